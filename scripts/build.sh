@@ -1,0 +1,8 @@
+# Sourced by run.sh and test.sh: installs what is missing, then configures and
+# builds into build/ (ccache keeps rebuilds quick).
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$top/scripts/setup.sh"
+jobs=$(nproc)
+cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
