@@ -33,7 +33,9 @@ const char *format_coordinate(double value, int style, char positive, char negat
 
 double seconds_of_day(const gnss_time &t)
 {
-    return t.hour * 3600 + t.minute * 60 + t.second + t.millisecond / 1000.0;
+    // Whole seconds in 64 bits: a corrupt hour field must not overflow.
+    const int64_t whole = int64_t(t.hour) * 3600 + int64_t(t.minute) * 60 + t.second;
+    return double(whole) + t.millisecond / 1000.0;
 }
 
 } // namespace

@@ -367,23 +367,23 @@ void gnss_signal_id_table_text(char *buffer, size_t size)
         {GNSS_QZSS, '5', gnss_qzss_signal_name}, {GNSS_IRNSS, '6', gnss_navic_signal_name},
     };
 
-    char piece[32];
-    snprintf(piece, sizeof piece, "%10s", "SignalID");
-    append_bounded(buffer, size, piece);
+    char cell[32];
+    snprintf(cell, sizeof cell, "%10s", "SignalID");
+    append_bounded(buffer, size, cell);
     for (const column &c : columns) {
-        snprintf(piece, sizeof piece, "%6s(%c)", gnss_constellation_name(c.constellation),
+        snprintf(cell, sizeof cell, "%6s(%c)", gnss_constellation_name(c.constellation),
                  c.system_id);
-        append_bounded(buffer, size, piece);
+        append_bounded(buffer, size, cell);
     }
     append_bounded(buffer, size, "\n");
 
     for (int id = 0; id <= 15; ++id) {
-        snprintf(piece, sizeof piece, "%10X", id);
-        append_bounded(buffer, size, piece);
+        snprintf(cell, sizeof cell, "%10X", id);
+        append_bounded(buffer, size, cell);
         for (const column &c : columns) {
             const char *name = c.name(id);
-            snprintf(piece, sizeof piece, "%9s", *name ? name : "ALL");
-            append_bounded(buffer, size, piece);
+            snprintf(cell, sizeof cell, "%9s", *name ? name : "ALL");
+            append_bounded(buffer, size, cell);
         }
         append_bounded(buffer, size, "\n");
     }
