@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QObject>
 
+struct nmea_field_list;
+
 // Turns the lines that the framing completes into the typed sentence signals
 // and the generic GNSS signals. It keeps no per-input state: everything that
 // must survive between sentences lives in the caller's nmea_reader, so one
@@ -90,6 +92,13 @@ public Q_SLOTS:
 
 private:
     void lineComplete(nmea_reader &reader);
+    void emitPosition(gnss_latlong pos);
+    void parseGsa(nmea_reader &reader, const nmea_field_list &f, int talker);
+    void parseGsv(nmea_reader &reader, const nmea_field_list &f, int talker);
+    static void ageTable(gnss_sate_table &table, int64_t now);
+    void parseTxt(const nmea_field_list &f);
+    void parsePlot(nmea_reader &reader, const nmea_field_list &f);
+    void parsePps(const nmea_field_list &f);
 
     bool m_decode = false;
 };
