@@ -14,9 +14,11 @@ bool samePoint(const QCPGraphData &a, const QCPGraphData &b)
 int bucketPoints(const QCPGraphData &low, const QCPGraphData &high, const QCPGraphData &latest,
                  QCPGraphData out[3])
 {
+    // Three points sorted by key in place, equal keys kept in their order.
     QCPGraphData pts[3] = {low, high, latest};
-    std::stable_sort(pts, pts + 3,
-                     [](const QCPGraphData &a, const QCPGraphData &b) { return a.key < b.key; });
+    for (int i = 1; i < 3; ++i)
+        for (int j = i; j > 0 && pts[j].key < pts[j - 1].key; --j)
+            std::swap(pts[j], pts[j - 1]);
     int n = 0;
     for (const QCPGraphData &p : pts) {
         bool seen = false;
