@@ -19,6 +19,7 @@ private Q_SLOTS:
     void epochsFollowTheRate();
     void ptyCarriesBothDirections();
     void tcpStreamsPacedEpochs();
+    void byteRateEndsOnWholeEpoch();
 };
 
 void TestSimulatedReceiver::keobinFrame_data()
@@ -125,6 +126,27 @@ void TestSimulatedReceiver::tcpStreamsPacedEpochs()
 
     receiver.detach();
     QTRY_COMPARE(app.state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestSimulatedReceiver::byteRateEndsOnWholeEpoch()
+{
+    PtyPair pty;
+    QVERIFY(pty.start());
+    SimulatedReceiver receiver(10);
+    QVERIFY(receiver.attachPty(pty.peerEnd()));
+    QSerialPort app(pty.appEnd());
+    QVERIFY(app.open(QIODevice::ReadWrite));
+    receiver.setByteRate(20000);
+    receiver.start();
+    QTest::qWait(200);
+    receiver.stop();
+    receiver.finishEpoch();
+    // Whole epochs only, and about the rate asked for.
+    QVERIFY(receiver.sent().size() > 1000 && receiver.sent().size() < 20000);
+    QVERIFY(receiver.sent().endsWith(receiver.stream().frames().last()));
+    QByteArray got;
+    QTRY_VERIFY((got += app.readAll()).size() >= receiver.sent().size());
+    QCOMPARE(got, receiver.sent());
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedReceiver)

@@ -99,6 +99,12 @@ void SimulatedReceiver::stop()
     m_timer.stop();
 }
 
+void SimulatedReceiver::finishEpoch()
+{
+    send(m_pending);
+    m_pending.clear();
+}
+
 void SimulatedReceiver::sendEpochs(int n)
 {
     QByteArray bytes;
