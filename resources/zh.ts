@@ -13,6 +13,23 @@
     </message>
 </context>
 <context>
+    <name>LatLongEdit</name>
+    <message>
+        <source>This is LatLongEdit.
+&apos;D&apos; for degree(&apos;°&apos;)
+&apos;N&apos; for North
+&apos;S&apos; for South
+&apos;E&apos; for East
+&apos;W&apos; for West</source>
+        <translation>这是经纬度输入框。
+&apos;D&apos; 表示度(&apos;°&apos;)
+&apos;N&apos; 表示北
+&apos;S&apos; 表示南
+&apos;E&apos; 表示东
+&apos;W&apos; 表示西</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>MainWindow</source>
