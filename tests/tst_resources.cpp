@@ -1,6 +1,8 @@
 // Every resource path the sources and forms name must be compiled in.
 #include <QDirIterator>
 #include <QFile>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
@@ -54,12 +56,18 @@ void TestResources::imagesLoad()
         const QString path = it.next();
         const QImage image(path);
         QVERIFY2(!image.isNull(), qPrintable(path));
-        QCOMPARE(image.size(), QSize(32, 32));
+        // Icons are 32 px squares; the digit sheets hold 27 glyphs of 6 x 12.
+        const bool sheet = path.contains(QLatin1String("digital7x"));
+        QCOMPARE(image.size(), sheet ? QSize(162, 12) : QSize(32, 32));
         ++count;
     }
     QVERIFY(count > 90);
     QVERIFY(!QImage(QStringLiteral(":/gfx/app.ico")).isNull());
     QVERIFY(!QImage(QStringLiteral(":/gfx/remove")).isNull());
+    QImageReader gif(QStringLiteral(":/gfx/updating.gif"));
+    QVERIFY(gif.supportsAnimation());
+    QCOMPARE(gif.imageCount(), 12);
+    QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral(":/gfx/NimbusMonoPS-Bold.otf")) >= 0);
 }
 
 QTEST_MAIN(TestResources)
