@@ -9,6 +9,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void findDocument();
     void helpDocuments();
     void dragEnter();
+    void imageCapture();
     void aboutBox();
 
 private:
@@ -170,6 +172,14 @@ void TestMainWindow::chineseMenus()
     QMenu *help = topMenu(w, 5);
     QCOMPARE(entryTexts(help->actions().at(3)->menu()), (QStringList{"Light", "Dark"}));
     QCOMPARE(w.windowTitle(), QStringLiteral("Orbalyx3"));
+
+    // The About box translates its title and button, never the versions.
+    QCoreApplication::installTranslator(&translator);
+    AboutUs about;
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(about.windowTitle(), QStringLiteral("关于 Orbalyx3..."));
+    QCOMPARE(about.findChild<QLabel *>(QStringLiteral("labelApplication"))->text(),
+             QStringLiteral("Orbalyx3.0.112"));
 }
 
 void TestMainWindow::toolBar()
@@ -460,6 +470,21 @@ void TestMainWindow::dragEnter()
     accepted.setAccepted(false);
     QApplication::sendEvent(&w, &accepted);
     QVERIFY(accepted.isAccepted());
+}
+
+void TestMainWindow::imageCapture()
+{
+    MainWindow w;
+    QVERIFY(!w.windowIcon().isNull());
+    w.resize(640, 480);
+    QApplication::clipboard()->clear();
+    QAction *capture = entry(topMenu(w, 3), QStringLiteral("Image capture"));
+    QCOMPARE(capture->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+    capture->trigger();
+    const QPixmap copied = QApplication::clipboard()->pixmap();
+    QCOMPARE(copied.deviceIndependentSize().toSize(), QSize(640, 480));
+    QCOMPARE(w.statusBar()->currentMessage(),
+             QStringLiteral("Copy application image to clipboard"));
 }
 
 void TestMainWindow::aboutBox()
