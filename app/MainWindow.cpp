@@ -2,6 +2,8 @@
 #include "ui_MainWindow.h"
 
 #include "AboutUs.h"
+#include "KeobinParser.h"
+#include "NmeaParser.h"
 #include "appearance.h"
 #include "dialog_hooks.h"
 
@@ -148,6 +150,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     trackSocket = new QTcpSocket;
     connect(trackSocket, &QTcpSocket::readyRead, this, &MainWindow::onTrackClientReadyRead);
 
+    // The window's own parser never decodes positions; nothing turns it on.
+    nmeaParser = new NmeaParser;
+    nmea_reader_clear(nmeaReader);
+    keobinParser = new KeobinParser;
+    keobin_reader_clear(keobinReader);
+
     connect(menuPorts, &QMenu::aboutToShow, this, &MainWindow::updateSerialPorts);
     connect(serialPortGroup, &QActionGroup::triggered, this, &MainWindow::onSerialPortSelected);
     connect(serialPortButton, &QToolButton::clicked, this,
@@ -165,6 +173,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(tileButton, &QToolButton::clicked, this, &MainWindow::onTileSubwindowToolButtonClicked);
     connect(themeGroup, &QActionGroup::triggered, this, &MainWindow::onThemeSelected);
     connect(fontGroup, &QActionGroup::triggered, this, &MainWindow::onFontSelected);
+    connect(nmeaParser, &NmeaParser::broadcastGnssLatlong, this, &MainWindow::onGnssLatlong);
+    connect(nmeaParser, &NmeaParser::broadcastGnssTime, this, &MainWindow::onGnssTime);
 
     setAcceptDrops(true);
 }
@@ -442,7 +452,7 @@ void MainWindow::createMenus()
 
     actionCheckNmea = menuHelp->addAction(tr("Check NMEA"));
     actionCheckNmea->setCheckable(true);
-    actionCheckNmea->setChecked(true);
+    actionCheckNmea->setChecked(nmea_checksum_check_enabled());
     connect(actionCheckNmea, &QAction::triggered, this, &MainWindow::onCheckNMEAToggled);
     menuHelp->addSeparator();
     QAction *about = menuHelp->addAction(tr("About Orbalyx3..."));
@@ -559,8 +569,8 @@ void MainWindow::onLanguageChanged(QString lang)
 
 void MainWindow::onCheckNMEAToggled()
 {
-    // The checksum switch lives in the NMEA reader; it is wired once the
-    // reader lands.
+    if (auto *action = qobject_cast<QAction *>(sender()))
+        nmea_set_checksum_check(action->isChecked());
 }
 
 void MainWindow::onAboutUs()

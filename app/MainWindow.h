@@ -2,6 +2,8 @@
 #define MAINWINDOW_H
 
 #include "gnss_types.h"
+#include "keobin_reader.h"
+#include "nmea_reader.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -12,6 +14,8 @@
 class QAction;
 class QActionGroup;
 class QButtonGroup;
+class KeobinParser;
+class NmeaParser;
 class QFile;
 class QFrame;
 class QLabel;
@@ -144,6 +148,12 @@ private:
     QTcpSocket *trackSocket = nullptr;
     gnss_time trackLastTime{};
     gnss_latlong trackLatlong{};
+
+    // The parsers and the reader records the received bytes are fed through.
+    nmea_reader nmeaReader{};
+    NmeaParser *nmeaParser = nullptr;
+    keobin_reader keobinReader{};
+    KeobinParser *keobinParser = nullptr;
 
     QMdiArea *mdiArea = nullptr;
     QMdiSubWindow *subWindows[ViewCount] = {};

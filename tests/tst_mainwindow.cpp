@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "appearance.h"
 #include "dialog_hooks.h"
+#include "nmea_reader.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void findDocument_data();
     void findDocument();
     void helpDocuments();
+    void checkNmea();
     void dragEnter();
     void imageCapture();
     void aboutBox();
@@ -451,6 +453,24 @@ void TestMainWindow::helpDocuments()
     QFile log(QStringLiteral("log.txt"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll().count("\r\n"), 3);
+}
+
+void TestMainWindow::checkNmea()
+{
+    QVERIFY(nmea_checksum_check_enabled());
+    MainWindow w;
+    QAction *check = entry(topMenu(w, 5), QStringLiteral("Check NMEA"));
+    QVERIFY(check->isChecked());
+    check->trigger();
+    QVERIFY(!check->isChecked());
+    QVERIFY(!nmea_checksum_check_enabled());
+    {
+        // A second window mirrors the switch as it stands.
+        MainWindow other;
+        QVERIFY(!entry(topMenu(other, 5), QStringLiteral("Check NMEA"))->isChecked());
+    }
+    check->trigger();
+    QVERIFY(nmea_checksum_check_enabled());
 }
 
 void TestMainWindow::dragEnter()
