@@ -121,6 +121,22 @@ private:
                           const QString &missingText);
     void captureImage();
 
+    // Receiver link, receive road and recording (MainWindowLink.cpp,
+    // MainWindowRecord.cpp).
+    friend class TestReceiverLink;
+    friend class ReceiveRoadBench;
+    void setUpLink();
+    void openSerialPort();
+    void closeSerialPort();
+    void setSerialPortIcon();
+    void updateNetworkReadLimit();
+    void feedReaders(const QByteArray &block);
+    void recordBlock(const QByteArray &block);
+    QString suggestedRecordName() const;
+    QString rxRateText() const;
+    void refresh();
+    static void setLabelPicture(QLabel *label, const QString &path);
+
     Ui::MainWindow *ui;
     QSettings settings;
 
@@ -138,6 +154,7 @@ private:
 
     // Receive-rate and refresh state.
     int rxBytes = 0;
+    int rxRate = 0;
     int rxRateTimerId = 0;
     int rxRateFormat = 0;
     int refreshTimerId = 0;
@@ -146,6 +163,10 @@ private:
     QSerialPort *serialPort = nullptr;
     QTcpSocket *networkSocket = nullptr;
     QTcpSocket *trackSocket = nullptr;
+    // Read errors in a row without data between them: a port whose device
+    // went away.
+    int serialReadErrors = 0;
+    QElapsedTimer serialReadErrorClock;
     gnss_time trackLastTime{};
     gnss_latlong trackLatlong{};
 
