@@ -126,6 +126,7 @@ private:
     friend class TestReceiverLink;
     friend class ReceiveRoadBench;
     void setUpLink();
+    static QString portActionText(const QString &name, QString description);
     void openSerialPort();
     void closeSerialPort();
     void setSerialPortIcon();

@@ -45,15 +45,6 @@ const char *const baudrateTexts[] = {"4800",  "9600",   "19200",  "38400",
 const char *const rebootCommands[] = {"$PKEO10,0*0C\r\n", "$PKEO10,1*0D\r\n", "$PKEO10,2*0E\r\n",
                                       "$PKEO10,3*0F\r\n"};
 
-QString portDescription(const QSerialPortInfo &info)
-{
-    QString description = info.description();
-    const int colon = description.lastIndexOf(QLatin1Char(':'));
-    if (colon >= 0)
-        description = description.mid(colon + 1).trimmed();
-    return description;
-}
-
 // Most refreshes change nothing; only a new picture costs a repaint.
 const char pictureProperty[] = "picture";
 
@@ -126,16 +117,21 @@ void MainWindow::updateSerialPorts()
             break;
         }
         const QSerialPortInfo &info = ports.at(i);
-        const QString description = portDescription(info);
         QAction *action = pool.at(i);
-        action->setText(description.isEmpty()
-                            ? info.portName()
-                            : info.portName() + QStringLiteral(" - ") + description);
+        action->setText(portActionText(info.portName(), info.description()));
         action->setData(info.portName());
         action->setChecked(info.portName() == serialPort->portName());
         menuPorts->addAction(action);
         qDebug() << "SerialPort" << info.portName() << info.description();
     }
+}
+
+QString MainWindow::portActionText(const QString &name, QString description)
+{
+    const int colon = description.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0)
+        description = description.mid(colon + 1).trimmed();
+    return description.isEmpty() ? name : name + QStringLiteral(" - ") + description;
 }
 
 void MainWindow::onSerialPortSelected(QAction *action)

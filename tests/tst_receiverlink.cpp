@@ -93,6 +93,9 @@ private Q_SLOTS:
     void sentenceSplitOverBlocksIsParsedOnce();
     void portOpenCloseReopenAndSelection();
     void portThatCannotOpen();
+    void portMenuText_data();
+    void portMenuText();
+    void refreshFollowsTheLinks();
     void peerDisappearingIsHandledOnce();
     void baudrateMenuAndCustomRate();
     void rateReadout_data();
@@ -323,6 +326,68 @@ void TestReceiverLink::portThatCannotOpen()
     QCOMPARE(countInStatusLog("Can not open serialport: "), 1);
 }
 
+void TestReceiverLink::portMenuText_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bare") << QString() << "ttyUSB0";
+    QTest::newRow("plain") << "USB Serial"
+                           << "ttyUSB0 - USB Serial";
+    QTest::newRow("after the last colon") << "Vendor: GNSS: Receiver Port 2 "
+                                          << "ttyUSB0 - Receiver Port 2";
+    QTest::newRow("nothing after the colon") << "Vendor:"
+                                             << "ttyUSB0";
+}
+
+void TestReceiverLink::portMenuText()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, text);
+    QCOMPARE(MainWindow::portActionText(QStringLiteral("ttyUSB0"), description), text);
+}
+
+void TestReceiverLink::refreshFollowsTheLinks()
+{
+    SerialRig rig;
+    QVERIFY(startRig(rig));
+    MainWindow *win = rig.window.get();
+    win->tag = QStringLiteral("Bench 3");
+    refresh(win);
+    QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3 - Bench 3"));
+    QCOMPARE(win->actionSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(!win->actionUpdateGnss->isEnabled() && !win->actionUpdateKorva->isEnabled());
+    QCOMPARE(statusLabel(win, 1)->text(), rig.pty.appEnd() + QStringLiteral(", 9600"));
+
+    button(win, QStringLiteral("Select serial port"))->click();
+    m_saveName = m_dir.filePath(QStringLiteral("refresh.txt"));
+    button(win, QStringLiteral("Save data from serialport to file"))->click();
+    refresh(win);
+    QCOMPARE(win->windowTitle(), rig.pty.appEnd() + QStringLiteral(" - Orbalyx3 - Bench 3"));
+    QCOMPARE(win->actionSave->text(), QStringLiteral("&Stop save"));
+    // The shortcut starts a recording but does not stop one.
+    QVERIFY(win->actionSave->shortcut().isEmpty());
+    QVERIFY(win->actionUpdateGnss->isEnabled() && win->actionUpdateKorva->isEnabled());
+    QCOMPARE(statusLabel(win, 3)->text(), QStringLiteral("refresh"));
+    QCOMPARE(win->actionPortName->icon().cacheKey(), win->serialPortButton->icon().cacheKey());
+
+    // The show-folder entry opens the record file's folder.
+    QUrl shown;
+    dialog_hooks::setOpenUrlHook([&](const QUrl &url) {
+        shown = url;
+        return true;
+    });
+    QVERIFY(QMetaObject::invokeMethod(win, "onShowSavefile"));
+    dialog_hooks::setOpenUrlHook(nullptr);
+    QCOMPARE(shown, QUrl::fromLocalFile(QDir(m_dir.path()).absolutePath()));
+
+    button(win, QStringLiteral("Save data from serialport to file"))->click();
+    button(win, QStringLiteral("Select serial port"))->click();
+    refresh(win);
+    QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3 - Bench 3"));
+    QCOMPARE(win->actionSave->text(), QStringLiteral("&Save"));
+    QVERIFY(!win->actionUpdateGnss->isEnabled());
+}
+
 void TestReceiverLink::peerDisappearingIsHandledOnce()
 {
     SerialRig rig(10);
@@ -535,12 +600,22 @@ void TestReceiverLink::networkSourceWaitsWhileSerialPortIsOpen()
     button(win.get(), QStringLiteral("Setup receiver server"))->click();
     QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::ConnectedState);
 
+    // What arrived meanwhile is read as soon as the port closes, without
+    // waiting for more from the source.
+    networkReceiver.sendEpochs(1);
+    QTRY_COMPARE(socket(win.get())->bytesAvailable(), networkReceiver.sent().size());
+    QVERIFY(tap.frames.isEmpty());
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    QTRY_COMPARE(tap.frames.size(), 3);
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    QVERIFY(port(win.get())->isOpen());
+
     // A long stream from the source is held back, and not in this process:
     // the socket keeps a bounded amount and TCP holds the rest.
     for (int i = 0; i < 100; ++i)
         networkReceiver.sendEpochs(10);
     QTest::qWait(300);
-    QVERIFY(tap.sentences.isEmpty() && tap.frames.isEmpty());
+    QCOMPARE(tap.frames.size(), 3);
     QVERIFY2(socket(win.get())->bytesAvailable() <= 64 * 1024,
              qPrintable(QString::number(socket(win.get())->bytesAvailable())));
     QVERIFY(networkReceiver.sent().size() > 512 * 1024);
