@@ -2,6 +2,7 @@
 // that only finds line ends and checks the XOR checksum. Each benchmark
 // reports MB/s and its ratio to the reference measured in the same run.
 
+#include "NmeaParser.h"
 #include "NmeaStreamGenerator.h"
 #include "nmea_reader.h"
 
@@ -13,9 +14,11 @@
 
 namespace {
 
+const int k_epochs = 600; // one minute at 10 Hz
+
 const QByteArray &stream()
 {
-    static const QByteArray s = NmeaStreamGenerator::generate(600); // one minute at 10 Hz
+    static const QByteArray s = NmeaStreamGenerator::generate(k_epochs);
     return s;
 }
 
@@ -101,6 +104,52 @@ void BM_Framing(benchmark::State &state)
 }
 BENCHMARK(BM_Framing)->Unit(benchmark::kMillisecond);
 
+void parse_stream(benchmark::State &state, NmeaParser &parser)
+{
+    auto reader = std::make_unique<nmea_reader>();
+    nmea_reader_clear(*reader);
+    run_stream(state, [&] {
+        for (char c : stream())
+            parser.parseByte(*reader, c);
+    });
+}
+
+void BM_ParserNoReceivers(benchmark::State &state)
+{
+    NmeaParser parser;
+    parse_stream(state, parser);
+}
+BENCHMARK(BM_ParserNoReceivers)->Unit(benchmark::kMillisecond);
+
+// One counting receiver on every generic GNSS signal, as the views connect.
+void BM_ParserGenericReceivers(benchmark::State &state)
+{
+    NmeaParser parser;
+    int64_t calls = 0;
+    const auto count = [&calls] { ++calls; };
+    QObject::connect(&parser, &NmeaParser::broadcastGnssTime, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssDate, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssLatlong, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssAltitude, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssLocation, count);
+    QObject::connect(&parser, &NmeaParser::broadcastNumSvInUse, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssHDop, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssVDop, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssPDop, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssSatellites, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssVelocity, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssFixQuality, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssFixMode, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssNavMode, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssYaw, count);
+    QObject::connect(&parser, &NmeaParser::broadcastTesselFixMode, count);
+    QObject::connect(&parser, &NmeaParser::broadcastPrRMS, count);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssStd, count);
+    parse_stream(state, parser);
+    state.counters["signals/epoch"] = double(calls) / double(state.iterations()) / k_epochs;
+}
+BENCHMARK(BM_ParserGenericReceivers)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -110,7 +159,7 @@ int main(int argc, char **argv)
         return 1;
     g_reference_mbps = measure_reference_mbps();
     std::printf("Stream: %lld bytes, %d epochs at 10 Hz; reference loop %.1f MB/s\n",
-                static_cast<long long>(stream().size()), 600, g_reference_mbps);
+                static_cast<long long>(stream().size()), k_epochs, g_reference_mbps);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

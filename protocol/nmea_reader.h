@@ -36,6 +36,10 @@ struct nmea_reader
     gnss_sate_table sate_table;
     figure_s figure;  // the PLOT figure being collected
     uint8_t complete; // 1 once buf holds a complete line ending in "\n"
+    // One bit per table entry that may hold more than a used flag. Ageing and
+    // the end of a GSV group visit only these, not all 300 entries (82 KB)
+    // several times per epoch; an entry without its bit is all zero.
+    uint32_t sate_touched[(GNSS_SATE_TABLE_SIZE + 31) / 32];
 };
 
 static_assert(std::is_trivially_copyable_v<nmea_reader>);
