@@ -54,23 +54,22 @@ int reference_pass(const QByteArray &data)
     return good;
 }
 
-double g_reference_mbps = 0;
-
 double seconds_since(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Best of several passes, so the ratio compares steady states.
+// The reference over at least 50 ms, measured right after each benchmark so
+// the ratio compares two runs under the same machine load.
 double measure_reference_mbps()
 {
-    double best = 0;
-    for (int i = 0; i < 20; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
+    int passes = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    do {
         benchmark::DoNotOptimize(reference_pass(stream()));
-        best = std::max(best, stream().size() / seconds_since(t0) / 1e6);
-    }
-    return best;
+        ++passes;
+    } while (seconds_since(t0) < 0.05);
+    return double(stream().size()) * passes / seconds_since(t0) / 1e6;
 }
 
 template <typename Pass> void run_stream(benchmark::State &state, Pass pass)
@@ -82,7 +81,7 @@ template <typename Pass> void run_stream(benchmark::State &state, Pass pass)
         double(stream().size()) * double(state.iterations()) / seconds_since(t0) / 1e6;
     state.SetBytesProcessed(int64_t(stream().size()) * state.iterations());
     state.counters["MB/s"] = mbps;
-    state.counters["ratio"] = g_reference_mbps > 0 ? mbps / g_reference_mbps : 0;
+    state.counters["ratio"] = mbps / measure_reference_mbps();
 }
 
 void BM_ReferenceLoop(benchmark::State &state)
@@ -157,9 +156,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    g_reference_mbps = measure_reference_mbps();
-    std::printf("Stream: %lld bytes, %d epochs at 10 Hz; reference loop %.1f MB/s\n",
-                static_cast<long long>(stream().size()), k_epochs, g_reference_mbps);
+    std::printf("Stream: %lld bytes, %d epochs at 10 Hz\n", static_cast<long long>(stream().size()),
+                k_epochs);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -7,7 +7,6 @@
 #include <QDebug>
 #include <QMetaMethod>
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -409,6 +408,7 @@ void NmeaParser::parseGsv(nmea_reader &reader, const nmea_field_list &f, int tal
         slot.id = uint8_t(id);
         slot.valid = 1;
         slot.time = s.time;
+        reader.slots_touched[reported[r]] |= uint16_t(1u << id);
     }
     Q_EMIT broadcastNmeaGSV(gsv, talker);
 
@@ -442,24 +442,24 @@ void NmeaParser::ageTable(nmea_reader &reader, int64_t now)
             s.valid = 0;
             s.time = 0;
         }
-        // What is left is gathered on the way, to drop entries that became
-        // blank. Empty slots (most of the 16) are left alone.
+        // What is left is gathered on the way, to drop slots and entries
+        // that became blank.
         int64_t left = s.prn | s.cn0 | s.azimuth | s.elevation | s.valid | s.time;
-        for (gnss_sate_signal &slot : s.signals) {
-            uint32_t head; // cn0, reported, id and valid in one load
-            static_assert(offsetof(gnss_sate_signal, valid) < sizeof head);
-            std::memcpy(&head, &slot, sizeof head);
-            if ((head | slot.time) == 0)
-                continue;
-            const bool aged = std::llabs(now - slot.time) > maxAgeMs;
-            const uint8_t keep8 = aged ? 0 : 0xFF;
-            slot.cn0 &= keep8;
-            slot.id &= keep8;
-            slot.valid &= keep8;
-            slot.time &= aged ? 0 : ~int64_t(0);
+        uint16_t &slotBits = reader.slots_touched[index];
+        for (uint32_t bits = slotBits; bits; bits &= bits - 1) {
+            const int id = __builtin_ctz(bits);
+            gnss_sate_signal &slot = s.signals[id];
+            if (std::llabs(now - slot.time) > maxAgeMs) {
+                slot.cn0 = 0;
+                slot.id = 0;
+                slot.valid = 0;
+                slot.time = 0;
+            }
             slot.reported = 0;
-            left |= slot.cn0 | slot.id | slot.valid | slot.time;
+            if ((slot.cn0 | slot.id | slot.valid | slot.time) == 0)
+                slotBits &= uint16_t(~(1u << id));
         }
+        left |= slotBits;
         s.updated = 0;
         if (left == 0)
             reader.sate_touched[index / 32] &= ~(1u << (index % 32));
