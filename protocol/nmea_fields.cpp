@@ -100,17 +100,23 @@ gnss_time nmea_parse_time(nmea_token token)
     if (n >= 16)
         return t;
     const double v = nmea_token_to_double(token);
-    t.hour = int(v / 10000);
-    t.minute = int(v / 100) % 100;
-    t.second = int(v) % 100;
-    t.millisecond = int((v - std::floor(v)) * 1000 + 0.5);
+    // Fifteen digits or an exponent reach beyond int: such a time is garbage,
+    // but its conversion must stay defined.
+    if (!(std::fabs(v) < 9.0e18))
+        return t;
+    t.hour = int32_t(uint32_t(int64_t(v / 10000)));
+    t.minute = int32_t(int64_t(v / 100) % 100);
+    t.second = int32_t(int64_t(v) % 100);
+    t.millisecond = int32_t((v - std::floor(v)) * 1000 + 0.5);
     return t;
 }
 
 namespace {
 double ddmm_to_degrees(double v)
 {
-    const int d = int(std::floor(v) / 100);
+    // The whole degrees, truncated toward zero like a conversion to int but
+    // defined for any value a field can hold.
+    const double d = std::trunc(std::floor(v) / 100);
     return d + (v - 100.0 * d) / 60.0;
 }
 } // namespace

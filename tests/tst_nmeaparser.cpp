@@ -262,6 +262,11 @@ private Q_SLOTS:
         const gnss_time longTime = nmea_parse_time(tok("1234567890123456"));
         QCOMPARE(longTime.valid, 1);
         QCOMPARE(longTime.hour, 0);
+        // Values beyond int stay defined: an exponent gives an empty valid time.
+        const gnss_time huge = nmea_parse_time(tok("9e99000"));
+        QCOMPARE(huge.valid, 1);
+        QCOMPARE(huge.hour, 0);
+        QCOMPARE(huge.second, 0);
         const gnss_date d = nmea_parse_date(tok("010100"));
         QCOMPARE(d.year, 2000);
         QCOMPARE(d.month, 1);
