@@ -580,6 +580,19 @@ void TestReceiverLink::networkSourceConnectReceiveAbort()
     refresh(win.get());
     QCOMPARE(statusLabel(win.get(), 7)->text(), QStringLiteral("No connection"));
     QVERIFY(!networkButton->isChecked());
+
+    // Connected again, then dropped by the source.
+    QTRY_VERIFY(!receiver.isConnected());
+    QSettings().setValue(QStringLiteral("NetworkPort"), 1);
+    networkButton->click();
+    QCOMPARE(shown, 2);
+    QTRY_VERIFY(receiver.isConnected());
+    QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::ConnectedState);
+    receiver.detach();
+    QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::UnconnectedState);
+    refresh(win.get());
+    QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3"));
+    QCOMPARE(statusLabel(win.get(), 7)->text(), QStringLiteral("No connection"));
 }
 
 void TestReceiverLink::networkSourceWaitsWhileSerialPortIsOpen()
