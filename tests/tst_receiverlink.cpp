@@ -113,7 +113,6 @@ private:
     std::unique_ptr<MainWindow> makeWindow(const QString &portName = QString());
     bool startRig(SerialRig &rig);
     static QToolButton *button(MainWindow *win, const QString &tip);
-    static QLabel *statusLabel(MainWindow *win, int index);
     static NmeaParser *nmea(MainWindow *win) { return win->nmeaParser; }
     static KeobinParser *keobin(MainWindow *win) { return win->keobinParser; }
     static QSerialPort *port(MainWindow *win) { return win->serialPort; }
@@ -175,15 +174,6 @@ QToolButton *TestReceiverLink::button(MainWindow *win, const QString &tip)
         if (b->toolTip() == tip)
             return b;
     return nullptr;
-}
-
-QLabel *TestReceiverLink::statusLabel(MainWindow *win, int index)
-{
-    // Link icon, link text, record icon, record name, replay icon, replay
-    // text, network icon, network text.
-    const QList<QLabel *> labels =
-        win->statusBar()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
-    return labels.value(index);
 }
 
 void TestReceiverLink::selectPort(MainWindow *win, const QString &name)
@@ -356,7 +346,7 @@ void TestReceiverLink::refreshFollowsTheLinks()
     QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3 - Bench 3"));
     QCOMPARE(win->actionSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QVERIFY(!win->actionUpdateGnss->isEnabled() && !win->actionUpdateKorva->isEnabled());
-    QCOMPARE(statusLabel(win, 1)->text(), rig.pty.appEnd() + QStringLiteral(", 9600"));
+    QCOMPARE(win->linkText->text(), rig.pty.appEnd() + QStringLiteral(", 9600"));
 
     button(win, QStringLiteral("Select serial port"))->click();
     m_saveName = m_dir.filePath(QStringLiteral("refresh.txt"));
@@ -367,7 +357,7 @@ void TestReceiverLink::refreshFollowsTheLinks()
     // The shortcut starts a recording but does not stop one.
     QVERIFY(win->actionSave->shortcut().isEmpty());
     QVERIFY(win->actionUpdateGnss->isEnabled() && win->actionUpdateKorva->isEnabled());
-    QCOMPARE(statusLabel(win, 3)->text(), QStringLiteral("refresh"));
+    QCOMPARE(win->saveText->text(), QStringLiteral("refresh"));
     QCOMPARE(win->actionPortName->icon().cacheKey(), win->serialPortButton->icon().cacheKey());
 
     // The show-folder entry opens the record file's folder.
@@ -509,7 +499,7 @@ void TestReceiverLink::rateFormatCyclesOnClick()
     MainWindow *win = rig.window.get();
     SimulatedReceiver &receiver = rig.receiver;
     button(win, QStringLiteral("Select serial port"))->click();
-    QLabel *linkText = statusLabel(win, 1);
+    QLabel *linkText = win->linkText;
     refresh(win);
     QCOMPARE(linkText->text(), rig.pty.appEnd() + QStringLiteral(", 9600, "));
 
@@ -565,7 +555,7 @@ void TestReceiverLink::networkSourceConnectReceiveAbort()
     refresh(win.get());
     const QString peer = QStringLiteral("127.0.0.1:%1").arg(receiver.tcpPort());
     QCOMPARE(win->windowTitle(), peer + QStringLiteral(" - Orbalyx3"));
-    QCOMPARE(statusLabel(win.get(), 7)->text(), peer);
+    QCOMPARE(win->networkText->text(), peer);
     QVERIFY(networkButton->isChecked());
 
     // Sent bytes go to the source.
@@ -578,7 +568,7 @@ void TestReceiverLink::networkSourceConnectReceiveAbort()
     QCOMPARE(shown, 1);
     QCOMPARE(socket(win.get())->state(), QAbstractSocket::UnconnectedState);
     refresh(win.get());
-    QCOMPARE(statusLabel(win.get(), 7)->text(), QStringLiteral("No connection"));
+    QCOMPARE(win->networkText->text(), QStringLiteral("No connection"));
     QVERIFY(!networkButton->isChecked());
 
     // Connected again, then dropped by the source.
@@ -592,7 +582,7 @@ void TestReceiverLink::networkSourceConnectReceiveAbort()
     QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::UnconnectedState);
     refresh(win.get());
     QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3"));
-    QCOMPARE(statusLabel(win.get(), 7)->text(), QStringLiteral("No connection"));
+    QCOMPARE(win->networkText->text(), QStringLiteral("No connection"));
 }
 
 void TestReceiverLink::networkSourceWaitsWhileSerialPortIsOpen()
@@ -733,14 +723,14 @@ void TestReceiverLink::recordSuggestion()
     QVERIFY(stamp.match(m_saveSuggestions.last()).hasMatch());
     QVERIFY(!save->isChecked());
     refresh(win.get());
-    QCOMPARE(statusLabel(win.get(), 3)->text(), QStringLiteral("No savefile"));
+    QCOMPARE(win->saveText->text(), QStringLiteral("No savefile"));
 
     // After a recording: its folder, then the port name made one file name.
     m_saveName = m_dir.filePath(QStringLiteral("first.txt"));
     save->click();
     QVERIFY(save->isChecked());
     refresh(win.get());
-    QCOMPARE(statusLabel(win.get(), 3)->text(), QStringLiteral("first"));
+    QCOMPARE(win->saveText->text(), QStringLiteral("first"));
     save->click();
     QVERIFY(!save->isChecked());
     button(win.get(), QStringLiteral("Select serial port"))->click();
@@ -779,7 +769,7 @@ void TestReceiverLink::recordWriteErrorStopsRecordingOnce()
     QVERIFY(!save->isChecked());
     QCOMPARE(countInStatusLog("Recording stopped, can not write /dev/full"), 1);
     refresh(win);
-    QCOMPARE(statusLabel(win, 3)->text(), QStringLiteral("No savefile"));
+    QCOMPARE(win->saveText->text(), QStringLiteral("No savefile"));
 }
 
 QTEST_MAIN(TestReceiverLink)
