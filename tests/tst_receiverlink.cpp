@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QSerialPortInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void sentenceSplitOverBlocksIsParsedOnce();
     void portOpenCloseReopenAndSelection();
     void portThatCannotOpen();
+    void portMenuListsThePlatformPorts();
     void portMenuText_data();
     void portMenuText();
     void refreshFollowsTheLinks();
@@ -314,6 +316,26 @@ void TestReceiverLink::portThatCannotOpen()
     QCOMPARE(win->statusBar()->currentMessage(),
              QStringLiteral("Can not open serialport: ") + missing);
     QCOMPARE(countInStatusLog("Can not open serialport: "), 1);
+}
+
+void TestReceiverLink::portMenuListsThePlatformPorts()
+{
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    auto win = makeWindow(ports.isEmpty() ? QStringLiteral("COM1") : ports.last().portName());
+    QCOMPARE(win->serialPortGroup->actions().size(), 100);
+    for (int round = 0; round < 2; ++round) {
+        Q_EMIT win->menuPorts->aboutToShow();
+        const QList<QAction *> listed = win->menuPorts->actions();
+        QCOMPARE(listed.size(), qMin(int(ports.size()), 100));
+        for (int i = 0; i < listed.size(); ++i) {
+            // The menu shows the pool's own actions, which outlive it.
+            QCOMPARE(listed.at(i), win->serialPortGroup->actions().at(i));
+            QCOMPARE(listed.at(i)->data().toString(), ports.at(i).portName());
+            QCOMPARE(listed.at(i)->text(),
+                     MainWindow::portActionText(ports.at(i).portName(), ports.at(i).description()));
+            QCOMPARE(listed.at(i)->isChecked(), i == listed.size() - 1);
+        }
+    }
 }
 
 void TestReceiverLink::portMenuText_data()
