@@ -62,6 +62,10 @@ gnss_time nmea_parse_time(nmea_token token)
     if (n >= 16)
         return t;
     const double v = nmea_token_to_double(token);
+    // "1e300" or "nan" fit in 15 characters; their fields stay zero rather
+    // than go through an undefined conversion to int.
+    if (!(std::fabs(v) < 2e9))
+        return t;
     t.hour = int(v / 10000);
     t.minute = int(v / 100) % 100;
     t.second = int(v) % 100;
@@ -72,7 +76,9 @@ gnss_time nmea_parse_time(nmea_token token)
 namespace {
 double ddmm_to_degrees(double v)
 {
-    const int d = int(std::floor(v) / 100);
+    // Whole degrees truncated toward zero, in double so that any number the
+    // field holds converts without overflow.
+    const double d = std::trunc(std::floor(v) / 100);
     return d + (v - 100.0 * d) / 60.0;
 }
 } // namespace
