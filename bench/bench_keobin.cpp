@@ -97,18 +97,10 @@ const QByteArray &stream()
     return s;
 }
 
-double g_reference_mbps = 0;
-
 template <typename Pass> void run_stream(benchmark::State &state, Pass pass)
 {
-    bench::run_stream(state, stream(), g_reference_mbps, pass);
+    bench::run_stream(state, stream(), pass);
 }
-
-void BM_ReferenceLoop(benchmark::State &state)
-{
-    run_stream(state, [] { benchmark::DoNotOptimize(bench::reference_pass(stream())); });
-}
-BENCHMARK(BM_ReferenceLoop)->Unit(benchmark::kMillisecond);
 
 void BM_ReceiveRoad(benchmark::State &state)
 {
@@ -147,14 +139,7 @@ BENCHMARK(BM_KeobinSide)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    g_reference_mbps = bench::measure_reference_mbps(stream());
-    std::printf("Mixed stream: %lld bytes, %d epochs at 10 Hz with NAV-PV, NAV2-PVH, NAV2-SAT "
-                "and RXM-MEASX; reference loop %.1f MB/s\n",
-                static_cast<long long>(stream().size()), int(EPOCHS), g_reference_mbps);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_main(
+        argc, argv, stream(),
+        "Mixed stream, 600 epochs at 10 Hz with NAV-PV, NAV2-PVH, NAV2-SAT and RXM-MEASX");
 }

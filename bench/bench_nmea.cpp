@@ -18,18 +18,10 @@ const QByteArray &stream()
     return s;
 }
 
-double g_reference_mbps = 0;
-
 template <typename Pass> void run_stream(benchmark::State &state, Pass pass)
 {
-    bench::run_stream(state, stream(), g_reference_mbps, pass);
+    bench::run_stream(state, stream(), pass);
 }
-
-void BM_ReferenceLoop(benchmark::State &state)
-{
-    run_stream(state, [] { benchmark::DoNotOptimize(bench::reference_pass(stream())); });
-}
-BENCHMARK(BM_ReferenceLoop)->Unit(benchmark::kMillisecond);
 
 void BM_Framing(benchmark::State &state)
 {
@@ -48,13 +40,5 @@ BENCHMARK(BM_Framing)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    g_reference_mbps = bench::measure_reference_mbps(stream());
-    std::printf("Stream: %lld bytes, %d epochs at 10 Hz; reference loop %.1f MB/s\n",
-                static_cast<long long>(stream().size()), 600, g_reference_mbps);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_main(argc, argv, stream(), "NMEA stream, 600 epochs at 10 Hz");
 }

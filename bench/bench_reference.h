@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace bench {
 
@@ -63,8 +64,15 @@ inline double measure_reference_mbps(const QByteArray &stream)
     return best;
 }
 
+// The reference speed measured on the stream of this run.
+inline double &reference_mbps()
+{
+    static double mbps = 0;
+    return mbps;
+}
+
 template <typename Pass>
-void run_stream(benchmark::State &state, const QByteArray &stream, double reference_mbps, Pass pass)
+void run_stream(benchmark::State &state, const QByteArray &stream, Pass pass)
 {
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -73,7 +81,25 @@ void run_stream(benchmark::State &state, const QByteArray &stream, double refere
         double(stream.size()) * double(state.iterations()) / seconds_since(t0) / 1e6;
     state.SetBytesProcessed(int64_t(stream.size()) * state.iterations());
     state.counters["MB/s"] = mbps;
-    state.counters["ratio"] = reference_mbps > 0 ? mbps / reference_mbps : 0;
+    state.counters["ratio"] = reference_mbps() > 0 ? mbps / reference_mbps() : 0;
+}
+
+// Measures the reference on the stream, adds the reference loop as a
+// benchmark of its own, prints the description and runs every benchmark.
+inline int run_main(int argc, char **argv, const QByteArray &stream, const char *description)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    reference_mbps() = measure_reference_mbps(stream);
+    benchmark::RegisterBenchmark("BM_ReferenceLoop", [&stream](benchmark::State &state) {
+        run_stream(state, stream, [&] { benchmark::DoNotOptimize(reference_pass(stream)); });
+    })->Unit(benchmark::kMillisecond);
+    std::printf("%s: %lld bytes; reference loop %.1f MB/s\n", description,
+                static_cast<long long>(stream.size()), reference_mbps());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace bench
