@@ -1,0 +1,140 @@
+#include "BasicView.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QtTest>
+
+namespace {
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+void leftRelease(QWidget *w)
+{
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+class TestBasicView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QSettings().clear(); }
+
+    void readouts_data();
+    void readouts();
+    void clicksCycleTheFormat();
+    void invalidValuesEmptyTheirLabel();
+    void fontFollowsTheView();
+};
+
+void TestBasicView::readouts_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QString>("lon");
+    QTest::newRow("degrees") << 0 << utf8("  0.50000000°S") << utf8("121.25000000°E");
+    QTest::newRow("degrees minutes") << 1 << utf8("  0°30.000000'S") << utf8("121°15.000000'E");
+    QTest::newRow("degrees minutes seconds")
+        << 2 << utf8("  0°30'00.0000\"S") << utf8("121°15'00.0000\"E");
+}
+
+void TestBasicView::readouts()
+{
+    QFETCH(int, format);
+    QFETCH(QString, lat);
+    QFETCH(QString, lon);
+    QSettings().setValue("BasicView/LatLongFormat", format);
+    BasicView view;
+    view.onGnssLatlong({-0.5, 121.25, 1});
+    view.onAltitude({48.31, 1});
+    view.onGnssTime({23, 59, 58, 900, 1});
+    view.onGnssDate({2026, 12, 1, 2});
+    QCOMPARE(view.findChild<QLabel *>("labelLat")->text(), lat);
+    QCOMPARE(view.findChild<QLabel *>("labelLon")->text(), lon);
+    QCOMPARE(view.findChild<QLabel *>("labelAlt")->text(), "48.3m");
+    QCOMPARE(view.findChild<QLabel *>("labelTime")->text(), "23:59:58.900");
+    QCOMPARE(view.findChild<QLabel *>("labelDate")->text(), "2026-12-01");
+    QCOMPARE(view.windowTitle(), "Basic View");
+    QCOMPARE(view.findChild<QLabel *>("labelAlt")->statusTip(), "Altitude in meter");
+}
+
+void TestBasicView::clicksCycleTheFormat()
+{
+    {
+        BasicView view;
+        auto *lat = view.findChild<QLabel *>("labelLat");
+        auto *lon = view.findChild<QLabel *>("labelLon");
+        leftRelease(lat); // no position yet: the format moves, the labels stay empty
+        QCOMPARE(view.latlongFormat(), 0);
+        QVERIFY(lat->text().isEmpty());
+        view.onGnssLatlong({10, -20, 1});
+        leftRelease(lon);
+        QCOMPARE(view.latlongFormat(), 1);
+        QCOMPARE(lat->text(), utf8(" 10°00.000000'N"));
+        QCOMPARE(lon->text(), utf8(" 20°00.000000'W"));
+        leftRelease(lat);
+        QCOMPARE(view.latlongFormat(), 2);
+        QVERIFY(!QSettings().contains("BasicView/LatLongFormat"));
+        leftRelease(lat);
+        view.close();
+    }
+    QCOMPARE(QSettings().value("BasicView/LatLongFormat").toInt(), 0);
+}
+
+void TestBasicView::invalidValuesEmptyTheirLabel()
+{
+    BasicView view;
+    view.onGnssTime({1, 2, 3, 4, 1});
+    view.onGnssDate({2026, 1, 2, 1});
+    view.onGnssTime({1, 2, 3, 4, 0});
+    QVERIFY(view.findChild<QLabel *>("labelTime")->text().isEmpty());
+    QCOMPARE(view.findChild<QLabel *>("labelDate")->text(), "2026-01-02");
+    view.onAltitude({1, 0});
+    view.onGnssLatlong({1, 1, 0});
+    QVERIFY(view.findChild<QLabel *>("labelAlt")->text().isEmpty());
+    QVERIFY(view.findChild<QLabel *>("labelLat")->text().isEmpty());
+    QVERIFY(view.findChild<QLabel *>("labelLon")->text().isEmpty());
+}
+
+void TestBasicView::fontFollowsTheView()
+{
+    BasicView view;
+    view.resize(700, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const int large = view.fittedPointSize();
+    QVERIFY(large > 2);
+    // Every label, captions included, carries the fitted size, and the
+    // sample of the longest coordinate fits the longitude's box.
+    const auto labels = view.findChildren<QLabel *>();
+    QCOMPARE(labels.size(), 10);
+    for (QLabel *l : labels)
+        QCOMPARE(l->font().pointSize(), large);
+    auto *lon = view.findChild<QLabel *>("labelLon");
+    QFont f = lon->font();
+    const QRect sample = QFontMetrics(f).boundingRect("NE000D00000000DMM");
+    QVERIFY(sample.width() <= lon->contentsRect().width());
+    f.setPointSize(large + 1);
+    const QRect bigger = QFontMetrics(f).boundingRect("NE000D00000000DMM");
+    QVERIFY(bigger.width() > lon->contentsRect().width() ||
+            bigger.height() > lon->contentsRect().height() || large == 120);
+
+    view.resize(350, 148);
+    QTRY_VERIFY(view.fittedPointSize() < large);
+
+    // So small that even 2 pt does not fit: 1 pt on every label.
+    view.resize(12, 12);
+    QTRY_COMPARE(view.fittedPointSize(), 1);
+    QCOMPARE(lon->font().pointSize(), 1);
+}
+
+QTEST_MAIN(TestBasicView)
+#include "tst_basicview.moc"

@@ -1,0 +1,126 @@
+#include "BasicView.h"
+#include "ui_BaseView.h"
+
+#include "position_text.h"
+
+#include <QDebug>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+BasicView::BasicView(QWidget *parent) : QWidget(parent), ui(new Ui::BaseView)
+{
+    ui->setupUi(this);
+    const int regular =
+        QFontDatabase::addApplicationFont(QStringLiteral(":/gfx/fonts/CourierPrime-Regular.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/gfx/fonts/CourierPrime-Bold.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(regular);
+    if (!families.isEmpty()) {
+        m_font.setFamily(families.first());
+        qDebug() << "Self baseview font" << families.first();
+    } else {
+        // Without the embedded font the digits still need a fixed pitch.
+        m_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        m_font.setPointSize(font().pointSize());
+    }
+    m_font.setStyleStrategy(QFont::PreferAntialias);
+
+    setWindowTitle(tr("Basic View"));
+    setWindowIcon(QIcon(QStringLiteral(":/gfx/clockx.png")));
+    ui->labelLat->installEventFilter(this);
+    ui->labelLon->installEventFilter(this);
+    ui->labelLat->setStatusTip(tr("Latitude in degree"));
+    ui->labelLon->setStatusTip(tr("Longitude in degree"));
+    ui->labelAlt->setStatusTip(tr("Altitude in meter"));
+    ui->labelTime->setStatusTip(tr("Time of UTC"));
+    ui->labelDate->setStatusTip(tr("Date of UTC"));
+    m_latlongFormat = m_settings.value(QStringLiteral("BasicView/LatLongFormat"), 2).toInt();
+    m_latlong = gnss_latlong{};
+}
+
+BasicView::~BasicView() = default;
+
+void BasicView::onGnssLatlong(gnss_latlong ll)
+{
+    m_latlong = ll;
+    if (ll.valid) {
+        ui->labelLat->setText(latitude_qstring(ll.lat, m_latlongFormat));
+        ui->labelLon->setText(longitude_qstring(ll.lon, m_latlongFormat));
+    } else {
+        ui->labelLat->clear();
+        ui->labelLon->clear();
+    }
+}
+
+void BasicView::onGnssTime(gnss_time tt)
+{
+    if (tt.valid)
+        ui->labelTime->setText(QString::asprintf("%02d:%02d:%02d.%03d", tt.hour, tt.minute,
+                                                 tt.second, tt.millisecond));
+    else
+        ui->labelTime->clear();
+}
+
+void BasicView::onGnssDate(gnss_date dd)
+{
+    if (dd.valid)
+        ui->labelDate->setText(QString::asprintf("%04d-%02d-%02d", dd.year, dd.month, dd.day));
+    else
+        ui->labelDate->clear();
+}
+
+void BasicView::onAltitude(gnss_altitude alt)
+{
+    if (alt.valid)
+        ui->labelAlt->setText(QString::asprintf("%.1fm", alt.altitude));
+    else
+        ui->labelAlt->clear();
+}
+
+void BasicView::fitFont()
+{
+    QString sample = QStringLiteral("NE000D00000000D");
+    if (m_latlongFormat == 1)
+        sample += QLatin1Char('M');
+    else if (m_latlongFormat == 2)
+        sample += QStringLiteral("MM");
+    const QRect area = ui->labelLon->contentsRect();
+
+    int size = 120;
+    for (int n = 2; n <= 120; ++n) {
+        QFont f(m_font);
+        f.setPointSize(n);
+        const QRect bounds = QFontMetrics(f).boundingRect(sample);
+        if (bounds.height() > area.height() || bounds.width() > area.width()) {
+            qDebug() << "Basic View resized" << bounds << area;
+            size = n - 1;
+            break;
+        }
+    }
+    m_fittedPointSize = size;
+    QFont fitted(m_font);
+    fitted.setPointSize(size);
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->setFont(fitted);
+}
+
+bool BasicView::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == ui->labelLon && e->type() == QEvent::Resize) {
+        fitFont();
+        return true;
+    }
+    if ((obj == ui->labelLat || obj == ui->labelLon) && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+        m_latlongFormat = (m_latlongFormat + 1) % 3;
+        onGnssLatlong(m_latlong);
+    }
+    return QWidget::eventFilter(obj, e);
+}
+
+void BasicView::closeEvent(QCloseEvent *e)
+{
+    m_settings.setValue(QStringLiteral("BasicView/LatLongFormat"), m_latlongFormat);
+    QWidget::closeEvent(e);
+}

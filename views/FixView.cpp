@@ -1,0 +1,713 @@
+#include "FixView.h"
+#include "ui_FixView.h"
+
+#include "CenterPointEditor.h"
+#include "gnss_helpers.h"
+#include "position_text.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QDebug>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+const double kEarthRadius = 6375000.0;
+const double kDegToRad = 0.017453292519943295;
+// The accuracy figures measure arcs at 111000 m per degree, the engineers'
+// rule of thumb, not the earth radius the drawing uses.
+const double kStatMetresPerDegree = 111000.0;
+const char kQualityChars[7] = {'1', '2', '3', '4', '5', '6', 'x'};
+
+// Milliseconds of the day. Epochs are told apart in whole milliseconds:
+// seconds as a double make 0.1 s steps of a 10 Hz receiver come out a hair
+// below 0.1 and merge two epochs.
+int64_t time_of_day_ms(const gnss_time &t)
+{
+    return ((int64_t(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond;
+}
+
+// A text in a box of the background colour, left-aligned and vertically
+// centred; the box is the text's advance and the font height plus margin.
+void drawBoxedText(QPainter &p, int x, int y, int margin, const QString &text, const QColor &fg,
+                   const QColor &bg)
+{
+    const QFontMetrics fm = p.fontMetrics();
+    const QRect box(x, y, fm.horizontalAdvance(text) + margin, fm.height() + margin);
+    p.setPen(Qt::NoPen);
+    p.setBrush(bg);
+    p.drawRect(box);
+    p.setPen(fg);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+} // namespace
+
+FixView::FixView(QWidget *parent)
+    : QWidget(parent), ui(new Ui::FixView), m_marker(QStringLiteral(":/gfx/marker.png")),
+      m_northMark(QStringLiteral(":/gfx/northmark_s.png"))
+{
+    ui->setupUi(this);
+    setFocusPolicy(Qt::StrongFocus);
+    m_latlongFormat = m_settings.value(QStringLiteral("FixView/LatLongFormat"), 2).toInt();
+    m_speedUnit = m_settings.value(QStringLiteral("FixView/SpeedUnit"), 1).toInt();
+    setWindowIcon(QIcon(QStringLiteral(":/gfx/fixview.png")));
+    setWindowTitle(tr("Fix View"));
+    m_showLegend = m_settings.value(QStringLiteral("FixView/IsShowLegend"), true).toBool();
+
+    m_menu.addAction(QIcon(QStringLiteral(":/gfx/editor.png")), tr("Edit center location"), this,
+                     &FixView::on_setCenterPoint);
+    m_menu.addAction(QIcon(QStringLiteral(":/gfx/remove.png")), tr("Remove all points"), this,
+                     &FixView::onRemoveAllPoints);
+    m_menu.addAction(QIcon(QStringLiteral(":/gfx/camera.png")), tr("Capture view"), this,
+                     &FixView::onCaptureView);
+    m_menu.addAction(QIcon(QStringLiteral(":/gfx/gizmo.png")), tr("Show/Hide gizmo"), this,
+                     &FixView::onToggleGizmo);
+    QAction *legend = m_menu.addAction(tr("Show legend"), this, &FixView::onToggleLegend);
+    legend->setCheckable(true);
+    legend->setChecked(m_showLegend);
+    QAction *follow =
+        m_menu.addAction(tr("Follow current point"), this, &FixView::onToggleFollowCurrentPoint);
+    follow->setCheckable(true);
+    follow->setChecked(false);
+    m_menu.addSection(tr("Zoom"));
+    QAction *in = m_menu.addAction(QIcon(QStringLiteral(":/gfx/zoomin.png")), tr("ZoomIn"), this,
+                                   &FixView::zoomIn);
+    in->setShortcut(QKeySequence(QStringLiteral("+")));
+    QAction *out = m_menu.addAction(QIcon(QStringLiteral(":/gfx/zoomout.png")), tr("ZoomOut"), this,
+                                    &FixView::zoomOut);
+    out->setShortcut(QKeySequence(QStringLiteral("-")));
+    m_menu.addSection(tr("Points filter"));
+    m_filterGroup = new QActionGroup(this);
+    m_filterGroup->setExclusive(false);
+    const QString filters[7] = {
+        tr("Automatic points"), tr("Differential points"), tr("PPS points"),  tr("RTK fix points"),
+        tr("RTK float points"), tr("Estimated points"),    tr("Other points")};
+    for (int i = 0; i < 7; ++i) {
+        QAction *a = m_menu.addAction(filters[i]);
+        a->setCheckable(true);
+        a->setData(1 << i);
+        a->setChecked(m_filterMask & (1u << i));
+        m_filterGroup->addAction(a);
+    }
+    connect(m_filterGroup, &QActionGroup::triggered, this, &FixView::onFilterAction);
+
+    ui->widgetGraph->installEventFilter(this);
+    if (!m_settings.value(QStringLiteral("FixView/GizmoVisible"), false).toBool())
+        ui->widgetInfo->hide();
+    buildCountRows();
+    ui->labelLat->installEventFilter(this);
+    ui->labelLon->installEventFilter(this);
+    ui->labelSpeed->installEventFilter(this);
+    ui->splitter->setStyleSheet(QStringLiteral("QSplitter::handle:hover{background: gray;}"));
+}
+
+FixView::~FixView() = default;
+
+void FixView::buildCountRows()
+{
+    auto *grid = qobject_cast<QGridLayout *>(ui->groupBoxFixCountStatics->layout());
+    for (int i = 0; i < 7; ++i) {
+        const char c = kQualityChars[i];
+        auto *caption = new QLabel(QString::asprintf("%s(%c):", gnss_fix_quality_name(c), c),
+                                   ui->groupBoxFixCountStatics);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(caption, i, 0);
+        const int level = gnss_fix_quality_level(c);
+        m_countLabels[level] = new QLabel(ui->groupBoxFixCountStatics);
+        grid->addWidget(m_countLabels[level], i, 1);
+    }
+    auto *totalCaption = new QLabel(tr("Total Count:"), ui->groupBoxFixCountStatics);
+    totalCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(totalCaption, 7, 0);
+    m_totalLabel = new QLabel(ui->groupBoxFixCountStatics);
+    grid->addWidget(m_totalLabel, 7, 1);
+    auto *reset = new QPushButton(tr("Reset"), ui->groupBoxFixCountStatics);
+    grid->addWidget(reset, 8, 1);
+    connect(reset, &QPushButton::clicked, this, &FixView::onResetButtonClicked);
+    std::memset(m_counts, 0, sizeof m_counts);
+    m_total = 0;
+    refreshCounts();
+}
+
+void FixView::refreshCounts()
+{
+    for (int i = 0; i < 7; ++i) {
+        const int level = gnss_fix_quality_level(kQualityChars[i]);
+        const unsigned percent = m_total == 0 ? 0u : m_counts[level] * 100u / m_total;
+        m_countLabels[level]->setText(QString::asprintf("%3d%% %d", percent, m_counts[level]));
+    }
+    m_totalLabel->setText(QString::asprintf("%d", m_total));
+}
+
+const fixpoint &FixView::point(size_t i) const
+{
+    return m_points[(m_head + i) % m_points.size()];
+}
+
+fixpoint &FixView::pointAt(size_t i)
+{
+    return m_points[(m_head + i) % m_points.size()];
+}
+
+fixpoint &FixView::latest()
+{
+    return pointAt(m_points.size() - 1);
+}
+
+double FixView::zoomScale(int level)
+{
+    static const double mantissa[3] = {1, 2, 5};
+    return mantissa[level % 3] * std::pow(10.0, level / 3) / 10000.0;
+}
+
+void FixView::refreshCanvas()
+{
+    ui->widgetGraph->update();
+}
+
+void FixView::setZoom(int level)
+{
+    m_zoom = std::clamp(level, 0, 20);
+    refreshCanvas();
+}
+
+void FixView::zoomIn()
+{
+    setZoom(m_zoom - 1);
+}
+
+void FixView::zoomOut()
+{
+    setZoom(m_zoom + 1);
+}
+
+void FixView::onGnssTime(gnss_time time)
+{
+    if (time.valid)
+        ui->labelUtctime->setText(QString::asprintf(" %02d:%02d:%02d.%03d", time.hour, time.minute,
+                                                    time.second, time.millisecond));
+    else
+        ui->labelUtctime->clear();
+    if (!time.valid)
+        return;
+
+    if (!m_points.empty()) {
+        fixpoint &last = latest();
+        if (std::llabs(time_of_day_ms(time) - time_of_day_ms(last.time)) < 100)
+            return;
+        if (!(last.flags & FIXPOINT_POSITION)) {
+            last = fixpoint{};
+            last.time = time;
+            last.flags = FIXPOINT_TIME;
+            return;
+        }
+    }
+
+    fixpoint fresh{};
+    fresh.time = time;
+    fresh.flags = FIXPOINT_TIME;
+    if (m_points.size() >= kMaxPoints) {
+        m_points[m_head] = fresh;
+        m_head = (m_head + 1) % m_points.size();
+        // The oldest dot leaves the canvas.
+        invalidateLayer();
+        return;
+    }
+    try {
+        m_points.push_back(fresh);
+    } catch (const std::bad_alloc &) {
+        qDebug() << "FixView: no memory for another point";
+    }
+}
+
+void FixView::onGnssLatlong(gnss_latlong latlong)
+{
+    m_latlong = latlong;
+    if (latlong.valid) {
+        ui->labelLat->setText(latitude_qstring(latlong.lat, m_latlongFormat));
+        ui->labelLon->setText(longitude_qstring(latlong.lon, m_latlongFormat));
+    } else {
+        ui->labelLat->clear();
+        ui->labelLon->clear();
+    }
+    if (!latlong.valid || m_points.empty())
+        return;
+    fixpoint &last = latest();
+    if (last.flags & FIXPOINT_POSITION)
+        return;
+    last.latlong = latlong;
+    last.flags |= FIXPOINT_POSITION;
+    m_latAcc.add(latlong.lat);
+    m_lonAcc.add(latlong.lon);
+    ui->labelLatAvg->setText(QString::asprintf("%12.8f\u00B0", m_latAcc.mean()));
+    ui->labelLonAvg->setText(QString::asprintf("%12.8f\u00B0", m_lonAcc.mean()));
+    if (m_follow) {
+        m_centerLat = latlong.lat;
+        m_centerLon = latlong.lon;
+        m_centerSet = latlong.valid;
+    }
+    refreshCanvas();
+}
+
+void FixView::onGnssFixQuality(fix_quality quality)
+{
+    ui->labelQuality->setText(QString::asprintf("%c(%s)", quality, gnss_fix_quality_name(quality)));
+    if (m_points.empty())
+        return;
+    fixpoint &last = latest();
+    if (last.flags & FIXPOINT_QUALITY)
+        return;
+    last.quality = quality;
+    m_counts[gnss_fix_quality_level(quality)] += 1;
+    m_total += 1;
+    refreshCounts();
+    refreshCanvas();
+    last.flags |= FIXPOINT_QUALITY;
+}
+
+void FixView::onGnssFixMode(fix_mode mode)
+{
+    if (m_points.empty())
+        return;
+    fixpoint &last = latest();
+    if (last.flags & FIXPOINT_MODE)
+        return;
+    last.mode = mode;
+    last.flags |= FIXPOINT_MODE;
+    refreshCanvas();
+}
+
+void FixView::onGnssAltitude(gnss_altitude altitude)
+{
+    if (altitude.valid)
+        ui->labelAlt->setText(QString::asprintf("%.1fm", altitude.altitude));
+    else
+        ui->labelAlt->clear();
+    if (!altitude.valid || m_points.empty())
+        return;
+    fixpoint &last = latest();
+    if (last.flags & FIXPOINT_ALTITUDE)
+        return;
+    last.altitude = altitude.altitude;
+    last.flags |= FIXPOINT_ALTITUDE;
+    m_altAcc.add(altitude.altitude);
+    ui->labelAltAvg->setText(QString::asprintf("%fm", m_altAcc.mean()));
+}
+
+void FixView::onGnssVelocity(gnss_velocity velocity)
+{
+    m_velocity = velocity;
+    if (velocity.valid)
+        ui->labelSpeed->setText(speed_qstring(velocity.speed, m_speedUnit));
+    else
+        ui->labelSpeed->clear();
+    if (!velocity.valid || m_points.empty())
+        return;
+    fixpoint &last = latest();
+    if (last.flags & FIXPOINT_VELOCITY)
+        return;
+    last.velocity = velocity;
+    last.flags |= FIXPOINT_VELOCITY;
+}
+
+void FixView::onGnssHDop(double hdop)
+{
+    ui->labelHDOP->setText(QString::asprintf("%.1f", hdop));
+}
+
+void FixView::onNumSvInUse(int count)
+{
+    ui->labelNumSvInUse->setText(QString::asprintf("%d", count));
+}
+
+void FixView::onGnssStd(double stdLat, double stdLon, double stdAlt)
+{
+    ui->labelStdLat->setText(QString::asprintf("%fm", stdLat));
+    ui->labelStdLon->setText(QString::asprintf("%fm", stdLon));
+    ui->labelStdAlt->setText(QString::asprintf("%fm", stdAlt));
+}
+
+void FixView::onRemoveAllPoints()
+{
+    if (QMessageBox::question(this, tr("Confirm"), tr("Remove all points?"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    m_points.clear();
+    m_points.shrink_to_fit();
+    m_head = 0;
+    m_latAcc = {};
+    m_lonAcc = {};
+    m_altAcc = {};
+    invalidateLayer();
+    refreshCanvas();
+}
+
+void FixView::onResetButtonClicked()
+{
+    std::memset(m_counts, 0, sizeof m_counts);
+    m_total = 0;
+    refreshCounts();
+}
+
+void FixView::onFilterAction(QAction *action)
+{
+    const uint32_t bit = action->data().toUInt();
+    if (action->isChecked())
+        m_filterMask |= bit;
+    else
+        m_filterMask &= ~bit;
+    refreshCanvas();
+    qDebug() << "Action triggered" << action->text() << action->data();
+    qDebug().noquote() << QString::asprintf("Filer=0x%02X", m_filterMask);
+}
+
+void FixView::onCaptureView()
+{
+    QApplication::clipboard()->setPixmap(grab());
+}
+
+void FixView::onToggleGizmo()
+{
+    ui->widgetInfo->setVisible(ui->widgetInfo->isHidden());
+}
+
+void FixView::onToggleLegend()
+{
+    m_showLegend = !m_showLegend;
+    refreshCanvas();
+}
+
+void FixView::onToggleFollowCurrentPoint()
+{
+    m_follow = !m_follow;
+    refreshCanvas();
+}
+
+void FixView::on_pushButtonCalculate_clicked()
+{
+    if (!m_centerSet)
+        return;
+    std::vector<double> distances;
+    distances.reserve(m_points.size());
+    const double cosLat = std::cos(m_centerLat * kDegToRad);
+    for (size_t i = 0; i < m_points.size(); ++i) {
+        const fixpoint &p = point(i);
+        if (!(p.flags & FIXPOINT_POSITION))
+            continue;
+        const double north = (p.latlong.lat - m_centerLat) * kStatMetresPerDegree;
+        const double east = (p.latlong.lon - m_centerLon) * kStatMetresPerDegree * cosLat;
+        distances.push_back(std::sqrt(north * north + east * east));
+    }
+    if (distances.empty())
+        return;
+    std::sort(distances.begin(), distances.end());
+    const size_t n = distances.size();
+    ui->labelCEP->setText(QString::asprintf("%fm", distances[size_t(n * 0.5)]));
+    ui->labelDRMS->setText(QString::asprintf("%fm", distances[size_t(n * 0.65)]));
+    ui->labelR95->setText(QString::asprintf("%fm", distances[size_t(n * 0.95)]));
+    ui->labelR100->setText(QString::asprintf("%fm", distances[n - 1]));
+}
+
+void FixView::on_setCenterPoint()
+{
+    auto *editor = new CenterPointEditor(this);
+    connect(editor, &CenterPointEditor::pollAverageLatlong, this, &FixView::on_pollAverageLatlong);
+    editor->setLatlongFormat(m_latlongFormat);
+    if (m_centerSet)
+        editor->setLatlong(m_centerLat, m_centerLon);
+    if (editor->exec() == QDialog::Accepted) {
+        m_centerLat = editor->latitude();
+        m_centerLon = editor->longitude();
+        m_centerSet = 1;
+    }
+    delete editor;
+}
+
+void FixView::on_pollAverageLatlong()
+{
+    if (auto *editor = qobject_cast<CenterPointEditor *>(sender()))
+        editor->setLatlong(m_latAcc.mean(), m_lonAcc.mean());
+}
+
+void FixView::mousePressEvent(QMouseEvent *e)
+{
+    const QPoint global = e->globalPosition().toPoint();
+    m_dragX = global.x();
+    m_dragY = global.y();
+    m_dragLat = m_centerLat;
+    m_dragLon = m_centerLon;
+    m_dragCenterSet = m_centerSet;
+}
+
+void FixView::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::RightButton)
+        m_menu.popup(e->globalPosition().toPoint());
+}
+
+void FixView::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!m_dragCenterSet)
+        return;
+    const QPoint global = e->globalPosition().toPoint();
+    const double dx = global.x() - m_dragX;
+    const double dy = global.y() - m_dragY;
+    const double s = zoomScale(m_zoom);
+    m_centerLat = m_dragLat + dy * s / kEarthRadius / kDegToRad;
+    m_centerLon = m_dragLon - dx * s / kEarthRadius / std::cos(m_dragLat * kDegToRad) / kDegToRad;
+    refreshCanvas();
+}
+
+void FixView::wheelEvent(QWheelEvent *e)
+{
+    setZoom(e->angleDelta().y() < 0 ? m_zoom + 1 : m_zoom - 1);
+}
+
+void FixView::keyReleaseEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Plus || e->key() == Qt::Key_Equal)
+        zoomIn();
+    else if (e->key() == Qt::Key_Minus)
+        zoomOut();
+}
+
+bool FixView::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == ui->widgetGraph && e->type() == QEvent::Paint) {
+        QPainter painter(ui->widgetGraph);
+        paintCanvas(painter, ui->widgetGraph->width(), ui->widgetGraph->height());
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+        if (obj == ui->labelLat || obj == ui->labelLon) {
+            m_latlongFormat = (m_latlongFormat + 1) % 3;
+            if (m_latlong.valid) {
+                ui->labelLat->setText(latitude_qstring(m_latlong.lat, m_latlongFormat));
+                ui->labelLon->setText(longitude_qstring(m_latlong.lon, m_latlongFormat));
+            } else {
+                ui->labelLat->clear();
+                ui->labelLon->clear();
+            }
+            update();
+        } else if (obj == ui->labelSpeed) {
+            m_speedUnit = (m_speedUnit + 1) % 3;
+            if (m_velocity.valid)
+                ui->labelSpeed->setText(speed_qstring(m_velocity.speed, m_speedUnit));
+            else
+                ui->labelSpeed->clear();
+        }
+    }
+    return QWidget::eventFilter(obj, e);
+}
+
+void FixView::closeEvent(QCloseEvent *e)
+{
+    m_settings.setValue(QStringLiteral("FixView/GizmoVisible"), !ui->widgetInfo->isHidden());
+    m_settings.setValue(QStringLiteral("FixView/IsShowLegend"), m_showLegend);
+    m_settings.setValue(QStringLiteral("FixView/LatLongFormat"), m_latlongFormat);
+    m_settings.setValue(QStringLiteral("FixView/SpeedUnit"), m_speedUnit);
+    QWidget::closeEvent(e);
+}
+
+QImage FixView::dotSprite(int level, qreal dpr) const
+{
+    const int side = int(std::ceil(6 * dpr));
+    QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+    sprite.setDevicePixelRatio(dpr);
+    sprite.fill(Qt::transparent);
+    QPainter p(&sprite);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fix_quality_color(kQualityChars[level == 0 ? 6 : level - 1]));
+    p.drawEllipse(QRect(0, 0, 6, 6));
+    return sprite;
+}
+
+bool FixView::prepareLayer(int w, int h, qreal dpr)
+{
+    if (w <= 0 || h <= 0)
+        return false;
+    if (w != m_layerW || h != m_layerH || dpr != m_layerDpr) {
+        m_layerW = m_layerH = 0;
+        m_layer = QImage();
+        try {
+            m_occupancy.assign(size_t(w) * size_t(h), 0);
+        } catch (const std::bad_alloc &) {
+            m_occupancy.clear();
+            return false;
+        }
+        m_layer = QImage(int(std::ceil(w * dpr)), int(std::ceil(h * dpr)),
+                         QImage::Format_ARGB32_Premultiplied);
+        if (m_layer.isNull())
+            return false;
+        m_layer.setDevicePixelRatio(dpr);
+        m_layerW = w;
+        m_layerH = h;
+        m_layerDpr = dpr;
+        m_layerValid = false;
+    }
+    if (dpr != m_spriteDpr) {
+        for (int level = 0; level < 7; ++level)
+            m_dotSprites[level] = dotSprite(level, dpr);
+        m_spriteDpr = dpr;
+    }
+    const double scale = zoomScale(m_zoom);
+    if (!m_layerValid || m_layerCenterLat != m_centerLat || m_layerCenterLon != m_centerLon ||
+        m_layerScale != scale || m_layerMask != m_filterMask) {
+        std::fill(m_occupancy.begin(), m_occupancy.end(), 0);
+        m_layer.fill(Qt::transparent);
+        m_layerCenterLat = m_centerLat;
+        m_layerCenterLon = m_centerLon;
+        m_layerScale = scale;
+        m_layerMask = m_filterMask;
+        m_layerFolded = 0;
+        m_layerCounted = 0;
+        m_layerValid = true;
+    }
+    return true;
+}
+
+void FixView::foldPoint(const fixpoint &p, int w, int h, QPainter &layerPainter)
+{
+    if (!(p.flags & FIXPOINT_POSITION))
+        return;
+    const fix_quality quality = gnss_point_quality(p);
+    if (!(m_filterMask & fix_quality_filter_bit(quality)))
+        return;
+    ++m_layerCounted;
+    const double s = m_layerScale;
+    const int x = int(gnss_east_offset_m(p.latlong.lon, m_centerLon, m_centerLat) / s);
+    const int y = int(gnss_north_offset_m(p.latlong.lat, m_centerLat) / s);
+    const int hw = w / 2, hh = h / 2;
+    if (!(-hw < x && x < hw && -hh < y && y < hh))
+        return;
+    uint8_t &cell = m_occupancy[size_t(hh - y) * size_t(w) + size_t(x + hw)];
+    if (cell)
+        return;
+    cell = 1;
+    layerPainter.drawImage(QPoint(x - 3, -y - 3), m_dotSprites[gnss_fix_quality_level(quality)]);
+}
+
+void FixView::paintCanvas(QPainter &p, int w, int h)
+{
+    const QColor fg = palette().color(QPalette::WindowText);
+    const QColor bg = palette().color(QPalette::Window);
+    const int hw = w / 2, hh = h / 2;
+
+    QPen dash(fg);
+    dash.setStyle(Qt::DashLine);
+    p.setPen(dash);
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(0, hh, w, hh);
+    p.drawLine(hw, 0, hw, h);
+    p.translate(hw, hh);
+    p.setRenderHint(QPainter::Antialiasing, true);
+
+    const double s = zoomScale(m_zoom);
+    const double reach = 1.5 * std::max(hw, hh);
+    const QFontMetrics fm = p.fontMetrics();
+    for (int i = 1; i <= 499; ++i) {
+        const int r = i * m_ringSpacing;
+        if (r > reach)
+            break;
+        p.drawEllipse(QRect(-r, -r, 2 * r, 2 * r));
+        const double d = s * r;
+        QString text;
+        if (d < 1)
+            text = QString::asprintf("%gcm", d * 100);
+        else if (d < 1000)
+            text = QString::asprintf("%gm", d);
+        else
+            text = QString::asprintf("%gkm", d / 1000);
+        p.drawText(QRect(r + 2, 2, fm.horizontalAdvance(text) + 4, fm.height() + 4), Qt::AlignLeft,
+                   text);
+    }
+
+    const size_t n = m_points.size();
+    if (!m_centerSet) {
+        for (size_t i = n; i-- > 0;) {
+            const fixpoint &q = point(i);
+            if ((q.flags & FIXPOINT_POSITION) && q.latlong.valid) {
+                m_centerLat = q.latlong.lat;
+                m_centerLon = q.latlong.lon;
+                m_centerSet = q.latlong.valid;
+                break;
+            }
+        }
+    }
+
+    if (!prepareLayer(w, h, p.device()->devicePixelRatioF())) {
+        m_lastCounted = 0;
+        return;
+    }
+    p.setPen(Qt::NoPen);
+
+    int counted = 0;
+    if (m_centerSet) {
+        // Every point but the latest lives in the layer; only the points
+        // that arrived since the last paint are drawn into it now.
+        if (n > 0 && m_layerFolded < n - 1) {
+            QPainter layerPainter(&m_layer);
+            layerPainter.translate(hw, hh);
+            for (size_t i = m_layerFolded; i < n - 1; ++i)
+                foldPoint(point(i), w, h, layerPainter);
+            m_layerFolded = n - 1;
+        }
+        counted = m_layerCounted;
+        p.drawImage(QPoint(-hw, -hh), m_layer);
+        if (n > 0) {
+            const fixpoint &last = point(n - 1);
+            if ((last.flags & FIXPOINT_POSITION) &&
+                (m_filterMask & fix_quality_filter_bit(gnss_point_quality(last)))) {
+                ++counted;
+                const int x =
+                    int(gnss_east_offset_m(last.latlong.lon, m_centerLon, m_centerLat) / s);
+                const int y = int(gnss_north_offset_m(last.latlong.lat, m_centerLat) / s);
+                if (-hw < x && x < hw && -hh < y && y < hh)
+                    p.drawPixmap(x - 8, -y - 14, 16, 16, m_marker);
+            }
+        }
+    }
+    m_lastCounted = counted;
+
+    p.drawPixmap(hw - 32, 5 - hh, 32, 32, m_northMark);
+
+    if (m_centerSet) {
+        const QString centre = latitude_qstring(m_centerLat, m_latlongFormat) + QLatin1Char(' ') +
+                               longitude_qstring(m_centerLon, m_latlongFormat);
+        drawBoxedText(p, -hw, hh - 20, 2, centre, fg, bg);
+    }
+    drawBoxedText(p, -hw, -hh, 4, QString::asprintf("Points: %d", counted), fg, bg);
+
+    if (m_showLegend) {
+        p.translate(hw - 165, hh - 117);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(fg);
+        p.setBrush(bg);
+        p.drawRect(QRect(0, 0, 160, 112));
+        p.translate(5, 5);
+        for (char c : kQualityChars) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(fix_quality_color(c));
+            p.drawEllipse(QRect(0, 3, 6, 6));
+            p.setPen(fg);
+            p.drawText(QRect(12, 0, 145, 16), Qt::AlignVCenter,
+                       QString::asprintf("%s(%c)", gnss_fix_quality_name(c), c));
+            p.translate(0, 15);
+        }
+    }
+}

@@ -1,0 +1,184 @@
+#ifndef FIXVIEW_H
+#define FIXVIEW_H
+
+// Position fixes as coloured dots around a centre point, with distance rings,
+// a side panel of the current fix, running means, epoch counts per fix
+// quality and the horizontal accuracy figures about the centre.
+
+#include "fixpoint.h"
+
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+#include <QSettings>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QPainter;
+
+namespace Ui {
+class FixView;
+}
+
+class FixView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A week of one fix per second.
+    static constexpr size_t kMaxPoints = 604800;
+
+    explicit FixView(QWidget *parent = nullptr);
+    ~FixView() override;
+
+    bool eventFilter(QObject *obj, QEvent *e) override;
+    QSize sizeHint() const override { return QSize(200, 200); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+    // Metres per pixel at a zoom level 0..20.
+    static double zoomScale(int level);
+
+    size_t pointCount() const { return m_points.size(); }
+    // Points oldest first.
+    const fixpoint &point(size_t i) const;
+    bool centerSet() const { return m_centerSet != 0; }
+    double centerLatitude() const { return m_centerLat; }
+    double centerLongitude() const { return m_centerLon; }
+    int zoomLevel() const { return m_zoom; }
+    int latlongFormat() const { return m_latlongFormat; }
+    int speedUnit() const { return m_speedUnit; }
+    uint32_t filterMask() const { return m_filterMask; }
+    bool followCurrentPoint() const { return m_follow; }
+    QMenu *contextMenu() { return &m_menu; }
+    // The points the last paint counted ("Points: %d").
+    int paintedPointCount() const { return m_lastCounted; }
+
+    // Paints the canvas of size w x h; the canvas's paint events come here.
+    void paintCanvas(QPainter &painter, int w, int h);
+
+public Q_SLOTS:
+    void zoomIn();
+    void zoomOut();
+    void onGnssTime(gnss_time time);
+    void onGnssLatlong(gnss_latlong latlong);
+    void onGnssFixQuality(fix_quality fix_quality);
+    void onGnssFixMode(fix_mode fix_mode);
+    void onGnssAltitude(gnss_altitude altitude);
+    void onGnssVelocity(gnss_velocity velocity);
+    void onRemoveAllPoints();
+    void onFilterAction(QAction *action);
+    void onCaptureView();
+    void onToggleGizmo();
+    void onToggleLegend();
+    void onToggleFollowCurrentPoint();
+    void onGnssHDop(double hdop);
+    void onNumSvInUse(int count);
+    void onGnssStd(double stdLat, double stdLon, double stdAlt);
+
+private Q_SLOTS:
+    void on_pushButtonCalculate_clicked();
+    void on_setCenterPoint();
+    void on_pollAverageLatlong();
+    void onResetButtonClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    struct accumulator
+    {
+        int32_t count;
+        double sum;
+        void add(double v)
+        {
+            count += 1;
+            sum += v;
+        }
+        double mean() const { return count < 1 ? 0.0 : sum / count; }
+    };
+
+    fixpoint &latest();
+    fixpoint &pointAt(size_t i);
+    void setZoom(int level);
+    void refreshCounts();
+    void buildCountRows();
+    void refreshCanvas();
+    void invalidateLayer() { m_layerValid = false; }
+    bool prepareLayer(int w, int h, qreal dpr);
+    void foldPoint(const fixpoint &p, int w, int h, QPainter &layerPainter);
+    QImage dotSprite(int level, qreal dpr) const;
+
+    std::unique_ptr<Ui::FixView> ui;
+    QPixmap m_marker;
+    QPixmap m_northMark;
+
+    // The points, oldest first, in a ring that reuses the oldest record once
+    // it holds kMaxPoints: m_head is the oldest when the ring is full.
+    std::vector<fixpoint> m_points;
+    size_t m_head = 0;
+
+    double m_centerLat = 0;
+    double m_centerLon = 0;
+    int32_t m_centerSet = 0;
+    int m_ringSpacing = 50;
+    int m_zoom = 4;
+
+    double m_dragX = 0;
+    double m_dragY = 0;
+    double m_dragLat = 0;
+    double m_dragLon = 0;
+    int32_t m_dragCenterSet = 0;
+
+    QMenu m_menu;
+    QActionGroup *m_filterGroup = nullptr;
+    uint32_t m_filterMask = 0xFF;
+    bool m_follow = false;
+    bool m_showLegend = true;
+
+    accumulator m_latAcc{};
+    accumulator m_lonAcc{};
+    accumulator m_altAcc{};
+
+    int m_latlongFormat = 2;
+    gnss_latlong m_latlong{};
+    gnss_velocity m_velocity{};
+    int m_speedUnit = 1;
+
+    QLabel *m_countLabels[7] = {};
+    QLabel *m_totalLabel = nullptr;
+    uint32_t m_counts[7] = {};
+    uint32_t m_total = 0;
+
+    QSettings m_settings;
+
+    // The dots of every point but the latest, drawn once into a layer with
+    // one occupancy byte per canvas pixel, and redrawn whole only when the
+    // canvas size, centre, scale or filter change or points leave the list.
+    QImage m_layer;
+    std::vector<uint8_t> m_occupancy;
+    int m_layerW = 0;
+    int m_layerH = 0;
+    qreal m_layerDpr = 0;
+    bool m_layerValid = false;
+    double m_layerCenterLat = 0;
+    double m_layerCenterLon = 0;
+    double m_layerScale = 0;
+    uint32_t m_layerMask = 0;
+    size_t m_layerFolded = 0;
+    int m_layerCounted = 0;
+    QImage m_dotSprites[7];
+    qreal m_spriteDpr = 0;
+    int m_lastCounted = 0;
+};
+
+#endif // FIXVIEW_H

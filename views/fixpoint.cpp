@@ -1,0 +1,25 @@
+#include "fixpoint.h"
+
+#include "gnss_helpers.h"
+
+fix_quality gnss_point_quality(const fixpoint &point)
+{
+    if (point.flags & FIXPOINT_QUALITY)
+        return point.quality;
+    if (point.flags & FIXPOINT_MODE)
+        return gnss_mode_to_quality(point.mode);
+    return 0;
+}
+
+QColor fix_quality_color(fix_quality quality)
+{
+    static const QRgb colors[7] = {0x95A5A6, 0x2ECC71, 0x3498DB, 0x8F563B,
+                                   0x9B59B6, 0xF1C40F, 0xD35400};
+    return QColor(colors[gnss_fix_quality_level(quality)]);
+}
+
+uint32_t fix_quality_filter_bit(fix_quality quality)
+{
+    const int level = gnss_fix_quality_level(quality);
+    return level == 0 ? 0x40u : 1u << (level - 1);
+}
