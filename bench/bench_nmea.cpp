@@ -4,91 +4,25 @@
 
 #include "NmeaParser.h"
 #include "NmeaStreamGenerator.h"
+#include "bench_reference.h"
 #include "nmea_reader.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 
 namespace {
 
-const int k_epochs = 600; // one minute at 10 Hz
-
 const QByteArray &stream()
 {
-    static const QByteArray s = NmeaStreamGenerator::generate(k_epochs);
+    static const QByteArray s = NmeaStreamGenerator::generate(600); // one minute at 10 Hz
     return s;
-}
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// The least any framing must do: find "\n", XOR from "$" to "*", compare.
-int reference_pass(const QByteArray &data)
-{
-    int good = 0;
-    const char *p = data.constData();
-    const char *const end = p + data.size();
-    const char *line = p;
-    for (; p < end; ++p) {
-        if (*p != '\n')
-            continue;
-        const char *q = line;
-        if (q < p && *q == '$')
-            ++q;
-        unsigned char x = 0;
-        while (q < p && *q != '*')
-            x ^= static_cast<unsigned char>(*q++);
-        if (p - q >= 3 && hex_value(q[1]) * 16 + hex_value(q[2]) == x)
-            ++good;
-        line = p + 1;
-    }
-    return good;
-}
-
-double seconds_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// The reference over at least 50 ms, measured right after each benchmark so
-// the ratio compares two runs under the same machine load.
-double measure_reference_mbps()
-{
-    int passes = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    do {
-        benchmark::DoNotOptimize(reference_pass(stream()));
-        ++passes;
-    } while (seconds_since(t0) < 0.05);
-    return double(stream().size()) * passes / seconds_since(t0) / 1e6;
 }
 
 template <typename Pass> void run_stream(benchmark::State &state, Pass pass)
 {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        pass();
-    const double mbps =
-        double(stream().size()) * double(state.iterations()) / seconds_since(t0) / 1e6;
-    state.SetBytesProcessed(int64_t(stream().size()) * state.iterations());
-    state.counters["MB/s"] = mbps;
-    state.counters["ratio"] = mbps / measure_reference_mbps();
+    bench::run_stream(state, stream(), pass);
 }
-
-void BM_ReferenceLoop(benchmark::State &state)
-{
-    run_stream(state, [] { benchmark::DoNotOptimize(reference_pass(stream())); });
-}
-BENCHMARK(BM_ReferenceLoop)->Unit(benchmark::kMillisecond);
 
 void BM_Framing(benchmark::State &state)
 {
@@ -145,20 +79,14 @@ void BM_ParserGenericReceivers(benchmark::State &state)
     QObject::connect(&parser, &NmeaParser::broadcastPrRMS, count);
     QObject::connect(&parser, &NmeaParser::broadcastGnssStd, count);
     parse_stream(state, parser);
-    state.counters["signals/epoch"] = double(calls) / double(state.iterations()) / k_epochs;
+    state.counters["signals/epoch"] = double(calls) / double(state.iterations()) / 600;
 }
 BENCHMARK(BM_ParserGenericReceivers)->Unit(benchmark::kMillisecond);
+
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    std::printf("Stream: %lld bytes, %d epochs at 10 Hz\n", static_cast<long long>(stream().size()),
-                k_epochs);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_main(argc, argv, stream(), "NMEA stream, 600 epochs at 10 Hz");
 }
