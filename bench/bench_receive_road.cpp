@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -35,6 +36,14 @@ double cpuSeconds()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Of sorted values.
+double percentile(const std::vector<double> &sorted, double share)
+{
+    if (sorted.empty())
+        return 0;
+    return sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * share))];
+}
+
 // The child: stream for the given time at the given rate, end on a whole
 // epoch, report what was sent.
 int feed(const QString &pty, int rate, int duration)
@@ -44,7 +53,7 @@ int feed(const QString &pty, int rate, int duration)
         return 2;
     receiver.setByteRate(rate);
     receiver.start();
-    QTimer::singleShot(duration * 1000, [&] {
+    QTimer::singleShot(duration * 1000, Qt::PreciseTimer, [&] {
         receiver.stop();
         receiver.finishEpoch();
         QTimer::singleShot(500, [&] {
@@ -99,6 +108,19 @@ public:
                 tick.start();
             });
 
+            // The same probe with the port open and nothing arriving: the
+            // machine's own jitter, to read the streaming figures against.
+            tick.start();
+            probe.start(10);
+            const double idleCpu0 = cpuSeconds();
+            QTest::qWait(2000);
+            probe.stop();
+            const double idleCpu = cpuSeconds() - idleCpu0;
+            std::sort(lags.begin(), lags.end());
+            state.counters["idle_cpu_percent"] = 100.0 * idleCpu / 2.0;
+            state.counters["idle_lag_p99_ms"] = percentile(lags, 0.99);
+            lags.clear();
+
             QProcess feeder;
             feeder.start(QCoreApplication::applicationFilePath(),
                          {QStringLiteral("--feed"), pty.peerEnd(), QString::number(bytesPerSecond),
@@ -125,10 +147,10 @@ public:
             state.SetIterationTime(elapsed);
 
             std::sort(lags.begin(), lags.end());
-            const double p99 = lags.empty() ? 0 : lags[size_t(lags.size() * 0.99)];
             state.counters["cpu_percent"] = 100.0 * cpu / elapsed;
-            state.counters["lag_p99_ms"] = p99;
-            state.counters["lag_max_ms"] = lags.empty() ? 0 : lags.back();
+            state.counters["lag_p50_ms"] = percentile(lags, 0.5);
+            state.counters["lag_p99_ms"] = percentile(lags, 0.99);
+            state.counters["lag_max_ms"] = percentile(lags, 1.0);
             state.counters["bytes_per_s"] = double(bytes) / seconds;
             state.counters["bytes_missing"] = double(sent - bytes);
             state.counters["sentences_missing"] = double(report.value(1).toLongLong() - sentences);
