@@ -120,6 +120,9 @@ private:
     void openHelpDocument(const QString &token, const QString &suffix, const QString &openText,
                           const QString &missingText);
     void captureImage();
+    // Close handling of the view sub-windows: stores the geometry and marks
+    // the view closed; the sub-window then closes with its view.
+    void forgetClosingSubWindow(QObject *watched);
 
     Ui::MainWindow *ui;
     QSettings settings;

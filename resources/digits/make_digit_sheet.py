@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes a seven-segment glyph sheet for the sky plot's labels.
 
-usage: make_digit_sheet.py OUTPUT.png RRGGBB
+usage: make_digit_sheet.py OUTPUT.png INK PAPER   (colours as RRGGBB)
 
 The sheet is one row of 27 cells of 6 x 12 pixels in the order
 "1234567890$°.-km COUNT:EWS" plus one empty cell; glyphs are drawn in the
-given colour on a transparent background.
+ink colour on an opaque paper colour, so the labels stay legible over the
+C/N0 grid's cells.
 """
 import struct
 import sys
@@ -68,15 +69,18 @@ def png(width, height, pixels):
             chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
+def rgba(colour):
+    return bytes(int(colour[i:i + 2], 16) for i in (0, 2, 4)) + b'\xff'
+
+
 def main():
-    out, colour = sys.argv[1], sys.argv[2]
-    r, g, b = (int(colour[i:i + 2], 16) for i in (0, 2, 4))
+    out, ink, paper = sys.argv[1], rgba(sys.argv[2]), rgba(sys.argv[3])
     width = W * CELLS
-    pixels = bytearray(width * H * 4)
+    pixels = bytearray(paper * (width * H))
     for cell, ch in enumerate(ORDER):
         for x, y in GLYPHS[ch]:
             i = (y * width + cell * W + x) * 4
-            pixels[i:i + 4] = bytes((r, g, b, 255))
+            pixels[i:i + 4] = ink
     with open(out, 'wb') as f:
         f.write(png(width, H, pixels))
 
