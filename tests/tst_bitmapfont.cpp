@@ -188,9 +188,9 @@ void TestBitmapFont::digitSheetsOfBothThemes()
             for (int x = 0; x < 6; ++x)
                 QCOMPARE(sheet.pixelColor(space + x, y), s.paper);
         const int eight = int(glyphs.indexOf('8')) * 6;
-        QCOMPARE(sheet.pixelColor(eight + 2, 0), s.ink);
-        QCOMPARE(sheet.pixelColor(eight + 2, 5), s.ink);
-        QCOMPARE(sheet.pixelColor(eight + 2, 10), s.ink);
+        QCOMPARE(sheet.pixelColor(eight + 2, 1), s.ink);
+        QCOMPARE(sheet.pixelColor(eight + 2, 6), s.ink);
+        QCOMPARE(sheet.pixelColor(eight + 2, 11), s.ink);
         QCOMPARE(sheet.pixelColor(eight + 2, 3), s.paper);
     }
 }
