@@ -35,6 +35,8 @@ class MainWindow;
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
+    // The view rows connect views to the window's own slots.
+    friend class ViewFactory;
 
 public:
     static constexpr int ViewCount = 23;

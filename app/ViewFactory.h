@@ -25,7 +25,9 @@ struct view_row
     void (*setUp)(const view_wiring &wiring, QWidget *view); // may be null
 };
 
-// The table of views. A view id without a row has no view built yet.
+// The table of views, one row per view. A view id without a row has no view
+// built yet. The rows are written inside the class (the main window counts
+// it as a friend), so a row may connect a view to the window's private slots.
 class ViewFactory
 {
 public:
@@ -34,6 +36,10 @@ public:
     static const view_row &rowAt(int index);
     // Creates the view of row without a parent, connects it and sets it up.
     static QWidget *create(const view_row &row, const view_wiring &wiring);
+
+private:
+    static const view_row rows[];
+    static const int count;
 };
 
 #endif // VIEWFACTORY_H

@@ -185,6 +185,8 @@ void TestViewFactory::closingDisconnects()
     QPointer<QWidget> view = subWindowOf(4)->widget();
     subWindowOf(4)->close();
     QTRY_VERIFY(view.isNull());
+    // The view itself was closed first and kept its options.
+    QVERIFY(QSettings().contains("CN0View/Filter"));
     QCOMPARE(ReceiverCount::of(nmea, tableSignal), before + 1);
     QCOMPARE(ReceiverCount::of(keobin, tableSignal), beforeK + 1);
     subWindowOf(10)->close();
