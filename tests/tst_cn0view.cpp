@@ -1,4 +1,5 @@
 #include "CN0View.h"
+#include "dialog_hooks.h"
 #include "gnss_helpers.h"
 #include "sate_table_fixture.h"
 #include "view_colors.h"
@@ -8,8 +9,10 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QtTest>
 
 // A 400 x 250 view has one row: bars stand on the baseline y 210 and grow up
@@ -67,6 +70,7 @@ private Q_SLOTS:
     void followsThePalette();
     void optionsPersist();
     void captureAndWrapCountAction();
+    void wrapCountAndSignalTableDialogs();
 
 private:
     gnss_sate_table m_table;
@@ -381,6 +385,50 @@ void TestCN0View::captureAndWrapCountAction()
     QVERIFY(findAction(v.contextMenu(), "Wrap Count (80)")->isEnabled());
     trigger(v, QStringLiteral("Split"));
     QTRY_VERIFY(!findAction(v.contextMenu(), "Wrap Count (80)")->isEnabled());
+}
+
+void TestCN0View::wrapCountAndSignalTableDialogs()
+{
+    CN0View v;
+    QList<int> presets;
+    int answer = QDialog::Accepted;
+    dialog_hooks::setExecDialogHook([&](QDialog *dlg) {
+        auto *spin = dlg->findChild<QSpinBox *>(QStringLiteral("spinBoxWrapCount"));
+        if (!spin)
+            return int(QDialog::Rejected);
+        presets << spin->value();
+        spin->setValue(presets.size() == 1 ? 120 : 300);
+        return answer;
+    });
+    trigger(v, QStringLiteral("Wrap Count"));
+    QCOMPARE(v.wrapCount(), 120);
+    answer = QDialog::Rejected;
+    v.onEditWrapCount();
+    QCOMPARE(v.wrapCount(), 120);
+    QCOMPARE(presets, QList<int>({80, 120}));
+
+    QString title;
+    QString text;
+    QSize minimum;
+    bool readOnly = false;
+    dialog_hooks::setExecDialogHook([&](QDialog *dlg) {
+        title = dlg->windowTitle();
+        minimum = dlg->minimumSize();
+        auto *edit = dlg->findChild<QPlainTextEdit *>();
+        text = edit ? edit->toPlainText() : QString();
+        readOnly = edit && edit->isReadOnly();
+        return int(QDialog::Accepted);
+    });
+    trigger(v, QStringLiteral("Signal ID Mapping"));
+    dialog_hooks::setExecDialogHook(nullptr);
+    QCOMPARE(title, QStringLiteral("NMEA Signal ID/Channel Table"));
+    QCOMPARE(minimum, QSize(700, 400));
+    QVERIFY(readOnly);
+    char expected[4096];
+    expected[0] = '\0';
+    gnss_signal_id_table_text(expected, sizeof expected);
+    QCOMPARE(text, QString::fromLatin1(expected));
+    QCOMPARE(text.count(QLatin1Char('\n')), 17);
 }
 
 QTEST_MAIN(TestCN0View)

@@ -2,6 +2,7 @@
 #include "ui_cn0view.h"
 
 #include "WrapCntDlg.h"
+#include "dialog_hooks.h"
 #include "gnss_helpers.h"
 #include "view_colors.h"
 #include "view_menus.h"
@@ -157,7 +158,7 @@ void CN0View::onEditWrapCount()
 {
     auto *dlg = new WrapCntDlg(this);
     dlg->setValue(m_wrapCount);
-    if (dlg->exec() == QDialog::Accepted)
+    if (dialog_hooks::execDialog(dlg) == QDialog::Accepted)
         m_wrapCount = dlg->value();
     delete dlg;
     update();
@@ -182,7 +183,7 @@ void CN0View::onSignalIDMapping()
     layout->addWidget(edit);
     dlg->setMinimumSize(700, 400);
     dlg->setWindowTitle(QStringLiteral("NMEA Signal ID/Channel Table"));
-    dlg->exec();
+    dialog_hooks::execDialog(dlg);
     delete dlg;
 }
 
