@@ -35,6 +35,8 @@ class MainWindow;
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
+    // The view rows connect views to the window's own slots.
+    friend class ViewFactory;
 
 public:
     static constexpr int ViewCount = 23;
@@ -120,6 +122,9 @@ private:
     void openHelpDocument(const QString &token, const QString &suffix, const QString &openText,
                           const QString &missingText);
     void captureImage();
+    // Close handling of the view sub-windows: stores the geometry and marks
+    // the view closed; the sub-window then closes with its view.
+    void forgetClosingSubWindow(QObject *watched);
 
     // Receiver link, receive road and recording (MainWindowLink.cpp,
     // MainWindowRecord.cpp).

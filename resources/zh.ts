@@ -68,6 +68,62 @@
       <source>Form</source>
       <translation>窗体</translation>
     </message>
+    <message>
+      <source>CN0 View</source>
+      <translation>载噪比视图</translation>
+    </message>
+    <message>
+      <source>Capture View</source>
+      <translation>截取视图</translation>
+    </message>
+    <message>
+      <source>Auto Adjust Bar Width</source>
+      <translation>自动调整柱宽</translation>
+    </message>
+    <message>
+      <source>Minimum Bar Width</source>
+      <translation>最小柱宽</translation>
+    </message>
+    <message>
+      <source>Signal ID Mapping</source>
+      <translation>信号ID映射</translation>
+    </message>
+    <message>
+      <source>Split</source>
+      <translation>分行</translation>
+    </message>
+    <message>
+      <source>Wrap Count</source>
+      <translation>换行数</translation>
+    </message>
+    <message>
+      <source>Color Scheme</source>
+      <translation>配色方案</translation>
+    </message>
+    <message>
+      <source>Classical</source>
+      <translation>经典</translation>
+    </message>
+    <message>
+      <source>Colorful</source>
+      <translation>多彩</translation>
+    </message>
+    <message>
+      <source>Satellites Filter</source>
+      <translation>卫星过滤</translation>
+    </message>
+    <message>
+      <source>Signal Band</source>
+      <translation>信号频段</translation>
+    </message>
+    <message>
+      <source>Copy CN0 image to clipboard</source>
+      <translation>已复制载噪比图像到剪贴板</translation>
+    </message>
+    <message>
+      <source>Wrap Count (%1)</source>
+      <translation>换行数 (%1)</translation>
+    </message>
   </context>
   <context>
     <name>CenterPointEditor</name>
@@ -105,10 +161,73 @@
     </message>
   </context>
   <context>
+    <name>ConstellationFilter</name>
+    <message>
+      <source>GPS</source>
+      <translation>GPS</translation>
+    </message>
+    <message>
+      <source>BDS</source>
+      <translation>北斗</translation>
+    </message>
+    <message>
+      <source>GLN</source>
+      <translation>格洛纳斯</translation>
+    </message>
+    <message>
+      <source>GAL</source>
+      <translation>伽利略</translation>
+    </message>
+    <message>
+      <source>QZSS</source>
+      <translation>QZSS</translation>
+    </message>
+    <message>
+      <source>SBAS</source>
+      <translation>SBAS</translation>
+    </message>
+    <message>
+      <source>IRNSS</source>
+      <translation>IRNSS</translation>
+    </message>
+  </context>
+  <context>
     <name>ConstellationView</name>
     <message>
       <source>Form</source>
       <translation>窗体</translation>
+    </message>
+    <message>
+      <source>Constellation View</source>
+      <translation>星座视图</translation>
+    </message>
+    <message>
+      <source>Capture view</source>
+      <translation>截取视图</translation>
+    </message>
+    <message>
+      <source>Simple mode</source>
+      <translation>简洁模式</translation>
+    </message>
+    <message>
+      <source>Clear CN0 samples</source>
+      <translation>清除载噪比样本</translation>
+    </message>
+    <message>
+      <source>Show track</source>
+      <translation>显示轨迹</translation>
+    </message>
+    <message>
+      <source>Clear SV tracks</source>
+      <translation>清除卫星轨迹</translation>
+    </message>
+    <message>
+      <source>Satellites filter</source>
+      <translation>卫星过滤</translation>
+    </message>
+    <message>
+      <source>Copy constellation image to clipboard</source>
+      <translation>已复制星座图像到剪贴板</translation>
     </message>
   </context>
   <context>
