@@ -553,23 +553,52 @@ void TestFixView::removeAllPoints()
 
 void TestFixView::pointCap()
 {
-    FixView view;
-    const int total = int(FixView::kMaxPoints) + 3;
-    paint(view);
-    for (int i = 0; i < total; ++i) {
+    // Fixes within about 0.2 m, many on each pixel, in changing qualities.
+    auto fix = [](FixView &view, int i) {
         view.onGnssTime(second_of_day(i));
-        view.onGnssLatlong({kLat + (i % 1000) * 1e-7, kLon, 1});
+        view.onGnssFixQuality("12456x"[(i / 7) % 6]);
+        view.onGnssLatlong({lat_at(std::sin(i * 0.37) * 0.2), lon_at(std::cos(i * 0.53) * 0.2), 1});
+    };
+    auto centre = [](FixView &view) {
+        whenModal([](QWidget *modal) {
+            auto *editor = qobject_cast<CenterPointEditor *>(modal);
+            editor->setLatlongFormat(0);
+            editor->setLatlong(kLat, kLon);
+            editor->accept();
+        });
+        QMetaObject::invokeMethod(&view, "on_setCenterPoint");
+    };
+    const int extra = 400;
+    const int total = int(FixView::kMaxPoints) + extra;
+    FixView live;
+    centre(live);
+    for (int i = 0; i < int(FixView::kMaxPoints); ++i)
+        fix(live, i);
+    paint(live);
+    // Past the cap the oldest leave one by one while the view keeps painting.
+    for (int i = int(FixView::kMaxPoints); i < total; ++i) {
+        fix(live, i);
+        if (i % 3 == 0)
+            paint(live);
     }
-    QCOMPARE(view.pointCount(), FixView::kMaxPoints);
-    // The three oldest went; the newest is last.
-    QCOMPARE(view.point(0).time.second, second_of_day(3).second);
-    QCOMPARE(view.point(0).time.minute, second_of_day(3).minute);
+    QCOMPARE(live.pointCount(), FixView::kMaxPoints);
+    const gnss_time first = second_of_day(extra);
+    QCOMPARE(live.point(0).time.hour, first.hour);
+    QCOMPARE(live.point(0).time.minute, first.minute);
+    QCOMPARE(live.point(0).time.second, first.second);
     const gnss_time last = second_of_day(total - 1);
-    QCOMPARE(view.point(FixView::kMaxPoints - 1).time.hour, last.hour);
-    QCOMPARE(view.point(FixView::kMaxPoints - 1).time.second, last.second);
-    QCOMPARE(view.point(FixView::kMaxPoints - 1).flags, uint32_t(0x03));
-    paint(view);
-    QCOMPARE(view.paintedPointCount(), int(FixView::kMaxPoints));
+    QCOMPARE(live.point(FixView::kMaxPoints - 1).time.hour, last.hour);
+    QCOMPARE(live.point(FixView::kMaxPoints - 1).time.second, last.second);
+    QCOMPARE(live.point(FixView::kMaxPoints - 1).flags, uint32_t(0x07));
+
+    // What it shows is what a view holding only the remaining points shows.
+    FixView fresh;
+    centre(fresh);
+    for (int i = extra; i < total; ++i)
+        fix(fresh, i);
+    const QImage shown = paint(live);
+    QCOMPARE(live.paintedPointCount(), int(FixView::kMaxPoints));
+    QCOMPARE(shown, paint(fresh));
 }
 
 void TestFixView::labelClicksAndSettings()
