@@ -1,0 +1,74 @@
+#include "KeobinSender.h"
+
+#include <QDebug>
+#include <QtEndian>
+
+KeobinSender::KeobinSender(QObject *parent) : QObject(parent)
+{
+    keobin_reader_clear(reader);
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, &KeobinSender::sendNextPackage);
+}
+
+void KeobinSender::start(const QByteArray &bytes)
+{
+    data = bytes;
+    pos = 0;
+    expectedId = 0;
+    running = true;
+    keobin_reader_clear(reader);
+}
+
+void KeobinSender::sendNextPackage()
+{
+    if (running)
+        sendNext();
+}
+
+void KeobinSender::sendNext()
+{
+    timer.start(timeoutMs);
+    while (pos < data.size()) {
+        const uint8_t byte = static_cast<uint8_t>(data.at(pos));
+        ++pos;
+        if (keobin_reader_push(reader, byte)) {
+            sendKeobinMessage(reader);
+            break;
+        }
+    }
+    Q_EMIT reportProgress(pos, static_cast<int>(data.size()));
+    if (pos >= data.size())
+        stop();
+}
+
+void KeobinSender::sendKeobinMessage(const keobin_reader &r)
+{
+    const QByteArray frame(reinterpret_cast<const char *>(r.buf), r.count);
+    expectedId = qFromLittleEndian<uint16_t>(r.buf + 4);
+    qDebug() << "Send Aid message" << r.buf[4] << r.buf[5];
+    Q_EMIT sendMessage(frame);
+}
+
+void KeobinSender::onAnswer(uint8_t cls, uint8_t sub)
+{
+    const uint16_t id = static_cast<uint16_t>(cls | (sub << 8));
+    if (running && id == expectedId)
+        sendNext();
+}
+
+void KeobinSender::onRecvAckAck(const AckAck &ack)
+{
+    onAnswer(ack.ClassId, ack.SubClassId);
+}
+
+void KeobinSender::onRecvAckNAck(const AckNAck &nack)
+{
+    onAnswer(nack.ClassId, nack.SubClassId);
+}
+
+void KeobinSender::stop()
+{
+    running = false;
+    timer.stop();
+    qDebug() << "Aid sender stopped";
+}

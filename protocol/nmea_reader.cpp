@@ -1,0 +1,110 @@
+#include "nmea_reader.h"
+
+#include <cstdio>
+#include <cstring>
+
+const char nmea_token_absent[1] = {0};
+
+namespace {
+// One switch for every reader and parser of the process: on at start, set by
+// the main window's "Check NMEA" action, never stored.
+bool g_checksum_check = true;
+
+const char k_hex_digits[] = "0123456789ABCDEF";
+
+// The checksum test over a span: skip leading "$", XOR up to the first "*",
+// then the two characters after it must be the XOR in upper-case hex.
+bool checksum_span_ok(const char *p, const char *end)
+{
+    while (p < end && *p == '$')
+        ++p;
+    unsigned char x = 0;
+    while (p < end && *p != '*')
+        x ^= static_cast<unsigned char>(*p++);
+    if (p >= end || end - p < 3)
+        return false;
+    return p[1] == k_hex_digits[x >> 4] && p[2] == k_hex_digits[x & 0x0F];
+}
+} // namespace
+
+nmea_token nmea_token_absent_view()
+{
+    return nmea_token{nmea_token_absent, nmea_token_absent};
+}
+
+int nmea_reader_push(nmea_reader &reader, char byte)
+{
+    if (!nmea_reader_store(reader, byte))
+        return 0;
+    if (g_checksum_check && !nmea_reader_checksum_ok(reader))
+        return 2;
+    return 1;
+}
+
+bool nmea_reader_checksum_ok(const nmea_reader &reader)
+{
+    return checksum_span_ok(reader.buf, reader.buf + reader.count);
+}
+
+bool nmea_checksum_check_enabled()
+{
+    return g_checksum_check;
+}
+
+void nmea_set_checksum_check(bool on)
+{
+    g_checksum_check = on;
+}
+
+void nmea_reader_clear(nmea_reader &reader)
+{
+    std::memset(&reader, 0, sizeof reader);
+}
+
+bool nmea_reader_type_is(const nmea_reader &reader, const char *type3)
+{
+    return reader.count > 5 && reader.buf[0] == '$' && std::memcmp(reader.buf + 3, type3, 3) == 0;
+}
+
+bool nmea_reader_address_is(const nmea_reader &reader, const char *address6)
+{
+    return reader.count > 5 && std::memcmp(reader.buf, address6, 6) == 0;
+}
+
+int nmea_token_length(nmea_token token)
+{
+    return static_cast<int>(token.end - token.begin);
+}
+
+int nmea_token_compare(nmea_token a, nmea_token b)
+{
+    const int n = nmea_token_length(a);
+    if (n != nmea_token_length(b))
+        return 1;
+    return n == 0 ? 0 : std::memcmp(a.begin, b.begin, static_cast<size_t>(n));
+}
+
+QByteArray nmea_make_sentence(const QByteArray &body)
+{
+    unsigned char x = 0;
+    for (char c : body)
+        x ^= static_cast<unsigned char>(c);
+    QByteArray out;
+    out.reserve(body.size() + 6);
+    out.append('$').append(body).append('*');
+    out.append(k_hex_digits[x >> 4]).append(k_hex_digits[x & 0x0F]).append("\r\n");
+    return out;
+}
+
+int nmea_build_sentence(const char *body, char *out, size_t size)
+{
+    unsigned char x = 0;
+    for (const char *p = body; *p; ++p)
+        x ^= static_cast<unsigned char>(*p);
+    return std::snprintf(out, size, "$%s*%02X\r\n", body, x);
+}
+
+bool nmea_checksum_ok(const char *text)
+{
+    return checksum_span_ok(text, text + std::strlen(text));
+}

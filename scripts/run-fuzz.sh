@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs one libFuzzer target for a fixed time from its seed corpus; fails when
+# the fuzzer finds a crash, a sanitizer report, a leak or a time-out.
+# Usage: run-fuzz.sh <target binary> <seed corpus> <work folder> <seconds>
+# Exits 77 (reported as skipped) when the target was not built: scripts/test.sh
+# builds the targets with clang before the main build.
+set -euo pipefail
+target=$1 seeds=$2 work=$3 seconds=$4
+[ -x "$target" ] || { echo "fuzz target $target not built (run scripts/test.sh)"; exit 77; }
+# New inputs go to the work folder, never into the committed seeds.
+rm -rf "$work"
+mkdir -p "$work/corpus" "$work/artifacts"
+exec "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix="$work/artifacts/" "$work/corpus" "$seeds"

@@ -1,0 +1,48 @@
+#include "PtyPair.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QThread>
+
+PtyPair::PtyPair() = default;
+
+PtyPair::~PtyPair()
+{
+    stop();
+}
+
+bool PtyPair::start()
+{
+    if (!m_dir.isValid())
+        return false;
+    m_socat.setStandardErrorFile(m_dir.filePath(QStringLiteral("socat.log")));
+    m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + appEnd(),
+                                            QStringLiteral("pty,raw,echo=0,link=") + peerEnd()});
+    if (!m_socat.waitForStarted(5000))
+        return false;
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        if (QFileInfo::exists(appEnd()) && QFileInfo::exists(peerEnd()))
+            return true;
+        if (m_socat.state() != QProcess::Running)
+            return false;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+void PtyPair::stop()
+{
+    if (m_socat.state() == QProcess::NotRunning)
+        return;
+    m_socat.terminate();
+    if (!m_socat.waitForFinished(3000)) {
+        m_socat.kill();
+        m_socat.waitForFinished(3000);
+    }
+}
+
+bool PtyPair::isRunning() const
+{
+    return m_socat.state() == QProcess::Running;
+}

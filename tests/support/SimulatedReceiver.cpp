@@ -1,0 +1,160 @@
+#include "SimulatedReceiver.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QSerialPort>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+SimulatedReceiver::SimulatedReceiver(int epochsPerSecond, QObject *parent)
+    : QObject(parent), m_stream(epochsPerSecond)
+{
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &SimulatedReceiver::onTick);
+}
+
+SimulatedReceiver::~SimulatedReceiver()
+{
+    detach();
+}
+
+bool SimulatedReceiver::attachPty(const QString &path)
+{
+    auto *port = new QSerialPort(path, this);
+    if (!port->open(QIODevice::ReadWrite)) {
+        delete port;
+        return false;
+    }
+    attachDevice(port);
+    return true;
+}
+
+bool SimulatedReceiver::listenTcp()
+{
+    m_server = new QTcpServer(this);
+    if (!m_server->listen(QHostAddress::LocalHost))
+        return false;
+    connect(m_server, &QTcpServer::newConnection, this, [this] {
+        QTcpSocket *socket = m_server->nextPendingConnection();
+        if (m_device) {
+            // One workbench at a time, as a receiver server serves one link.
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
+        attachDevice(socket);
+    });
+    return true;
+}
+
+quint16 SimulatedReceiver::tcpPort() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+bool SimulatedReceiver::isConnected() const
+{
+    return m_device && m_device->isOpen();
+}
+
+void SimulatedReceiver::attachDevice(QIODevice *device)
+{
+    m_device = device;
+    connect(device, &QIODevice::readyRead, this, &SimulatedReceiver::onReadyRead);
+    Q_EMIT connected();
+}
+
+void SimulatedReceiver::detach()
+{
+    stop();
+    if (!m_device)
+        return;
+    if (auto *socket = qobject_cast<QTcpSocket *>(m_device.data()))
+        socket->abort();
+    m_device->close();
+    m_device->deleteLater();
+    m_device = nullptr;
+}
+
+void SimulatedReceiver::setByteRate(int bytesPerSecond)
+{
+    m_byteRate = qMax(0, bytesPerSecond);
+}
+
+void SimulatedReceiver::start()
+{
+    m_clock.start();
+    m_pacedBytes = 0;
+    if (m_byteRate > 0) {
+        m_timer.start(5);
+    } else {
+        m_timer.start(1000 / m_stream.epochsPerSecond());
+        onTick();
+    }
+}
+
+void SimulatedReceiver::stop()
+{
+    m_timer.stop();
+}
+
+void SimulatedReceiver::finishEpoch()
+{
+    send(m_pending);
+    m_pending.clear();
+}
+
+void SimulatedReceiver::sendEpochs(int n)
+{
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i)
+        bytes += m_stream.nextEpoch();
+    send(bytes);
+}
+
+void SimulatedReceiver::send(const QByteArray &bytes)
+{
+    if (!isConnected() || bytes.isEmpty())
+        return;
+    const qint64 written = m_device->write(bytes);
+    if (written > 0)
+        m_sent += bytes.left(written);
+}
+
+void SimulatedReceiver::onTick()
+{
+    if (m_byteRate <= 0) {
+        sendEpochs(1);
+        return;
+    }
+    // Hold the byte rate over the whole run, not per tick, so timer jitter
+    // does not add up.
+    const qint64 due = m_clock.elapsed() * m_byteRate / 1000 - m_pacedBytes;
+    if (due <= 0)
+        return;
+    while (m_pending.size() < due)
+        m_pending += m_stream.nextEpoch();
+    send(m_pending.left(due));
+    m_pending.remove(0, due);
+    m_pacedBytes += due;
+}
+
+void SimulatedReceiver::onReadyRead()
+{
+    const QByteArray block = m_device->readAll();
+    if (block.isEmpty())
+        return;
+    m_received += block;
+    Q_EMIT blockReceived(block);
+    if (m_responder)
+        m_responder(*this, block);
+}
+
+bool SimulatedReceiver::waitForReceived(int n, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (m_received.size() < n && !deadline.hasExpired())
+        QTest::qWait(5);
+    return m_received.size() >= n;
+}

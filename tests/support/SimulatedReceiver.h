@@ -1,0 +1,88 @@
+#ifndef SIMULATEDRECEIVER_H
+#define SIMULATEDRECEIVER_H
+
+#include "SimulatedStream.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+class QIODevice;
+class QTcpServer;
+
+// A receiver for tests: it streams a SimulatedStream over a transport (the
+// peer end of a pseudo-terminal pair, or a TCP connection that the
+// workbench opens to it), keeps every byte it sent and every byte it got,
+// and lets a test answer what arrives through a responder.
+//
+// Pacing: by default one whole epoch per epoch period; with a byte rate set,
+// the stream is cut into slices that hold that rate, as a fast link would
+// carry it.
+class SimulatedReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    // Called with every block that arrives; it may answer with send().
+    using Responder = std::function<void(SimulatedReceiver &receiver, const QByteArray &block)>;
+
+    explicit SimulatedReceiver(int epochsPerSecond = 1, QObject *parent = nullptr);
+    ~SimulatedReceiver() override;
+
+    // Transport: the receiver's end of a pseudo-terminal pair ...
+    bool attachPty(const QString &path);
+    // ... or a TCP server on 127.0.0.1 that takes the first connection.
+    bool listenTcp();
+    quint16 tcpPort() const;
+    bool isConnected() const;
+    // Drops the transport: the port or the connection goes away.
+    void detach();
+
+    void setByteRate(int bytesPerSecond);
+    void start();
+    void stop();
+    // Sends what is left of an epoch cut by the byte rate, so the stream ends
+    // on a whole epoch.
+    void finishEpoch();
+    bool isStreaming() const { return m_timer.isActive(); }
+    // Writes the next n epochs at once.
+    void sendEpochs(int n);
+    // Writes raw bytes, for responders and for hand-made input.
+    void send(const QByteArray &bytes);
+
+    void setResponder(Responder responder) { m_responder = std::move(responder); }
+
+    SimulatedStream &stream() { return m_stream; }
+    const QByteArray &sent() const { return m_sent; }
+    const QByteArray &received() const { return m_received; }
+    void clearReceived() { m_received.clear(); }
+
+    // Runs the event loop until `received()` holds at least n bytes or the
+    // time runs out.
+    bool waitForReceived(int n, int timeoutMs = 5000);
+
+Q_SIGNALS:
+    void connected();
+    void blockReceived(const QByteArray &block);
+
+private:
+    void attachDevice(QIODevice *device);
+    void onReadyRead();
+    void onTick();
+
+    SimulatedStream m_stream;
+    QPointer<QIODevice> m_device;
+    QTcpServer *m_server = nullptr;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    int m_byteRate = 0;
+    qint64 m_pacedBytes = 0;
+    QByteArray m_pending;
+    QByteArray m_sent;
+    QByteArray m_received;
+    Responder m_responder;
+};
+
+#endif

@@ -1,0 +1,153 @@
+// The simulated receiver is the stand-in for hardware in the link tests, so
+// its output must be what a real receiver sends, to the byte.
+#include "PtyPair.h"
+#include "SimulatedReceiver.h"
+#include "SimulatedStream.h"
+
+#include <QHostAddress>
+#include <QSerialPort>
+#include <QTcpSocket>
+#include <QTest>
+
+class TestSimulatedReceiver : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void keobinFrame_data();
+    void keobinFrame();
+    void sentencesAreWellFormed();
+    void epochsFollowTheRate();
+    void ptyCarriesBothDirections();
+    void tcpStreamsPacedEpochs();
+    void byteRateEndsOnWholeEpoch();
+};
+
+void TestSimulatedReceiver::keobinFrame_data()
+{
+    QTest::addColumn<int>("cls");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("poll") << 0x0A << 0x04 << QByteArray()
+                          << QByteArray::fromHex("bace00000a04"
+                                                 "00000a04");
+    QTest::newRow("one word") << 0x06 << 0x01 << QByteArray::fromHex("01020304")
+                              << QByteArray::fromHex("bace0400060101020304"
+                                                     "05020905");
+    // The tail bytes past the last whole word are not summed.
+    QTest::newRow("tail") << 0x06 << 0x01 << QByteArray::fromHex("0102030405")
+                          << QByteArray::fromHex("bace050006010102030405"
+                                                 "06020905");
+}
+
+void TestSimulatedReceiver::keobinFrame()
+{
+    QFETCH(int, cls);
+    QFETCH(int, id);
+    QFETCH(QByteArray, payload);
+    QFETCH(QByteArray, frame);
+    QCOMPARE(SimulatedStream::keobinFrame(quint8(cls), quint8(id), payload).toHex(), frame.toHex());
+}
+
+void TestSimulatedReceiver::sentencesAreWellFormed()
+{
+    SimulatedStream stream(10);
+    QByteArray all;
+    for (int i = 0; i < 20; ++i)
+        all += stream.nextEpoch();
+    QVERIFY(stream.sentences().size() >= 20 * 12);
+    QCOMPARE(stream.frames().size(), 20 * 3);
+
+    QSet<QByteArray> kinds;
+    for (const QByteArray &s : stream.sentences()) {
+        QVERIFY2(s.startsWith('$') && s.endsWith("\r\n"), s.constData());
+        QVERIFY2(s.size() <= 82, s.constData());
+        const int star = s.lastIndexOf('*');
+        quint8 sum = 0;
+        for (int i = 1; i < star; ++i)
+            sum ^= quint8(s.at(i));
+        QCOMPARE(s.mid(star + 1, 2), QByteArray::number(sum, 16).toUpper().rightJustified(2, '0'));
+        kinds.insert(s.mid(3, 3));
+        QVERIFY(all.contains(s));
+    }
+    QCOMPARE(kinds, (QSet<QByteArray>{"GGA", "GSA", "GSV", "RMC", "VTG", "ZDA"}));
+    QVERIFY(stream.sentences().first().startsWith("$GNGGA,080000.00,3113.825002,N,12128.422060,E"));
+}
+
+void TestSimulatedReceiver::epochsFollowTheRate()
+{
+    SimulatedStream stream(10);
+    QByteArray first = stream.nextEpoch();
+    QByteArray second = stream.nextEpoch();
+    QVERIFY(first.contains("$GNZDA,080000.00,14,03,2026,00,00*"));
+    QVERIFY(second.contains("$GNZDA,080000.10,14,03,2026,00,00*"));
+    QCOMPARE(stream.epochTime(10), stream.epochTime(0).addSecs(1));
+}
+
+void TestSimulatedReceiver::ptyCarriesBothDirections()
+{
+    PtyPair pty;
+    QVERIFY(pty.start());
+    SimulatedReceiver receiver(10);
+    QVERIFY(receiver.attachPty(pty.peerEnd()));
+    receiver.setResponder([](SimulatedReceiver &rx, const QByteArray &block) {
+        if (block.contains("PING"))
+            rx.send("PONG");
+    });
+
+    QSerialPort app(pty.appEnd());
+    QVERIFY(app.open(QIODevice::ReadWrite));
+    receiver.sendEpochs(3);
+    QByteArray got;
+    QTRY_VERIFY_WITH_TIMEOUT((got += app.readAll()).size() >= receiver.sent().size(), 5000);
+    QCOMPARE(got, receiver.sent());
+
+    app.write("PING");
+    QVERIFY(receiver.waitForReceived(4));
+    QCOMPARE(receiver.received(), QByteArray("PING"));
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT((answer += app.readAll()).size() >= 4, 5000);
+    QCOMPARE(answer, QByteArray("PONG"));
+}
+
+void TestSimulatedReceiver::tcpStreamsPacedEpochs()
+{
+    SimulatedReceiver receiver(10);
+    QVERIFY(receiver.listenTcp());
+    QTcpSocket app;
+    app.connectToHost(QHostAddress::LocalHost, receiver.tcpPort());
+    QTRY_VERIFY(receiver.isConnected());
+    receiver.start();
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.stream().epochCount() >= 4, 5000);
+    receiver.stop();
+    QByteArray got;
+    QTRY_VERIFY((got += app.readAll()).size() >= receiver.sent().size());
+    QCOMPARE(got, receiver.sent());
+
+    receiver.detach();
+    QTRY_COMPARE(app.state(), QAbstractSocket::UnconnectedState);
+}
+
+void TestSimulatedReceiver::byteRateEndsOnWholeEpoch()
+{
+    PtyPair pty;
+    QVERIFY(pty.start());
+    SimulatedReceiver receiver(10);
+    QVERIFY(receiver.attachPty(pty.peerEnd()));
+    QSerialPort app(pty.appEnd());
+    QVERIFY(app.open(QIODevice::ReadWrite));
+    receiver.setByteRate(20000);
+    receiver.start();
+    QTest::qWait(200);
+    receiver.stop();
+    receiver.finishEpoch();
+    // Whole epochs only, and about the rate asked for.
+    QVERIFY(receiver.sent().size() > 1000 && receiver.sent().size() < 20000);
+    QVERIFY(receiver.sent().endsWith(receiver.stream().frames().last()));
+    QByteArray got;
+    QTRY_VERIFY((got += app.readAll()).size() >= receiver.sent().size());
+    QCOMPARE(got, receiver.sent());
+}
+
+QTEST_GUILESS_MAIN(TestSimulatedReceiver)
+#include "tst_simulatedreceiver.moc"

@@ -1,0 +1,149 @@
+#include "TesselView.h"
+
+#include <QImage>
+#include <QtTest>
+#include <cmath>
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+class TestTesselView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaults();
+    void badge_data();
+    void badge();
+    void needleTurnsWithTheCard();
+    void smallViewStillDraws();
+    void repaintsOnlyOnChange();
+};
+
+static QImage grabAt(TesselView &v, int w, int h)
+{
+    v.resize(w, h);
+    return v.grab().toImage();
+}
+
+void TestTesselView::defaults()
+{
+    TesselView v;
+    QCOMPARE(v.windowTitle(), QStringLiteral("Tessel View"));
+    QCOMPARE(v.sizeHint(), QSize(200, 200));
+    QCOMPARE(v.minimumSizeHint(), QSize(0, 0));
+    QCOMPARE(v.yaw(), 0.0);
+    QCOMPARE(v.fixMode(), tessel_fix_mode(0));
+}
+
+void TestTesselView::badge_data()
+{
+    QTest::addColumn<char>("mode");
+    QTest::addColumn<QColor>("fill");
+    QTest::newRow("fix") << 'A' << QColor(0x2E, 0xCC, 0x71);
+    QTest::newRow("float") << 'E' << QColor(0xF1, 0xC4, 0x0F);
+    QTest::newRow("empty field") << char(0) << QColor(0x95, 0xA5, 0xA6);
+    QTest::newRow("other letter") << 'N' << QColor(0x95, 0xA5, 0xA6);
+}
+
+void TestTesselView::badge()
+{
+    QFETCH(char, mode);
+    QFETCH(QColor, fill);
+    TesselView v;
+    v.onTesselFixMode('E');
+    v.onTesselFixMode(mode);
+    QCOMPARE(v.fixMode(), mode);
+    const QImage img = grabAt(v, 200, 200);
+    // Inside the rounded badge, clear of its heading text.
+    QCOMPARE(img.pixelColor(100 + 45, 100 - 10), fill);
+    QCOMPARE(img.pixelColor(100 - 45, 100 + 10), fill);
+}
+
+void TestTesselView::needleTurnsWithTheCard()
+{
+    TesselView v;
+    const QColor red = QColor(QColor(0xC0, 0x39, 0x2B).lighter(150).rgb());
+    const QColor mark(0xE7, 0x4C, 0x3C);
+    QImage img = grabAt(v, 200, 200);
+    // Heading 0: the red half of the needle points up at the index mark
+    // (probes lie clear of the badge and the card numbers).
+    QCOMPARE(img.pixelColor(100, 15), mark);
+    QCOMPARE(img.pixelColor(100, 70), red);
+    QCOMPARE(img.pixelColor(100, 130), QColor(Qt::white));
+
+    // Heading 90: the card and its needle turn left; the mark stays.
+    v.onGnssYaw(90);
+    img = grabAt(v, 200, 200);
+    QCOMPARE(img.pixelColor(100, 15), mark);
+    // (the badge covers the needle's inner part across the centre)
+    QCOMPARE(img.pixelColor(32, 100), red);
+    QCOMPARE(img.pixelColor(168, 100), QColor(Qt::white));
+    QVERIFY(img.pixelColor(100, 70) != red);
+
+    // Headings are used as given, not normalised.
+    v.onGnssYaw(-90);
+    QCOMPARE(v.yaw(), -90.0);
+    img = grabAt(v, 200, 200);
+    QCOMPARE(img.pixelColor(168, 100), red);
+    v.onGnssYaw(450);
+    img = grabAt(v, 200, 200);
+    QCOMPARE(img.pixelColor(32, 100), red);
+}
+
+void TestTesselView::smallViewStillDraws()
+{
+    TesselView v;
+    v.onTesselFixMode('A');
+    const QImage img = grabAt(v, 150, 150);
+    // The card keeps g = 100, larger than the view; the badge sits centred.
+    QCOMPARE(img.pixelColor(75 + 45, 75 - 10), QColor(0x2E, 0xCC, 0x71));
+    QCOMPARE(img.pixelColor(75, 75 - 40).rgb(), QColor(0xC0, 0x39, 0x2B).lighter(150).rgb());
+    const QImage tiny = grabAt(v, 1, 1);
+    QCOMPARE(tiny.size(), QSize(1, 1));
+}
+
+void TestTesselView::repaintsOnlyOnChange()
+{
+    TesselView v;
+    v.resize(200, 200);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    PaintCounter counter;
+    v.installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    counter.count = 0;
+
+    v.onGnssYaw(0);
+    v.onTesselFixMode(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.count, 0);
+
+    v.onGnssYaw(12.5);
+    QTRY_COMPARE(counter.count, 1);
+    v.onGnssYaw(12.5);
+    v.onTesselFixMode('A');
+    QTRY_COMPARE(counter.count, 2);
+    v.onTesselFixMode('A');
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.count, 2);
+
+    // NaN never equals the stored heading: each one is a change.
+    v.onGnssYaw(std::nan(""));
+    QTRY_COMPARE(counter.count, 3);
+    v.onGnssYaw(std::nan(""));
+    QTRY_COMPARE(counter.count, 4);
+}
+
+QTEST_MAIN(TestTesselView)
+#include "tst_tesselview.moc"

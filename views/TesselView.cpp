@@ -1,0 +1,112 @@
+#include "TesselView.h"
+#include "ui_tesselview.h"
+
+#include <QPainter>
+#include <QtMath>
+
+TesselView::TesselView(QWidget *parent) : QWidget(parent), ui(new Ui::TesselView)
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("Tessel View"));
+    setWindowIcon(QIcon(QStringLiteral(":/gfx/direction.png")));
+}
+
+TesselView::~TesselView()
+{
+    delete ui;
+}
+
+void TesselView::onGnssYaw(double newYaw)
+{
+    // A NaN compares unequal to everything, so it always counts as a change.
+    if (newYaw == m_yaw)
+        return;
+    m_yaw = newYaw;
+    update();
+}
+
+void TesselView::onTesselFixMode(tessel_fix_mode fixMode)
+{
+    if (fixMode == m_fixMode)
+        return;
+    m_fixMode = fixMode;
+    update();
+}
+
+void TesselView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    painter.translate(w / 2, h / 2);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const int g = qMax(qMin(w / 2, h / 2), 100);
+    const QPen pen(Qt::black, 2);
+    painter.setPen(pen);
+
+    // Card: outer ring, darker band, inner face.
+    const QColor silver(0xBD, 0xC3, 0xC7);
+    const QColor concrete(0x95, 0xA5, 0xA6);
+    painter.setBrush(silver);
+    painter.drawEllipse(QRect(QPoint(5 - g, 5 - g), QPoint(g - 6, g - 6)));
+    painter.setBrush(concrete);
+    painter.drawEllipse(QRect(QPoint(17 - g, 17 - g), QPoint(g - 18, g - 18)));
+    painter.setBrush(silver);
+    painter.drawEllipse(QRect(QPoint(25 - g, 25 - g), QPoint(g - 26, g - 26)));
+
+    // Ticks every 6 degrees, long ones every 30, turning with the card.
+    painter.save();
+    painter.rotate(-m_yaw);
+    for (int i = 0; i < 60; ++i) {
+        painter.drawLine(0, 26 - g, 0, (i % 5 == 0) ? 35 - g : 30 - g);
+        painter.rotate(6);
+    }
+    painter.restore();
+
+    // Fixed index mark at the top, its tip on the inner face.
+    const QPoint mark[3] = {QPoint(0, 25 - g), QPoint(-16, 9 - g), QPoint(16, 9 - g)};
+    painter.setBrush(QColor(0xE7, 0x4C, 0x3C));
+    painter.drawPolygon(mark, 3);
+
+    // Needle: red half towards the card's 0 mark, white half opposite.
+    painter.save();
+    painter.rotate(-m_yaw);
+    painter.setPen(Qt::NoPen);
+    const QPoint needle[3] = {QPoint(-15, 0), QPoint(0, 25 - g), QPoint(15, 0)};
+    painter.setBrush(QColor(0xC0, 0x39, 0x2B).lighter(150));
+    painter.drawPolygon(needle, 3);
+    painter.rotate(180);
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(needle, 3);
+    painter.restore();
+
+    // Card numbers move round with the card but stay upright.
+    painter.setPen(pen);
+    for (int d = 0; d < 360; d += 30) {
+        const double a = qDegreesToRadians(d - m_yaw);
+        const QRect box(int(std::sin(a) * (g - 49)) - 12, int(std::cos(a) * (45 - g)) - 10, 24, 20);
+        painter.drawText(box, Qt::AlignCenter, QString::number(d));
+    }
+
+    QColor fill;
+    QString label;
+    switch (m_fixMode) {
+    case 'A':
+        fill = QColor(0x2E, 0xCC, 0x71);
+        label = tr("Fix");
+        break;
+    case 'E':
+        fill = QColor(0xF1, 0xC4, 0x0F);
+        label = tr("Float");
+        break;
+    default:
+        fill = concrete;
+        label = tr("Invalid");
+        break;
+    }
+    painter.setBrush(fill);
+    const QRect badge(-50, -15, 100, 30);
+    painter.drawRoundedRect(badge, 6, 6, Qt::AbsoluteSize);
+    painter.drawText(badge, Qt::AlignCenter, QString::asprintf("%.2f\u00b0", m_yaw));
+    painter.drawText(QRect(-49, 16, 100, 30), Qt::AlignCenter, label);
+}

@@ -1,0 +1,44 @@
+#ifndef TESSELVIEW_H
+#define TESSELVIEW_H
+
+#include "gnss_types.h"
+
+#include <QWidget>
+
+namespace Ui {
+class TesselView;
+}
+
+// Heading of an attitude receiver: a compass card turning under a fixed
+// index mark, the heading as a number and the heading mode as a badge.
+class TesselView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TesselView(QWidget *parent = nullptr);
+    ~TesselView() override;
+
+    QSize sizeHint() const override { return QSize(200, 200); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+    double yaw() const { return m_yaw; }
+    tessel_fix_mode fixMode() const { return m_fixMode; }
+
+public Q_SLOTS:
+    void onGnssYaw(double newYaw);
+    void onTesselFixMode(tessel_fix_mode fixMode);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    // Taken here so that turning the wheel over the card never scrolls the
+    // MDI area behind it.
+    void wheelEvent(QWheelEvent *) override {}
+
+private:
+    Ui::TesselView *ui;
+    double m_yaw = 0;
+    tessel_fix_mode m_fixMode = 0;
+};
+
+#endif // TESSELVIEW_H
