@@ -76,6 +76,19 @@ template <typename F> void whenModal(F f)
     });
 }
 
+// Sets the centre to (kLat, kLon) through the editor, as a user does.
+void centreWithEditor(FixView &view)
+{
+    whenModal([](QWidget *modal) {
+        auto *editor = qobject_cast<CenterPointEditor *>(modal);
+        QVERIFY(editor);
+        editor->setLatlongFormat(0);
+        editor->setLatlong(kLat, kLon);
+        editor->accept();
+    });
+    QMetaObject::invokeMethod(&view, "on_setCenterPoint");
+}
+
 // Offsets in metres north and east of the centre as the statistics measure
 // them: 111000 m per degree, east scaled by the cosine of the centre.
 double lat_at(double north)
@@ -430,13 +443,7 @@ void TestFixView::statistics()
     view.onGnssTime(second_of_day(n + 5)); // an epoch without a position is left out
     std::sort(radii.begin(), radii.end());
 
-    whenModal([](QWidget *modal) {
-        auto *editor = qobject_cast<CenterPointEditor *>(modal);
-        editor->setLatlongFormat(0);
-        editor->setLatlong(kLat, kLon);
-        editor->accept();
-    });
-    QMetaObject::invokeMethod(&view, "on_setCenterPoint");
+    centreWithEditor(view);
     calculate->click();
 
     auto metres = [](const QString &t) { return t.endsWith('m') ? t.chopped(1).toDouble() : -1.0; };
@@ -559,19 +566,10 @@ void TestFixView::pointCap()
         view.onGnssFixQuality("12456x"[(i / 7) % 6]);
         view.onGnssLatlong({lat_at(std::sin(i * 0.37) * 0.2), lon_at(std::cos(i * 0.53) * 0.2), 1});
     };
-    auto centre = [](FixView &view) {
-        whenModal([](QWidget *modal) {
-            auto *editor = qobject_cast<CenterPointEditor *>(modal);
-            editor->setLatlongFormat(0);
-            editor->setLatlong(kLat, kLon);
-            editor->accept();
-        });
-        QMetaObject::invokeMethod(&view, "on_setCenterPoint");
-    };
     const int extra = 400;
     const int total = int(FixView::kMaxPoints) + extra;
     FixView live;
-    centre(live);
+    centreWithEditor(live);
     for (int i = 0; i < int(FixView::kMaxPoints); ++i)
         fix(live, i);
     paint(live);
@@ -593,7 +591,7 @@ void TestFixView::pointCap()
 
     // What it shows is what a view holding only the remaining points shows.
     FixView fresh;
-    centre(fresh);
+    centreWithEditor(fresh);
     for (int i = extra; i < total; ++i)
         fix(fresh, i);
     const QImage shown = paint(live);
