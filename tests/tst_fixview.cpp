@@ -220,6 +220,8 @@ void TestFixView::sidePanel()
     QCOMPARE(text(view, "labelLatAvg"), QString::fromUtf8(" -0.25000000°"));
     QCOMPARE(text(view, "labelAltAvg"), "12.345000m");
 
+    view.onGnssFixQuality(0); // an empty GGA field
+    QVERIFY(text(view, "labelQuality").isEmpty());
     view.onGnssTime(gnss_time{});
     view.onGnssLatlong({1, 1, 0});
     view.onGnssVelocity({1, 1, 0});

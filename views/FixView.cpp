@@ -275,7 +275,7 @@ void FixView::onGnssLatlong(gnss_latlong latlong)
 
 void FixView::onGnssFixQuality(fix_quality quality)
 {
-    ui->labelQuality->setText(QString::asprintf("%c(%s)", quality, gnss_fix_quality_name(quality)));
+    ui->labelQuality->setText(fix_quality_qstring(quality));
     if (m_points.empty())
         return;
     fixpoint &last = latest();
