@@ -972,6 +972,148 @@
     </message>
   </context>
   <context>
+    <name>PlotsOptDlg</name>
+    <message>
+      <source>Use</source>
+      <translation>使用</translation>
+    </message>
+    <message>
+      <source>Reference</source>
+      <translation>参考值</translation>
+    </message>
+    <message>
+      <source>Range</source>
+      <translation>范围</translation>
+    </message>
+    <message>
+      <source>Latitude:</source>
+      <translation>纬度:</translation>
+    </message>
+    <message>
+      <source>m</source>
+      <translation>米</translation>
+    </message>
+    <message>
+      <source>±</source>
+      <translation>±</translation>
+    </message>
+    <message>
+      <source>dd.dddddddd°</source>
+      <translation>dd.dddddddd°</translation>
+    </message>
+    <message>
+      <source>dd°mm.mmmmmm'</source>
+      <translation>dd°mm.mmmmmm'</translation>
+    </message>
+    <message>
+      <source>dd°mm'ss.ssss"</source>
+      <translation>dd°mm'ss.ssss"</translation>
+    </message>
+    <message>
+      <source>Longitude:</source>
+      <translation>经度:</translation>
+    </message>
+    <message>
+      <source>Altitude:</source>
+      <translation>高度:</translation>
+    </message>
+    <message>
+      <source>Speed:</source>
+      <translation>速度:</translation>
+    </message>
+    <message>
+      <source>m/s </source>
+      <translation>m/s </translation>
+    </message>
+    <message>
+      <source>km/h</source>
+      <translation>km/h</translation>
+    </message>
+    <message>
+      <source>knot</source>
+      <translation>节</translation>
+    </message>
+    <message>
+      <source>Bearing:</source>
+      <translation>航向:</translation>
+    </message>
+    <message>
+      <source>°</source>
+      <translation>°</translation>
+    </message>
+    <message>
+      <source>0° ~ 360°</source>
+      <translation>0° ~ 360°</translation>
+    </message>
+    <message>
+      <source>-180° ~ 180°</source>
+      <translation>-180° ~ 180°</translation>
+    </message>
+    <message>
+      <source>Reset To Default</source>
+      <translation>恢复默认</translation>
+    </message>
+    <message>
+      <source>Plots Options</source>
+      <translation>曲线图选项</translation>
+    </message>
+  </context>
+  <context>
+    <name>PlotsView</name>
+    <message>
+      <source>Latitude</source>
+      <translation>纬度</translation>
+    </message>
+    <message>
+      <source>Longitude</source>
+      <translation>经度</translation>
+    </message>
+    <message>
+      <source>Altitude</source>
+      <translation>高度</translation>
+    </message>
+    <message>
+      <source>FixQuality</source>
+      <translation>定位质量</translation>
+    </message>
+    <message>
+      <source>Speed</source>
+      <translation>速度</translation>
+    </message>
+    <message>
+      <source>Bearing</source>
+      <translation>航向</translation>
+    </message>
+    <message>
+      <source>Plots View</source>
+      <translation>曲线图</translation>
+    </message>
+    <message>
+      <source>Reset plots.</source>
+      <translation>清除曲线。</translation>
+    </message>
+    <message>
+      <source>Reset</source>
+      <translation>清除</translation>
+    </message>
+    <message>
+      <source>Plot</source>
+      <translation>曲线</translation>
+    </message>
+    <message>
+      <source>Reset All Plots</source>
+      <translation>清除所有曲线</translation>
+    </message>
+    <message>
+      <source>Reset All Plots and Time</source>
+      <translation>清除所有曲线和时间</translation>
+    </message>
+    <message>
+      <source>Plots options.</source>
+      <translation>曲线选项。</translation>
+    </message>
+  </context>
+  <context>
     <name>TesselView</name>
     <message>
       <source>Form</source>
