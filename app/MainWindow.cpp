@@ -155,6 +155,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     nmea_reader_clear(nmeaReader);
     keobinParser = new KeobinParser(this);
     keobin_reader_clear(keobinReader);
+    setUpLink();
 
     connect(menuPorts, &QMenu::aboutToShow, this, &MainWindow::updateSerialPorts);
     connect(serialPortGroup, &QActionGroup::triggered, this, &MainWindow::onSerialPortSelected);
@@ -175,6 +176,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(fontGroup, &QActionGroup::triggered, this, &MainWindow::onFontSelected);
     connect(nmeaParser, &NmeaParser::broadcastGnssLatlong, this, &MainWindow::onGnssLatlong);
     connect(nmeaParser, &NmeaParser::broadcastGnssTime, this, &MainWindow::onGnssTime);
+
+    refreshTimerId = startTimer(100, Qt::CoarseTimer);
+    rxRateTimerId = startTimer(1000, Qt::CoarseTimer);
 
     setAcceptDrops(true);
 }
