@@ -16,6 +16,9 @@ struct nmea_field_list
 {
     nmea_token field[NMEA_MAX_FIELDS];
     int count;
+    // The line ends with a comma: the empty text after it is not a field, but
+    // a GSV still needs to know that the last satellite's C/N0 was sent empty.
+    bool trailing_comma;
 
     nmea_token operator[](int i) const { return i < count ? field[i] : nmea_token_absent_view(); }
     bool has(int i) const { return i < count; }
@@ -51,6 +54,7 @@ void split_line(const nmea_reader &reader, nmea_field_list &out)
     }
     if (start < end && out.count < NMEA_MAX_FIELDS)
         out.field[out.count++] = nmea_token{start, end};
+    out.trailing_comma = begin < end && end[-1] == ',' && out.count < NMEA_MAX_FIELDS;
 }
 
 bool starts_with(nmea_token token, const char *prefix)
@@ -374,7 +378,11 @@ void NmeaParser::parseGsv(nmea_reader &reader, const nmea_field_list &f, int tal
     int k = 0;
     for (; k < 4; ++k) {
         const int i = 4 + 4 * k;
-        if (!f.has(i + 3) || reader.gsv_sate_count >= inView)
+        // Receivers without signal ids end the sentence with the last C/N0,
+        // which is empty for a satellite in view but not tracked
+        // ("...,27,56,093,*70"): that satellite is still in view.
+        const bool hasCn0 = f.has(i + 3) || (f.trailing_comma && i + 3 == f.count);
+        if (!hasCn0 || reader.gsv_sate_count >= inView)
             break;
         const int number = nmea_token_to_int(f[i]);
         if (number > 0) {
