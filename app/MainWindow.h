@@ -35,6 +35,8 @@ class MainWindow;
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
+    // The view rows connect views to the window's own slots.
+    friend class ViewFactory;
 
 public:
     static constexpr int ViewCount = 23;
@@ -120,6 +122,26 @@ private:
     void openHelpDocument(const QString &token, const QString &suffix, const QString &openText,
                           const QString &missingText);
     void captureImage();
+    // Close handling of the view sub-windows: stores the geometry and marks
+    // the view closed; the sub-window then closes with its view.
+    void forgetClosingSubWindow(QObject *watched);
+
+    // Receiver link, receive road and recording (MainWindowLink.cpp,
+    // MainWindowRecord.cpp).
+    friend class TestReceiverLink;
+    friend class ReceiveRoadBench;
+    void setUpLink();
+    static QString portActionText(const QString &name, QString description);
+    void openSerialPort();
+    void closeSerialPort();
+    void setSerialPortIcon();
+    void updateNetworkReadLimit();
+    void feedReaders(const QByteArray &block);
+    void recordBlock(const QByteArray &block);
+    QString suggestedRecordName() const;
+    QString rxRateText() const;
+    void refresh();
+    static void setLabelPicture(QLabel *label, const QString &path);
 
     Ui::MainWindow *ui;
     QSettings settings;
@@ -138,6 +160,7 @@ private:
 
     // Receive-rate and refresh state.
     int rxBytes = 0;
+    int rxRate = 0;
     int rxRateTimerId = 0;
     int rxRateFormat = 0;
     int refreshTimerId = 0;
@@ -146,6 +169,10 @@ private:
     QSerialPort *serialPort = nullptr;
     QTcpSocket *networkSocket = nullptr;
     QTcpSocket *trackSocket = nullptr;
+    // Read errors in a row without data between them: a port whose device
+    // went away.
+    int serialReadErrors = 0;
+    QElapsedTimer serialReadErrorClock;
     gnss_time trackLastTime{};
     gnss_latlong trackLatlong{};
 

@@ -68,6 +68,62 @@
       <source>Form</source>
       <translation>窗体</translation>
     </message>
+    <message>
+      <source>CN0 View</source>
+      <translation>载噪比视图</translation>
+    </message>
+    <message>
+      <source>Capture View</source>
+      <translation>截取视图</translation>
+    </message>
+    <message>
+      <source>Auto Adjust Bar Width</source>
+      <translation>自动调整柱宽</translation>
+    </message>
+    <message>
+      <source>Minimum Bar Width</source>
+      <translation>最小柱宽</translation>
+    </message>
+    <message>
+      <source>Signal ID Mapping</source>
+      <translation>信号ID映射</translation>
+    </message>
+    <message>
+      <source>Split</source>
+      <translation>分行</translation>
+    </message>
+    <message>
+      <source>Wrap Count</source>
+      <translation>换行数</translation>
+    </message>
+    <message>
+      <source>Color Scheme</source>
+      <translation>配色方案</translation>
+    </message>
+    <message>
+      <source>Classical</source>
+      <translation>经典</translation>
+    </message>
+    <message>
+      <source>Colorful</source>
+      <translation>多彩</translation>
+    </message>
+    <message>
+      <source>Satellites Filter</source>
+      <translation>卫星过滤</translation>
+    </message>
+    <message>
+      <source>Signal Band</source>
+      <translation>信号频段</translation>
+    </message>
+    <message>
+      <source>Copy CN0 image to clipboard</source>
+      <translation>已复制载噪比图像到剪贴板</translation>
+    </message>
+    <message>
+      <source>Wrap Count (%1)</source>
+      <translation>换行数 (%1)</translation>
+    </message>
   </context>
   <context>
     <name>CenterPointEditor</name>
@@ -105,10 +161,73 @@
     </message>
   </context>
   <context>
+    <name>ConstellationFilter</name>
+    <message>
+      <source>GPS</source>
+      <translation>GPS</translation>
+    </message>
+    <message>
+      <source>BDS</source>
+      <translation>北斗</translation>
+    </message>
+    <message>
+      <source>GLN</source>
+      <translation>格洛纳斯</translation>
+    </message>
+    <message>
+      <source>GAL</source>
+      <translation>伽利略</translation>
+    </message>
+    <message>
+      <source>QZSS</source>
+      <translation>QZSS</translation>
+    </message>
+    <message>
+      <source>SBAS</source>
+      <translation>SBAS</translation>
+    </message>
+    <message>
+      <source>IRNSS</source>
+      <translation>IRNSS</translation>
+    </message>
+  </context>
+  <context>
     <name>ConstellationView</name>
     <message>
       <source>Form</source>
       <translation>窗体</translation>
+    </message>
+    <message>
+      <source>Constellation View</source>
+      <translation>星座视图</translation>
+    </message>
+    <message>
+      <source>Capture view</source>
+      <translation>截取视图</translation>
+    </message>
+    <message>
+      <source>Simple mode</source>
+      <translation>简洁模式</translation>
+    </message>
+    <message>
+      <source>Clear CN0 samples</source>
+      <translation>清除载噪比样本</translation>
+    </message>
+    <message>
+      <source>Show track</source>
+      <translation>显示轨迹</translation>
+    </message>
+    <message>
+      <source>Clear SV tracks</source>
+      <translation>清除卫星轨迹</translation>
+    </message>
+    <message>
+      <source>Satellites filter</source>
+      <translation>卫星过滤</translation>
+    </message>
+    <message>
+      <source>Copy constellation image to clipboard</source>
+      <translation>已复制星座图像到剪贴板</translation>
     </message>
   </context>
   <context>
@@ -800,6 +919,42 @@
       <source>The language change will take effect after a restart of Orbalyx3</source>
       <translation>语言更改将在重启 Orbalyx3 后生效</translation>
     </message>
+    <message>
+      <source>Custom Baudrate</source>
+      <translation>自定义波特率</translation>
+    </message>
+    <message>
+      <source>Can not open serialport: %1</source>
+      <translation>无法打开串口：%1</translation>
+    </message>
+    <message>
+      <source>Ctrl+S</source>
+      <translation>Ctrl+S</translation>
+    </message>
+    <message>
+      <source>&amp;Stop save</source>
+      <translation>停止保存(&amp;S)</translation>
+    </message>
+    <message>
+      <source>Sto&amp;p</source>
+      <translation>停止(&amp;P)</translation>
+    </message>
+    <message>
+      <source>R&amp;esume</source>
+      <translation>继续(&amp;E)</translation>
+    </message>
+    <message>
+      <source>Save as</source>
+      <translation>另存为</translation>
+    </message>
+    <message>
+      <source>Text files (*.txt);;All files(*.*)</source>
+      <translation>文本文件 (*.txt);;所有文件(*.*)</translation>
+    </message>
+    <message>
+      <source>Recording stopped, can not write %1: %2</source>
+      <translation>记录已停止，无法写入 %1：%2</translation>
+    </message>
   </context>
   <context>
     <name>NetworkDlg</name>
@@ -814,6 +969,148 @@
     <message>
       <source>Server Settings</source>
       <translation>服务器设置</translation>
+    </message>
+  </context>
+  <context>
+    <name>PlotsOptDlg</name>
+    <message>
+      <source>Use</source>
+      <translation>使用</translation>
+    </message>
+    <message>
+      <source>Reference</source>
+      <translation>参考值</translation>
+    </message>
+    <message>
+      <source>Range</source>
+      <translation>范围</translation>
+    </message>
+    <message>
+      <source>Latitude:</source>
+      <translation>纬度:</translation>
+    </message>
+    <message>
+      <source>m</source>
+      <translation>米</translation>
+    </message>
+    <message>
+      <source>±</source>
+      <translation>±</translation>
+    </message>
+    <message>
+      <source>dd.dddddddd°</source>
+      <translation>dd.dddddddd°</translation>
+    </message>
+    <message>
+      <source>dd°mm.mmmmmm'</source>
+      <translation>dd°mm.mmmmmm'</translation>
+    </message>
+    <message>
+      <source>dd°mm'ss.ssss"</source>
+      <translation>dd°mm'ss.ssss"</translation>
+    </message>
+    <message>
+      <source>Longitude:</source>
+      <translation>经度:</translation>
+    </message>
+    <message>
+      <source>Altitude:</source>
+      <translation>高度:</translation>
+    </message>
+    <message>
+      <source>Speed:</source>
+      <translation>速度:</translation>
+    </message>
+    <message>
+      <source>m/s </source>
+      <translation>m/s </translation>
+    </message>
+    <message>
+      <source>km/h</source>
+      <translation>km/h</translation>
+    </message>
+    <message>
+      <source>knot</source>
+      <translation>节</translation>
+    </message>
+    <message>
+      <source>Bearing:</source>
+      <translation>航向:</translation>
+    </message>
+    <message>
+      <source>°</source>
+      <translation>°</translation>
+    </message>
+    <message>
+      <source>0° ~ 360°</source>
+      <translation>0° ~ 360°</translation>
+    </message>
+    <message>
+      <source>-180° ~ 180°</source>
+      <translation>-180° ~ 180°</translation>
+    </message>
+    <message>
+      <source>Reset To Default</source>
+      <translation>恢复默认</translation>
+    </message>
+    <message>
+      <source>Plots Options</source>
+      <translation>曲线图选项</translation>
+    </message>
+  </context>
+  <context>
+    <name>PlotsView</name>
+    <message>
+      <source>Latitude</source>
+      <translation>纬度</translation>
+    </message>
+    <message>
+      <source>Longitude</source>
+      <translation>经度</translation>
+    </message>
+    <message>
+      <source>Altitude</source>
+      <translation>高度</translation>
+    </message>
+    <message>
+      <source>FixQuality</source>
+      <translation>定位质量</translation>
+    </message>
+    <message>
+      <source>Speed</source>
+      <translation>速度</translation>
+    </message>
+    <message>
+      <source>Bearing</source>
+      <translation>航向</translation>
+    </message>
+    <message>
+      <source>Plots View</source>
+      <translation>曲线图</translation>
+    </message>
+    <message>
+      <source>Reset plots.</source>
+      <translation>清除曲线。</translation>
+    </message>
+    <message>
+      <source>Reset</source>
+      <translation>清除</translation>
+    </message>
+    <message>
+      <source>Plot</source>
+      <translation>曲线</translation>
+    </message>
+    <message>
+      <source>Reset All Plots</source>
+      <translation>清除所有曲线</translation>
+    </message>
+    <message>
+      <source>Reset All Plots and Time</source>
+      <translation>清除所有曲线和时间</translation>
+    </message>
+    <message>
+      <source>Plots options.</source>
+      <translation>曲线选项。</translation>
     </message>
   </context>
   <context>
