@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QMetaMethod>
+#include <QtAlgorithms>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -115,7 +116,7 @@ template <typename F> void for_each_touched(const nmea_reader &reader, F f)
 {
     for (int w = 0; w < int(std::size(reader.sate_touched)); ++w) {
         for (uint32_t bits = reader.sate_touched[w]; bits; bits &= bits - 1) {
-            const int index = w * 32 + __builtin_ctz(bits);
+            const int index = w * 32 + int(qCountTrailingZeroBits(bits));
             if (index < GNSS_SATE_TABLE_SIZE)
                 f(index);
         }
@@ -455,7 +456,7 @@ void NmeaParser::ageTable(nmea_reader &reader, int64_t now)
         int64_t left = s.prn | s.cn0 | s.azimuth | s.elevation | s.valid | s.time;
         uint16_t &slotBits = reader.slots_touched[index];
         for (uint32_t bits = slotBits; bits; bits &= bits - 1) {
-            const int id = __builtin_ctz(bits);
+            const int id = int(qCountTrailingZeroBits(bits));
             gnss_sate_signal &slot = s.signals[id];
             if (std::llabs(now - slot.time) > maxAgeMs) {
                 slot.cn0 = 0;
