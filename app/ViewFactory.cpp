@@ -8,6 +8,7 @@
 #include "KeobinParser.h"
 #include "MainWindow.h"
 #include "NmeaParser.h"
+#include "PlotsView.h"
 #include "TesselView.h"
 
 // Each row makes its view without a parent and connects it in the order the
@@ -132,6 +133,21 @@ const view_row ViewFactory::rows[] = {
          QObject::connect(w.nmea, &NmeaParser::broadcastGnssYaw, view, &TesselView::onGnssYaw);
          QObject::connect(w.nmea, &NmeaParser::broadcastTesselFixMode, view,
                           &TesselView::onTesselFixMode);
+     },
+     nullptr},
+    // The time plots listen to the NMEA side only.
+    {19, "PlotsView", make<PlotsView>,
+     [](const view_wiring &w, QWidget *v) {
+         PlotsView *view = as<PlotsView>(v);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssTime, view, &PlotsView::onGnssTime);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssLatlong, view,
+                          &PlotsView::onGnssLatlong);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssAltitude, view,
+                          &PlotsView::onGnssAltitude);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssVelocity, view,
+                          &PlotsView::onGnssVelocity);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssFixQuality, view,
+                          &PlotsView::onGnssFixQuality);
      },
      nullptr},
 };

@@ -564,23 +564,6 @@
     </message>
   </context>
   <context>
-    <name>LatLongEdit</name>
-    <message>
-      <source>This is LatLongEdit.
-'D' for degree('°')
-'N' for North
-'S' for South
-'E' for East
-'W' for West</source>
-      <translation>这是经纬度输入框。
-'D' 表示度('°')
-'N' 表示北
-'S' 表示南
-'E' 表示东
-'W' 表示西</translation>
-    </message>
-  </context>
-  <context>
     <name>MainWindow</name>
     <message>
       <source>MainWindow</source>
