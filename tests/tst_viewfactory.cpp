@@ -94,9 +94,18 @@ QMdiSubWindow *TestViewFactory::subWindowOf(int id) const
 void TestViewFactory::everyViewOpensOnce()
 {
     QVERIFY(ViewFactory::rowCount() >= 3);
+    // One row per view id, each id a valid one.
+    QSet<int> ids;
+    for (int i = 0; i < ViewFactory::rowCount(); ++i) {
+        const int id = ViewFactory::rowAt(i).id;
+        QVERIFY(id >= 0 && id < MainWindow::ViewCount);
+        QVERIFY2(!ids.contains(id), ViewFactory::rowAt(i).className);
+        ids.insert(id);
+        QCOMPARE(ViewFactory::row(id), &ViewFactory::rowAt(i));
+    }
     for (int i = 0; i < ViewFactory::rowCount(); ++i) {
         const view_row &row = ViewFactory::rowAt(i);
-        QVERIFY(!button(row.id)->isChecked());
+        QVERIFY2(!button(row.id)->isChecked(), row.className);
         open(row.id);
         QCOMPARE(area()->subWindowList().size(), i + 1);
         QMdiSubWindow *sub = subWindowOf(row.id);
