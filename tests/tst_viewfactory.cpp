@@ -43,6 +43,7 @@ private Q_SLOTS:
     void closeAllViews();
     void idsWithoutAView();
     void plotsViewTakesNothingFromKeobin();
+    void tileAndCascade();
 
 private:
     void open(int id)
@@ -285,6 +286,33 @@ void TestViewFactory::plotsViewTakesNothingFromKeobin()
     QVERIFY(subWindowOf(19));
     QCOMPARE(ReceiverCount::of(keobin, time), keobinBefore);
     QCOMPARE(ReceiverCount::of(nmea, time), nmeaBefore + 1);
+}
+
+void TestViewFactory::tileAndCascade()
+{
+    open(4);
+    open(5);
+    open(10);
+    const auto subs = area()->subWindowList(QMdiArea::CreationOrder);
+    QMetaObject::invokeMethod(m_main, "onTileSubwindowToolButtonClicked", Q_ARG(bool, true));
+    // Tiled: side by side, no overlap, inside the area.
+    const QRect inside = area()->viewport()->rect();
+    for (int i = 0; i < subs.size(); ++i) {
+        QVERIFY(inside.contains(subs[i]->geometry()));
+        for (int j = i + 1; j < subs.size(); ++j)
+            QVERIFY(!subs[i]->geometry().intersects(subs[j]->geometry()));
+    }
+    QMetaObject::invokeMethod(m_main, "onTileSubwindowToolButtonClicked", Q_ARG(bool, false));
+    // Cascaded: each one further down and right, overlapping the last.
+    QSet<int> xs;
+    QSet<int> ys;
+    for (QMdiSubWindow *sub : subs) {
+        xs.insert(sub->x());
+        ys.insert(sub->y());
+    }
+    QCOMPARE(xs.size(), 3);
+    QCOMPARE(ys.size(), 3);
+    QVERIFY(subs[0]->geometry().intersects(subs[1]->geometry()));
 }
 
 QTEST_MAIN(TestViewFactory)
