@@ -1,13 +1,25 @@
+#include "MainWindow.h"
+#include "appearance.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QTranslator>
+#include <QtDebug>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("pemrix.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    // Policy 3 rounds a fractional scale factor down unless it is .75 or more.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        static_cast<Qt::HighDpiScaleFactorRoundingPolicy>(3));
+
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Orbalyx3"));
+    QTranslator translator;
+    setupAppearance(translator);
+
+    qDebug() << "App set finished";
+    MainWindow window;
     window.show();
     return app.exec();
 }

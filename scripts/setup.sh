@@ -11,7 +11,7 @@ packages=(
   libbenchmark-dev clang libclang-rt-14-dev
   socat xvfb xauth imagemagick poppler-utils librsvg2-bin
   fonts-courier-prime fonts-paratype fonts-clear-sans fonts-dejavu-core
-  fonts-noto-cjk xfonts-base fonts-terminus-otb fonts-unifont
+  fonts-noto-cjk xfonts-base fonts-terminus-otb fonts-unifont fonts-urw-base35
   python3
 )
 

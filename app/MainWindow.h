@@ -1,0 +1,223 @@
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+#include "gnss_types.h"
+#include "keobin_reader.h"
+#include "nmea_reader.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QSerialPort>
+#include <QSettings>
+#include <QString>
+
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class KeobinParser;
+class NmeaParser;
+class QFile;
+class QFrame;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QSlider;
+class QTcpSocket;
+class QToolButton;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The one top-level window: it owns the receiver link, the parsers, the files
+// and sockets for the whole run and carries every menu entry and tool button.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ViewCount = 23;
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Absolute path of the first file in folder whose base name contains
+    // token (case-sensitive) and whose suffix equals suffix (any case).
+    static QString findDocument(const QString &folder, const QString &token, const QString &suffix);
+
+Q_SIGNALS:
+    void broadcastSerialportIsOpen(bool isOpen);
+    void broadcastSerialportBaudrate(int baudrate);
+    void broadcastSerialData(QByteArray data);
+    void broadcastReplayData(QByteArray data);
+    void broadcastSendToReceiver(QByteArray data);
+    void requestAGNSS();
+    void sendConfigureMessage();
+
+public Q_SLOTS:
+    void onStatusMessage(QString text, int duration);
+    void onStatusMessage(QString text);
+
+private Q_SLOTS:
+    void onSocketReadyRead();
+    void onBaudrateChanged(int baudrate);
+    void onSendSerialData(QByteArray data);
+    void onSerialReadyRead();
+    void onSerialPortError(QSerialPort::SerialPortError error);
+    void updateSerialPorts();
+    void updateBaudrates();
+    void updateReplaySpeed();
+    void onSerialPortSelected(QAction *action);
+    void onBaudrateSelected(QAction *action);
+    void onReplaySpeedSelected(QAction *action);
+    void onSerialPortToolButtonClicked(bool);
+    void onSubwndToolbtnClicked(int);
+    void onSaveToolButtonClicked(bool);
+    void onReplayToolButtonClicked(bool);
+    void onReplaySlider(int);
+    void onReplaySliderAction(int);
+    void onPauseToolButtonClicked(bool);
+    void onTileSubwindowToolButtonClicked(bool);
+    void onPollSerialportBaudrate();
+    void onPollSerialportIsOpen();
+    void onNmeaToKml();
+    void seekReplay();
+    void replay();
+    void onThemeSelected(QAction *act);
+    void onFontSelected(QAction *act);
+    void onLanguageChanged(QString lang);
+    void onUpdateGnssCode();
+    void onUpdateKorva();
+    void onOpenAGNSS();
+    void onNetworkSource(bool);
+    void onTrackClicked(bool);
+    void onTrackClientReadyRead();
+    void onRinex();
+    void onCheckNMEAToggled();
+    void onSetTag();
+    void onShowSavefile();
+    void onCustomBaudrate();
+    void onMakeUBF();
+    void onDiscardSerialPortInput();
+    void onResetReaders();
+    void onCloseAllViews();
+    void onAboutUs();
+    void onGnssLatlong(gnss_latlong latlong);
+    void onGnssTime(gnss_time time);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void createToolBar();
+    void createMenus();
+    void createStatusBar();
+    void openHelpDocument(const QString &token, const QString &suffix, const QString &openText,
+                          const QString &missingText);
+    void captureImage();
+
+    Ui::MainWindow *ui;
+    QSettings settings;
+
+    // Files: record, replay and the status log.
+    QFile *saveFile = nullptr;
+    QFile *replayFile = nullptr;
+    QFile *statusLog = nullptr;
+
+    // Replay state.
+    int replaySpeed = 0;
+    QElapsedTimer replayClock;
+    qint64 replayPosition = 0;
+    bool seekRequested = false;
+    int replayStartTimerId = 0;
+
+    // Receive-rate and refresh state.
+    int rxBytes = 0;
+    int rxRateTimerId = 0;
+    int rxRateFormat = 0;
+    int refreshTimerId = 0;
+
+    // Receiver link and Pathline client.
+    QSerialPort *serialPort = nullptr;
+    QTcpSocket *networkSocket = nullptr;
+    QTcpSocket *trackSocket = nullptr;
+    gnss_time trackLastTime{};
+    gnss_latlong trackLatlong{};
+
+    // The parsers and the reader records the received bytes are fed through.
+    nmea_reader nmeaReader{};
+    NmeaParser *nmeaParser = nullptr;
+    keobin_reader keobinReader{};
+    KeobinParser *keobinParser = nullptr;
+
+    QMdiArea *mdiArea = nullptr;
+    QMdiSubWindow *subWindows[ViewCount] = {};
+
+    QActionGroup *serialPortGroup = nullptr;
+    QActionGroup *baudrateGroup = nullptr;
+    QActionGroup *replaySpeedGroup = nullptr;
+    QActionGroup *languageGroup = nullptr;
+    QActionGroup *themeGroup = nullptr;
+    QActionGroup *fontGroup = nullptr;
+
+    QMenu *menuSerialport = nullptr;
+    QMenu *menuReplay = nullptr;
+    QMenu *menuNetwork = nullptr;
+    QMenu *menuView = nullptr;
+    QMenu *menuTools = nullptr;
+    QMenu *menuHelp = nullptr;
+    QMenu *menuPorts = nullptr;
+    QMenu *menuBaudrates = nullptr;
+    QMenu *menuReplaySpeed = nullptr;
+    QMenu *menuLanguage = nullptr;
+    QMenu *menuTheme = nullptr;
+    QMenu *menuFonts = nullptr;
+    QMenu *menuReboot = nullptr;
+
+    QToolButton *serialPortButton = nullptr;
+    QToolButton *baudrateButton = nullptr;
+    QToolButton *saveButton = nullptr;
+    QToolButton *networkButton = nullptr;
+    QToolButton *replayButton = nullptr;
+    QToolButton *pauseButton = nullptr;
+    QToolButton *rebootButton = nullptr;
+    QToolButton *trackButton = nullptr;
+    QToolButton *tileButton = nullptr;
+    QButtonGroup *viewButtons = nullptr;
+    QSlider *replaySlider = nullptr;
+    QLabel *replayProgress = nullptr;
+    QAction *replaySliderAction = nullptr;
+    QAction *replayProgressAction = nullptr;
+
+    // Actions the 100 ms refresh keeps up to date.
+    QAction *actionPortName = nullptr;
+    QAction *actionSave = nullptr;
+    QAction *actionPlay = nullptr;
+    QAction *actionSeek = nullptr;
+    QAction *actionEcho = nullptr;
+    QAction *actionPause = nullptr;
+    QAction *actionUpdateGnss = nullptr;
+    QAction *actionUpdateKorva = nullptr;
+    QAction *actionCustomBaudrate = nullptr;
+    QAction *actionCheckNmea = nullptr;
+
+    // Status bar groups: link, recording, replay, network source.
+    QLabel *linkIcon = nullptr;
+    QLabel *linkText = nullptr;
+    QLabel *saveIcon = nullptr;
+    QLabel *saveText = nullptr;
+    QLabel *replayIcon = nullptr;
+    QLabel *replayText = nullptr;
+    QLabel *networkIcon = nullptr;
+    QLabel *networkText = nullptr;
+
+    bool closing = false;
+    QString tag;
+};
+
+#endif
