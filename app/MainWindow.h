@@ -4,6 +4,7 @@
 #include "gnss_types.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
+#include "pathline_track.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -22,6 +23,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class SeekReplayDialog;
 class QSlider;
 class QTcpSocket;
 class QToolButton;
@@ -121,6 +123,12 @@ private:
                           const QString &missingText);
     void captureImage();
 
+    // Replay loop steps.
+    void publishReplayChunk(const QByteArray &chunk);
+    void waitReplayPace();
+    void holdReplayWhilePaused();
+    bool replayStartTimerEvent(QTimerEvent *event);
+
     Ui::MainWindow *ui;
     QSettings settings;
 
@@ -135,6 +143,11 @@ private:
     qint64 replayPosition = 0;
     bool seekRequested = false;
     int replayStartTimerId = 0;
+    // Set while replay() runs, which may be after its file was closed (the
+    // loop still holds while Pause is down): no second loop may start inside
+    // the first one's event processing.
+    bool replayRunning = false;
+    SeekReplayDialog *seekDialog = nullptr;
 
     // Receive-rate and refresh state.
     int rxBytes = 0;
@@ -146,8 +159,7 @@ private:
     QSerialPort *serialPort = nullptr;
     QTcpSocket *networkSocket = nullptr;
     QTcpSocket *trackSocket = nullptr;
-    gnss_time trackLastTime{};
-    gnss_latlong trackLatlong{};
+    track_state trackState{};
 
     // The parsers and the reader records the received bytes are fed through.
     nmea_reader nmeaReader{};

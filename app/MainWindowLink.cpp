@@ -23,5 +23,7 @@ void MainWindow::onResetReaders() {}
 
 void MainWindow::timerEvent(QTimerEvent *event)
 {
+    if (replayStartTimerEvent(event))
+        return;
     QMainWindow::timerEvent(event);
 }

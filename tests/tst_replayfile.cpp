@@ -2,6 +2,7 @@
 // forward token search, on real files.
 #include "SimulatedStream.h"
 #include "replay_file.h"
+#include "replay_fixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,27 +16,14 @@ QByteArray sentence(const QByteArray &body)
     return SimulatedStream::nmeaSentence(body);
 }
 
-// An epoch as "GGA first" or "RMC first" logs carry it.
 QByteArray epoch(const QByteArray &hms, bool rmcFirst, const QByteArray &talker = "GN")
 {
-    const QByteArray gga =
-        sentence(talker + "GGA," + hms + ",3100.0,N,12100.0,E,1,10,0.9,10,M,0,M,,");
-    const QByteArray rmc =
-        sentence(talker + "RMC," + hms + ",A,3100.0,N,12100.0,E,0.1,0,140326,,,A");
-    const QByteArray gsv = sentence("GPGSV,1,1,01,02,45,090,40");
-    return rmcFirst ? rmc + gga + gsv : gga + gsv + rmc;
+    return replay_fixture_epoch(hms, rmcFirst, talker);
 }
 
-// KEOBIN frames only, no NMEA at all.
 QByteArray binaryRecording(int bytes)
 {
-    QByteArray out;
-    QByteArray payload(200, '\0');
-    for (int i = 0; out.size() < bytes; ++i) {
-        payload[0] = char(i);
-        out += SimulatedStream::keobinFrame(0x01, 0x03, payload);
-    }
-    return out;
+    return replay_fixture_binary(bytes);
 }
 
 class FileFixture
