@@ -45,7 +45,7 @@ void KeobinSender::sendKeobinMessage(const keobin_reader &r)
 {
     const QByteArray frame(reinterpret_cast<const char *>(r.buf), r.count);
     expectedId = qFromLittleEndian<uint16_t>(r.buf + 4);
-    qDebug() << "Send Aid message" << r.buf[4] << r.buf[5];
+    qDebug() << "Send Aid message" << int(r.buf[4]) << int(r.buf[5]);
     Q_EMIT sendMessage(frame);
 }
 

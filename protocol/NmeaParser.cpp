@@ -5,8 +5,10 @@
 #include "nmea_fields.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 // The fields of one prepared line: spans into the reader's buffer.
@@ -105,6 +107,28 @@ int64_t truncate_real(double v)
     return std::fabs(v) < 9.0e18 ? int64_t(v) : 0;
 }
 
+template <typename F> void for_each_touched(const nmea_reader &reader, F f)
+{
+    for (int w = 0; w < int(std::size(reader.sate_touched)); ++w) {
+        for (uint32_t bits = reader.sate_touched[w]; bits; bits &= bits - 1) {
+            const int index = w * 32 + __builtin_ctz(bits);
+            if (index < GNSS_SATE_TABLE_SIZE)
+                f(index);
+        }
+    }
+}
+
+// gnss_index_to_constellation of every table index, as a bit, looked up once.
+struct constellation_bits
+{
+    uint32_t bit[GNSS_SATE_TABLE_SIZE];
+    constellation_bits()
+    {
+        for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i)
+            bit[i] = 1u << gnss_index_to_constellation(i);
+    }
+};
+
 bool type_is(nmea_token address, const char *type3)
 {
     return std::memcmp(address.begin + 2, type3, 3) == 0;
@@ -150,12 +174,21 @@ void NmeaParser::set_decode(bool flag)
 
 void NmeaParser::lineComplete(nmea_reader &reader)
 {
-    const QByteArray line(reader.buf, static_cast<int>(reader.count));
+    // The raw line is copied into a byte array only for a signal that has a
+    // receiver: the parser of the replay probe and the package log listen to
+    // neither.
+    static const QMetaMethod errorSignal =
+        QMetaMethod::fromSignal(&NmeaParser::broadcastNmeaChecksumError);
+    static const QMetaMethod messageSignal =
+        QMetaMethod::fromSignal(&NmeaParser::broadcastNmeaMessage);
+    const auto line = [&reader] { return QByteArray(reader.buf, int(reader.count)); };
     if (nmea_checksum_check_enabled() && !nmea_reader_checksum_ok(reader)) {
-        Q_EMIT broadcastNmeaChecksumError(line);
+        if (isSignalConnected(errorSignal))
+            Q_EMIT broadcastNmeaChecksumError(line());
         return;
     }
-    Q_EMIT broadcastNmeaMessage(line);
+    if (isSignalConnected(messageSignal))
+        Q_EMIT broadcastNmeaMessage(line());
     parseSentence(reader);
 }
 
@@ -324,7 +357,7 @@ void NmeaParser::parseGsv(nmea_reader &reader, const nmea_field_list &f, int tal
     if (gsv.number == 1) {
         reader.gsv_sate_count = 0;
         reader.gsv_mask = 0;
-        ageTable(reader.sate_table, now);
+        ageTable(reader, now);
     }
 
     if (inView < 1) {
@@ -356,6 +389,7 @@ void NmeaParser::parseGsv(nmea_reader &reader, const nmea_field_list &f, int tal
                 s.valid = 1;
                 s.updated = 1;
                 s.time = now;
+                reader.sate_touched[index / 32] |= 1u << (index % 32);
                 reported[reportedCount++] = index;
             }
             nmea_gsv_group &g = gsv.groups[gsv.group_count++];
@@ -374,26 +408,32 @@ void NmeaParser::parseGsv(nmea_reader &reader, const nmea_field_list &f, int tal
         slot.id = uint8_t(id);
         slot.valid = 1;
         slot.time = s.time;
+        reader.slots_touched[reported[r]] |= uint16_t(1u << id);
     }
     Q_EMIT broadcastNmeaGSV(gsv, talker);
 
     if (gsv.number == gsv.total) {
         // A signal of this group's constellations that the group did not
         // report has disappeared.
-        for (int index = 0; index < GNSS_SATE_TABLE_SIZE; ++index) {
+        // Entries without their touched bit hold no valid slot.
+        static const constellation_bits constellations;
+        for_each_touched(reader, [&](int index) {
             gnss_sate_signal &slot = sates[index].signals[id];
-            if (!slot.reported && (reader.gsv_mask >> gnss_index_to_constellation(index) & 1u))
+            if (!slot.reported && (reader.gsv_mask & constellations.bit[index]))
                 slot.valid = 0;
-        }
+        });
         reader.gsv_mask = 0;
         Q_EMIT broadcastGnssSatellites(reader.sate_table);
     }
 }
 
-void NmeaParser::ageTable(gnss_sate_table &table, int64_t now)
+void NmeaParser::ageTable(nmea_reader &reader, int64_t now)
 {
     static const int64_t maxAgeMs = 2000;
-    for (gnss_sate &s : table.sates) {
+    // Entries without their touched bit are all zero but for the used flag,
+    // which ageing keeps: nothing to do there.
+    for_each_touched(reader, [&](int index) {
+        gnss_sate &s = reader.sate_table.sates[index];
         if (std::llabs(now - s.time) > maxAgeMs) {
             s.prn = 0;
             s.cn0 = 0;
@@ -402,7 +442,13 @@ void NmeaParser::ageTable(gnss_sate_table &table, int64_t now)
             s.valid = 0;
             s.time = 0;
         }
-        for (gnss_sate_signal &slot : s.signals) {
+        // What is left is gathered on the way, to drop slots and entries
+        // that became blank.
+        int64_t left = s.prn | s.cn0 | s.azimuth | s.elevation | s.valid | s.time;
+        uint16_t &slotBits = reader.slots_touched[index];
+        for (uint32_t bits = slotBits; bits; bits &= bits - 1) {
+            const int id = __builtin_ctz(bits);
+            gnss_sate_signal &slot = s.signals[id];
             if (std::llabs(now - slot.time) > maxAgeMs) {
                 slot.cn0 = 0;
                 slot.id = 0;
@@ -410,9 +456,14 @@ void NmeaParser::ageTable(gnss_sate_table &table, int64_t now)
                 slot.time = 0;
             }
             slot.reported = 0;
+            if ((slot.cn0 | slot.id | slot.valid | slot.time) == 0)
+                slotBits &= uint16_t(~(1u << id));
         }
+        left |= slotBits;
         s.updated = 0;
-    }
+        if (left == 0)
+            reader.sate_touched[index / 32] &= ~(1u << (index % 32));
+    });
 }
 
 void NmeaParser::parseTxt(const nmea_field_list &f)

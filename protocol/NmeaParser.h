@@ -95,7 +95,7 @@ private:
     void emitPosition(gnss_latlong pos);
     void parseGsa(nmea_reader &reader, const nmea_field_list &f, int talker);
     void parseGsv(nmea_reader &reader, const nmea_field_list &f, int talker);
-    static void ageTable(gnss_sate_table &table, int64_t now);
+    static void ageTable(nmea_reader &reader, int64_t now);
     void parseTxt(const nmea_field_list &f);
     void parsePlot(nmea_reader &reader, const nmea_field_list &f);
     void parsePps(const nmea_field_list &f);

@@ -1108,6 +1108,28 @@ static_assert(offsetof(cfg_tmode, fixedPosX) == 4 && offsetof(cfg_tmode, fixedPo
 static_assert(offsetof(aid_ltodata, sats) == 8 && offsetof(aid_lto_sat, time) == 48 &&
               offsetof(aid_lto_sat, svid) == 68);
 
+// Offsets that other parts select by: satellite caches, antenna pages,
+// aid listings and the configuration pages.
+static_assert(offsetof(MsgBdsEph, Svid) == 88 && offsetof(MsgGpsEph, Svid) == 68 &&
+              offsetof(MsgGlnEph, Svid) == 62 && offsetof(MsgGlnEph, Valid) == 64);
+static_assert(offsetof(MsgGnssUtc, Tot) == 14 && offsetof(MsgGnssUtc, Valid) == 18 &&
+              offsetof(MsgGnssIon, Valid) == 12);
+static_assert(offsetof(RxmMeasX, Antenna) == 14 && offsetof(RxmMeasX, Meas) == 16 &&
+              offsetof(rxm_measx_meas, CN0) == 26 && offsetof(rxm_measx_meas, TrkStat) == 30);
+static_assert(offsetof(rxm_svpos_sat, Svid) == 40 && offsetof(rxm_svpos_sat, Gnssid) == 42);
+static_assert(offsetof(AidIni, WN) == 52 && offsetof(AidIni, Flags) == 55);
+static_assert(offsetof(nav_pt, pDop) == 20 && offsetof(nav_pt, SecToLeap) == 76);
+static_assert(offsetof(nav_satinfo, Sats) == 12 && offsetof(nav_satinfo_sat, prRes) == 10);
+static_assert(offsetof(nav2_sol, week) == 22 && offsetof(nav2_sol, pDop) == 76);
+static_assert(offsetof(nav2_clock, numSyst) == 23 && offsetof(nav2_clock, Systems) == 24 &&
+              offsetof(nav2_tp, dt2Utc) == 36 && offsetof(nav2_tp, tSrc) == 43);
+static_assert(offsetof(MonHw, Jams) == 16 && offsetof(mon_cwi, Jams) == 4 &&
+              offsetof(mon_ver1, PN) == 20);
+static_assert(offsetof(mon_spectrum, mags) == 12 && offsetof(mon_hist, bins) == 4);
+static_assert(offsetof(cfg_navx, wnRollOver) == 14 && offsetof(cfg_navx, staticHoldTh) == 40 &&
+              offsetof(cfg_tpx, antCableDelay) == 14 && offsetof(cfg_tpx, userDelay) == 16 &&
+              offsetof(cfg_navlmt, pDop) == 8 && offsetof(CfgTp, userDelay) == 12);
+
 Q_DECLARE_METATYPE(NavStatus)
 Q_DECLARE_METATYPE(NavDop)
 Q_DECLARE_METATYPE(NavSol)

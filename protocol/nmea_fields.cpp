@@ -36,11 +36,49 @@ int nmea_token_to_int(nmea_token token)
     return int32_t(value);
 }
 
+namespace {
+// Exact powers of ten: a decimal of at most 15 digits divided by one of them
+// rounds once, so the result is the correctly rounded value strtod gives.
+const double k_pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The plain forms a receiver sends, [-]digits[.digits], without strtod;
+// false for anything else.
+bool plain_decimal(const char *p, const char *end, double &value)
+{
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    uint64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
+            ++digits;
+            decimals += point;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    const double v = double(mantissa) / k_pow10[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+} // namespace
+
 double nmea_token_to_double(nmea_token token)
 {
     const int n = nmea_token_length(token);
     if (n <= 0 || n >= 16)
         return 0;
+    double value;
+    if (plain_decimal(token.begin, token.end, value))
+        return value;
     char text[16];
     std::memcpy(text, token.begin, size_t(n));
     text[n] = 0;
@@ -62,17 +100,23 @@ gnss_time nmea_parse_time(nmea_token token)
     if (n >= 16)
         return t;
     const double v = nmea_token_to_double(token);
-    t.hour = int(v / 10000);
-    t.minute = int(v / 100) % 100;
-    t.second = int(v) % 100;
-    t.millisecond = int((v - std::floor(v)) * 1000 + 0.5);
+    // Fifteen digits or an exponent reach beyond int: such a time is garbage,
+    // but its conversion must stay defined.
+    if (!(std::fabs(v) < 9.0e18))
+        return t;
+    t.hour = int32_t(uint32_t(int64_t(v / 10000)));
+    t.minute = int32_t(int64_t(v / 100) % 100);
+    t.second = int32_t(int64_t(v) % 100);
+    t.millisecond = int32_t((v - std::floor(v)) * 1000 + 0.5);
     return t;
 }
 
 namespace {
 double ddmm_to_degrees(double v)
 {
-    const int d = int(std::floor(v) / 100);
+    // The whole degrees, truncated toward zero like a conversion to int but
+    // defined for any value a field can hold.
+    const double d = std::trunc(std::floor(v) / 100);
     return d + (v - 100.0 * d) / 60.0;
 }
 } // namespace

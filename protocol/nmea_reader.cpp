@@ -18,12 +18,22 @@ bool checksum_span_ok(const char *p, const char *end)
 {
     while (p < end && *p == '$')
         ++p;
-    unsigned char x = 0;
-    while (p < end && *p != '*')
-        x ^= static_cast<unsigned char>(*p++);
-    if (p >= end || end - p < 3)
+    const char *star = static_cast<const char *>(std::memchr(p, '*', size_t(end - p)));
+    if (!star || end - star < 3)
         return false;
-    return p[1] == k_hex_digits[x >> 4] && p[2] == k_hex_digits[x & 0x0F];
+    // XOR eight bytes at a time, then fold the word into one byte.
+    uint64_t wide = 0;
+    for (; star - p >= 8; p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        wide ^= word;
+    }
+    for (int shift = 32; shift >= 8; shift /= 2)
+        wide ^= wide >> shift;
+    unsigned char x = static_cast<unsigned char>(wide);
+    while (p < star)
+        x ^= static_cast<unsigned char>(*p++);
+    return star[1] == k_hex_digits[x >> 4] && star[2] == k_hex_digits[x & 0x0F];
 }
 } // namespace
 

@@ -36,6 +36,13 @@ struct nmea_reader
     gnss_sate_table sate_table;
     figure_s figure;  // the PLOT figure being collected
     uint8_t complete; // 1 once buf holds a complete line ending in "\n"
+    // Where the table may hold something: one bit per entry that may hold
+    // more than a used flag, and per entry one bit per signal slot that may
+    // be non-zero. Ageing and the end of a GSV group visit only these, not all
+    // 300 entries and 4800 slots (82 KB) several times per epoch. What has no
+    // bit is all zero.
+    uint32_t sate_touched[(GNSS_SATE_TABLE_SIZE + 31) / 32];
+    uint16_t slots_touched[GNSS_SATE_TABLE_SIZE];
 };
 
 static_assert(std::is_trivially_copyable_v<nmea_reader>);

@@ -64,11 +64,14 @@ void TestKeobinSender::answersAdvance()
 
     sender.start(data);
     QCOMPARE(sent.count(), 0); // start alone sends nothing
+    QTest::ignoreMessage(QtDebugMsg, "Send Aid message 11 5");
     sender.sendNextPackage();
     QCOMPARE(sent.count(), 1);
     QCOMPARE(sent.at(0).at(0).toByteArray(), frameA);
     QCOMPARE(progressSpy.takeFirst(), progress(int(frameA.size()), total));
 
+    QTest::ignoreMessage(QtDebugMsg, "Send Aid message 8 7");
+    QTest::ignoreMessage(QtDebugMsg, "Aid sender stopped");
     if (refuse)
         sender.onRecvAckNAck(nackFor(0x0B, 0x05));
     else

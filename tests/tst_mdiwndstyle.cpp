@@ -4,6 +4,8 @@
 #include "appearance.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleFactory>
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void titleBar_data();
     void titleBar();
     void restoreGlyphWhenMaximised();
+    void subWindowsOnScreen();
     void menuItems();
     void separators();
     void otherControlsAsFusion();
@@ -162,6 +165,35 @@ void TestMdiWndStyle::restoreGlyphWhenMaximised()
     QCOMPARE(maximised.pixel(icon.left(), icon.top() + 3), qRgb(255, 255, 255));
     QCOMPARE(maximised.pixel(icon.right() - 1, icon.top()), qRgb(255, 255, 255));
     QVERIFY(maximised.pixel(icon.left(), icon.top()) != qRgb(255, 255, 255));
+}
+
+void TestMdiWndStyle::subWindowsOnScreen()
+{
+    QApplication::setPalette(light);
+    QMdiArea area;
+    area.resize(500, 300);
+    QMdiSubWindow *first = area.addSubWindow(new QWidget);
+    first->setWindowTitle(QStringLiteral("First"));
+    QMdiSubWindow *second = area.addSubWindow(new QWidget);
+    second->setWindowTitle(QStringLiteral("Second"));
+    area.show();
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    first->setGeometry(0, 0, 200, 150);
+    second->setGeometry(250, 0, 200, 150);
+    area.setActiveSubWindow(second);
+    QTRY_COMPARE(area.activeSubWindow(), second);
+
+    const QImage image = area.grab().toImage();
+    const int mid = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, first) / 2;
+    // Between icon and title: the active title bar is the blue accent, the
+    // inactive one the window colour.
+    const QColor active = image.pixelColor(250 + 40, mid);
+    QVERIFY2(active.blue() > 200 && active.red() < 40, qPrintable(active.name()));
+    const QColor inactive = image.pixelColor(40, mid);
+    const QColor window = light.window().color();
+    QVERIFY2(qAbs(inactive.red() - window.red()) < 20 && qAbs(inactive.blue() - window.blue()) < 20,
+             qPrintable(inactive.name()));
 }
 
 void TestMdiWndStyle::menuItems()

@@ -4,6 +4,7 @@
 #include "nmea_fields.h"
 #include "nmea_test_support.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -261,10 +262,61 @@ private Q_SLOTS:
         const gnss_time longTime = nmea_parse_time(tok("1234567890123456"));
         QCOMPARE(longTime.valid, 1);
         QCOMPARE(longTime.hour, 0);
+        // Values beyond int stay defined: an exponent gives an empty valid time.
+        const gnss_time huge = nmea_parse_time(tok("9e99000"));
+        QCOMPARE(huge.valid, 1);
+        QCOMPARE(huge.hour, 0);
+        QCOMPARE(huge.second, 0);
         const gnss_date d = nmea_parse_date(tok("010100"));
         QCOMPARE(d.year, 2000);
         QCOMPARE(d.month, 1);
         QCOMPARE(d.day, 1);
+    }
+
+    // Plain decimals are converted without strtod; the result must be the
+    // same double, bit for bit, and other forms still go through strtod.
+    void realsMatchStrtod()
+    {
+        QRandomGenerator rng(20261212);
+        QList<QByteArray> samples = {"1.",
+                                     ".5",
+                                     "-.5",
+                                     "-",
+                                     ".",
+                                     "+1.5",
+                                     " 1.5",
+                                     "1e3",
+                                     "0x1A",
+                                     "inf",
+                                     "-0",
+                                     "-0.0",
+                                     "007.50",
+                                     "0.1",
+                                     "4807.038",
+                                     "99999999999999",
+                                     "0.000000000001"};
+        for (int i = 0; i < 20000; ++i) {
+            QByteArray s;
+            if (rng.bounded(4) == 0)
+                s += '-';
+            const int whole = 1 + int(rng.bounded(8));
+            for (int d = 0; d < whole; ++d)
+                s += char('0' + rng.bounded(10));
+            if (rng.bounded(5) != 0) {
+                s += '.';
+                const int frac = int(rng.bounded(15 - s.size()));
+                for (int d = 0; d < frac; ++d)
+                    s += char('0' + rng.bounded(10));
+            }
+            samples.append(s);
+        }
+        for (const QByteArray &s : samples) {
+            QVERIFY(s.size() < 16);
+            const double expected = std::strtod(s.constData(), nullptr);
+            const double got =
+                nmea_token_to_double(nmea_token{s.constData(), s.constData() + s.size()});
+            QVERIFY2(std::memcmp(&expected, &got, sizeof got) == 0, s.constData());
+        }
     }
 
     // The generated bench stream is what a receiver sends: nothing in it may

@@ -281,6 +281,17 @@ private Q_SLOTS:
         g_now += 5000;
         feed("GLGSV,2,2,05,06,10,020,30,1");
         QCOMPARE(sate(69).valid, uint8_t(1));
+        // An aged-out satellite comes back with only its new signal.
+        feed("GPGSV,1,1,01,05,12,030,40,7");
+        QCOMPARE(sate(5).valid, uint8_t(1));
+        QCOMPARE(int(sate(5).elevation), 12);
+        for (int id = 0; id < 16; ++id)
+            QCOMPARE(sate(5).signals[id].valid, uint8_t(id == 7));
+        g_now += 2001;
+        feed("GPGSV,1,1,00");
+        QCOMPARE(sate(5).valid, uint8_t(0));
+        QCOMPARE(sate(5).signals[7].valid, uint8_t(0));
+        QCOMPARE(sate(5).signals[7].time, int64_t(0));
     }
 
     void signalSlotAgesOnItsOwn()

@@ -1,0 +1,117 @@
+// Arbitrary bytes through the receive road as the main window feeds it:
+// every byte to the NMEA reader and parser, then to the KEOBIN reader and
+// parser. Receivers read every token span and record they get, so the
+// sanitizers check what the parsers hand out.
+//
+// The first input byte sets the NMEA checksum check (bit 0) and the decode
+// option (bit 1); with bit 2 the rest is cut at line feeds and each piece
+// becomes a sentence with a good checksum, so lines get past the check.
+
+#include "KeobinParser.h"
+#include "NmeaParser.h"
+#include "keobin_reader.h"
+#include "nmea_reader.h"
+#include "nmea_sentences.h"
+
+#include <QCoreApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+uint64_t sink;
+
+void touch(nmea_token t)
+{
+    if (!t.begin)
+        return;
+    for (const char *p = t.begin; p < t.end; ++p)
+        sink += static_cast<uint8_t>(*p);
+}
+
+template <size_t N> void touchAll(const nmea_token (&tokens)[N])
+{
+    for (const nmea_token &t : tokens)
+        touch(t);
+}
+
+struct Road
+{
+    std::unique_ptr<NmeaParser> nmea{new NmeaParser};
+    std::unique_ptr<KeobinParser> keobin{new KeobinParser};
+    std::unique_ptr<nmea_reader> nmeaReader{new nmea_reader};
+    std::unique_ptr<keobin_reader> keobinReader{new keobin_reader};
+
+    Road()
+    {
+        QObject::connect(nmea.get(), &NmeaParser::broadcastNmeaUnknown,
+                         [](const nmea_common &m) { touchAll(m.fields); });
+        QObject::connect(nmea.get(), &NmeaParser::broadcastNmeaPKEO,
+                         [](const nmea_common &m) { touchAll(m.fields); });
+        QObject::connect(nmea.get(), &NmeaParser::broadcastNmeaGGA, [](const nmea_gga &m) {
+            touch(m.address);
+            touch(m.separation_unit);
+        });
+        QObject::connect(nmea.get(), &NmeaParser::broadcastNmeaGSA, [](const nmea_gsa &m, int) {
+            touchAll(m.sates);
+            touch(m.system_id);
+        });
+        QObject::connect(nmea.get(), &NmeaParser::broadcastNmeaGSV, [](const nmea_gsv &m, int) {
+            touch(m.address);
+            touch(m.total_token);
+        });
+        QObject::connect(nmea.get(), &NmeaParser::broadcastGnssSatellites,
+                         [](const gnss_sate_table &t) { sink += t.sates[299].signals[15].cn0; });
+        QObject::connect(keobin.get(), &KeobinParser::broadcastGnssSatellites,
+                         [](const gnss_sate_table &t) { sink += t.sates[299].signals[15].cn0; });
+    }
+
+    void reset()
+    {
+        nmea_reader_clear(*nmeaReader);
+        keobin_reader_clear(*keobinReader);
+    }
+
+    void feed(const QByteArray &bytes)
+    {
+        for (char c : bytes) {
+            nmea->parseByte(*nmeaReader, c);
+            keobin->parseByte(*keobinReader, static_cast<uchar>(c));
+        }
+    }
+};
+
+QCoreApplication *app;
+Road *road;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    app = new QCoreApplication(*argc, *argv);
+    road = new Road;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray input(reinterpret_cast<const char *>(data + 1), static_cast<int>(size - 1));
+    nmea_set_checksum_check(data[0] & 1);
+    road->nmea->set_decode(data[0] & 2);
+    road->reset();
+
+    if (data[0] & 4) {
+        QByteArray stream;
+        for (const QByteArray &line : input.split('\n'))
+            stream += nmea_make_sentence(line);
+        road->feed(stream);
+    } else {
+        road->feed(input);
+    }
+    return 0;
+}
