@@ -5,6 +5,7 @@
 #include "SetTagDlg.h"
 #include "dialog_hooks.h"
 #include "replay_fixtures.h"
+#include "window_test_support.h"
 
 #include <QAction>
 #include <QJsonDocument>
@@ -19,16 +20,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+#include <memory>
 
 namespace {
-
-QToolButton *toolButton(MainWindow &w, const QString &tip)
-{
-    for (QToolButton *b : w.findChildren<QToolButton *>())
-        if (b->toolTip() == tip)
-            return b;
-    return nullptr;
-}
 
 QList<QJsonObject> records(const QByteArray &stream)
 {
@@ -65,7 +59,7 @@ private:
     // Replays data through the window at "Maximum".
     void replay(MainWindow &w, const QByteArray &data);
 
-    QTemporaryDir *dir = nullptr;
+    std::unique_ptr<ScratchWorkDir> dir;
     QTcpServer server;
     QString tag;
 };
@@ -91,21 +85,19 @@ void TestPathline::initTestCase()
 
 void TestPathline::init()
 {
-    QSettings().clear();
-    dir = new QTemporaryDir;
-    QVERIFY(QDir::setCurrent(dir->path()));
+    dir = std::make_unique<ScratchWorkDir>();
 }
 
 void TestPathline::cleanup()
 {
     dialog_hooks::setOpenFileHook({});
-    QDir::setCurrent(QDir::tempPath());
-    delete dir;
+    dir.reset();
 }
 
 QTcpSocket *TestPathline::connectTrack(MainWindow &w)
 {
-    QToolButton *track = toolButton(w, QStringLiteral("Export navigation data to pathlines"));
+    QToolButton *track =
+        window_tool_button(w, QStringLiteral("Export navigation data to pathlines"));
     if (!track)
         return nullptr;
     track->click();
@@ -121,7 +113,7 @@ void TestPathline::replay(MainWindow &w, const QByteArray &data)
 {
     const QString path = dir->filePath(QStringLiteral("rec.log"));
     QVERIFY(replay_fixture_write(path, data));
-    QToolButton *play = toolButton(w, QStringLiteral("Replay"));
+    QToolButton *play = window_tool_button(w, QStringLiteral("Replay"));
     for (QAction *act : play->menu()->actions())
         if (act->text() == QStringLiteral("Maximum"))
             act->trigger();

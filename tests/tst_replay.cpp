@@ -4,6 +4,7 @@
 #include "SeekReplayDialog.h"
 #include "dialog_hooks.h"
 #include "replay_fixtures.h"
+#include "window_test_support.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -22,26 +23,9 @@
 #include <QtTest>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 namespace {
-
-QToolButton *toolButton(MainWindow &w, const QString &tip)
-{
-    for (QToolButton *b : w.findChildren<QToolButton *>())
-        if (b->toolTip() == tip)
-            return b;
-    return nullptr;
-}
-
-QAction *menuEntry(MainWindow &w, const QString &menu, const QString &text)
-{
-    for (QAction *top : w.menuBar()->actions())
-        if (top->text() == menu)
-            for (QAction *act : top->menu()->actions())
-                if (act->text() == text)
-                    return act;
-    return nullptr;
-}
 
 // A file dragged onto the window and dropped, as the desktop delivers it:
 // the window sees the drop only after it accepted the drag.
@@ -66,10 +50,9 @@ double cpuMs()
 struct Rig
 {
     MainWindow w;
-    QToolButton *play = toolButton(w, QStringLiteral("Replay"));
-    QToolButton *pause = toolButton(w, QStringLiteral("Pause"));
+    QToolButton *play = window_tool_button(w, QStringLiteral("Replay"));
+    QToolButton *pause = window_tool_button(w, QStringLiteral("Pause"));
     QSlider *slider = w.findChild<QSlider *>();
-    QAction *seek = menuEntry(w, QStringLiteral("&Replay"), QStringLiteral("See&k"));
     QList<QByteArray> chunks;
     QList<qint64> times;
     QElapsedTimer clock;
@@ -148,7 +131,7 @@ private Q_SLOTS:
     void closingEndsTheReplay();
 
 private:
-    QTemporaryDir *dir = nullptr;
+    std::unique_ptr<ScratchWorkDir> dir;
     QString path(const QString &name) const { return dir->filePath(name); }
     QString write(const QString &name, const QByteArray &data)
     {
@@ -167,18 +150,14 @@ void TestReplay::initTestCase()
 
 void TestReplay::init()
 {
-    QSettings().clear();
-    dir = new QTemporaryDir;
-    QVERIFY(QDir::setCurrent(dir->path()));
+    dir = std::make_unique<ScratchWorkDir>();
 }
 
 void TestReplay::cleanup()
 {
     dialog_hooks::setOpenFileHook({});
     dialog_hooks::setExecDialogHook({});
-    QDir::setCurrent(QDir::tempPath());
-    delete dir;
-    dir = nullptr;
+    dir.reset();
 }
 
 void TestReplay::chunksEndAtTheEpochSentence_data()
