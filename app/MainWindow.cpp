@@ -176,6 +176,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(nmeaParser, &NmeaParser::broadcastGnssLatlong, this, &MainWindow::onGnssLatlong);
     connect(nmeaParser, &NmeaParser::broadcastGnssTime, this, &MainWindow::onGnssTime);
 
+    restoreSettings();
+
     setAcceptDrops(true);
 }
 
@@ -590,12 +592,4 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
-}
-
-void MainWindow::closeEvent(QCloseEvent *event)
-{
-    closing = true;
-    if (statusLog)
-        statusLog->close();
-    QMainWindow::closeEvent(event);
 }

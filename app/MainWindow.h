@@ -123,6 +123,8 @@ private:
                           const QString &missingText);
     void captureImage();
 
+    void restoreSettings();
+
     // Replay loop steps.
     void publishReplayChunk(const QByteArray &chunk);
     void waitReplayPace();

@@ -482,8 +482,11 @@ void TestReplay::closingEndsTheReplay()
     rig.start(p, [&rig] { QTimer::singleShot(100, [&rig] { rig.w.close(); }); });
     QVERIFY(rig.waitFinished(3000));
     QVERIFY(rig.clock.elapsed() < 1000);
-    // The block in hand is finished without waits: here the whole file.
-    QCOMPARE(rig.replayed(), replay_fixture_epochs(30));
+    // The block in hand (here the whole file) is finished without waits, up
+    // to its last cut; the replay file's name is still stored.
+    const QByteArray data = replay_fixture_epochs(30);
+    QCOMPARE(rig.replayed(), data.left(data.lastIndexOf("$GNGGA") + 6));
+    QCOMPARE(QSettings().value(QStringLiteral("ReplayFilePath")).toString(), p);
 }
 
 QTEST_MAIN(TestReplay)
