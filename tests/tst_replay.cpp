@@ -129,6 +129,7 @@ private Q_SLOTS:
     void stopWhilePausedDoesNotStartAnother();
     void dropStartsOnceAfter200ms();
     void closingEndsTheReplay();
+    void sampleRecordingReplays();
 
 private:
     std::unique_ptr<ScratchWorkDir> dir;
@@ -487,6 +488,20 @@ void TestReplay::closingEndsTheReplay()
     const QByteArray data = replay_fixture_epochs(30);
     QCOMPARE(rig.replayed(), data.left(data.lastIndexOf("$GNGGA") + 6));
     QCOMPARE(QSettings().value(QStringLiteral("ReplayFilePath")).toString(), p);
+}
+
+void TestReplay::sampleRecordingReplays()
+{
+    QFile sample(QStringLiteral(ORBALYX_SOURCE_DIR "/samples/simulated-1hz-3min.log"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QByteArray data = sample.readAll();
+    Rig rig;
+    rig.setSpeed(QStringLiteral("Maximum"));
+    rig.start(sample.fileName());
+    QVERIFY(rig.waitFinished(10000));
+    QCOMPARE(rig.replayed(), data);
+    // One cut per epoch at its GGA, and the last epoch's tail.
+    QCOMPARE(rig.chunks.size(), 181);
 }
 
 QTEST_MAIN(TestReplay)
