@@ -179,14 +179,22 @@ void MainWindow::replay()
     auto cutter = std::make_unique<replay_cutter>();
     replay_cutter_start(*cutter, replay_probe(*replayFile));
 
+    // Pause can only change while events are handled; following the button
+    // keeps a call per byte out of the loop.
+    bool paused = pauseButton->isChecked();
+    const QMetaObject::Connection pauseWatch = connect(pauseButton, &QAbstractButton::toggled, this,
+                                                       [&paused](bool down) { paused = down; });
+
     nmea_reader_clear(nmeaReader);
     keobin_reader_clear(keobinReader);
     replayClock.restart();
     QElapsedTimer runClock;
     runClock.start();
     seekRequested = false;
-    QByteArray chunk;
-    chunk.reserve(REPLAY_CHUNK_LIMIT);
+    // The chunk: bytes carried over from earlier blocks, then those of the
+    // current block from chunkStart on.
+    QByteArray carried;
+    qsizetype chunkStart = 0;
 
     // Replay positions in [sliderLow, sliderHigh) show as the slider's
     // current percentage: the division is done only when it changes.
@@ -198,7 +206,11 @@ void MainWindow::replay()
         // so a seek made between two blocks keeps the block it lands in.
         seekRequested = false;
         const QByteArray block = replayFile->read(REPLAY_BLOCK_SIZE);
-        for (const char b : block) {
+        const qsizetype blockSize = block.size();
+        qsizetype used = blockSize;
+        chunkStart = 0;
+        for (qsizetype i = 0; i < blockSize; ++i) {
+            const char b = block[i];
             ++replayPosition;
             if ((replayPosition >= sliderHigh || replayPosition < sliderLow) &&
                 !replaySlider->isSliderDown()) {
@@ -212,32 +224,37 @@ void MainWindow::replay()
             nmeaParser->parseByte(nmeaReader, b);
             keobinParser->parseByte(keobinReader, b);
 
-            chunk.append(b);
-            if (replay_cutter_push(*cutter, b, chunk.size())) {
-                publishReplayChunk(chunk);
+            const qsizetype chunkSize = carried.size() + (i + 1 - chunkStart);
+            if (replay_cutter_push(*cutter, b, chunkSize)) {
+                publishReplayChunk(carried + block.mid(chunkStart, i + 1 - chunkStart));
+                carried.clear();
+                chunkStart = i + 1;
                 waitReplayPace();
                 replayClock.restart();
-                chunk.resize(0);
             }
 
-            holdReplayWhilePaused();
+            if (paused)
+                holdReplayWhilePaused();
             if (seekRequested) {
                 seekRequested = false;
+                used = i + 1;
                 break;
             }
         }
+        carried += block.mid(chunkStart, used - chunkStart);
         // A failed read ends the replay like the end of the file, rather
         // than asking again forever.
         if (replayFile->isOpen() && (block.isEmpty() || replayFile->atEnd())) {
             // The bytes after the last cut belong to the recording too.
-            if (!chunk.isEmpty())
-                publishReplayChunk(chunk);
-            chunk.resize(0);
+            if (!carried.isEmpty())
+                publishReplayChunk(carried);
+            carried.clear();
             replayFile->close();
         }
         QCoreApplication::processEvents();
     }
 
+    disconnect(pauseWatch);
     qDebug() << "Replay cost" << runClock.elapsed();
     nmea_reader_clear(nmeaReader);
     keobin_reader_clear(keobinReader);

@@ -52,9 +52,13 @@ inline bool replay_cutter_push(replay_cutter &cutter, char byte, qsizetype chunk
 {
     // Framing only: whether the line's checksum holds does not matter here.
     nmea_reader_store(cutter.line, byte);
-    const bool cut = (!cutter.probe.nmea && chunk_size >= REPLAY_CHUNK_LIMIT) ||
-                     nmea_reader_type_is(cutter.line, cutter.probe.epoch_type) ||
-                     nmea_reader_address_is(cutter.line, "$VQPPS");
+    bool cut = !cutter.probe.nmea && chunk_size >= REPLAY_CHUNK_LIMIT;
+    // A line's first six bytes stay as they are while it grows, and a "$"
+    // always starts a line afresh: both tests can only turn true as its
+    // sixth byte arrives.
+    if (!cut && cutter.line.count == 6)
+        cut = nmea_reader_type_is(cutter.line, cutter.probe.epoch_type) ||
+              nmea_reader_address_is(cutter.line, "$VQPPS");
     if (cut) {
         // Both tests need six fresh bytes after this, so restarting the count
         // is a full clear for them; the record's satellite table is never
