@@ -151,10 +151,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(trackSocket, &QTcpSocket::readyRead, this, &MainWindow::onTrackClientReadyRead);
 
     // The window's own parser never decodes positions; nothing turns it on.
-    nmeaParser = new NmeaParser;
+    nmeaParser = new NmeaParser(this);
     nmea_reader_clear(nmeaReader);
-    keobinParser = new KeobinParser;
+    keobinParser = new KeobinParser(this);
     keobin_reader_clear(keobinReader);
+    setUpLink();
 
     connect(menuPorts, &QMenu::aboutToShow, this, &MainWindow::updateSerialPorts);
     connect(serialPortGroup, &QActionGroup::triggered, this, &MainWindow::onSerialPortSelected);
@@ -177,6 +178,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(nmeaParser, &NmeaParser::broadcastGnssTime, this, &MainWindow::onGnssTime);
 
     restoreSettings();
+
+    refreshTimerId = startTimer(100, Qt::CoarseTimer);
+    rxRateTimerId = startTimer(1000, Qt::CoarseTimer);
 
     setAcceptDrops(true);
 }
@@ -583,6 +587,8 @@ void MainWindow::onAboutUs()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Close)
+        forgetClosingSubWindow(watched);
     if (watched == linkText && event->type() == QEvent::MouseButtonRelease)
         rxRateFormat = (rxRateFormat + 1) % 3;
     return QMainWindow::eventFilter(watched, event);

@@ -37,6 +37,8 @@ class MainWindow;
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
+    // The view rows connect views to the window's own slots.
+    friend class ViewFactory;
 
 public:
     static constexpr int ViewCount = 23;
@@ -122,6 +124,26 @@ private:
     void openHelpDocument(const QString &token, const QString &suffix, const QString &openText,
                           const QString &missingText);
     void captureImage();
+    // Close handling of the view sub-windows: stores the geometry and marks
+    // the view closed; the sub-window then closes with its view.
+    void forgetClosingSubWindow(QObject *watched);
+
+    // Receiver link, receive road and recording (MainWindowLink.cpp,
+    // MainWindowRecord.cpp).
+    friend class TestReceiverLink;
+    friend class ReceiveRoadBench;
+    void setUpLink();
+    static QString portActionText(const QString &name, QString description);
+    void openSerialPort();
+    void closeSerialPort();
+    void setSerialPortIcon();
+    void updateNetworkReadLimit();
+    void feedReaders(const QByteArray &block);
+    void recordBlock(const QByteArray &block);
+    QString suggestedRecordName() const;
+    QString rxRateText() const;
+    void refresh();
+    static void setLabelPicture(QLabel *label, const QString &path);
 
     void restoreSettings();
 
@@ -129,7 +151,6 @@ private:
     void publishReplayChunk(const QByteArray &chunk);
     void waitReplayPace();
     void holdReplayWhilePaused();
-    bool replayStartTimerEvent(QTimerEvent *event);
 
     Ui::MainWindow *ui;
     QSettings settings;
@@ -153,6 +174,7 @@ private:
 
     // Receive-rate and refresh state.
     int rxBytes = 0;
+    int rxRate = 0;
     int rxRateTimerId = 0;
     int rxRateFormat = 0;
     int refreshTimerId = 0;
@@ -161,6 +183,10 @@ private:
     QSerialPort *serialPort = nullptr;
     QTcpSocket *networkSocket = nullptr;
     QTcpSocket *trackSocket = nullptr;
+    // Read errors in a row without data between them: a port whose device
+    // went away.
+    int serialReadErrors = 0;
+    QElapsedTimer serialReadErrorClock;
     track_state trackState{};
 
     // The parsers and the reader records the received bytes are fed through.

@@ -1,29 +1,503 @@
 // Receiver link and receive road of the main window: the serial port, the
-// network source, their menus and the periodic refresh.
+// network source, their menus, the send road and the periodic refresh of the
+// window title, tool buttons and status bar.
 #include "MainWindow.h"
 
-#include <QTimerEvent>
+#include "CstmBdrtDlg.h"
+#include "KeobinParser.h"
+#include "NetworkDlg.h"
+#include "NmeaParser.h"
+#include "dialog_hooks.h"
 
-void MainWindow::onSocketReadyRead() {}
-void MainWindow::onBaudrateChanged(int) {}
-void MainWindow::onSendSerialData(QByteArray) {}
-void MainWindow::onSerialReadyRead() {}
-void MainWindow::onSerialPortError(QSerialPort::SerialPortError) {}
-void MainWindow::updateSerialPorts() {}
-void MainWindow::updateBaudrates() {}
-void MainWindow::onSerialPortSelected(QAction *) {}
-void MainWindow::onBaudrateSelected(QAction *) {}
-void MainWindow::onSerialPortToolButtonClicked(bool) {}
-void MainWindow::onPollSerialportBaudrate() {}
-void MainWindow::onPollSerialportIsOpen() {}
-void MainWindow::onNetworkSource(bool) {}
-void MainWindow::onCustomBaudrate() {}
-void MainWindow::onDiscardSerialPortInput() {}
-void MainWindow::onResetReaders() {}
+#include <QAction>
+#include <QActionGroup>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMetaEnum>
+#include <QSerialPortInfo>
+#include <QSlider>
+#include <QTcpSocket>
+#include <QTimerEvent>
+#include <QToolButton>
+
+namespace {
+
+const int portActionCount = 100;
+
+// A port whose device has gone keeps signalling a read error without data,
+// hundreds of thousands of times a second, where the platform should have
+// reported a resource error. This many in a row, with no data between them
+// and within one second, count as the device gone.
+const int readErrorsMeaningGone = 8;
+
+// While the serial port or a replay has the receive road, the network source
+// is not read; TCP flow control then holds its stream at the source instead
+// of in this process.
+const qint64 heldNetworkBytes = 64 * 1024;
+
+const char *const baudrateTexts[] = {"4800",  "9600",   "19200",  "38400",
+                                     "57600", "115200", "230400", "460800"};
+
+const char *const rebootCommands[] = {"$PKEO10,0*0C\r\n", "$PKEO10,1*0D\r\n", "$PKEO10,2*0E\r\n",
+                                      "$PKEO10,3*0F\r\n"};
+
+// Most refreshes change nothing; only a new picture costs a repaint.
+const char pictureProperty[] = "picture";
+
+bool pictureChanged(QObject *holder, const QString &path)
+{
+    const QVariant current = holder->property(pictureProperty);
+    if (current.isValid() && current.toString() == path)
+        return false;
+    holder->setProperty(pictureProperty, path);
+    return true;
+}
+
+void setButtonPicture(QToolButton *button, const QString &path)
+{
+    if (pictureChanged(button, path))
+        button->setIcon(QIcon(path));
+}
+
+QString baseName(const QFile *file)
+{
+    return QFileInfo(file->fileName()).baseName();
+}
+
+} // namespace
+
+void MainWindow::setUpLink()
+{
+    for (int i = 0; i < portActionCount; ++i) {
+        auto *action = new QAction(this);
+        action->setCheckable(true);
+        serialPortGroup->addAction(action);
+    }
+
+    for (const char *text : baudrateTexts) {
+        QAction *action = menuBaudrates->addAction(QString::fromLatin1(text));
+        action->setCheckable(true);
+        baudrateGroup->addAction(action);
+    }
+    menuBaudrates->addSeparator();
+    actionCustomBaudrate = menuBaudrates->addAction(tr("Custom Baudrate"));
+    actionCustomBaudrate->setCheckable(true);
+    baudrateGroup->addAction(actionCustomBaudrate);
+    connect(actionCustomBaudrate, &QAction::triggered, this, &MainWindow::onCustomBaudrate);
+
+    const QList<QAction *> reboots = menuReboot->actions();
+    for (int i = 0; i < reboots.size() && i < 4; ++i) {
+        const QByteArray command(rebootCommands[i]);
+        connect(reboots[i], &QAction::triggered, this,
+                [this, command] { onSendSerialData(command); });
+    }
+
+    serialPort->setPortName(
+        settings.value(QStringLiteral("SerialPortName"), QStringLiteral("COM1")).toString());
+    serialPort->setBaudRate(settings.value(QStringLiteral("SerialPortBaudrate"), 9600).toInt());
+    rxRateFormat = settings.value(QStringLiteral("RxRateFormat"), 1).toInt();
+    saveFile->setFileName(settings.value(QStringLiteral("SaveFilePath")).toString());
+}
+
+// ---------------------------------------------------------------------------
+// Serial port
+
+void MainWindow::updateSerialPorts()
+{
+    menuPorts->clear();
+    const QList<QAction *> pool = serialPortGroup->actions();
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (int i = 0; i < ports.size(); ++i) {
+        if (i >= portActionCount) {
+            qDebug() << "Too many serial ports:" << i;
+            break;
+        }
+        const QSerialPortInfo &info = ports.at(i);
+        QAction *action = pool.at(i);
+        action->setText(portActionText(info.portName(), info.description()));
+        action->setData(info.portName());
+        action->setChecked(info.portName() == serialPort->portName());
+        menuPorts->addAction(action);
+        qDebug() << "SerialPort" << info.portName() << info.description();
+    }
+}
+
+QString MainWindow::portActionText(const QString &name, QString description)
+{
+    const int colon = description.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0)
+        description = description.mid(colon + 1).trimmed();
+    return description.isEmpty() ? name : name + QStringLiteral(" - ") + description;
+}
+
+void MainWindow::onSerialPortSelected(QAction *action)
+{
+    qDebug() << "Pressed action" << action->text();
+    const QString name = action->data().toString();
+    bool open = true;
+    if (serialPort->isOpen()) {
+        // Choosing the open port closes it.
+        open = serialPort->portName() != name;
+        closeSerialPort();
+    }
+    if (open) {
+        serialPort->setPortName(name);
+        openSerialPort();
+    }
+    setSerialPortIcon();
+}
+
+void MainWindow::onSerialPortToolButtonClicked(bool)
+{
+    if (serialPort->isOpen())
+        closeSerialPort();
+    else
+        openSerialPort();
+    setSerialPortIcon();
+    qDebug() << "Serial port tool button clicked" << serialPort->isOpen();
+}
+
+void MainWindow::openSerialPort()
+{
+    serialReadErrors = 0;
+    if (!serialPort->open(QIODevice::ReadWrite)) {
+        onStatusMessage(tr("Can not open serialport: %1").arg(serialPort->portName()), 3000);
+        return;
+    }
+    updateNetworkReadLimit();
+}
+
+void MainWindow::closeSerialPort()
+{
+    serialPort->close();
+    updateNetworkReadLimit();
+}
+
+void MainWindow::setSerialPortIcon()
+{
+    serialPortButton->setIcon(QIcon(serialPort->isOpen()
+                                        ? QStringLiteral(":/gfx/connectingx.png")
+                                        : QStringLiteral(":/gfx/disconnectedx.png")));
+}
+
+void MainWindow::onSerialPortError(QSerialPort::SerialPortError error)
+{
+    qDebug() << "On serial port error"
+             << QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(error);
+    if (error == QSerialPort::ReadError && serialPort->isOpen()) {
+        if (serialReadErrors == 0 || serialReadErrorClock.hasExpired(1000)) {
+            serialReadErrors = 0;
+            serialReadErrorClock.start();
+        }
+        if (++serialReadErrors < readErrorsMeaningGone)
+            return;
+        error = QSerialPort::ResourceError;
+    }
+    // Closing stops the errors, so the device going away is reported once.
+    if (error != QSerialPort::ResourceError || !serialPort->isOpen())
+        return;
+    onStatusMessage(QStringLiteral("Serial port resource error."), 3000);
+    closeSerialPort();
+    serialPortButton->setIcon(QIcon(QStringLiteral(":/gfx/disconnectedx.png")));
+}
+
+void MainWindow::onDiscardSerialPortInput()
+{
+    const bool cleared = serialPort->clear(QSerialPort::AllDirections);
+    qDebug() << "Discard input buffer" << cleared;
+}
+
+// ---------------------------------------------------------------------------
+// Baud rate
+
+void MainWindow::updateBaudrates()
+{
+    const int rate = serialPort->baudRate();
+    bool matched = false;
+    for (QAction *action : menuBaudrates->actions()) {
+        const bool match = action->text().toInt() == rate && rate != 0;
+        action->setChecked(match);
+        matched = matched || match;
+    }
+    if (!matched)
+        actionCustomBaudrate->setChecked(true);
+}
+
+void MainWindow::onBaudrateSelected(QAction *action)
+{
+    qDebug() << "Pressed action" << action->text();
+    bool ok = false;
+    const int rate = action->text().toInt(&ok, 10);
+    if (ok && rate > 0)
+        serialPort->setBaudRate(rate);
+}
+
+void MainWindow::onCustomBaudrate()
+{
+    auto *dialog = new CstmBdrtDlg;
+    dialog->setBaudrate(serialPort->baudRate());
+    if (dialog_hooks::execDialog(dialog) == QDialog::Accepted)
+        serialPort->setBaudRate(dialog->baudrate());
+    delete dialog;
+}
+
+void MainWindow::onBaudrateChanged(int baudrate)
+{
+    serialPort->setBaudRate(baudrate);
+}
+
+void MainWindow::onPollSerialportBaudrate()
+{
+    Q_EMIT broadcastSerialportBaudrate(serialPort->baudRate());
+}
+
+void MainWindow::onPollSerialportIsOpen()
+{
+    Q_EMIT broadcastSerialportIsOpen(serialPort->isOpen());
+}
+
+// ---------------------------------------------------------------------------
+// Network source
+
+void MainWindow::onNetworkSource(bool)
+{
+    if (networkSocket->state() == QAbstractSocket::ConnectedState) {
+        networkSocket->abort();
+        return;
+    }
+    auto *dialog = new NetworkDlg;
+    dialog->setServer(
+        settings.value(QStringLiteral("NetworkAddr"), QStringLiteral("127.0.0.1")).toString(),
+        quint16(settings.value(QStringLiteral("NetworkPort"), 1000).toUInt()));
+    if (dialog_hooks::execDialog(dialog) == QDialog::Accepted) {
+        settings.setValue(QStringLiteral("NetworkAddr"), dialog->address());
+        settings.setValue(QStringLiteral("NetworkPort"), dialog->port());
+        // An attempt already under way goes on; the new values serve the next.
+        if (networkSocket->state() == QAbstractSocket::UnconnectedState)
+            networkSocket->connectToHost(dialog->address(), quint16(dialog->port()),
+                                         QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    }
+    delete dialog;
+}
+
+void MainWindow::updateNetworkReadLimit()
+{
+    const bool held = serialPort->isOpen() || replayFile->isOpen();
+    networkSocket->setReadBufferSize(held ? heldNetworkBytes : 0);
+    // What was held back is read as soon as the road is free again, not only
+    // when the source sends more.
+    if (!held && networkSocket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &MainWindow::onSocketReadyRead, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------
+// Send road
+
+void MainWindow::onSendSerialData(QByteArray data)
+{
+    QIODevice *link = nullptr;
+    if (serialPort->isOpen())
+        link = serialPort;
+    else if (networkSocket->state() == QAbstractSocket::ConnectedState)
+        link = networkSocket;
+    if (!link)
+        return;
+    // Only what the link took is shown as sent.
+    const qint64 written = link->write(data);
+    if (written <= 0)
+        return;
+    Q_EMIT broadcastSendToReceiver(written == data.size() ? data : data.left(written));
+}
+
+// ---------------------------------------------------------------------------
+// Receive road
+
+void MainWindow::onSerialReadyRead()
+{
+    const QByteArray block = serialPort->readAll();
+    if (block.isEmpty())
+        return;
+    serialReadErrors = 0;
+    rxBytes += int(block.size());
+    recordBlock(block);
+    if (replayFile->isOpen() || pauseButton->isChecked())
+        return;
+    setLabelPicture(linkIcon, QStringLiteral(":/gfx/connectingx_hl.png"));
+    Q_EMIT broadcastSerialData(block);
+    feedReaders(block);
+}
+
+void MainWindow::onSocketReadyRead()
+{
+    if (serialPort->isOpen() || replayFile->isOpen())
+        return;
+    const QByteArray block = networkSocket->readAll();
+    if (block.isEmpty())
+        return;
+    recordBlock(block);
+    if (pauseButton->isChecked())
+        return;
+    setLabelPicture(networkIcon, QStringLiteral(":/gfx/cable_hl.png"));
+    Q_EMIT broadcastSerialData(block);
+    feedReaders(block);
+}
+
+void MainWindow::feedReaders(const QByteArray &block)
+{
+    // Each byte goes to the NMEA side, then to the KEOBIN side, and every
+    // signal it completes is out before the next byte is looked at.
+    const char *bytes = block.constData();
+    const qsizetype size = block.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        nmeaParser->parseByte(nmeaReader, bytes[i]);
+        keobinParser->parseByte(keobinReader, uchar(bytes[i]));
+    }
+}
+
+void MainWindow::onResetReaders()
+{
+    nmea_reader_clear(nmeaReader);
+    keobin_reader_clear(keobinReader);
+}
+
+// ---------------------------------------------------------------------------
+// Timers and refresh
 
 void MainWindow::timerEvent(QTimerEvent *event)
 {
-    if (replayStartTimerEvent(event))
+    const int id = event->timerId();
+    if (id == refreshTimerId) {
+        refresh();
+    } else if (id != 0 && id == replayStartTimerId) {
+        killTimer(replayStartTimerId);
+        replayStartTimerId = 0;
+        replay();
+    } else if (id == rxRateTimerId) {
+        rxRate = rxBytes;
+        rxBytes = 0;
+    } else {
+        QMainWindow::timerEvent(event);
+    }
+}
+
+void MainWindow::setLabelPicture(QLabel *label, const QString &path)
+{
+    if (!pictureChanged(label, path))
         return;
-    QMainWindow::timerEvent(event);
+    if (path.isEmpty())
+        label->setPixmap(QPixmap());
+    else
+        label->setPixmap(QIcon(path).pixmap(16, 16));
+}
+
+QString MainWindow::rxRateText() const
+{
+    switch (rxRateFormat) {
+    case 0:
+        return rxRate <= 999 ? QString::asprintf("%dB/s", rxRate)
+                             : QString::asprintf("%.1fKiB/s", rxRate / 1000.0);
+    case 1:
+        return QString::asprintf("%dbps", rxRate * 10);
+    case 2: {
+        // A rate of 0 can only come from a stored setting; there is no share
+        // of a line without capacity.
+        const int baudrate = serialPort->baudRate();
+        if (baudrate <= 0)
+            return QStringLiteral("-%");
+        return QString::asprintf("%d%%", int(qint64(rxRate) * 1000 / baudrate));
+    }
+    default:
+        return QString();
+    }
+}
+
+void MainWindow::refresh()
+{
+    const bool replaying = replayFile->isOpen();
+    const bool serialOpen = serialPort->isOpen();
+    const bool networkUp = networkSocket->state() == QAbstractSocket::ConnectedState;
+    const bool paused = pauseButton->isChecked();
+    const bool recording = saveFile->isOpen();
+
+    // 1. Replay button.
+    replayButton->setChecked(replaying);
+    const QString playIcon =
+        replaying ? QStringLiteral(":/gfx/stopx.png") : QStringLiteral(":/gfx/playx.png");
+    setButtonPicture(replayButton, playIcon);
+
+    // 2. Window title.
+    QString base = QStringLiteral("Orbalyx3");
+    if (!tag.isEmpty())
+        base += QStringLiteral(" - ") + tag;
+    QString title = base;
+    if (replaying)
+        title = QStringLiteral("%1 - %2").arg(baseName(replayFile), base);
+    else if (serialOpen)
+        title = QStringLiteral("%1 - %2").arg(serialPort->portName(), base);
+    else if (networkUp)
+        title = QStringLiteral("%1:%2 - %3")
+                    .arg(networkSocket->peerName())
+                    .arg(networkSocket->peerPort())
+                    .arg(base);
+    if (windowTitle() != title)
+        setWindowTitle(title);
+
+    // 3. and 4. Receiver link.
+    QString link = QStringLiteral("%1, %2").arg(serialPort->portName()).arg(serialPort->baudRate());
+    if (serialOpen)
+        link += QStringLiteral(", ") + rxRateText();
+    linkText->setText(link);
+    setLabelPicture(linkIcon, paused       ? QStringLiteral(":/gfx/pausex.png")
+                              : serialOpen ? QStringLiteral(":/gfx/connectingx.png")
+                                           : QStringLiteral(":/gfx/disconnectedx.png"));
+
+    // 5. and 6. Recording.
+    setLabelPicture(saveIcon, recording ? QStringLiteral(":/gfx/save.png") : QString());
+    saveText->setText(recording ? baseName(saveFile) : tr("No savefile"));
+    const QKeySequence saveShortcut = recording ? QKeySequence() : QKeySequence(tr("Ctrl+S"));
+    if (actionSave->shortcut() != saveShortcut)
+        actionSave->setShortcut(saveShortcut);
+
+    // 7. to 9. Replay.
+    setLabelPicture(replayIcon, paused      ? QStringLiteral(":/gfx/pausex.png")
+                                : replaying ? QStringLiteral(":/gfx/playx.png")
+                                            : QStringLiteral(":/gfx/stopx.png"));
+    replayText->setText(replaying
+                            ? (actionEcho->isChecked() ? QStringLiteral("[Echo]") : QString()) +
+                                  baseName(replayFile)
+                            : tr("No replay"));
+    replaySliderAction->setVisible(replaying);
+    replayProgressAction->setVisible(replaying);
+
+    // 10. to 15. Actions.
+    if (actionPortName->icon().cacheKey() != serialPortButton->icon().cacheKey())
+        actionPortName->setIcon(serialPortButton->icon());
+    actionSave->setText(saveButton->isChecked() ? tr("&Stop save") : tr("&Save"));
+    actionPlay->setText(replayButton->isChecked() ? tr("Sto&p") : tr("&Play"));
+    if (actionPlay->icon().cacheKey() != replayButton->icon().cacheKey())
+        actionPlay->setIcon(replayButton->icon());
+    actionPause->setText(paused ? tr("R&esume") : tr("Paus&e"));
+    if (actionPause->icon().cacheKey() != pauseButton->icon().cacheKey())
+        actionPause->setIcon(pauseButton->icon());
+    actionSeek->setEnabled(replaying);
+    actionUpdateGnss->setEnabled(serialOpen);
+    actionUpdateKorva->setEnabled(serialOpen);
+
+    // 16. Network source.
+    networkButton->setChecked(networkUp);
+    const QString cable =
+        networkUp ? QStringLiteral(":/gfx/cable.png") : QStringLiteral(":/gfx/cable_off.png");
+    setButtonPicture(networkButton, cable);
+    setLabelPicture(networkIcon, cable);
+    networkText->setText(
+        networkUp
+            ? QStringLiteral("%1:%2").arg(networkSocket->peerName()).arg(networkSocket->peerPort())
+            : tr("No connection"));
+
+    // 17. Track client.
+    trackButton->setChecked(trackSocket->state() == QAbstractSocket::ConnectedState);
 }

@@ -1,4 +1,4 @@
-// Raw recording and paced replay of the main window.
+// Paced replay of the main window.
 #include "MainWindow.h"
 
 #include "KeobinParser.h"
@@ -17,7 +17,6 @@
 #include <QScopedValueRollback>
 #include <QSlider>
 #include <QTimer>
-#include <QTimerEvent>
 #include <QToolButton>
 #include <QtDebug>
 #include <cmath>
@@ -62,8 +61,6 @@ void MainWindow::onReplaySpeedSelected(QAction *action)
 {
     replaySpeed = action->data().toInt();
 }
-
-void MainWindow::onSaveToolButtonClicked(bool) {}
 
 void MainWindow::onReplayToolButtonClicked(bool)
 {
@@ -259,18 +256,6 @@ void MainWindow::replay()
     nmea_reader_clear(nmeaReader);
     keobin_reader_clear(keobinReader);
 }
-
-bool MainWindow::replayStartTimerEvent(QTimerEvent *event)
-{
-    if (replayStartTimerId == 0 || event->timerId() != replayStartTimerId)
-        return false;
-    killTimer(replayStartTimerId);
-    replayStartTimerId = 0;
-    replay();
-    return true;
-}
-
-void MainWindow::onShowSavefile() {}
 
 void MainWindow::dropEvent(QDropEvent *event)
 {

@@ -130,6 +130,18 @@ void TestBasicView::fontFollowsTheView()
     view.resize(350, 148);
     QTRY_VERIFY(view.fittedPointSize() < large);
 
+    // A click to a longer format fits the font to it at once.
+    QSettings().setValue("BasicView/LatLongFormat", 0);
+    BasicView shortFormat;
+    shortFormat.resize(300, 500); // the width limits the size
+    shortFormat.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shortFormat));
+    const int forDegrees = shortFormat.fittedPointSize();
+    leftRelease(shortFormat.findChild<QLabel *>("labelLat"));
+    leftRelease(shortFormat.findChild<QLabel *>("labelLat"));
+    QCOMPARE(shortFormat.latlongFormat(), 2);
+    QVERIFY(shortFormat.fittedPointSize() < forDegrees);
+
     // So small that even 2 pt does not fit: 1 pt on every label.
     view.resize(12, 12);
     QTRY_COMPARE(view.fittedPointSize(), 1);

@@ -76,6 +76,19 @@ template <typename F> void whenModal(F f)
     });
 }
 
+// Sets the centre to (kLat, kLon) through the editor, as a user does.
+void centreWithEditor(FixView &view)
+{
+    whenModal([](QWidget *modal) {
+        auto *editor = qobject_cast<CenterPointEditor *>(modal);
+        QVERIFY(editor);
+        editor->setLatlongFormat(0);
+        editor->setLatlong(kLat, kLon);
+        editor->accept();
+    });
+    QMetaObject::invokeMethod(&view, "on_setCenterPoint");
+}
+
 // Offsets in metres north and east of the centre as the statistics measure
 // them: 111000 m per degree, east scaled by the cosine of the centre.
 double lat_at(double north)
@@ -207,6 +220,8 @@ void TestFixView::sidePanel()
     QCOMPARE(text(view, "labelLatAvg"), QString::fromUtf8(" -0.25000000°"));
     QCOMPARE(text(view, "labelAltAvg"), "12.345000m");
 
+    view.onGnssFixQuality(0); // an empty GGA field
+    QVERIFY(text(view, "labelQuality").isEmpty());
     view.onGnssTime(gnss_time{});
     view.onGnssLatlong({1, 1, 0});
     view.onGnssVelocity({1, 1, 0});
@@ -430,13 +445,7 @@ void TestFixView::statistics()
     view.onGnssTime(second_of_day(n + 5)); // an epoch without a position is left out
     std::sort(radii.begin(), radii.end());
 
-    whenModal([](QWidget *modal) {
-        auto *editor = qobject_cast<CenterPointEditor *>(modal);
-        editor->setLatlongFormat(0);
-        editor->setLatlong(kLat, kLon);
-        editor->accept();
-    });
-    QMetaObject::invokeMethod(&view, "on_setCenterPoint");
+    centreWithEditor(view);
     calculate->click();
 
     auto metres = [](const QString &t) { return t.endsWith('m') ? t.chopped(1).toDouble() : -1.0; };
@@ -553,23 +562,43 @@ void TestFixView::removeAllPoints()
 
 void TestFixView::pointCap()
 {
-    FixView view;
-    const int total = int(FixView::kMaxPoints) + 3;
-    paint(view);
-    for (int i = 0; i < total; ++i) {
+    // Fixes within about 0.2 m, many on each pixel, in changing qualities.
+    auto fix = [](FixView &view, int i) {
         view.onGnssTime(second_of_day(i));
-        view.onGnssLatlong({kLat + (i % 1000) * 1e-7, kLon, 1});
+        view.onGnssFixQuality("12456x"[(i / 7) % 6]);
+        view.onGnssLatlong({lat_at(std::sin(i * 0.37) * 0.2), lon_at(std::cos(i * 0.53) * 0.2), 1});
+    };
+    const int extra = 400;
+    const int total = int(FixView::kMaxPoints) + extra;
+    FixView live;
+    centreWithEditor(live);
+    for (int i = 0; i < int(FixView::kMaxPoints); ++i)
+        fix(live, i);
+    paint(live);
+    // Past the cap the oldest leave one by one while the view keeps painting.
+    for (int i = int(FixView::kMaxPoints); i < total; ++i) {
+        fix(live, i);
+        if (i % 3 == 0)
+            paint(live);
     }
-    QCOMPARE(view.pointCount(), FixView::kMaxPoints);
-    // The three oldest went; the newest is last.
-    QCOMPARE(view.point(0).time.second, second_of_day(3).second);
-    QCOMPARE(view.point(0).time.minute, second_of_day(3).minute);
+    QCOMPARE(live.pointCount(), FixView::kMaxPoints);
+    const gnss_time first = second_of_day(extra);
+    QCOMPARE(live.point(0).time.hour, first.hour);
+    QCOMPARE(live.point(0).time.minute, first.minute);
+    QCOMPARE(live.point(0).time.second, first.second);
     const gnss_time last = second_of_day(total - 1);
-    QCOMPARE(view.point(FixView::kMaxPoints - 1).time.hour, last.hour);
-    QCOMPARE(view.point(FixView::kMaxPoints - 1).time.second, last.second);
-    QCOMPARE(view.point(FixView::kMaxPoints - 1).flags, uint32_t(0x03));
-    paint(view);
-    QCOMPARE(view.paintedPointCount(), int(FixView::kMaxPoints));
+    QCOMPARE(live.point(FixView::kMaxPoints - 1).time.hour, last.hour);
+    QCOMPARE(live.point(FixView::kMaxPoints - 1).time.second, last.second);
+    QCOMPARE(live.point(FixView::kMaxPoints - 1).flags, uint32_t(0x07));
+
+    // What it shows is what a view holding only the remaining points shows.
+    FixView fresh;
+    centreWithEditor(fresh);
+    for (int i = extra; i < total; ++i)
+        fix(fresh, i);
+    const QImage shown = paint(live);
+    QCOMPARE(live.paintedPointCount(), int(FixView::kMaxPoints));
+    QCOMPARE(shown, paint(fresh));
 }
 
 void TestFixView::labelClicksAndSettings()

@@ -1,13 +1,17 @@
 // The simulated receiver is the stand-in for hardware in the link tests, so
 // its output must be what a real receiver sends, to the byte.
+#include "KeobinParser.h"
+#include "NmeaParser.h"
 #include "PtyPair.h"
 #include "SimulatedReceiver.h"
 #include "SimulatedStream.h"
 
 #include <QHostAddress>
 #include <QSerialPort>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <memory>
 
 class TestSimulatedReceiver : public QObject
 {
@@ -17,6 +21,7 @@ private Q_SLOTS:
     void keobinFrame();
     void sentencesAreWellFormed();
     void epochsFollowTheRate();
+    void parsersAcceptEverything();
     void ptyCarriesBothDirections();
     void tcpStreamsPacedEpochs();
     void byteRateEndsOnWholeEpoch();
@@ -82,6 +87,38 @@ void TestSimulatedReceiver::epochsFollowTheRate()
     QVERIFY(first.contains("$GNZDA,080000.00,14,03,2026,00,00*"));
     QVERIFY(second.contains("$GNZDA,080000.10,14,03,2026,00,00*"));
     QCOMPARE(stream.epochTime(10), stream.epochTime(0).addSecs(1));
+}
+
+void TestSimulatedReceiver::parsersAcceptEverything()
+{
+    SimulatedStream stream(5);
+    QByteArray all;
+    for (int i = 0; i < 10; ++i)
+        all += stream.nextEpoch();
+    NmeaParser nmea;
+    KeobinParser keobin;
+    QSignalSpy sentences(&nmea, &NmeaParser::broadcastNmeaMessage);
+    QSignalSpy badSentences(&nmea, &NmeaParser::broadcastNmeaChecksumError);
+    QSignalSpy frames(&keobin, &KeobinParser::broadcastKeobinMessage);
+    QSignalSpy fixes(&keobin, &KeobinParser::broadcastGnssLatlong);
+    auto nmeaReader = std::make_unique<nmea_reader>();
+    keobin_reader keobinReader;
+    nmea_reader_clear(*nmeaReader);
+    keobin_reader_clear(keobinReader);
+    for (char c : all) {
+        nmea.parseByte(*nmeaReader, c);
+        keobin.parseByte(keobinReader, uchar(c));
+    }
+    // Binary frames may hold a line feed; what the NMEA side collects of them
+    // fails the checksum, but no sentence does.
+    for (const QList<QVariant> &bad : badSentences)
+        QVERIFY(!bad.at(0).toByteArray().startsWith('$'));
+    QCOMPARE(sentences.size(), stream.sentences().size());
+    QCOMPARE(frames.size(), stream.frames().size());
+    QCOMPARE(fixes.size(), 10);
+    const auto latlong = fixes.last().at(0).value<gnss_latlong>();
+    QCOMPARE(latlong.lat, 31.2304167 + 9 * 1.0e-6);
+    QCOMPARE(latlong.lon, 121.4737010 + 9 * 1.5e-6);
 }
 
 void TestSimulatedReceiver::ptyCarriesBothDirections()

@@ -1,21 +1,9 @@
+#include "PaintCounter.h"
 #include "TesselView.h"
 
 #include <QImage>
 #include <QtTest>
 #include <cmath>
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 class TestTesselView : public QObject
 {

@@ -115,6 +115,9 @@ bool BasicView::eventFilter(QObject *obj, QEvent *e)
         static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
         m_latlongFormat = (m_latlongFormat + 1) % 3;
         onGnssLatlong(m_latlong);
+        // The longer texts of another format would lose their leading
+        // digits in the size fitted to the previous one.
+        fitFont();
     }
     return QWidget::eventFilter(obj, e);
 }

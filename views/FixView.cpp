@@ -39,6 +39,17 @@ int64_t time_of_day_ms(const gnss_time &t)
     return ((int64_t(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond;
 }
 
+// Every channel of a premultiplied pixel times a / 255, two channels at a
+// time.
+inline uint byte_mul(uint x, uint a)
+{
+    uint t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
 // A text in a box of the background colour, left-aligned and vertically
 // centred; the box is the text's advance and the font height plus margin.
 void drawBoxedText(QPainter &p, int x, int y, int margin, const QString &text, const QColor &fg,
@@ -220,10 +231,10 @@ void FixView::onGnssTime(gnss_time time)
     fresh.time = time;
     fresh.flags = FIXPOINT_TIME;
     if (m_points.size() >= kMaxPoints) {
+        // The oldest point leaves, and its record becomes the new epoch's.
+        unfoldOldest();
         m_points[m_head] = fresh;
         m_head = (m_head + 1) % m_points.size();
-        // The oldest dot leaves the canvas.
-        invalidateLayer();
         return;
     }
     try {
@@ -264,7 +275,7 @@ void FixView::onGnssLatlong(gnss_latlong latlong)
 
 void FixView::onGnssFixQuality(fix_quality quality)
 {
-    ui->labelQuality->setText(QString::asprintf("%c(%s)", quality, gnss_fix_quality_name(quality)));
+    ui->labelQuality->setText(fix_quality_qstring(quality));
     if (m_points.empty())
         return;
     fixpoint &last = latest();
@@ -545,9 +556,11 @@ bool FixView::prepareLayer(int w, int h, qreal dpr)
         m_layerW = m_layerH = 0;
         m_layer = QImage();
         try {
-            m_occupancy.assign(size_t(w) * size_t(h), 0);
+            m_pixelFirst.assign(size_t(w) * size_t(h), kNoSlot);
+            m_pixelLast.assign(size_t(w) * size_t(h), kNoSlot);
         } catch (const std::bad_alloc &) {
-            m_occupancy.clear();
+            m_pixelFirst.clear();
+            m_pixelLast.clear();
             return false;
         }
         m_layer = QImage(int(std::ceil(w * dpr)), int(std::ceil(h * dpr)),
@@ -568,12 +581,17 @@ bool FixView::prepareLayer(int w, int h, qreal dpr)
     const double scale = zoomScale(m_zoom);
     if (!m_layerValid || m_layerCenterLat != m_centerLat || m_layerCenterLon != m_centerLon ||
         m_layerScale != scale || m_layerMask != m_filterMask) {
-        std::fill(m_occupancy.begin(), m_occupancy.end(), 0);
+        std::fill(m_pixelFirst.begin(), m_pixelFirst.end(), kNoSlot);
+        std::fill(m_pixelLast.begin(), m_pixelLast.end(), kNoSlot);
         m_layer.fill(Qt::transparent);
         m_layerCenterLat = m_centerLat;
         m_layerCenterLon = m_centerLon;
         m_layerScale = scale;
         m_layerMask = m_filterMask;
+        // Metres per degree at the centre, from the same local plane as
+        // gnss_east_offset_m and gnss_north_offset_m, so no cosine per point.
+        m_eastPerPixel = gnss_east_offset_m(1.0, 0.0, m_centerLat) / scale;
+        m_northPerPixel = gnss_north_offset_m(1.0, 0.0) / scale;
         m_layerFolded = 0;
         m_layerCounted = 0;
         m_layerValid = true;
@@ -581,25 +599,126 @@ bool FixView::prepareLayer(int w, int h, qreal dpr)
     return true;
 }
 
-void FixView::foldPoint(const fixpoint &p, int w, int h, QPainter &layerPainter)
+int FixView::layerPixel(const fixpoint &p, bool *counted) const
 {
-    if (!(p.flags & FIXPOINT_POSITION))
-        return;
-    const fix_quality quality = gnss_point_quality(p);
-    if (!(m_filterMask & fix_quality_filter_bit(quality)))
-        return;
-    ++m_layerCounted;
-    const double s = m_layerScale;
-    const int x = int(gnss_east_offset_m(p.latlong.lon, m_centerLon, m_centerLat) / s);
-    const int y = int(gnss_north_offset_m(p.latlong.lat, m_centerLat) / s);
-    const int hw = w / 2, hh = h / 2;
+    *counted = false;
+    if (!(p.flags & FIXPOINT_POSITION) ||
+        !(m_layerMask & fix_quality_filter_bit(gnss_point_quality(p))))
+        return -1;
+    *counted = true;
+    const int x = int((p.latlong.lon - m_layerCenterLon) * m_eastPerPixel);
+    const int y = int((p.latlong.lat - m_layerCenterLat) * m_northPerPixel);
+    const int hw = m_layerW / 2, hh = m_layerH / 2;
     if (!(-hw < x && x < hw && -hh < y && y < hh))
+        return -1;
+    return (hh - y) * m_layerW + (x + hw);
+}
+
+QRect FixView::dotRect(int pixel) const
+{
+    // Where the 6 x 6 dot of a canvas pixel lies in the layer's own pixels.
+    const int left = int(std::floor((pixel % m_layerW - 3) * m_layerDpr));
+    const int top = int(std::floor((pixel / m_layerW - 3) * m_layerDpr));
+    const int side = m_dotSprites[0].width();
+    return QRect(left, top, side, side);
+}
+
+void FixView::blitDot(int pixel, int level, const QRect &clip)
+{
+    // Source-over of a premultiplied sprite straight into the layer's bits:
+    // a long recording folds hundreds of thousands of dots in one rebuild.
+    const QImage &sprite = m_dotSprites[level];
+    const QRect target = dotRect(pixel);
+    const QRect area = target.intersected(clip).intersected(m_layer.rect());
+    for (int ly = area.top(); ly <= area.bottom(); ++ly) {
+        const QRgb *src =
+            reinterpret_cast<const QRgb *>(sprite.constScanLine(ly - target.top())) - target.left();
+        QRgb *dst = reinterpret_cast<QRgb *>(m_layer.scanLine(ly));
+        for (int lx = area.left(); lx <= area.right(); ++lx) {
+            const QRgb sp = src[lx];
+            const uint alpha = qAlpha(sp);
+            if (alpha == 255)
+                dst[lx] = sp;
+            else if (alpha != 0)
+                dst[lx] = sp + byte_mul(dst[lx], 255 - alpha);
+        }
+    }
+}
+
+void FixView::foldPoints(size_t begin, size_t end)
+{
+    const size_t size = m_points.size();
+    if (m_nextOnPixel.size() < size)
+        m_nextOnPixel.resize(size, kNoSlot);
+    const QRect all = m_layer.rect();
+    for (size_t i = begin; i < end; ++i) {
+        const int32_t slot = int32_t(m_head + i < size ? m_head + i : m_head + i - size);
+        const fixpoint &p = m_points[size_t(slot)];
+        m_nextOnPixel[size_t(slot)] = kNoSlot;
+        bool counted = false;
+        const int pixel = layerPixel(p, &counted);
+        m_layerCounted += counted;
+        if (pixel < 0)
+            continue;
+        // Each pixel keeps its points oldest first; only the oldest is drawn.
+        if (m_pixelLast[size_t(pixel)] != kNoSlot) {
+            m_nextOnPixel[size_t(m_pixelLast[size_t(pixel)])] = slot;
+            m_pixelLast[size_t(pixel)] = slot;
+            continue;
+        }
+        m_pixelFirst[size_t(pixel)] = m_pixelLast[size_t(pixel)] = slot;
+        blitDot(pixel, gnss_fix_quality_level(gnss_point_quality(p)), all);
+    }
+}
+
+void FixView::unfoldOldest()
+{
+    if (!m_layerValid || m_layerFolded == 0)
         return;
-    uint8_t &cell = m_occupancy[size_t(hh - y) * size_t(w) + size_t(x + hw)];
-    if (cell)
+    const int32_t slot = int32_t(m_head);
+    bool counted = false;
+    const int pixel = layerPixel(m_points[size_t(slot)], &counted);
+    m_layerCounted -= counted;
+    --m_layerFolded;
+    if (pixel < 0)
         return;
-    cell = 1;
-    layerPainter.drawImage(QPoint(x - 3, -y - 3), m_dotSprites[gnss_fix_quality_level(quality)]);
+    // The oldest point of all is the oldest of its pixel, so its dot goes and
+    // the next point of that pixel takes its place. Repaint that dot's square
+    // from every dot that reaches into it, in the order of their points.
+    const int32_t next = m_nextOnPixel[size_t(slot)];
+    m_pixelFirst[size_t(pixel)] = next;
+    if (next == kNoSlot)
+        m_pixelLast[size_t(pixel)] = kNoSlot;
+
+    const QRect square = dotRect(pixel);
+    for (int ly = std::max(0, square.top()); ly <= std::min(m_layer.height() - 1, square.bottom());
+         ++ly) {
+        QRgb *row = reinterpret_cast<QRgb *>(m_layer.scanLine(ly));
+        for (int lx = std::max(0, square.left());
+             lx <= std::min(m_layer.width() - 1, square.right()); ++lx)
+            row[lx] = 0;
+    }
+    struct dot
+    {
+        size_t order;
+        int pixel;
+    };
+    dot dots[11 * 11];
+    int count = 0;
+    const int px = pixel % m_layerW, py = pixel / m_layerW;
+    const size_t size = m_points.size();
+    for (int y = std::max(0, py - 5); y <= std::min(m_layerH - 1, py + 5); ++y) {
+        for (int x = std::max(0, px - 5); x <= std::min(m_layerW - 1, px + 5); ++x) {
+            const int32_t first = m_pixelFirst[size_t(y * m_layerW + x)];
+            if (first != kNoSlot)
+                dots[count++] = {(size_t(first) + size - m_head) % size, y * m_layerW + x};
+        }
+    }
+    std::sort(dots, dots + count, [](const dot &a, const dot &b) { return a.order < b.order; });
+    for (int i = 0; i < count; ++i) {
+        const fixpoint &p = m_points[(m_head + dots[i].order) % size];
+        blitDot(dots[i].pixel, gnss_fix_quality_level(gnss_point_quality(p)), square);
+    }
 }
 
 void FixView::paintCanvas(QPainter &p, int w, int h)
@@ -661,10 +780,7 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
         // Every point but the latest lives in the layer; only the points
         // that arrived since the last paint are drawn into it now.
         if (n > 0 && m_layerFolded < n - 1) {
-            QPainter layerPainter(&m_layer);
-            layerPainter.translate(hw, hh);
-            for (size_t i = m_layerFolded; i < n - 1; ++i)
-                foldPoint(point(i), w, h, layerPainter);
+            foldPoints(m_layerFolded, n - 1);
             m_layerFolded = n - 1;
         }
         counted = m_layerCounted;

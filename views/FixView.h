@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <QRect>
 #include <QSettings>
 #include <QWidget>
 #include <cstdint>
@@ -115,7 +116,11 @@ private:
     void refreshCanvas();
     void invalidateLayer() { m_layerValid = false; }
     bool prepareLayer(int w, int h, qreal dpr);
-    void foldPoint(const fixpoint &p, int w, int h, QPainter &layerPainter);
+    int layerPixel(const fixpoint &p, bool *counted) const;
+    QRect dotRect(int pixel) const;
+    void blitDot(int pixel, int level, const QRect &clip);
+    void foldPoints(size_t begin, size_t end);
+    void unfoldOldest();
     QImage dotSprite(int level, qreal dpr) const;
 
     std::unique_ptr<Ui::FixView> ui;
@@ -161,11 +166,18 @@ private:
 
     QSettings m_settings;
 
-    // The dots of every point but the latest, drawn once into a layer with
-    // one occupancy byte per canvas pixel, and redrawn whole only when the
-    // canvas size, centre, scale or filter change or points leave the list.
+    // The dots of every point but the latest, drawn once into a layer and
+    // redrawn whole only when the canvas size, centre, scale or filter
+    // change. Each canvas pixel chains the ring slots of its points, oldest
+    // first (-1 ends a chain), so the oldest point can leave at the cap
+    // without a redraw of the whole layer.
+    static constexpr int32_t kNoSlot = -1;
     QImage m_layer;
-    std::vector<uint8_t> m_occupancy;
+    std::vector<int32_t> m_pixelFirst;
+    std::vector<int32_t> m_pixelLast;
+    std::vector<int32_t> m_nextOnPixel;
+    double m_eastPerPixel = 0;
+    double m_northPerPixel = 0;
     int m_layerW = 0;
     int m_layerH = 0;
     qreal m_layerDpr = 0;

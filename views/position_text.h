@@ -12,4 +12,9 @@ QString latitude_qstring(double latitude, int style);
 QString longitude_qstring(double longitude, int style);
 QString speed_qstring(float knots, int unit);
 
+// "%c(%s)" of a fix quality or mode character and its name. An empty field
+// (NUL) gives an empty text, as a C string ends at its NUL.
+QString fix_quality_qstring(char quality);
+QString fix_mode_qstring(char mode);
+
 #endif // POSITION_TEXT_H

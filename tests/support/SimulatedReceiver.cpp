@@ -62,19 +62,30 @@ void SimulatedReceiver::attachDevice(QIODevice *device)
 {
     m_device = device;
     connect(device, &QIODevice::readyRead, this, &SimulatedReceiver::onReadyRead);
+    if (auto *socket = qobject_cast<QTcpSocket *>(device)) {
+        // The workbench hung up: stop streaming and wait for the next one.
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (m_device != socket)
+                return;
+            stop();
+            m_device = nullptr;
+            socket->deleteLater();
+        });
+    }
     Q_EMIT connected();
 }
 
 void SimulatedReceiver::detach()
 {
     stop();
-    if (!m_device)
+    QIODevice *device = m_device;
+    if (!device)
         return;
-    if (auto *socket = qobject_cast<QTcpSocket *>(m_device.data()))
-        socket->abort();
-    m_device->close();
-    m_device->deleteLater();
     m_device = nullptr;
+    if (auto *socket = qobject_cast<QTcpSocket *>(device))
+        socket->abort();
+    device->close();
+    device->deleteLater();
 }
 
 void SimulatedReceiver::setByteRate(int bytesPerSecond)

@@ -33,7 +33,7 @@ public:
 
     // Transport: the receiver's end of a pseudo-terminal pair ...
     bool attachPty(const QString &path);
-    // ... or a TCP server on 127.0.0.1 that takes the first connection.
+    // ... or a TCP server on 127.0.0.1 that serves one connection at a time.
     bool listenTcp();
     quint16 tcpPort() const;
     bool isConnected() const;

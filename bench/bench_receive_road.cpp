@@ -1,0 +1,185 @@
+// The live receive road at a sustained 921600-baud equivalent: a simulated
+// receiver in a child process streams NMEA and KEOBIN over a pseudo-terminal
+// pair; the main window reads, records nothing, publishes and parses it all.
+// Reported: the CPU share of this process, the lag of its event loop, and
+// whether every sentence and frame arrived.
+//
+//   bench_receive_road [--benchmark_min_time=...]
+#include "KeobinParser.h"
+#include "MainWindow.h"
+#include "NmeaParser.h"
+#include "PtyPair.h"
+#include "SimulatedReceiver.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+const int bytesPerSecond = 92160; // 921600 baud, ten bits a byte
+const int seconds = 5;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Of sorted values.
+double percentile(const std::vector<double> &sorted, double share)
+{
+    if (sorted.empty())
+        return 0;
+    return sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * share))];
+}
+
+// The child: stream for the given time at the given rate, end on a whole
+// epoch, report what was sent.
+int feed(const QString &pty, int rate, int duration)
+{
+    SimulatedReceiver receiver(10);
+    if (!receiver.attachPty(pty))
+        return 2;
+    receiver.setByteRate(rate);
+    receiver.start();
+    QTimer::singleShot(duration * 1000, Qt::PreciseTimer, [&] {
+        receiver.stop();
+        receiver.finishEpoch();
+        QTimer::singleShot(500, [&] {
+            printf("%lld %lld %lld\n", static_cast<long long>(receiver.sent().size()),
+                   static_cast<long long>(receiver.stream().sentences().size()),
+                   static_cast<long long>(receiver.stream().frames().size()));
+            fflush(stdout);
+            QCoreApplication::quit();
+        });
+    });
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class ReceiveRoadBench
+{
+public:
+    static void run(benchmark::State &state)
+    {
+        for (auto _ : state) {
+            PtyPair pty;
+            if (!pty.start()) {
+                state.SkipWithError("socat did not start");
+                return;
+            }
+            QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
+            QSettings().setValue(QStringLiteral("SerialPortBaudrate"), 921600);
+            MainWindow win;
+            qint64 sentences = 0;
+            qint64 frames = 0;
+            qint64 bytes = 0;
+            QObject::connect(win.nmeaParser, &NmeaParser::broadcastNmeaMessage,
+                             [&](const QByteArray &) { ++sentences; });
+            QObject::connect(win.keobinParser, &KeobinParser::broadcastKeobinMessage,
+                             [&](const keobin_reader &) { ++frames; });
+            QObject::connect(&win, &MainWindow::broadcastSerialData,
+                             [&](const QByteArray &block) { bytes += block.size(); });
+            win.serialPortButton->click();
+            if (!win.serialPort->isOpen()) {
+                state.SkipWithError("port did not open");
+                return;
+            }
+
+            // Event-loop lag: how late a 10 ms timer fires.
+            std::vector<double> lags;
+            QElapsedTimer tick;
+            QTimer probe;
+            probe.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&probe, &QTimer::timeout, [&] {
+                lags.push_back(std::max(0.0, tick.nsecsElapsed() / 1e6 - 10.0));
+                tick.start();
+            });
+
+            // The same probe with the port open and nothing arriving: the
+            // machine's own jitter, to read the streaming figures against.
+            tick.start();
+            probe.start(10);
+            const double idleCpu0 = cpuSeconds();
+            QTest::qWait(2000);
+            probe.stop();
+            const double idleCpu = cpuSeconds() - idleCpu0;
+            std::sort(lags.begin(), lags.end());
+            state.counters["idle_cpu_percent"] = 100.0 * idleCpu / 2.0;
+            state.counters["idle_lag_p99_ms"] = percentile(lags, 0.99);
+            lags.clear();
+
+            QProcess feeder;
+            feeder.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--feed"), pty.peerEnd(), QString::number(bytesPerSecond),
+                          QString::number(seconds)});
+            feeder.waitForStarted();
+            const double cpu0 = cpuSeconds();
+            QElapsedTimer wall;
+            wall.start();
+            tick.start();
+            probe.start(10);
+            QEventLoop loop;
+            QObject::connect(&feeder, &QProcess::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            probe.stop();
+            // The last bytes in flight.
+            QElapsedTimer settle;
+            settle.start();
+            const QList<QByteArray> report = feeder.readAllStandardOutput().trimmed().split(' ');
+            const qint64 sent = report.value(0).toLongLong();
+            while (bytes < sent && settle.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            const double cpu = cpuSeconds() - cpu0;
+            const double elapsed = wall.nsecsElapsed() / 1e9;
+            state.SetIterationTime(elapsed);
+
+            std::sort(lags.begin(), lags.end());
+            state.counters["cpu_percent"] = 100.0 * cpu / elapsed;
+            state.counters["lag_p50_ms"] = percentile(lags, 0.5);
+            state.counters["lag_p99_ms"] = percentile(lags, 0.99);
+            state.counters["lag_max_ms"] = percentile(lags, 1.0);
+            state.counters["bytes_per_s"] = double(bytes) / seconds;
+            state.counters["bytes_missing"] = double(sent - bytes);
+            state.counters["sentences_missing"] = double(report.value(1).toLongLong() - sentences);
+            state.counters["frames_missing"] = double(report.value(2).toLongLong() - frames);
+            if (bytes != sent || sentences != report.value(1).toLongLong() ||
+                frames != report.value(2).toLongLong())
+                state.SkipWithError("the stream was not parsed whole");
+        }
+    }
+};
+
+BENCHMARK(ReceiveRoadBench::run)
+    ->Name("receive_road_921600")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+int main(int argc, char **argv)
+{
+    if (argc == 5 && qstrcmp(argv[1], "--feed") == 0) {
+        QCoreApplication app(argc, argv);
+        return feed(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3-bench"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

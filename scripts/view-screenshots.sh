@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Replays a recording into the main window with every view of the factory
+# open, under Xvfb, in the light and the dark theme, and saves the window and
+# each view as PNG files, plus a capture of the whole screen.
+# Usage: scripts/view-screenshots.sh [OUTDIR] [RECORDING.nmea]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-$top/build/screenshots}")
+sample=${2:+$(realpath "$2")}
+cmake --build "$top/build" --target tst_viewscreenshots >/dev/null
+mkdir -p "$out"
+for theme in light dark; do
+  config=$(mktemp -d)
+  (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+     ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" ORBALYX_SCREEN_GRAB="$out/$theme-screen.png" \
+     xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_viewscreenshots" >/dev/null)
+  rm -rf "$config"
+done
+ls "$out"

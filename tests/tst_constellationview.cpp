@@ -1,0 +1,350 @@
+#include "ConstellationView.h"
+#include "appearance.h"
+#include "gnss_helpers.h"
+#include "sate_table_fixture.h"
+#include "view_colors.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+#include <cstring>
+
+// A 400 x 400 view: centre (200, 200), R0 200, plot radius R 170.
+static const QPoint kCentre(200, 200);
+
+static QAction *findAction(QMenu *menu, const QString &text)
+{
+    const auto actions = menu->actions();
+    for (QAction *a : actions)
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+static void trigger(ConstellationView &v, const QString &text)
+{
+    QAction *a = findAction(v.contextMenu(), text);
+    QVERIFY2(a, qPrintable(text));
+    a->trigger();
+}
+
+static QImage render(ConstellationView &v, int w = 400, int h = 400)
+{
+    v.resize(w, h);
+    return v.grab().toImage();
+}
+
+class TestConstellationView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void skyPoint_data();
+    void skyPoint();
+    void labelRect();
+    void trackPush();
+    void gridSamplesAndInvalidPositions();
+    void satellitesAndLegend();
+    void tracksOnThePlot();
+    void gridCellsAndFilteredPlot();
+    void hoverText();
+    void marksAreBounded();
+    void tinyViewPaints();
+    void digitSheetFollowsTheTheme();
+    void optionsPersistAndCapture();
+
+private:
+    gnss_sate_table m_table;
+};
+
+void TestConstellationView::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+}
+
+void TestConstellationView::init()
+{
+    QSettings().clear();
+    appTheme = QStringLiteral("light");
+    sate_fixture_clear(&m_table);
+}
+
+void TestConstellationView::skyPoint_data()
+{
+    QTest::addColumn<int>("elevation");
+    QTest::addColumn<int>("azimuth");
+    QTest::addColumn<QPoint>("point");
+    QTest::newRow("zenith") << 90 << 123 << QPoint(0, 0);
+    QTest::newRow("north horizon") << 0 << 0 << QPoint(0, -170);
+    QTest::newRow("east 45") << 45 << 90 << QPoint(85, 0);
+    QTest::newRow("south 30") << 30 << 180 << QPoint(0, 113);
+    QTest::newRow("west 60") << 60 << 270 << QPoint(-56, 0);
+    QTest::newRow("north-east 0") << 0 << 45 << QPoint(120, -120);
+}
+
+void TestConstellationView::skyPoint()
+{
+    QFETCH(int, elevation);
+    QFETCH(int, azimuth);
+    QFETCH(QPoint, point);
+    QCOMPARE(sky_point(170, elevation, azimuth), point);
+}
+
+void TestConstellationView::labelRect()
+{
+    QCOMPARE(sky_label_rect(100, 90, 40, 20), QRect(80, -10, 40, 20));
+    QCOMPARE(sky_label_rect(100, 0, 40, 30), QRect(-20, -115, 40, 30));
+    // Truncation towards zero on both axes.
+    QCOMPARE(sky_label_rect(10, 225, 40, 20).topLeft(), QPoint(-7 - 20, 7 - 10));
+}
+
+void TestConstellationView::trackPush()
+{
+    sv_track t;
+    std::memset(&t, 0, sizeof t);
+    // Zero elevation or azimuth never enters a track.
+    sv_track_push(&t, 0, 100);
+    sv_track_push(&t, 30, 0);
+    QCOMPARE(t.n, 0);
+    // A satellite that stays put adds one point; moving away and back adds more.
+    sv_track_push(&t, 30, 100);
+    sv_track_push(&t, 30, 100);
+    QCOMPARE(t.n, 1);
+    sv_track_push(&t, 31, 100);
+    sv_track_push(&t, 30, 100);
+    QCOMPARE(t.n, 3);
+    QCOMPARE(int(t.points[2].elevation), 30);
+    // After 40 distinct points the oldest is replaced.
+    for (int i = 0; i < 38; ++i)
+        sv_track_push(&t, 40 + i, 200);
+    QCOMPARE(t.n, 1);
+    QCOMPARE(int(t.points[0].elevation), 77);
+    QCOMPARE(int(t.points[0].azimuth), 200);
+    QCOMPARE(int(t.points[1].elevation), 31);
+}
+
+void TestConstellationView::gridSamplesAndInvalidPositions()
+{
+    ConstellationView v;
+    QSignalSpy spy(&v, qOverload<QString, int>(&ConstellationView::showStatusMessage));
+    sate_fixture_add(&m_table, 1, 1, 35, 100, true, {{1, 40}});
+    sate_fixture_add(&m_table, 2, 2, 90, 10, true, {{1, 44}});
+    gnss_sate &west = sate_fixture_add(&m_table, 3, 3, 20, 0, true, {{1, 30}});
+    west.azimuth = -5;
+    sate_fixture_add(&m_table, 4, 4, 20, 360, true, {{1, 30}});
+    // Valid but not updated in this table: neither sampled nor tracked.
+    sate_fixture_add(&m_table, 5, 5, 50, 50, true, {{1, 30}}).updated = 0;
+    v.onGnssSatesInfo(m_table);
+    m_table.sates[1].signals[1].cn0 = 50;
+    m_table.sates[1].cn0 = 50;
+    v.onGnssSatesInfo(m_table);
+
+    const sky_cn0_cell &c = v.cell(6, 3);
+    QCOMPARE(c.count, 2);
+    QCOMPARE(c.sum, 90.0);
+    QCOMPARE(c.sum_sq, 40.0 * 40 + 50 * 50);
+    QCOMPARE(c.min, 40.0);
+    QCOMPARE(c.max, 50.0);
+    QCOMPARE(c.last, 50.0);
+    QCOMPARE(c.sum_step_sq, 100.0);
+    // Nothing else was sampled: zenith, negative azimuth and 360 are refused.
+    int samples = 0;
+    for (int s = 0; s < SKY_SECTORS; ++s)
+        for (int k = 0; k < SKY_RINGS; ++k)
+            samples += v.cell(s, k).count;
+    QCOMPARE(samples, 2);
+    QCOMPARE(spy.count(), 6);
+    QCOMPARE(spy.at(0).at(0).toString(),
+             QStringLiteral("Invalid azim and elev in constell view, prn=2 azim=10 elev=90"));
+    QCOMPARE(spy.at(0).at(1).toInt(), 5000);
+    QCOMPARE(spy.at(1).at(0).toString(),
+             QStringLiteral("Invalid azim and elev in constell view, prn=3 azim=-5 elev=20"));
+    // The zenith still enters its track; not-updated entries do not.
+    QCOMPARE(v.track(2).n, 1);
+    QCOMPARE(v.track(1).n, 1);
+    QCOMPARE(v.track(5).n, 0);
+}
+
+void TestConstellationView::satellitesAndLegend()
+{
+    ConstellationView v;
+    QCOMPARE(v.windowTitle(), QStringLiteral("Constellation View"));
+    QCOMPARE(v.sizeHint(), QSize(300, 300));
+    sate_fixture_add(&m_table, 1, 1, 45, 90, true, {{1, 40}});      // east, used
+    sate_fixture_add(&m_table, 210, 10, 30, 180, false, {{1, 30}}); // south, unused
+    v.onGnssSatesInfo(m_table);
+    QImage img = render(v);
+    // Discs below their labels.
+    QCOMPARE(img.pixel(kCentre + QPoint(85, 12)), constellation_color(GNSS_GPS).rgb());
+    QCOMPARE(img.pixel(kCentre + QPoint(0, 113 + 12)), qRgb(0x95, 0xA5, 0xA6));
+    // Legend squares 20 px apart from (1, 3), one per selected constellation.
+    for (int c = 0; c < 7; ++c)
+        QCOMPARE(img.pixel(2, 4 + 20 * c), constellation_color(c).rgb());
+    QCOMPARE(v.markCount(), 2u);
+    QCOMPARE(v.mark(0).x, 285.0f);
+    QCOMPARE(v.mark(0).y, 200.0f);
+
+    trigger(v, QStringLiteral("GPS"));
+    QCOMPARE(v.constellationFilter(), 0xFFFE);
+    img = render(v);
+    const QRgb bg = v.palette().color(QPalette::Window).rgb();
+    QCOMPARE(img.pixel(kCentre + QPoint(85, 12)), bg);
+    QCOMPARE(img.pixel(2, 4), constellation_color(GNSS_BDS).rgb());
+    QCOMPARE(v.markCount(), 1u);
+}
+
+void TestConstellationView::tracksOnThePlot()
+{
+    ConstellationView v;
+    sate_fixture_add(&m_table, 1, 1, 45, 100, true, {{1, 40}});
+    v.onGnssSatesInfo(m_table);
+    m_table.sates[1].elevation = 20;
+    m_table.sates[1].azimuth = 0;
+    v.onGnssSatesInfo(m_table); // azimuth 0: drawn there, not tracked
+    m_table.sates[1].elevation = 10;
+    m_table.sates[1].azimuth = 270;
+    v.onGnssSatesInfo(m_table);
+    QCOMPARE(v.track(1).n, 2);
+    const QRgb gps = constellation_color(GNSS_GPS).rgb();
+    const QRgb bg = v.palette().color(QPalette::Window).rgb();
+    QImage img = render(v);
+    // The old position (azimuth 100, at (83, 14)) remains as a dot; the
+    // satellite is now west.
+    QCOMPARE(img.pixel(kCentre + QPoint(83, 14) - QPoint(1, 1)), gps);
+    QCOMPARE(img.pixel(kCentre + QPoint(-151, 12)), gps);
+
+    trigger(v, QStringLiteral("Show track"));
+    img = render(v);
+    QCOMPARE(img.pixel(kCentre + QPoint(83, 14) - QPoint(1, 1)), bg);
+    trigger(v, QStringLiteral("Show track"));
+    trigger(v, QStringLiteral("Clear SV tracks"));
+    QCOMPARE(v.track(1).n, 0);
+    img = render(v);
+    QCOMPARE(img.pixel(kCentre + QPoint(83, 14) - QPoint(1, 1)), bg);
+}
+
+void TestConstellationView::gridCellsAndFilteredPlot()
+{
+    ConstellationView v;
+    trigger(v, QStringLiteral("Simple mode"));
+    sate_fixture_add(&m_table, 1, 1, 35, 100, true, {{1, 45}});
+    v.onGnssSatesInfo(m_table);
+    // Every constellation off: no satellite and no legend, but the grid
+    // (sector 6, ring 3: azimuth 90-105, radius 94-113) and the colour scale.
+    for (const char *name : {"GPS", "BDS", "GLN", "GAL", "QZSS", "SBAS", "IRNSS"})
+        trigger(v, QString::fromLatin1(name));
+    QCOMPARE(v.constellationFilter(), 0xFF80);
+    QImage img = render(v);
+    const QRgb bg = v.palette().color(QPalette::Window).rgb();
+    QCOMPARE(img.pixel(kCentre + QPoint(96, 3)), cn0_hue_color(45).rgb());
+    QCOMPARE(img.pixel(kCentre + QPoint(96, -10)), bg);
+    QCOMPARE(img.pixel(2, 4), bg);
+    QCOMPARE(v.markCount(), 0u);
+    // Scale: green at the top, red at the bottom.
+    QColor top = img.pixelColor(400 - 19 + 8, 3 + 21);
+    QColor bottom = img.pixelColor(400 - 19 + 2, 3 + 78);
+    QVERIFY2(top.hue() > 80 && top.hue() < 125, qPrintable(top.name()));
+    QVERIFY2(bottom.hue() < 30, qPrintable(bottom.name()));
+    // The samples keep coming in while filtered; clearing empties the grid.
+    v.onGnssSatesInfo(m_table);
+    QCOMPARE(v.cell(6, 3).count, 2);
+    trigger(v, QStringLiteral("Clear CN0 samples"));
+    QCOMPARE(v.cell(6, 3).count, 0);
+    img = render(v);
+    QCOMPARE(img.pixel(kCentre + QPoint(96, 3)), bg);
+
+    // Simple mode hides grid and scale.
+    v.onGnssSatesInfo(m_table);
+    trigger(v, QStringLiteral("Simple mode"));
+    img = render(v);
+    QCOMPARE(img.pixel(kCentre + QPoint(96, 3)), bg);
+    QCOMPARE(img.pixel(400 - 19 + 2, 3 + 78), bg);
+}
+
+void TestConstellationView::hoverText()
+{
+    ConstellationView v;
+    sate_fixture_add(&m_table, 1, 1, 45, 90, true, {{1, 40}});
+    sate_fixture_add(&m_table, 203, 3, 44, 92, false, {{1, 40}});
+    sate_fixture_add(&m_table, 5, 5, 10, 270, true, {{1, 40}});
+    v.onGnssSatesInfo(m_table);
+    render(v);
+    QCOMPARE(v.markTextAt(kCentre + QPoint(87, 2)),
+             QStringLiteral("G1   45\u00b0  90\u00b0 U\nB3   44\u00b0  92\u00b0"));
+    QCOMPARE(v.markTextAt(kCentre + QPoint(-151, 14)), QStringLiteral("G5   10\u00b0 270\u00b0 U"));
+    QCOMPARE(v.markTextAt(QPoint(5, 395)), QString());
+}
+
+void TestConstellationView::marksAreBounded()
+{
+    ConstellationView v;
+    for (int i = 1; i < 290; ++i)
+        sate_fixture_add(&m_table, i, i, 10 + i % 70, 1 + i, i % 2, {{1, 40}});
+    v.onGnssSatesInfo(m_table);
+    const QImage img = render(v);
+    QCOMPARE(img.size(), QSize(400, 400));
+    QCOMPARE(v.markCount(), 256u);
+}
+
+void TestConstellationView::tinyViewPaints()
+{
+    ConstellationView v;
+    trigger(v, QStringLiteral("Simple mode"));
+    sate_fixture_add(&m_table, 1, 1, 45, 90, true, {{1, 40}});
+    v.onGnssSatesInfo(m_table);
+    for (const QSize size : {QSize(50, 50), QSize(59, 300), QSize(1, 1)})
+        QCOMPARE(render(v, size.width(), size.height()).size(), size);
+}
+
+void TestConstellationView::digitSheetFollowsTheTheme()
+{
+    ConstellationView light;
+    QCOMPARE(light.digits().glyphWidth(), 6);
+    QCOMPARE(light.digits().sheet()->toImage().pixel(0, 0), qRgb(0xEC, 0xF0, 0xF1));
+    appTheme = QStringLiteral("dark");
+    ConstellationView dark;
+    QCOMPARE(dark.digits().glyphHeight(), 12);
+    QCOMPARE(dark.digits().sheet()->toImage().pixel(0, 0), qRgb(0x53, 0x53, 0x53));
+}
+
+void TestConstellationView::optionsPersistAndCapture()
+{
+    {
+        ConstellationView v;
+        QVERIFY(findAction(v.contextMenu(), "Simple mode")->isChecked());
+        QVERIFY(findAction(v.contextMenu(), "Show track")->isChecked());
+        trigger(v, QStringLiteral("Simple mode"));
+        trigger(v, QStringLiteral("Show track"));
+        trigger(v, QStringLiteral("GAL"));
+        QSignalSpy spy(&v, qOverload<QString, int>(&ConstellationView::showStatusMessage));
+        v.resize(250, 240);
+        trigger(v, QStringLiteral("Capture view"));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(),
+                 QStringLiteral("Copy constellation image to clipboard"));
+        QCOMPARE(spy.at(0).at(1).toInt(), 3000);
+        QCOMPARE(QApplication::clipboard()->pixmap().size(), QSize(250, 240));
+        v.close();
+    }
+    QSettings s;
+    QCOMPARE(s.value("ConstellView/Filter").toInt(), 0xFFF7);
+    QCOMPARE(s.value("ConstellView/Simple").toBool(), false);
+    QCOMPARE(s.value("ConstellationView/ShowTrack").toBool(), false);
+    ConstellationView v;
+    QCOMPARE(v.constellationFilter(), 0xFFF7);
+    QVERIFY(!findAction(v.contextMenu(), "GAL")->isChecked());
+    QVERIFY(findAction(v.contextMenu(), "GPS")->isChecked());
+    QVERIFY(!findAction(v.contextMenu(), "Simple mode")->isChecked());
+    QVERIFY(!findAction(v.contextMenu(), "Show track")->isChecked());
+}
+
+QTEST_MAIN(TestConstellationView)
+#include "tst_constellationview.moc"

@@ -1,0 +1,525 @@
+#include "PlotsOptDlg.h"
+#include "PlotsView.h"
+#include "QCustomPlotWrapper.h"
+#include "gnss_helpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+#include <cstring>
+#include <functional>
+
+class TstPlotsView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void keys_data();
+    void keys();
+    void valuesOncePerEpoch();
+    void resetsKeepOrRestartTheKey();
+    void togglesHideButKeepFeeding();
+    void unitsConvertedWhenOptionsChange();
+    void bandsFixTheValueAxis();
+    void bandOffFollowsTheData();
+    void optionsStoredRawAndRestored();
+    void wrongLengthGivesDefaults();
+    void dialogShowsDefaults();
+    void dialogResetAndSharedBox();
+    void dialogFormatChangeAndClamps();
+};
+
+namespace {
+
+gnss_time timeOf(const QString &text)
+{
+    gnss_time t{};
+    if (text.isEmpty())
+        return t; // an empty field: all zero, not valid
+    if (text == QLatin1String("bad")) {
+        t.hour = 99;
+        t.valid = 1;
+        return t;
+    }
+    const QTime q = QTime::fromString(text, QStringLiteral("hh:mm:ss.zzz"));
+    t.hour = q.hour();
+    t.minute = q.minute();
+    t.second = q.second();
+    t.millisecond = q.msec();
+    t.valid = 1;
+    return t;
+}
+
+// Speeds travel as floats in knots.
+bool near(double a, double b)
+{
+    return qAbs(a - b) < 1e-4;
+}
+
+gnss_latlong position(double lat, double lon)
+{
+    gnss_latlong p{};
+    p.lat = lat;
+    p.lon = lon;
+    p.valid = 1;
+    return p;
+}
+
+gnss_velocity velocity(float knots, float course)
+{
+    gnss_velocity v{};
+    v.speed = knots;
+    v.course = course;
+    v.valid = 1;
+    return v;
+}
+
+QList<double> keysOf(const PlotsView &view, int plot)
+{
+    QList<double> keys;
+    auto data = view.plot(plot)->graph(0)->data();
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+        keys.append(it->key);
+    return keys;
+}
+
+QList<double> valuesOf(const PlotsView &view, int plot)
+{
+    QList<double> values;
+    auto data = view.plot(plot)->graph(0)->data();
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+        values.append(it->value);
+    return values;
+}
+
+QCPTextElement *titleOf(const PlotsView &view, int plot)
+{
+    return qobject_cast<QCPTextElement *>(view.plot(plot)->plotLayout()->element(0, 0));
+}
+
+QMap<double, QString> ticksOf(const PlotsView &view, int plot)
+{
+    auto ticker = view.plot(plot)->yAxis->ticker().dynamicCast<QCPAxisTickerText>();
+    return ticker ? ticker->ticks() : QMap<double, QString>();
+}
+
+// Runs the options dialog of the view and lets `edit` change it before OK
+// (or Cancel when `accept` is false).
+void runOptions(PlotsView &view, const std::function<void(PlotsOptDlg *)> &edit, bool accept = true)
+{
+    bool seen = false;
+    QTimer::singleShot(0, &view, [&] {
+        auto *dialog = qobject_cast<PlotsOptDlg *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        seen = true;
+        edit(dialog);
+        auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        box->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+    QMetaObject::invokeMethod(&view, "onOptionButtonClicked");
+    QVERIFY(seen);
+}
+
+plots_opt defaults()
+{
+    plots_opt opt{};
+    plots_opt_defaults(&opt);
+    return opt;
+}
+
+void storeOptions(const QByteArray &bytes)
+{
+    QSettings().setValue(QStringLiteral("PlotsView/PlotsOpt"), bytes);
+}
+
+template <class W> W *field(QWidget *dialog, const char *name)
+{
+    W *w = dialog->findChild<W *>(QLatin1String(name));
+    if (!w)
+        qFatal("no field %s", name);
+    return w;
+}
+
+} // namespace
+
+void TstPlotsView::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+}
+
+void TstPlotsView::init()
+{
+    QSettings().clear();
+}
+
+void TstPlotsView::keys_data()
+{
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<QList<double>>("keys");
+
+    QTest::newRow("across midnight")
+        << QStringList{"23:59:59.000", "00:00:00.000"} << QList<double>{86399, 86400};
+    QTest::newRow("two midnights")
+        << QStringList{"23:59:59.500", "00:00:01.000", "23:59:59.000", "00:00:00.500"}
+        << QList<double>{86399.5, 86401, 2 * 86400 - 1, 2 * 86400 + 0.5};
+    QTest::newRow("same epoch") << QStringList{"12:00:00.000", "12:00:00.050"}
+                                << QList<double>{43200};
+    QTest::newRow("half a second back")
+        << QStringList{"12:00:01.000", "12:00:00.500"} << QList<double>{43200.5, 43201};
+    QTest::newRow("empty time is no roll-over")
+        << QStringList{"12:00:00.000", "", "12:00:01.000"} << QList<double>{43200, 43201};
+    QTest::newRow("garbled time is no epoch")
+        << QStringList{"12:00:00.000", "bad", "12:00:00.500"} << QList<double>{43200, 43200.5};
+    QTest::newRow("first time at midnight opens nothing")
+        << QStringList{"00:00:00.050", "00:00:01.000"} << QList<double>{1};
+}
+
+void TstPlotsView::keys()
+{
+    QFETCH(QStringList, times);
+    QFETCH(QList<double>, keys);
+    PlotsView view;
+    // A value before any time is kept but not drawn.
+    view.onGnssLatlong(position(-1, -1));
+    for (int i = 0; i < times.size(); ++i) {
+        view.onGnssTime(timeOf(times.at(i)));
+        view.onGnssLatlong(position(i, 100 + i));
+    }
+    QCOMPARE(keysOf(view, PlotsView::PlotLatitude), keys);
+    QCOMPARE(keysOf(view, PlotsView::PlotLongitude), keys);
+    QVERIFY(!valuesOf(view, PlotsView::PlotLatitude).contains(-1));
+}
+
+void TstPlotsView::valuesOncePerEpoch()
+{
+    PlotsView view;
+    view.onGnssTime(timeOf("10:00:00.000"));
+    view.onGnssFixQuality('8');
+    view.onGnssFixQuality('4'); // a second quality in the epoch is ignored
+    gnss_latlong invalid = position(1, 1);
+    invalid.valid = 0;
+    view.onGnssLatlong(invalid);
+    view.onGnssLatlong(position(30.5, 120.25));
+    view.onGnssLatlong(position(31, 121));
+    gnss_altitude alt{12.5, 1};
+    view.onGnssAltitude(alt);
+    view.onGnssAltitude(gnss_altitude{99, 1});
+    view.onGnssVelocity(velocity(10, -90));
+
+    QCOMPARE(valuesOf(view, PlotsView::PlotFixQuality), QList<double>{0}); // simulation at 0
+    QCOMPARE(valuesOf(view, PlotsView::PlotLatitude), QList<double>{30.5});
+    QCOMPARE(valuesOf(view, PlotsView::PlotLongitude), QList<double>{120.25});
+    QCOMPARE(valuesOf(view, PlotsView::PlotAltitude), QList<double>{12.5});
+    QCOMPARE(valuesOf(view, PlotsView::PlotSpeed).size(), 1);
+    QVERIFY(qFuzzyCompare(valuesOf(view, PlotsView::PlotSpeed).at(0), 18.52)); // km/h
+    QCOMPARE(valuesOf(view, PlotsView::PlotBearing), QList<double>{270});
+
+    view.onGnssTime(timeOf("10:00:01.000"));
+    view.onGnssFixQuality('4');
+    QCOMPARE(valuesOf(view, PlotsView::PlotFixQuality), (QList<double>{0, 4}));
+}
+
+void TstPlotsView::resetsKeepOrRestartTheKey()
+{
+    PlotsView view;
+    view.show();
+    QPushButton *resetButton = nullptr;
+    for (QPushButton *b : view.findChildren<QPushButton *>())
+        if (b->menu())
+            resetButton = b;
+    QVERIFY(resetButton);
+    const QList<QAction *> actions = resetButton->menu()->actions();
+    QCOMPARE(actions.size(), 9);
+    QCOMPARE(actions.at(0)->text(), QStringLiteral("Reset Latitude Plot"));
+    QVERIFY(actions.at(6)->isSeparator());
+
+    view.onGnssTime(timeOf("08:00:00.000"));
+    view.onGnssLatlong(position(1, 2));
+    view.onGnssAltitude(gnss_altitude{5, 1});
+    actions.at(PlotsView::PlotAltitude)->trigger();
+    QVERIFY(keysOf(view, PlotsView::PlotAltitude).isEmpty());
+    QCOMPARE(keysOf(view, PlotsView::PlotLatitude).size(), 1);
+
+    view.onGnssTime(timeOf("08:00:10.000"));
+    view.onGnssLatlong(position(1, 2));
+    actions.at(7)->trigger(); // Reset All Plots: the origin stays
+    QVERIFY(keysOf(view, PlotsView::PlotLatitude).isEmpty());
+    view.onGnssTime(timeOf("08:00:20.000"));
+    view.onGnssLatlong(position(1, 2));
+    QTRY_COMPARE(view.plot(0)->xAxis->range().lower, 28800.0);
+    QCOMPARE(view.plot(0)->xAxis->range().upper, 28820.0);
+
+    actions.at(8)->trigger(); // and Time: the next epoch is the new origin
+    view.onGnssLatlong(position(1, 2));
+    QVERIFY(keysOf(view, PlotsView::PlotLatitude).isEmpty());
+    view.onGnssTime(timeOf("09:00:00.000"));
+    view.onGnssLatlong(position(1, 2));
+    view.onGnssTime(timeOf("09:00:05.000"));
+    view.onGnssLatlong(position(1, 2));
+    QCOMPARE(keysOf(view, PlotsView::PlotLatitude), (QList<double>{32400, 32405}));
+    QTRY_COMPARE(view.plot(0)->xAxis->range().lower, 32400.0);
+    QCOMPARE(view.plot(0)->xAxis->range().upper, 32405.0);
+}
+
+void TstPlotsView::togglesHideButKeepFeeding()
+{
+    PlotsView view;
+    view.show();
+    auto *latitude = view.findChild<QPushButton *>(QStringLiteral("0"));
+    auto *altitude = view.findChild<QPushButton *>(QStringLiteral("2"));
+    QVERIFY(latitude && altitude);
+    QCOMPARE(latitude->text(), QStringLiteral("Latitude"));
+    QVERIFY(latitude->isChecked()); // the default mask shows latitude and longitude
+    QVERIFY(!altitude->isChecked());
+    QTRY_VERIFY(!view.plot(2)->isVisible());
+    QVERIFY(view.plot(0)->isVisible());
+
+    latitude->click();
+    QTRY_VERIFY(!view.plot(0)->isVisible());
+    view.onGnssTime(timeOf("01:00:00.000"));
+    view.onGnssLatlong(position(3, 4));
+    QCOMPARE(keysOf(view, 0).size(), 1);
+
+    altitude->click();
+    view.close();
+    QCOMPARE(QSettings().value(QStringLiteral("PlotsView/PlotsMask")).toUInt(), 6u);
+}
+
+void TstPlotsView::unitsConvertedWhenOptionsChange()
+{
+    PlotsView view;
+    view.onGnssTime(timeOf("06:00:00.000"));
+    view.onGnssVelocity(velocity(36 / 1.852, 200)); // 36 km/h
+    QVERIFY(near(valuesOf(view, PlotsView::PlotSpeed).at(0), 36.0));
+    QCOMPARE(titleOf(view, PlotsView::PlotSpeed)->text(), QStringLiteral("Speed(km/h)"));
+
+    runOptions(view, [](PlotsOptDlg *dialog) {
+        field<QComboBox>(dialog, "comboBoxSpeedUnit")->setCurrentIndex(0);
+        field<QComboBox>(dialog, "comboBoxBearingRangeType")->setCurrentIndex(1);
+    });
+    QCOMPARE(view.options().speed_unit, 0);
+    QCOMPARE(view.options().bearing_range_type, 1);
+    QCOMPARE(keysOf(view, PlotsView::PlotSpeed), QList<double>{21600});
+    QVERIFY(near(valuesOf(view, PlotsView::PlotSpeed).at(0), 36 / 1.852 * 0.514444444));
+    QCOMPARE(valuesOf(view, PlotsView::PlotBearing), QList<double>{-160});
+    QCOMPARE(titleOf(view, PlotsView::PlotSpeed)->text(), QStringLiteral("Speed(m/s)"));
+    QCOMPARE(titleOf(view, PlotsView::PlotBearing)->text(), QStringLiteral("Bearing(-180°~180°)"));
+
+    // New points arrive in the new unit, and the axis follows them.
+    view.onGnssTime(timeOf("06:00:01.000"));
+    view.onGnssVelocity(velocity(20, 10));
+    QVERIFY(qFuzzyCompare(valuesOf(view, PlotsView::PlotSpeed).at(1), 20 * 0.514444444));
+    // The speed plot is hidden by default and catches up once shown.
+    view.show();
+    view.findChild<QPushButton *>(QStringLiteral("4"))->click();
+    QTRY_VERIFY(near(view.plot(PlotsView::PlotSpeed)->yAxis->range().upper, 20 * 0.514444444));
+
+    // Cancel changes nothing.
+    runOptions(
+        view,
+        [](PlotsOptDlg *dialog) {
+            field<QComboBox>(dialog, "comboBoxSpeedUnit")->setCurrentIndex(2);
+        },
+        false);
+    QCOMPARE(view.options().speed_unit, 0);
+}
+
+void TstPlotsView::bandsFixTheValueAxis()
+{
+    plots_opt opt = defaults();
+    opt.lat_ref = 60.0;
+    opt.lon_ref = 10.0;
+    opt.lon_range = 50.0;
+    opt.lon_band_on = 1;
+    opt.alt_ref = 100.0;
+    opt.alt_range = 20.0;
+    opt.alt_band_on = 7; // any byte but 0 is on
+    opt.latlong_format = 1;
+    storeOptions(plots_opt_to_bytes(opt));
+
+    PlotsView view;
+    view.show();
+    const QCPRange lon = view.plot(PlotsView::PlotLongitude)->yAxis->range();
+    QVERIFY(qAbs(lon.upper - 10.0 - 0.0009009) < 1e-7);
+    QVERIFY(qAbs(10.0 - lon.lower - 0.0009009) < 1e-7);
+    const QList<QString> lonTicks = ticksOf(view, PlotsView::PlotLongitude).values();
+    QCOMPARE(lonTicks, (QList<QString>{"-50.00m", "-25.00m",
+                                       QString::fromUtf8(gnss_format_longitude(10.0, 1)), "+25.00m",
+                                       "+50.00m"}));
+    QCOMPARE(ticksOf(view, PlotsView::PlotAltitude).values(),
+             (QList<QString>{"80.00", "90.00", "100.00", "110.00", "120.00"}));
+    QVERIFY(ticksOf(view, PlotsView::PlotLatitude).isEmpty()); // its band is off
+
+    // Points far outside a band leave its range alone.
+    view.onGnssTime(timeOf("03:00:00.000"));
+    view.onGnssLatlong(position(61, 11));
+    view.onGnssAltitude(gnss_altitude{500, 1});
+    view.onGnssTime(timeOf("03:00:01.000"));
+    view.onGnssLatlong(position(62, 12));
+    QTRY_COMPARE(view.plot(PlotsView::PlotLatitude)->yAxis->range().upper, 62.0);
+    QCOMPARE(view.plot(PlotsView::PlotLongitude)->yAxis->range(), lon);
+    QCOMPARE(view.plot(PlotsView::PlotAltitude)->yAxis->range(), QCPRange(80, 120));
+    QCOMPARE(view.plot(PlotsView::PlotFixQuality)->yAxis->range(), QCPRange(-1, 7));
+    QCOMPARE(ticksOf(view, PlotsView::PlotFixQuality).first(), QStringLiteral("Not Fix(0)"));
+    QCOMPARE(ticksOf(view, PlotsView::PlotFixQuality).last(), QStringLiteral("Estimated(6)"));
+}
+
+void TstPlotsView::bandOffFollowsTheData()
+{
+    plots_opt opt = defaults();
+    opt.speed_band_on = 1;
+    opt.speed_ref = 50;
+    opt.speed_range = 10;
+    storeOptions(plots_opt_to_bytes(opt));
+    PlotsView view;
+    view.show();
+    view.onGnssTime(timeOf("03:00:00.000"));
+    view.onGnssVelocity(velocity(100 / 1.852, 0));
+    view.onGnssTime(timeOf("03:00:01.000"));
+    view.onGnssVelocity(velocity(120 / 1.852, 0));
+    QTest::qWait(250);
+    QCOMPARE(view.plot(PlotsView::PlotSpeed)->yAxis->range(), QCPRange(40, 60));
+
+    runOptions(view, [](PlotsOptDlg *dialog) {
+        field<QCheckBox>(dialog, "checkBoxSpeedRef")->setChecked(false);
+    });
+    const QCPRange range = view.plot(PlotsView::PlotSpeed)->yAxis->range();
+    QVERIFY(near(range.lower, 100.0));
+    QVERIFY(near(range.upper, 120.0));
+    QVERIFY(ticksOf(view, PlotsView::PlotSpeed).isEmpty());
+}
+
+void TstPlotsView::optionsStoredRawAndRestored()
+{
+    plots_opt opt = defaults();
+    opt.bearing_ref = 123.25;
+    opt.lat_band_on = 1;
+    QByteArray stored = plots_opt_to_bytes(opt);
+    for (int reserved : {2, 4, 7, 25, 31, 49, 55, 73, 79, 97, 103, 121, 127})
+        stored[reserved] = char(0xA0 + reserved % 16);
+    storeOptions(stored);
+
+    {
+        PlotsView view;
+        QCOMPARE(view.options().bearing_ref, 123.25);
+        view.close();
+    }
+    QCOMPARE(QSettings().value(QStringLiteral("PlotsView/PlotsOpt")).toByteArray(), stored);
+
+    {
+        PlotsView view;
+        runOptions(view, [](PlotsOptDlg *dialog) {
+            field<QComboBox>(dialog, "comboBoxSpeedUnit")->setCurrentIndex(2);
+            field<QDoubleSpinBox>(dialog, "doubleSpinBoxAltRef")->setValue(-12.5);
+        });
+        view.close();
+    }
+    QByteArray expected = stored;
+    expected[0] = 2;
+    expected[48] = 1; // the shared box turned the longitude band on with the latitude band
+    const double alt = -12.5;
+    std::memcpy(expected.data() + 56, &alt, sizeof alt);
+    QCOMPARE(QSettings().value(QStringLiteral("PlotsView/PlotsOpt")).toByteArray(), expected);
+}
+
+void TstPlotsView::wrongLengthGivesDefaults()
+{
+    plots_opt opt = defaults();
+    opt.speed_unit = 2;
+    storeOptions(plots_opt_to_bytes(opt).left(127));
+    PlotsView view;
+    QCOMPARE(view.options().speed_unit, 1);
+    QCOMPARE(view.options().lon_ref, 120.0);
+    QCOMPARE(titleOf(view, PlotsView::PlotSpeed)->text(), QStringLiteral("Speed(km/h)"));
+}
+
+void TstPlotsView::dialogShowsDefaults()
+{
+    PlotsOptDlg dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Plots Options"));
+    dialog.setOptions(defaults());
+    QCOMPARE(field<QComboBox>(&dialog, "comboBoxSpeedUnit")->currentText(), QStringLiteral("km/h"));
+    QCOMPARE(field<QComboBox>(&dialog, "comboBoxBearingRangeType")->currentText(),
+             QStringLiteral("0° ~ 360°"));
+    QCOMPARE(field<QComboBox>(&dialog, "comboBoxLatLongFormat")->currentIndex(), 0);
+    QCOMPARE(field<QLineEdit>(&dialog, "lineEditLatRef")->text(),
+             QString::fromUtf8(gnss_format_latitude(30, 0)));
+    QCOMPARE(field<QLineEdit>(&dialog, "lineEditLongRef")->text(),
+             QString::fromUtf8(gnss_format_longitude(120, 0)));
+    QCOMPARE(field<QDoubleSpinBox>(&dialog, "doubleSpinBoxLatRange")->text(),
+             QStringLiteral("±50.00m"));
+    QCOMPARE(field<QDoubleSpinBox>(&dialog, "doubleSpinBoxBearingRange")->text(),
+             QStringLiteral("±20.00°"));
+    for (const char *box :
+         {"checkBoxLatLongRef", "checkBoxAltRef", "checkBoxSpeedRef", "checkBoxBearingRef"})
+        QVERIFY(!field<QCheckBox>(&dialog, box)->isChecked());
+    QTRY_COMPARE(field<QDoubleSpinBox>(&dialog, "doubleSpinBoxSpeedRange")->suffix(),
+                 QStringLiteral("km/h"));
+    QCOMPARE(field<QDoubleSpinBox>(&dialog, "doubleSpinBoxSpeedRef")->suffix(),
+             QStringLiteral("km/h"));
+
+    const plots_opt back = dialog.options();
+    const plots_opt want = defaults();
+    QCOMPARE(plots_opt_to_bytes(back), plots_opt_to_bytes(want));
+}
+
+void TstPlotsView::dialogResetAndSharedBox()
+{
+    PlotsOptDlg dialog;
+    plots_opt opt = defaults();
+    opt.lat_band_on = 1;
+    opt.lon_band_on = 0;
+    dialog.setOptions(opt);
+    QVERIFY(field<QCheckBox>(&dialog, "checkBoxLatLongRef")->isChecked());
+    plots_opt back = dialog.options();
+    QCOMPARE(back.lat_band_on, 1);
+    QCOMPARE(back.lon_band_on, 1);
+
+    field<QComboBox>(&dialog, "comboBoxSpeedUnit")->setCurrentIndex(2);
+    field<QDoubleSpinBox>(&dialog, "doubleSpinBoxAltRange")->setValue(7);
+    field<QLineEdit>(&dialog, "lineEditLatRef")->setText(QStringLiteral("30.5"));
+    QCOMPARE(dialog.options().lat_ref, 0.0); // a number without a degree sign reads as 0
+    field<QPushButton>(&dialog, "pushButtonResetDefault")->click();
+    back = dialog.options();
+    const plots_opt want = defaults();
+    QCOMPARE(plots_opt_to_bytes(back), plots_opt_to_bytes(want));
+}
+
+void TstPlotsView::dialogFormatChangeAndClamps()
+{
+    PlotsOptDlg dialog;
+    plots_opt opt = defaults();
+    opt.lat_ref = 30.5;
+    opt.speed_ref = 123456;
+    opt.bearing_range = 400;
+    opt.alt_ref = -100000;
+    std::memset(opt.reserved4, 0xFF, sizeof opt.reserved4);
+    opt.reserved2 = 9;
+    dialog.setOptions(opt);
+    auto *latitude = field<QLineEdit>(&dialog, "lineEditLatRef");
+    field<QComboBox>(&dialog, "comboBoxLatLongFormat")->setCurrentIndex(2);
+    QTRY_COMPARE(latitude->text(), QString::fromUtf8(gnss_format_latitude(30.5, 2)));
+    const plots_opt back = dialog.options();
+    QCOMPARE(back.latlong_format, 2);
+    QVERIFY(qAbs(back.lat_ref - 30.5) < 1e-9);
+    QCOMPARE(back.speed_ref, 90000.0);
+    QCOMPARE(back.bearing_range, 360.0);
+    QCOMPARE(back.alt_ref, -90000.0);
+    QCOMPARE(back.reserved2, 9); // reserved bytes pass through untouched
+    QCOMPARE(back.reserved4[3], 0xFF);
+
+    opt.speed_ref = -5;
+    dialog.setOptions(opt);
+    QCOMPARE(dialog.options().speed_ref, 0.0);
+}
+
+QTEST_MAIN(TstPlotsView)
+#include "tst_plotsview.moc"

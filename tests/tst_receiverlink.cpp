@@ -1,0 +1,798 @@
+// The receiver link of the main window against real links: a socat
+// pseudo-terminal pair as the serial port, a TCP server on the loopback as
+// the network source, real record files on disk, and the simulated receiver
+// at the far end.
+#include "CstmBdrtDlg.h"
+#include "KeobinParser.h"
+#include "MainWindow.h"
+#include "NetworkDlg.h"
+#include "NmeaParser.h"
+#include "PtyPair.h"
+#include "SimulatedReceiver.h"
+#include "dialog_hooks.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QSerialPortInfo>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int countInStatusLog(const QByteArray &text)
+{
+    return int(fileBytes(QStringLiteral("log.txt")).count(text));
+}
+
+} // namespace
+
+// Reads what the two parsers of a window deliver.
+struct ParserTap
+{
+    QList<QByteArray> sentences;
+    QList<QByteArray> frames;
+    int nmeaLatlongs = 0;
+    int keobinLatlongs = 0;
+    int nmeaTimes = 0;
+    int keobinTimes = 0;
+
+    void attach(NmeaParser *nmea, KeobinParser *keobin)
+    {
+        QObject::connect(nmea, &NmeaParser::broadcastNmeaMessage, nmea,
+                         [this](const QByteArray &line) { sentences.append(line.trimmed()); });
+        QObject::connect(nmea, &NmeaParser::broadcastGnssLatlong, nmea,
+                         [this](gnss_latlong) { ++nmeaLatlongs; });
+        QObject::connect(nmea, &NmeaParser::broadcastGnssTime, nmea,
+                         [this](gnss_time) { ++nmeaTimes; });
+        QObject::connect(
+            keobin, &KeobinParser::broadcastKeobinMessage, keobin, [this](const keobin_reader &r) {
+                frames.append(QByteArray(reinterpret_cast<const char *>(r.buf), r.count));
+            });
+        QObject::connect(keobin, &KeobinParser::broadcastGnssLatlong, keobin,
+                         [this](gnss_latlong) { ++keobinLatlongs; });
+        QObject::connect(keobin, &KeobinParser::broadcastGnssTime, keobin,
+                         [this](gnss_time) { ++keobinTimes; });
+    }
+};
+
+// A pseudo-terminal pair with the simulated receiver at its far end and a
+// main window set to its near end.
+struct SerialRig
+{
+    explicit SerialRig(int epochsPerSecond = 1) : receiver(epochsPerSecond) {}
+    PtyPair pty;
+    SimulatedReceiver receiver;
+    std::unique_ptr<MainWindow> window;
+    ParserTap tap;
+};
+
+class TestReceiverLink : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void serialStreamReachesParsersAndRecordOnce();
+    void sentenceSplitOverBlocksIsParsedOnce();
+    void portOpenCloseReopenAndSelection();
+    void portThatCannotOpen();
+    void portMenuListsThePlatformPorts();
+    void portMenuText_data();
+    void portMenuText();
+    void refreshFollowsTheLinks();
+    void peerDisappearingIsHandledOnce();
+    void baudrateMenuAndCustomRate();
+    void rateReadout_data();
+    void rateReadout();
+    void rateFormatCyclesOnClick();
+    void networkSourceConnectReceiveAbort();
+    void networkSourceWaitsWhileSerialPortIsOpen();
+    void sendRoadPicksOneLink();
+    void rebootCommands();
+    void pauseRecordsButFeedsNothing();
+    void recordSuggestion();
+    void recordWriteErrorStopsRecordingOnce();
+
+private:
+    std::unique_ptr<MainWindow> makeWindow(const QString &portName = QString());
+    bool startRig(SerialRig &rig);
+    static QToolButton *button(MainWindow *win, const QString &tip);
+    static NmeaParser *nmea(MainWindow *win) { return win->nmeaParser; }
+    static KeobinParser *keobin(MainWindow *win) { return win->keobinParser; }
+    static QSerialPort *port(MainWindow *win) { return win->serialPort; }
+    static QTcpSocket *socket(MainWindow *win) { return win->networkSocket; }
+    static void refresh(MainWindow *win) { win->refresh(); }
+    static void selectPort(MainWindow *win, const QString &name);
+
+    QTemporaryDir m_dir;
+    QString m_saveName;
+    QStringList m_saveSuggestions;
+};
+
+void TestReceiverLink::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    QVERIFY(m_dir.isValid());
+    // The status log "log.txt" goes to the working directory.
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+void TestReceiverLink::init()
+{
+    QSettings().clear();
+    m_saveName.clear();
+    m_saveSuggestions.clear();
+    dialog_hooks::setSaveFileHook(
+        [this](QWidget *, const QString &, const QString &dir, const QString &) {
+            m_saveSuggestions.append(dir);
+            return m_saveName;
+        });
+}
+
+void TestReceiverLink::cleanup()
+{
+    dialog_hooks::setSaveFileHook(nullptr);
+    dialog_hooks::setExecDialogHook(nullptr);
+}
+
+std::unique_ptr<MainWindow> TestReceiverLink::makeWindow(const QString &portName)
+{
+    if (!portName.isEmpty())
+        QSettings().setValue(QStringLiteral("SerialPortName"), portName);
+    return std::make_unique<MainWindow>();
+}
+
+bool TestReceiverLink::startRig(SerialRig &rig)
+{
+    if (!rig.pty.start() || !rig.receiver.attachPty(rig.pty.peerEnd()))
+        return false;
+    rig.window = makeWindow(rig.pty.appEnd());
+    rig.tap.attach(nmea(rig.window.get()), keobin(rig.window.get()));
+    return true;
+}
+
+QToolButton *TestReceiverLink::button(MainWindow *win, const QString &tip)
+{
+    for (QToolButton *b : win->findChildren<QToolButton *>())
+        if (b->toolTip() == tip)
+            return b;
+    return nullptr;
+}
+
+void TestReceiverLink::selectPort(MainWindow *win, const QString &name)
+{
+    QAction action(name);
+    action.setData(name);
+    QVERIFY(QMetaObject::invokeMethod(win, "onSerialPortSelected", Q_ARG(QAction *, &action)));
+}
+
+void TestReceiverLink::serialStreamReachesParsersAndRecordOnce()
+{
+    SerialRig rig(10);
+    QVERIFY(startRig(rig));
+    MainWindow *win = rig.window.get();
+    SimulatedReceiver &receiver = rig.receiver;
+    ParserTap &tap = rig.tap;
+    QByteArray published;
+    connect(win, &MainWindow::broadcastSerialData, this,
+            [&](const QByteArray &block) { published += block; });
+
+    button(win, QStringLiteral("Select serial port"))->click();
+    QVERIFY(port(win)->isOpen());
+    m_saveName = m_dir.filePath(QStringLiteral("serial.txt"));
+    button(win, QStringLiteral("Save data from serialport to file"))->click();
+
+    // Two seconds of a 10 Hz receiver.
+    receiver.start();
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.stream().epochCount() >= 20, 10000);
+    receiver.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(published.size(), receiver.sent().size(), 5000);
+    QCOMPARE(published, receiver.sent());
+
+    // Every sentence and every frame once, in order.
+    QList<QByteArray> expected;
+    for (const QByteArray &s : receiver.stream().sentences())
+        expected.append(s.trimmed());
+    QCOMPARE(tap.sentences, expected);
+    QCOMPARE(tap.frames, receiver.stream().frames());
+    QVERIFY(tap.nmeaLatlongs >= 20 && tap.keobinLatlongs == receiver.stream().epochCount());
+    QVERIFY(tap.nmeaTimes >= 20 && tap.keobinTimes == receiver.stream().epochCount());
+
+    // The record file is the stream, byte for byte, already while recording.
+    QCOMPARE(fileBytes(m_saveName), receiver.sent());
+    button(win, QStringLiteral("Save data from serialport to file"))->click();
+    QCOMPARE(fileBytes(m_saveName), receiver.sent());
+
+    // Bytes the workbench sends reach the receiver.
+    QSignalSpy sent(win, &MainWindow::broadcastSendToReceiver);
+    const QByteArray command = "$PKEO01,1*3F\r\n";
+    QVERIFY(QMetaObject::invokeMethod(win, "onSendSerialData", Q_ARG(QByteArray, command)));
+    QVERIFY(receiver.waitForReceived(command.size()));
+    QCOMPARE(receiver.received(), command);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.at(0).at(0).toByteArray(), command);
+}
+
+void TestReceiverLink::sentenceSplitOverBlocksIsParsedOnce()
+{
+    SerialRig rig;
+    QVERIFY(startRig(rig));
+    MainWindow *win = rig.window.get();
+    SimulatedReceiver &receiver = rig.receiver;
+    ParserTap &tap = rig.tap;
+    QSignalSpy blocks(win, &MainWindow::broadcastSerialData);
+    button(win, QStringLiteral("Select serial port"))->click();
+
+    const QByteArray gga = SimulatedStream::nmeaSentence(
+        "GNGGA,080000.00,3113.825002,N,12128.422060,E,1,20,0.8,12.5,M,9.6,M,,");
+    const QByteArray frame = SimulatedStream::keobinFrame(0x01, 0x01, QByteArray(28, '\x11'));
+    receiver.send(gga.left(20));
+    QTRY_COMPARE(blocks.size(), 1);
+    receiver.send(gga.mid(20) + frame.left(7));
+    QTRY_COMPARE(blocks.size(), 2);
+    QCOMPARE(tap.sentences, QList<QByteArray>{gga.trimmed()});
+    QVERIFY(tap.frames.isEmpty());
+    receiver.send(frame.mid(7));
+    QTRY_COMPARE(tap.frames.size(), 1);
+    QCOMPARE(tap.frames.first(), frame);
+    QCOMPARE(tap.sentences.size(), 1);
+
+    // After a reset the half-read sentence is forgotten.
+    receiver.send(gga.left(30));
+    QTRY_VERIFY(blocks.size() >= 4);
+    QVERIFY(QMetaObject::invokeMethod(win, "onResetReaders"));
+    receiver.send(gga.mid(30) + gga);
+    QTRY_COMPARE(tap.sentences.size(), 2);
+    QCOMPARE(tap.sentences.last(), gga.trimmed());
+}
+
+void TestReceiverLink::portOpenCloseReopenAndSelection()
+{
+    PtyPair first;
+    PtyPair second;
+    QVERIFY(first.start() && second.start());
+    SimulatedReceiver receiver;
+    QVERIFY(receiver.attachPty(first.peerEnd()));
+    auto win = makeWindow(first.appEnd());
+    QToolButton *serialButton = button(win.get(), QStringLiteral("Select serial port"));
+    QSignalSpy blocks(win.get(), &MainWindow::broadcastSerialData);
+
+    serialButton->click();
+    QVERIFY(port(win.get())->isOpen());
+    refresh(win.get());
+    QCOMPARE(win->windowTitle(), first.appEnd() + QStringLiteral(" - Orbalyx3"));
+    serialButton->click();
+    QVERIFY(!port(win.get())->isOpen());
+    refresh(win.get());
+    QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3"));
+
+    // Reopened, the port carries data again.
+    serialButton->click();
+    QVERIFY(port(win.get())->isOpen());
+    receiver.sendEpochs(1);
+    QTRY_VERIFY(!blocks.isEmpty());
+
+    // Choosing the open port closes it; choosing another one moves over.
+    selectPort(win.get(), first.appEnd());
+    QVERIFY(!port(win.get())->isOpen());
+    selectPort(win.get(), first.appEnd());
+    QVERIFY(port(win.get())->isOpen());
+    selectPort(win.get(), second.appEnd());
+    QVERIFY(port(win.get())->isOpen());
+    QCOMPARE(port(win.get())->portName(), second.appEnd());
+
+    // The poll services answer at once.
+    QSignalSpy isOpen(win.get(), &MainWindow::broadcastSerialportIsOpen);
+    QVERIFY(QMetaObject::invokeMethod(win.get(), "onPollSerialportIsOpen"));
+    QCOMPARE(isOpen.size(), 1);
+    QCOMPARE(isOpen.at(0).at(0).toBool(), true);
+}
+
+void TestReceiverLink::portThatCannotOpen()
+{
+    const QString missing = m_dir.filePath(QStringLiteral("no-such-port"));
+    auto win = makeWindow(missing);
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    QVERIFY(!port(win.get())->isOpen());
+    QCOMPARE(win->statusBar()->currentMessage(),
+             QStringLiteral("Can not open serialport: ") + missing);
+    QCOMPARE(countInStatusLog("Can not open serialport: "), 1);
+}
+
+void TestReceiverLink::portMenuListsThePlatformPorts()
+{
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    auto win = makeWindow(ports.isEmpty() ? QStringLiteral("COM1") : ports.last().portName());
+    QCOMPARE(win->serialPortGroup->actions().size(), 100);
+    for (int round = 0; round < 2; ++round) {
+        Q_EMIT win->menuPorts->aboutToShow();
+        const QList<QAction *> listed = win->menuPorts->actions();
+        QCOMPARE(listed.size(), qMin(int(ports.size()), 100));
+        for (int i = 0; i < listed.size(); ++i) {
+            // The menu shows the pool's own actions, which outlive it.
+            QCOMPARE(listed.at(i), win->serialPortGroup->actions().at(i));
+            QCOMPARE(listed.at(i)->data().toString(), ports.at(i).portName());
+            QCOMPARE(listed.at(i)->text(),
+                     MainWindow::portActionText(ports.at(i).portName(), ports.at(i).description()));
+            QCOMPARE(listed.at(i)->isChecked(), i == listed.size() - 1);
+        }
+    }
+}
+
+void TestReceiverLink::portMenuText_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bare") << QString() << "ttyUSB0";
+    QTest::newRow("plain") << "USB Serial"
+                           << "ttyUSB0 - USB Serial";
+    QTest::newRow("after the last colon") << "Vendor: GNSS: Receiver Port 2 "
+                                          << "ttyUSB0 - Receiver Port 2";
+    QTest::newRow("nothing after the colon") << "Vendor:"
+                                             << "ttyUSB0";
+}
+
+void TestReceiverLink::portMenuText()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, text);
+    QCOMPARE(MainWindow::portActionText(QStringLiteral("ttyUSB0"), description), text);
+}
+
+void TestReceiverLink::refreshFollowsTheLinks()
+{
+    SerialRig rig;
+    QVERIFY(startRig(rig));
+    MainWindow *win = rig.window.get();
+    win->tag = QStringLiteral("Bench 3");
+    refresh(win);
+    QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3 - Bench 3"));
+    QCOMPARE(win->actionSave->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(!win->actionUpdateGnss->isEnabled() && !win->actionUpdateKorva->isEnabled());
+    QCOMPARE(win->linkText->text(), rig.pty.appEnd() + QStringLiteral(", 9600"));
+
+    button(win, QStringLiteral("Select serial port"))->click();
+    m_saveName = m_dir.filePath(QStringLiteral("refresh.txt"));
+    button(win, QStringLiteral("Save data from serialport to file"))->click();
+    refresh(win);
+    QCOMPARE(win->windowTitle(), rig.pty.appEnd() + QStringLiteral(" - Orbalyx3 - Bench 3"));
+    QCOMPARE(win->actionSave->text(), QStringLiteral("&Stop save"));
+    // The shortcut starts a recording but does not stop one.
+    QVERIFY(win->actionSave->shortcut().isEmpty());
+    QVERIFY(win->actionUpdateGnss->isEnabled() && win->actionUpdateKorva->isEnabled());
+    QCOMPARE(win->saveText->text(), QStringLiteral("refresh"));
+    QCOMPARE(win->actionPortName->icon().cacheKey(), win->serialPortButton->icon().cacheKey());
+
+    // The show-folder entry opens the record file's folder.
+    QUrl shown;
+    dialog_hooks::setOpenUrlHook([&](const QUrl &url) {
+        shown = url;
+        return true;
+    });
+    QVERIFY(QMetaObject::invokeMethod(win, "onShowSavefile"));
+    dialog_hooks::setOpenUrlHook(nullptr);
+    QCOMPARE(shown, QUrl::fromLocalFile(QDir(m_dir.path()).absolutePath()));
+
+    button(win, QStringLiteral("Save data from serialport to file"))->click();
+    button(win, QStringLiteral("Select serial port"))->click();
+    refresh(win);
+    QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3 - Bench 3"));
+    QCOMPARE(win->actionSave->text(), QStringLiteral("&Save"));
+    QVERIFY(!win->actionUpdateGnss->isEnabled());
+}
+
+void TestReceiverLink::peerDisappearingIsHandledOnce()
+{
+    SerialRig rig(10);
+    QVERIFY(startRig(rig));
+    MainWindow *win = rig.window.get();
+    SimulatedReceiver &receiver = rig.receiver;
+    QSignalSpy errors(port(win), &QSerialPort::errorOccurred);
+    button(win, QStringLiteral("Select serial port"))->click();
+    QVERIFY(port(win)->isOpen());
+    receiver.sendEpochs(2);
+    QTRY_VERIFY(port(win)->bytesAvailable() == 0 && !receiver.sent().isEmpty());
+
+    receiver.detach();
+    rig.pty.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!port(win)->isOpen(), 5000);
+    // Give a busy loop time to show itself, then count.
+    QTest::qWait(300);
+    QVERIFY2(errors.size() < 50, qPrintable(QString::number(errors.size())));
+    QCOMPARE(countInStatusLog("Serial port resource error."), 1);
+    refresh(win);
+    QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3"));
+    // It is not reopened by itself.
+    QTest::qWait(200);
+    QVERIFY(!port(win)->isOpen());
+}
+
+void TestReceiverLink::baudrateMenuAndCustomRate()
+{
+    PtyPair pty;
+    QVERIFY(pty.start());
+    auto win = makeWindow(pty.appEnd());
+    QMenu *menu = win->menuBaudrates;
+    auto checkedText = [menu] {
+        for (QAction *a : menu->actions())
+            if (a->isChecked())
+                return a->text();
+        return QString();
+    };
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        texts.append(a->isSeparator() ? QStringLiteral("|") : a->text());
+    QCOMPARE(texts, (QStringList{"4800", "9600", "19200", "38400", "57600", "115200", "230400",
+                                 "460800", "|", "Custom Baudrate"}));
+
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(checkedText(), QStringLiteral("9600"));
+
+    // Chosen while open, the rate applies at once.
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    QVERIFY(port(win.get())->isOpen());
+    menu->actions().at(5)->trigger();
+    QCOMPARE(port(win.get())->baudRate(), 115200);
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(checkedText(), QStringLiteral("115200"));
+
+    // A rate the menu does not list, through the dialog.
+    int shown = 0;
+    dialog_hooks::setExecDialogHook([&](QDialog *dialog) {
+        ++shown;
+        auto *custom = qobject_cast<CstmBdrtDlg *>(dialog);
+        if (!custom)
+            return int(QDialog::Rejected);
+        if (custom->baudrate() != 115200)
+            return int(QDialog::Rejected);
+        custom->findChild<QComboBox *>()->setEditText(QStringLiteral("250000"));
+        custom->accept();
+        return custom->result();
+    });
+    win->actionCustomBaudrate->trigger();
+    QCOMPARE(shown, 1);
+    QCOMPARE(port(win.get())->baudRate(), 250000);
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(checkedText(), QStringLiteral("Custom Baudrate"));
+    QCOMPARE(QSettings().value(QStringLiteral("CustomBaudrateList")).toStringList(),
+             QStringList{QStringLiteral("250000")});
+
+    // Retuned by a view, and asked for.
+    QVERIFY(QMetaObject::invokeMethod(win.get(), "onBaudrateChanged", Q_ARG(int, 460800)));
+    QSignalSpy rate(win.get(), &MainWindow::broadcastSerialportBaudrate);
+    QVERIFY(QMetaObject::invokeMethod(win.get(), "onPollSerialportBaudrate"));
+    QCOMPARE(rate.size(), 1);
+    QCOMPARE(rate.at(0).at(0).toInt(), 460800);
+}
+
+void TestReceiverLink::rateReadout_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("baudrate");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("B/s") << 0 << 9600 << 999 << "999B/s";
+    QTest::newRow("KiB/s is 1000") << 0 << 9600 << 1000 << "1.0KiB/s";
+    QTest::newRow("KiB/s rounded") << 0 << 921600 << 92160 << "92.2KiB/s";
+    QTest::newRow("bps, ten bits a byte") << 1 << 9600 << 960 << "9600bps";
+    QTest::newRow("share") << 2 << 9600 << 960 << "100%";
+    QTest::newRow("share truncated") << 2 << 115200 << 1000 << "8%";
+    QTest::newRow("share without a rate") << 2 << 0 << 960 << "-%";
+    QTest::newRow("unknown format") << 7 << 9600 << 960 << "";
+}
+
+void TestReceiverLink::rateReadout()
+{
+    QFETCH(int, format);
+    QFETCH(int, baudrate);
+    QFETCH(int, bytes);
+    QFETCH(QString, text);
+    QSettings().setValue(QStringLiteral("RxRateFormat"), format);
+    QSettings().setValue(QStringLiteral("SerialPortBaudrate"), baudrate);
+    auto win = makeWindow(QStringLiteral("COM7"));
+    win->rxRate = bytes;
+    QCOMPARE(win->rxRateText(), text);
+}
+
+void TestReceiverLink::rateFormatCyclesOnClick()
+{
+    QSettings().setValue(QStringLiteral("RxRateFormat"), 7);
+    SerialRig rig;
+    QVERIFY(startRig(rig));
+    MainWindow *win = rig.window.get();
+    SimulatedReceiver &receiver = rig.receiver;
+    button(win, QStringLiteral("Select serial port"))->click();
+    QLabel *linkText = win->linkText;
+    refresh(win);
+    QCOMPARE(linkText->text(), rig.pty.appEnd() + QStringLiteral(", 9600, "));
+
+    // The counting timer turns the bytes of the last second into the rate.
+    receiver.send(QByteArray(480, 'x'));
+    QTRY_COMPARE(port(win)->bytesAvailable(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(win->rxRate, 480, 3000);
+    QTest::mouseClick(linkText, Qt::LeftButton);
+    refresh(win);
+    QCOMPARE(linkText->text(), rig.pty.appEnd() + QStringLiteral(", 9600, 50%"));
+    QTest::mouseClick(linkText, Qt::LeftButton);
+    refresh(win);
+    QCOMPARE(linkText->text(), rig.pty.appEnd() + QStringLiteral(", 9600, 480B/s"));
+    QTRY_COMPARE_WITH_TIMEOUT(win->rxRate, 0, 3000);
+}
+
+void TestReceiverLink::networkSourceConnectReceiveAbort()
+{
+    SimulatedReceiver receiver(10);
+    QVERIFY(receiver.listenTcp());
+    QSettings().setValue(QStringLiteral("NetworkPort"), 1);
+    auto win = makeWindow();
+    ParserTap tap;
+    tap.attach(nmea(win.get()), keobin(win.get()));
+
+    int shown = 0;
+    dialog_hooks::setExecDialogHook([&](QDialog *dialog) {
+        ++shown;
+        auto *network = qobject_cast<NetworkDlg *>(dialog);
+        if (!network || network->address() != QStringLiteral("127.0.0.1") || network->port() != 1)
+            return int(QDialog::Rejected);
+        network->setServer(QStringLiteral("127.0.0.1"), receiver.tcpPort());
+        return int(QDialog::Accepted);
+    });
+    QToolButton *networkButton = button(win.get(), QStringLiteral("Setup receiver server"));
+    networkButton->click();
+    QCOMPARE(shown, 1);
+    QCOMPARE(QSettings().value(QStringLiteral("NetworkPort")).toInt(), int(receiver.tcpPort()));
+    QTRY_VERIFY(receiver.isConnected());
+    QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::ConnectedState);
+
+    m_saveName = m_dir.filePath(QStringLiteral("network.txt"));
+    button(win.get(), QStringLiteral("Save data from serialport to file"))->click();
+    QVERIFY(m_saveSuggestions.last().startsWith(
+        QStringLiteral("127_0_0_1_%1_").arg(receiver.tcpPort())));
+
+    receiver.sendEpochs(5);
+    QTRY_COMPARE(tap.frames.size(), receiver.stream().frames().size());
+    QCOMPARE(tap.sentences.size(), receiver.stream().sentences().size());
+    QCOMPARE(fileBytes(m_saveName), receiver.sent());
+    QVERIFY(win->rxRate == 0 && win->rxBytes == 0); // network bytes are not counted
+
+    refresh(win.get());
+    const QString peer = QStringLiteral("127.0.0.1:%1").arg(receiver.tcpPort());
+    QCOMPARE(win->windowTitle(), peer + QStringLiteral(" - Orbalyx3"));
+    QCOMPARE(win->networkText->text(), peer);
+    QVERIFY(networkButton->isChecked());
+
+    // Sent bytes go to the source.
+    QVERIFY(QMetaObject::invokeMethod(win.get(), "onSendSerialData",
+                                      Q_ARG(QByteArray, QByteArray("$PKEO10,0*0C\r\n"))));
+    QVERIFY(receiver.waitForReceived(14));
+
+    // While connected the button drops the link without asking.
+    networkButton->click();
+    QCOMPARE(shown, 1);
+    QCOMPARE(socket(win.get())->state(), QAbstractSocket::UnconnectedState);
+    refresh(win.get());
+    QCOMPARE(win->networkText->text(), QStringLiteral("No connection"));
+    QVERIFY(!networkButton->isChecked());
+
+    // Connected again, then dropped by the source.
+    QTRY_VERIFY(!receiver.isConnected());
+    QSettings().setValue(QStringLiteral("NetworkPort"), 1);
+    networkButton->click();
+    QCOMPARE(shown, 2);
+    QTRY_VERIFY(receiver.isConnected());
+    QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::ConnectedState);
+    receiver.detach();
+    QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::UnconnectedState);
+    refresh(win.get());
+    QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3"));
+    QCOMPARE(win->networkText->text(), QStringLiteral("No connection"));
+}
+
+void TestReceiverLink::networkSourceWaitsWhileSerialPortIsOpen()
+{
+    PtyPair pty;
+    QVERIFY(pty.start());
+    SimulatedReceiver serialReceiver;
+    QVERIFY(serialReceiver.attachPty(pty.peerEnd()));
+    SimulatedReceiver networkReceiver(10);
+    QVERIFY(networkReceiver.listenTcp());
+    QSettings().setValue(QStringLiteral("NetworkPort"), networkReceiver.tcpPort());
+    auto win = makeWindow(pty.appEnd());
+    ParserTap tap;
+    tap.attach(nmea(win.get()), keobin(win.get()));
+    dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
+
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    button(win.get(), QStringLiteral("Setup receiver server"))->click();
+    QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::ConnectedState);
+
+    // What arrived meanwhile is read as soon as the port closes, without
+    // waiting for more from the source.
+    networkReceiver.sendEpochs(1);
+    QTRY_COMPARE(socket(win.get())->bytesAvailable(), networkReceiver.sent().size());
+    QVERIFY(tap.frames.isEmpty());
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    QTRY_COMPARE(tap.frames.size(), 3);
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    QVERIFY(port(win.get())->isOpen());
+
+    // A long stream from the source is held back, and not in this process:
+    // the socket keeps a bounded amount and TCP holds the rest.
+    for (int i = 0; i < 100; ++i)
+        networkReceiver.sendEpochs(10);
+    QTest::qWait(300);
+    QCOMPARE(tap.frames.size(), 3);
+    QVERIFY2(socket(win.get())->bytesAvailable() <= 64 * 1024,
+             qPrintable(QString::number(socket(win.get())->bytesAvailable())));
+    QVERIFY(networkReceiver.sent().size() > 512 * 1024);
+
+    // Closing the port frees the road: all of it arrives, once.
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(tap.frames.size(), networkReceiver.stream().frames().size(), 10000);
+    QCOMPARE(tap.frames, networkReceiver.stream().frames());
+    QCOMPARE(tap.sentences.size(), networkReceiver.stream().sentences().size());
+}
+
+void TestReceiverLink::sendRoadPicksOneLink()
+{
+    PtyPair pty;
+    QVERIFY(pty.start());
+    SimulatedReceiver serialReceiver;
+    QVERIFY(serialReceiver.attachPty(pty.peerEnd()));
+    SimulatedReceiver networkReceiver;
+    QVERIFY(networkReceiver.listenTcp());
+    QSettings().setValue(QStringLiteral("NetworkPort"), networkReceiver.tcpPort());
+    auto win = makeWindow(pty.appEnd());
+    QSignalSpy sent(win.get(), &MainWindow::broadcastSendToReceiver);
+    auto send = [&](const QByteArray &bytes) {
+        QVERIFY(QMetaObject::invokeMethod(win.get(), "onSendSerialData", Q_ARG(QByteArray, bytes)));
+    };
+
+    send("dropped");
+    QCOMPARE(sent.size(), 0);
+
+    dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
+    button(win.get(), QStringLiteral("Setup receiver server"))->click();
+    QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::ConnectedState);
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    send("to serial");
+    QVERIFY(serialReceiver.waitForReceived(9));
+    QCOMPARE(serialReceiver.received(), QByteArray("to serial"));
+    QTest::qWait(100);
+    QVERIFY(networkReceiver.received().isEmpty());
+    QCOMPARE(sent.size(), 1);
+
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    send("to network");
+    QVERIFY(networkReceiver.waitForReceived(10));
+    QCOMPARE(networkReceiver.received(), QByteArray("to network"));
+    QCOMPARE(sent.size(), 2);
+}
+
+void TestReceiverLink::rebootCommands()
+{
+    SerialRig rig;
+    QVERIFY(startRig(rig));
+    MainWindow *win = rig.window.get();
+    SimulatedReceiver &receiver = rig.receiver;
+    const QList<QAction *> entries = win->menuReboot->actions();
+    QCOMPARE(entries.size(), 4);
+
+    entries.at(0)->trigger(); // nothing open: nothing sent
+    button(win, QStringLiteral("Select serial port"))->click();
+    for (QAction *entry : entries)
+        entry->trigger();
+    const QByteArray expected = "$PKEO10,0*0C\r\n$PKEO10,1*0D\r\n$PKEO10,2*0E\r\n$PKEO10,3*0F\r\n";
+    QVERIFY(receiver.waitForReceived(expected.size()));
+    QCOMPARE(receiver.received(), expected);
+}
+
+void TestReceiverLink::pauseRecordsButFeedsNothing()
+{
+    SerialRig rig;
+    QVERIFY(startRig(rig));
+    MainWindow *win = rig.window.get();
+    SimulatedReceiver &receiver = rig.receiver;
+    ParserTap &tap = rig.tap;
+    QSignalSpy blocks(win, &MainWindow::broadcastSerialData);
+    button(win, QStringLiteral("Select serial port"))->click();
+    m_saveName = m_dir.filePath(QStringLiteral("paused.txt"));
+    button(win, QStringLiteral("Save data from serialport to file"))->click();
+
+    QToolButton *pause = button(win, QStringLiteral("Pause"));
+    pause->setChecked(true);
+    receiver.sendEpochs(2);
+    QTRY_COMPARE(fileBytes(m_saveName), receiver.sent());
+    QVERIFY(blocks.isEmpty() && tap.sentences.isEmpty() && tap.frames.isEmpty());
+    QVERIFY(win->rxBytes + win->rxRate > 0);
+
+    pause->setChecked(false);
+    receiver.sendEpochs(1);
+    QTRY_COMPARE(tap.frames.size(), 3);
+    QCOMPARE(fileBytes(m_saveName), receiver.sent());
+}
+
+void TestReceiverLink::recordSuggestion()
+{
+    PtyPair pty;
+    QVERIFY(pty.start());
+    auto win = makeWindow(pty.appEnd());
+    QToolButton *save = button(win.get(), QStringLiteral("Save data from serialport to file"));
+    const QRegularExpression stamp(QStringLiteral("^\\d{8}_\\d{6}$"));
+
+    // Nothing open, nothing recorded before: the bare date and time; a
+    // cancelled dialog leaves everything closed.
+    save->click();
+    QVERIFY(stamp.match(m_saveSuggestions.last()).hasMatch());
+    QVERIFY(!save->isChecked());
+    refresh(win.get());
+    QCOMPARE(win->saveText->text(), QStringLiteral("No savefile"));
+
+    // After a recording: its folder, then the port name made one file name.
+    m_saveName = m_dir.filePath(QStringLiteral("first.txt"));
+    save->click();
+    QVERIFY(save->isChecked());
+    refresh(win.get());
+    QCOMPARE(win->saveText->text(), QStringLiteral("first"));
+    save->click();
+    QVERIFY(!save->isChecked());
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    m_saveName.clear();
+    save->click();
+    QString port = pty.appEnd();
+    port.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString suggestion = m_saveSuggestions.last();
+    QVERIFY2(suggestion.startsWith(QDir(m_dir.path()).absolutePath() + QLatin1Char('/') + port +
+                                   QLatin1Char('_')),
+             qPrintable(suggestion));
+    QVERIFY(stamp.match(suggestion.right(15)).hasMatch());
+    QCOMPARE(QFileInfo(suggestion).absolutePath(), QDir(m_dir.path()).absolutePath());
+}
+
+void TestReceiverLink::recordWriteErrorStopsRecordingOnce()
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("needs /dev/full");
+    SerialRig rig;
+    QVERIFY(startRig(rig));
+    MainWindow *win = rig.window.get();
+    SimulatedReceiver &receiver = rig.receiver;
+    ParserTap &tap = rig.tap;
+    button(win, QStringLiteral("Select serial port"))->click();
+    QToolButton *save = button(win, QStringLiteral("Save data from serialport to file"));
+    m_saveName = QStringLiteral("/dev/full");
+    save->click();
+    QVERIFY(save->isChecked());
+
+    for (int i = 0; i < 5; ++i) {
+        receiver.sendEpochs(1);
+        QTest::qWait(20);
+    }
+    QTRY_COMPARE(tap.frames.size(), 15);
+    QVERIFY(!save->isChecked());
+    QCOMPARE(countInStatusLog("Recording stopped, can not write /dev/full"), 1);
+    refresh(win);
+    QCOMPARE(win->saveText->text(), QStringLiteral("No savefile"));
+}
+
+QTEST_MAIN(TestReceiverLink)
+#include "tst_receiverlink.moc"

@@ -1,0 +1,132 @@
+#include "CN0View.h"
+#include "ConstellationView.h"
+#include "NmeaParser.h"
+#include "PaintCounter.h"
+#include "TesselView.h"
+#include "gnss_helpers.h"
+#include "nmea_test_support.h"
+#include "view_colors.h"
+#include "view_sample_stream.h"
+
+#include <QImage>
+#include <QSettings>
+#include <QtTest>
+#include <cstring>
+
+// The satellite and heading views fed from NMEA text through one parser,
+// wired as the view factory wires them.
+struct FedViews
+{
+    NmeaParser parser;
+    CN0View cn0;
+    ConstellationView sky;
+    TesselView tessel;
+    nmea_reader *reader = new nmea_reader;
+
+    FedViews()
+    {
+        std::memset(reader, 0, sizeof *reader);
+        QObject::connect(&parser, &NmeaParser::broadcastGnssSatellites, &cn0,
+                         &CN0View::onGnssSatesInfo);
+        QObject::connect(&parser, &NmeaParser::broadcastGnssSatellites, &sky,
+                         &ConstellationView::onGnssSatesInfo);
+        QObject::connect(&parser, &NmeaParser::broadcastGnssYaw, &tessel, &TesselView::onGnssYaw);
+        QObject::connect(&parser, &NmeaParser::broadcastTesselFixMode, &tessel,
+                         &TesselView::onTesselFixMode);
+    }
+    ~FedViews() { delete reader; }
+    void feed(const QByteArray &data) { nmea_test_feed(parser, *reader, data); }
+};
+
+class TestSatelliteViewsFeed : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void viewsFollowTheStream();
+    void hiddenViewsDoNotPaint();
+};
+
+void TestSatelliteViewsFeed::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    QSettings().clear();
+}
+
+void TestSatelliteViewsFeed::viewsFollowTheStream()
+{
+    FedViews v;
+    CN0View &cn0 = v.cn0;
+    ConstellationView &sky = v.sky;
+    TesselView &tessel = v.tessel;
+    const int epochs = 60;
+    v.feed(view_sample_stream(epochs));
+    const int last = epochs - 1;
+
+    int count = 0;
+    const view_sample_satellite *sats = view_sample_satellites(&count);
+    for (int i = 0; i < count; ++i) {
+        const gnss_sate &e = cn0.table().sates[sats[i].index];
+        QVERIFY2(e.valid, sats[i].talker);
+        QCOMPARE(int(e.elevation), view_sample_elevation(i, last));
+        QCOMPARE(int(e.azimuth), view_sample_azimuth(i, last));
+        QCOMPARE(bool(e.used), sats[i].used);
+        // Both signals of the constellation have their bar.
+        int bars = 0;
+        for (const gnss_sate_signal &s : e.signals)
+            bars += s.valid && s.cn0 > 0;
+        QCOMPARE(bars, 2);
+        // Every satellite moved: several track points each.
+        QVERIFY(sky.track(sats[i].index).n >= 5);
+    }
+    QCOMPARE(tessel.yaw(), view_sample_heading(last));
+    QCOMPARE(tessel.fixMode(), last % 30 < 20 ? 'A' : 'E');
+
+    // The first group of bars is GPS 2, used.
+    cn0.resize(900, 300);
+    const QImage bars = cn0.grab().toImage();
+    QCOMPARE(bars.pixel(8, 300 - 40 + 22), constellation_color(GNSS_GPS).rgb());
+    // GPS 2 on the sky plot, under its label.
+    sky.resize(400, 400);
+    const QImage plot = sky.grab().toImage();
+    const QPoint p = sky_point(170, view_sample_elevation(0, last), view_sample_azimuth(0, last));
+    QCOMPARE(plot.pixel(QPoint(200, 200) + p + QPoint(0, 12)), constellation_color(GNSS_GPS).rgb());
+    QVERIFY(sky.markCount() == unsigned(count));
+}
+
+void TestSatelliteViewsFeed::hiddenViewsDoNotPaint()
+{
+    FedViews v;
+    PaintCounter counter;
+    for (QWidget *w : {static_cast<QWidget *>(&v.cn0), static_cast<QWidget *>(&v.sky),
+                       static_cast<QWidget *>(&v.tessel)}) {
+        w->resize(300, 300);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->installEventFilter(&counter);
+    }
+    const QByteArray stream = view_sample_stream(20);
+
+    // Shown: updates are coalesced into at most one paint per view per turn
+    // of the event loop, however many tables arrived in between.
+    counter.count = 0;
+    v.feed(stream);
+    QTRY_VERIFY(counter.count >= 3);
+    QCoreApplication::processEvents();
+    QVERIFY2(counter.count <= 6, qPrintable(QString::number(counter.count)));
+
+    // Hidden: no painting at all.
+    v.cn0.hide();
+    v.sky.hide();
+    v.tessel.hide();
+    QCoreApplication::processEvents();
+    counter.count = 0;
+    v.feed(stream);
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.count, 0);
+}
+
+QTEST_MAIN(TestSatelliteViewsFeed)
+#include "tst_satelliteviewsfeed.moc"

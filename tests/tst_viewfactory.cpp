@@ -1,0 +1,268 @@
+#include "CN0View.h"
+#include "ConstellationView.h"
+#include "KeobinParser.h"
+#include "MainWindow.h"
+#include "NmeaParser.h"
+#include "TesselView.h"
+#include "ViewFactory.h"
+#include "sate_table_fixture.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSettings>
+#include <QStatusBar>
+#include <QtTest>
+
+// QObject::receivers is protected; a pointer to it taken through a derived
+// class may be applied to any object.
+struct ReceiverCount : QObject
+{
+    static int of(const QObject *o, const char *signal)
+    {
+        return (o->*(&ReceiverCount::receivers))(signal);
+    }
+};
+
+class TestViewFactory : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void everyViewOpensOnce();
+    void secondRequestActivates();
+    void geometryIsStoredAndRestored();
+    void windowOutsideTheAreaIsPulledBack();
+    void closingDisconnects();
+    void connectionsReachTheViews();
+    void closeAllViews();
+    void idsWithoutAView();
+
+private:
+    void open(int id)
+    {
+        QMetaObject::invokeMethod(m_main, "onSubwndToolbtnClicked", Q_ARG(int, id));
+    }
+    QMdiArea *area() const { return m_main->findChild<QMdiArea *>(); }
+    QAbstractButton *button(int id) const
+    {
+        return m_main->findChild<QButtonGroup *>()->button(id);
+    }
+    QMdiSubWindow *subWindowOf(int id) const;
+
+    MainWindow *m_main = nullptr;
+};
+
+void TestViewFactory::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+}
+
+void TestViewFactory::init()
+{
+    QSettings().clear();
+    m_main = new MainWindow;
+    m_main->resize(1200, 800);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+}
+
+void TestViewFactory::cleanup()
+{
+    delete m_main;
+    m_main = nullptr;
+}
+
+QMdiSubWindow *TestViewFactory::subWindowOf(int id) const
+{
+    const view_row *row = ViewFactory::row(id);
+    const auto subs = area()->subWindowList();
+    for (QMdiSubWindow *sub : subs)
+        if (sub->widget() && row &&
+            QByteArray(sub->widget()->metaObject()->className()) == row->className)
+            return sub;
+    return nullptr;
+}
+
+void TestViewFactory::everyViewOpensOnce()
+{
+    QVERIFY(ViewFactory::rowCount() >= 3);
+    for (int i = 0; i < ViewFactory::rowCount(); ++i) {
+        const view_row &row = ViewFactory::rowAt(i);
+        QVERIFY(!button(row.id)->isChecked());
+        open(row.id);
+        QCOMPARE(area()->subWindowList().size(), i + 1);
+        QMdiSubWindow *sub = subWindowOf(row.id);
+        QVERIFY2(sub, row.className);
+        QVERIFY(sub->isVisible());
+        QVERIFY(sub->widget()->parent() == sub);
+        QCOMPARE(sub->windowTitle(), sub->widget()->windowTitle());
+        QVERIFY(!sub->widget()->windowIcon().isNull());
+        QCOMPARE(sub->windowIcon().cacheKey(), sub->widget()->windowIcon().cacheKey());
+        QVERIFY(button(row.id)->isChecked());
+        QCOMPARE(sub->widget()->minimumSizeHint(), QSize(0, 0));
+    }
+}
+
+void TestViewFactory::secondRequestActivates()
+{
+    open(4);
+    open(5);
+    QMdiSubWindow *cn0 = subWindowOf(4);
+    QCOMPARE(area()->activeSubWindow(), subWindowOf(5));
+    // A click on the button of an open view unchecks it; the factory checks
+    // it again and only brings the view forward.
+    button(4)->click();
+    QCOMPARE(area()->subWindowList().size(), 2);
+    QCOMPARE(area()->activeSubWindow(), cn0);
+    QVERIFY(button(4)->isChecked());
+}
+
+void TestViewFactory::geometryIsStoredAndRestored()
+{
+    open(10);
+    QMdiSubWindow *sub = subWindowOf(10);
+    sub->setGeometry(120, 80, 333, 222);
+    const QByteArray saved = sub->saveGeometry();
+    sub->close();
+    QTRY_VERIFY(!subWindowOf(10));
+    QCOMPARE(QSettings().value("SubWindow10/Geometry").toByteArray(), saved);
+    QVERIFY(!button(10)->isChecked());
+
+    open(10);
+    sub = subWindowOf(10);
+    QVERIFY(sub);
+    QCOMPARE(sub->geometry(), QRect(120, 80, 333, 222));
+
+    // Settings from an earlier run are used for the first opening too; an
+    // unusable value leaves the area's placement.
+    QSettings().setValue("SubWindow4/Geometry", QByteArray("junk"));
+    open(4);
+    QVERIFY(subWindowOf(4));
+}
+
+void TestViewFactory::windowOutsideTheAreaIsPulledBack()
+{
+    open(5);
+    QMdiSubWindow *sub = subWindowOf(5);
+    const QSize areaSize = area()->size();
+    // 30 pixels wide inside the area: too little to grab.
+    sub->move(areaSize.width() - 30, 50);
+    open(5);
+    QCOMPARE(sub->pos(), QPoint(0, 0));
+    // 50 by 40 inside: left where it is.
+    sub->move(areaSize.width() - 50, areaSize.height() - 40);
+    open(5);
+    QCOMPARE(sub->pos(), QPoint(areaSize.width() - 50, areaSize.height() - 40));
+    // Entirely outside.
+    sub->move(-1000, -1000);
+    open(5);
+    QCOMPARE(sub->pos(), QPoint(0, 0));
+}
+
+void TestViewFactory::closingDisconnects()
+{
+    auto *nmea = m_main->findChild<NmeaParser *>();
+    auto *keobin = m_main->findChild<KeobinParser *>();
+    QVERIFY(nmea && keobin);
+    const char *tableSignal = SIGNAL(broadcastGnssSatellites(gnss_sate_table));
+    const int before = ReceiverCount::of(nmea, tableSignal);
+    const int beforeK = ReceiverCount::of(keobin, tableSignal);
+    const int beforeYaw = ReceiverCount::of(nmea, SIGNAL(broadcastGnssYaw(double)));
+    open(4);
+    open(5);
+    open(10);
+    QCOMPARE(ReceiverCount::of(nmea, tableSignal), before + 2);
+    QCOMPARE(ReceiverCount::of(keobin, tableSignal), beforeK + 2);
+    QCOMPARE(ReceiverCount::of(nmea, SIGNAL(broadcastGnssYaw(double))), beforeYaw + 1);
+
+    QPointer<QWidget> view = subWindowOf(4)->widget();
+    subWindowOf(4)->close();
+    QTRY_VERIFY(view.isNull());
+    // The view itself was closed first and kept its options.
+    QVERIFY(QSettings().contains("CN0View/Filter"));
+    QCOMPARE(ReceiverCount::of(nmea, tableSignal), before + 1);
+    QCOMPARE(ReceiverCount::of(keobin, tableSignal), beforeK + 1);
+    subWindowOf(10)->close();
+    QTRY_COMPARE(ReceiverCount::of(nmea, SIGNAL(broadcastGnssYaw(double))), beforeYaw);
+    // The parsers go on publishing without a receiver.
+    gnss_sate_table table;
+    sate_fixture_clear(&table);
+    Q_EMIT nmea->broadcastGnssSatellites(table);
+    Q_EMIT nmea->broadcastGnssYaw(12);
+}
+
+void TestViewFactory::connectionsReachTheViews()
+{
+    auto *nmea = m_main->findChild<NmeaParser *>();
+    auto *keobin = m_main->findChild<KeobinParser *>();
+    open(4);
+    open(5);
+    open(10);
+    auto *cn0 = qobject_cast<CN0View *>(subWindowOf(4)->widget());
+    auto *sky = qobject_cast<ConstellationView *>(subWindowOf(5)->widget());
+    auto *tessel = qobject_cast<TesselView *>(subWindowOf(10)->widget());
+    QVERIFY(cn0 && sky && tessel);
+
+    gnss_sate_table table;
+    sate_fixture_clear(&table);
+    sate_fixture_add(&table, 7, 7, 40, 100, true, {{1, 42}});
+    Q_EMIT nmea->broadcastGnssSatellites(table);
+    QVERIFY(cn0->table().sates[7].valid);
+    QCOMPARE(sky->track(7).n, 1);
+    sate_fixture_add(&table, 8, 8, 41, 101, true, {{1, 42}});
+    Q_EMIT keobin->broadcastGnssSatellites(table);
+    QVERIFY(cn0->table().sates[8].valid);
+    QCOMPARE(sky->track(8).n, 1);
+
+    Q_EMIT nmea->broadcastGnssYaw(123.5);
+    Q_EMIT nmea->broadcastTesselFixMode('E');
+    QCOMPARE(tessel->yaw(), 123.5);
+    QCOMPARE(tessel->fixMode(), 'E');
+
+    // Status messages of the views reach the status bar.
+    Q_EMIT cn0->showStatusMessage(QStringLiteral("from cn0"), 3000);
+    QCOMPARE(m_main->statusBar()->currentMessage(), QStringLiteral("from cn0"));
+    Q_EMIT sky->showStatusMessage(QStringLiteral("from sky"));
+    QCOMPARE(m_main->statusBar()->currentMessage(), QStringLiteral("from sky"));
+}
+
+void TestViewFactory::closeAllViews()
+{
+    for (int i = 0; i < ViewFactory::rowCount(); ++i)
+        open(ViewFactory::rowAt(i).id);
+    QMetaObject::invokeMethod(m_main, "onCloseAllViews");
+    QTRY_VERIFY(area()->subWindowList().isEmpty());
+    QSettings s;
+    for (int i = 0; i < ViewFactory::rowCount(); ++i) {
+        const int id = ViewFactory::rowAt(i).id;
+        QVERIFY(!button(id)->isChecked());
+        QVERIFY(!s.value(QStringLiteral("SubWindow%1/Geometry").arg(id)).toByteArray().isEmpty());
+    }
+    // Reopening creates a new instance.
+    open(4);
+    QCOMPARE(area()->subWindowList().size(), 1);
+}
+
+void TestViewFactory::idsWithoutAView()
+{
+    open(-1);
+    open(23);
+    QVERIFY(area()->subWindowList().isEmpty());
+    for (int id = 0; id < MainWindow::ViewCount; ++id) {
+        if (ViewFactory::row(id))
+            continue;
+        button(id)->click();
+        QVERIFY(area()->subWindowList().isEmpty());
+        QVERIFY(!button(id)->isChecked());
+    }
+}
+
+QTEST_MAIN(TestViewFactory)
+#include "tst_viewfactory.moc"

@@ -1,0 +1,113 @@
+#include "MainWindow.h"
+#include "NmeaParser.h"
+#include "ViewFactory.h"
+#include "appearance.h"
+#include "nmea_test_support.h"
+#include "view_sample_stream.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QtTest>
+#include <cstring>
+
+// Replays a recording into the main window with every built view open and
+// checks that each view draws something. With ORBALYX_SCREENSHOT_DIR set it
+// also saves the window and each view there, and with ORBALYX_SCREEN_GRAB the
+// whole screen (scripts/view-screenshots.sh runs it under Xvfb in both
+// themes); ORBALYX_THEME picks the theme and ORBALYX_SAMPLE an NMEA recording
+// to replay instead of the built-in one.
+class TestViewScreenshots : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void replayWithViewsOpen();
+};
+
+void TestViewScreenshots::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    QSettings().clear();
+    // The sky plot with its C/N0 grid and scale, to see all it draws.
+    QSettings().setValue(QStringLiteral("ConstellView/Simple"), false);
+    const QByteArray theme = qgetenv("ORBALYX_THEME");
+    appTheme = theme.isEmpty() ? QStringLiteral("light") : QString::fromLatin1(theme).toLower();
+    applyThemePalette();
+}
+
+static int distinctColours(const QImage &img)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3)
+            colours.insert(img.pixel(x, y));
+    return int(colours.size());
+}
+
+void TestViewScreenshots::replayWithViewsOpen()
+{
+    MainWindow main;
+    main.resize(1500, 950);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    for (int i = 0; i < ViewFactory::rowCount(); ++i)
+        QMetaObject::invokeMethod(&main, "onSubwndToolbtnClicked",
+                                  Q_ARG(int, ViewFactory::rowAt(i).id));
+    auto *area = main.findChild<QMdiArea *>();
+    area->tileSubWindows();
+
+    QByteArray recording = view_sample_stream(90);
+    const QByteArray samplePath = qgetenv("ORBALYX_SAMPLE");
+    if (!samplePath.isEmpty()) {
+        QFile f(QString::fromLocal8Bit(samplePath));
+        QVERIFY2(f.open(QIODevice::ReadOnly), samplePath.constData());
+        recording = f.readAll();
+    }
+    auto *parser = main.findChild<NmeaParser *>();
+    QVERIFY(parser);
+    auto *reader = new nmea_reader;
+    std::memset(reader, 0, sizeof *reader);
+    // Line by line with the event loop turning, as a live stream arrives.
+    qsizetype start = 0;
+    while (start < recording.size()) {
+        qsizetype end = recording.indexOf('\n', start);
+        end = end < 0 ? recording.size() : end + 1;
+        nmea_test_feed(*parser, *reader, recording.mid(start, end - start));
+        QCoreApplication::processEvents();
+        start = end;
+    }
+    delete reader;
+    QTest::qWait(50);
+
+    const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
+    const auto subs = area->subWindowList();
+    QCOMPARE(subs.size(), ViewFactory::rowCount());
+    for (QMdiSubWindow *sub : subs) {
+        const QImage img = sub->widget()->grab().toImage();
+        QVERIFY2(distinctColours(img) > 8, sub->widget()->metaObject()->className());
+        if (!dir.isEmpty())
+            img.save(
+                QDir(dir).filePath(QStringLiteral("%1-%2.png")
+                                       .arg(appTheme, sub->widget()->metaObject()->className())));
+    }
+    if (!dir.isEmpty())
+        main.grab().save(QDir(dir).filePath(QStringLiteral("%1-window.png").arg(appTheme)));
+    // The whole screen as the window system shows it (under Xvfb).
+    const QString screen = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREEN_GRAB"));
+    if (!screen.isEmpty())
+        QCOMPARE(QProcess::execute(QStringLiteral("import"),
+                                   {QStringLiteral("-window"), QStringLiteral("root"), screen}),
+                 0);
+}
+
+QTEST_MAIN(TestViewScreenshots)
+#include "tst_viewscreenshots.moc"

@@ -1,0 +1,436 @@
+#include "CN0View.h"
+#include "ui_cn0view.h"
+
+#include "WrapCntDlg.h"
+#include "dialog_hooks.h"
+#include "gnss_helpers.h"
+#include "view_colors.h"
+#include "view_menus.h"
+
+#include <QActionGroup>
+#include <QDebug>
+#include <QDialog>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <cstring>
+
+namespace {
+
+const QColor kUnusedBar(0x95, 0xA5, 0xA6);
+
+// Fills the rectangle between two corners (both included) and draws its
+// outline on the same pixels.
+void fillOutlined(QPainter *painter, const QRect &r, const QColor &fill, const QColor &outline)
+{
+    painter->fillRect(r, fill);
+    painter->setPen(outline);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+} // namespace
+
+CN0View::CN0View(QWidget *parent) : QWidget(parent), ui(new Ui::CN0View)
+{
+    ui->setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/gfx/cn0view.png")));
+    setWindowTitle(tr("CN0 View"));
+    std::memset(&m_table, 0, sizeof m_table);
+
+    m_filter = m_settings.value(QStringLiteral("CN0View/Filter"), 0xFFFF).toInt();
+    m_bandFilter = m_settings.value(QStringLiteral("CN0View/FreqBandFilter"), 15).toInt();
+    m_scheme = m_settings.value(QStringLiteral("CN0View/Scheme"), 1).toInt();
+    const bool split = m_settings.value(QStringLiteral("CN0View/IsSplit"), false).toBool();
+    const bool autoAdjust =
+        m_settings.value(QStringLiteral("CN0View/AutoAdjustBarWidth"), true).toBool();
+    m_minBarWidth = m_settings.value(QStringLiteral("CN0View/MinBarWidth"), 32).toInt();
+    m_wrapCount = m_settings.value(QStringLiteral("CN0View/WrapCount"), 80).toInt();
+
+    buildContextMenu();
+    m_actSplit->setChecked(split);
+    m_actAutoAdjust->setChecked(autoAdjust);
+    m_timerId = startTimer(500);
+}
+
+CN0View::~CN0View()
+{
+    delete ui;
+}
+
+void CN0View::buildContextMenu()
+{
+    m_menu = new QMenu(this);
+    QAction *capture =
+        m_menu->addAction(QIcon(QStringLiteral(":/gfx/camera.png")), tr("Capture View"));
+    connect(capture, &QAction::triggered, this, &CN0View::captureView);
+
+    m_actAutoAdjust = m_menu->addAction(tr("Auto Adjust Bar Width"));
+    m_actAutoAdjust->setCheckable(true);
+
+    m_barWidthMenu = m_menu->addMenu(tr("Minimum Bar Width"));
+    m_barWidthGroup = new QActionGroup(this);
+    m_barWidthGroup->setExclusive(true);
+    for (int width : {20, 24, 28, 32, 36}) {
+        QAction *a = m_barWidthMenu->addAction(QString::number(width));
+        a->setData(width);
+        a->setCheckable(true);
+        a->setChecked(width == m_minBarWidth);
+        m_barWidthGroup->addAction(a);
+        connect(a, &QAction::triggered, this, &CN0View::onActionBarWidth);
+    }
+
+    QAction *mapping = m_menu->addAction(tr("Signal ID Mapping"));
+    connect(mapping, &QAction::triggered, this, &CN0View::onSignalIDMapping);
+
+    m_actSplit = m_menu->addAction(tr("Split"));
+    m_actSplit->setCheckable(true);
+    connect(m_actSplit, &QAction::triggered, this, &CN0View::onSplitModeChanged);
+
+    m_actWrapCount = m_menu->addAction(tr("Wrap Count"));
+    connect(m_actWrapCount, &QAction::triggered, this, &CN0View::onEditWrapCount);
+
+    m_menu->addSection(tr("Color Scheme"));
+    m_schemeGroup = new QActionGroup(this);
+    m_schemeGroup->setExclusive(true);
+    const QString schemes[] = {tr("Classical"), tr("Colorful")};
+    for (int i = 0; i < 2; ++i) {
+        QAction *a = m_menu->addAction(schemes[i]);
+        a->setData(i);
+        a->setCheckable(true);
+        a->setChecked(i == m_scheme);
+        m_schemeGroup->addAction(a);
+    }
+    connect(m_schemeGroup, &QActionGroup::triggered, this, &CN0View::onScheme);
+
+    m_menu->addSection(tr("Satellites Filter"));
+    m_constellGroup = add_filter_actions(m_menu, constellation_filter_texts(), m_filter);
+    connect(m_constellGroup, &QActionGroup::triggered, this, &CN0View::onConstellFilter);
+
+    m_menu->addSection(tr("Signal Band"));
+    QStringList bands;
+    for (int i = 0; i < 4; ++i)
+        bands << QString::fromLatin1(gnss_band_name(i));
+    m_bandGroup = add_filter_actions(m_menu, bands, m_bandFilter);
+    connect(m_bandGroup, &QActionGroup::triggered, this, &CN0View::onFreqBandFilter);
+}
+
+void CN0View::onGnssSatesInfo(const gnss_sate_table &st)
+{
+    m_table = st;
+    update();
+}
+
+void CN0View::onGnssNavMode(nav_mode) {}
+
+void CN0View::onConstellFilter(QAction *act)
+{
+    m_filter = apply_filter_action(m_filter, act);
+    qDebug() << "Action triggered" << act->text() << act->data().toInt();
+    qDebug().noquote() << QString::asprintf("Filer=0x%02X", m_filter);
+    update();
+}
+
+void CN0View::onFreqBandFilter(QAction *a)
+{
+    m_bandFilter = apply_filter_action(m_bandFilter, a);
+    qDebug() << "Freq band action:" << a->text() << a->data().toInt();
+    qDebug().noquote() << QString::asprintf("Freq band filter = 0x%02X", m_bandFilter);
+    update();
+}
+
+void CN0View::onScheme(QAction *act)
+{
+    m_scheme = act->data().toInt();
+    update();
+}
+
+void CN0View::onActionBarWidth()
+{
+    if (auto *a = qobject_cast<QAction *>(sender()))
+        m_minBarWidth = a->data().toInt();
+    update();
+}
+
+void CN0View::onEditWrapCount()
+{
+    auto *dlg = new WrapCntDlg(this);
+    dlg->setValue(m_wrapCount);
+    if (dialog_hooks::execDialog(dlg) == QDialog::Accepted)
+        m_wrapCount = dlg->value();
+    delete dlg;
+    update();
+}
+
+void CN0View::onSplitModeChanged()
+{
+    update();
+}
+
+void CN0View::onSignalIDMapping()
+{
+    qDebug() << "SignalIDMapping";
+    char text[4096];
+    text[0] = '\0';
+    gnss_signal_id_table_text(text, sizeof text);
+    auto *dlg = new QDialog(this);
+    auto *layout = new QVBoxLayout(dlg);
+    auto *edit = new QPlainTextEdit(dlg);
+    edit->setReadOnly(true);
+    edit->setPlainText(QString::fromLatin1(text));
+    layout->addWidget(edit);
+    dlg->setMinimumSize(700, 400);
+    dlg->setWindowTitle(QStringLiteral("NMEA Signal ID/Channel Table"));
+    dialog_hooks::execDialog(dlg);
+    delete dlg;
+}
+
+void CN0View::captureView()
+{
+    copy_view_to_clipboard(this);
+    Q_EMIT showStatusMessage(tr("Copy CN0 image to clipboard"), 3000);
+}
+
+void CN0View::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::RightButton)
+        m_menu->popup(e->globalPosition().toPoint());
+}
+
+void CN0View::closeEvent(QCloseEvent *e)
+{
+    m_settings.setValue(QStringLiteral("CN0View/Filter"), m_filter);
+    m_settings.setValue(QStringLiteral("CN0View/FreqBandFilter"), m_bandFilter);
+    m_settings.setValue(QStringLiteral("CN0View/Scheme"), m_scheme);
+    m_settings.setValue(QStringLiteral("CN0View/IsSplit"), m_actSplit->isChecked());
+    m_settings.setValue(QStringLiteral("CN0View/AutoAdjustBarWidth"), m_actAutoAdjust->isChecked());
+    m_settings.setValue(QStringLiteral("CN0View/MinBarWidth"), m_minBarWidth);
+    m_settings.setValue(QStringLiteral("CN0View/WrapCount"), m_wrapCount);
+    QWidget::closeEvent(e);
+}
+
+void CN0View::timerEvent(QTimerEvent *e)
+{
+    if (e->timerId() != m_timerId)
+        return;
+    m_actWrapCount->setEnabled(!m_actSplit->isChecked());
+    m_actWrapCount->setText(tr("Wrap Count (%1)").arg(m_wrapCount));
+}
+
+bool CN0View::passesBand(int constellation, int id) const
+{
+    // A signal of no known band has all bits set and passes any selection.
+    return (gnss_signal_band_bit(constellation, id) & m_bandFilter) != 0;
+}
+
+void CN0View::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QColor fg = palette().color(QPalette::WindowText);
+    const QColor bg = palette().color(QPalette::Window);
+    const bool split = m_actSplit->isChecked();
+
+    // Layout pass: counts, and where the rows break.
+    int viewed = 0;
+    int used = 0;
+    bool present[8] = {};
+    int sigViewed[8][16] = {};
+    int sigUsed[8][16] = {};
+    int bandViewed[4] = {};
+    int bandUsed[4] = {};
+    bool opensRow[GNSS_SATE_TABLE_SIZE] = {};
+    int barCount[GNSS_SATE_TABLE_SIZE] = {};
+    int rowOpenings = 0;
+    int prevConstellation = GNSS_UNKNOWN;
+    int running = 0;
+    int rowPixels = 0;
+    int rowSignals = 0;
+    int maxRowPixels = 0;
+    int maxRowSignals = 0;
+    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+        const gnss_sate &sate = m_table.sates[i];
+        const int c = gnss_index_to_constellation(i);
+        if (!(m_filter & (1 << c)) || !sate.valid)
+            continue;
+        ++viewed;
+        if (sate.used)
+            ++used;
+        present[c] = true;
+        int bars = 0;
+        for (int k = 0; k < 16; ++k) {
+            const gnss_sate_signal &sig = sate.signals[k];
+            if (!sig.valid || !passesBand(c, sig.id) || sig.cn0 == 0)
+                continue;
+            ++bars;
+            ++sigViewed[c][k];
+            if (sate.used)
+                ++sigUsed[c][k];
+            const int band = gnss_signal_band_index(c, k);
+            if (band >= 0 && band <= 3) {
+                ++bandViewed[band];
+                if (sate.used)
+                    ++bandUsed[band];
+            }
+        }
+        const int n = qMax(bars, 1);
+        barCount[i] = n;
+        running += n;
+        bool opens = false;
+        if (split) {
+            opens = c != prevConstellation;
+        } else if (running >= m_wrapCount) {
+            opens = true;
+            running = 0;
+        } else if (prevConstellation == GNSS_UNKNOWN && c != GNSS_UNKNOWN) {
+            opens = true;
+        }
+        prevConstellation = c;
+        if (opens) {
+            ++rowOpenings;
+            opensRow[i] = true;
+            maxRowPixels = qMax(maxRowPixels, rowPixels);
+            maxRowSignals = qMax(maxRowSignals, rowSignals);
+            rowPixels = 8;
+            rowSignals = n;
+        } else {
+            rowPixels += 8;
+            rowSignals += n;
+        }
+    }
+    maxRowPixels = qMax(maxRowPixels, rowPixels);
+    maxRowSignals = qMax(maxRowSignals, rowSignals);
+
+    const int rows = qMax(rowOpenings, 1);
+    const int W = qMax(width(), 200);
+    const int H = qMax(height() / rows, 120);
+
+    painter.fillRect(rect(), bg);
+
+    if (m_scheme == 0) {
+        painter.save();
+        painter.translate((W - 160) / 2, 5);
+        for (int band = 0; band < 4; ++band) {
+            if (!(m_bandFilter & (1 << band)))
+                continue;
+            painter.fillRect(QRect(QPoint(0, 0), QPoint(15, 15)), band_legend_color(band));
+            painter.setPen(fg);
+            painter.drawText(QRect(18, 0, 24, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                             QString::fromLatin1(gnss_band_name(band)));
+            painter.translate(40, 0);
+        }
+        painter.restore();
+    }
+
+    if (!split) {
+        painter.setPen(fg);
+        painter.drawText(QRect(5, 5, 1000, 20), Qt::AlignLeft,
+                         QStringLiteral("Used/View: %1/%2").arg(used).arg(viewed));
+        if (bandViewed[0] || bandViewed[1] || bandViewed[2] || bandViewed[3]) {
+            QString summary;
+            for (int band = 0; band < 4; ++band)
+                summary += QString::asprintf("%s:%d/%d ", gnss_band_name(band), bandUsed[band],
+                                             bandViewed[band]);
+            painter.drawText(QRect(5, 25, 1000, 20), Qt::AlignLeft, summary);
+        }
+        painter.translate(5, H - 40);
+    }
+
+    int b = m_minBarWidth;
+    if (m_actAutoAdjust->isChecked())
+        b = qMax(((W - 10) - maxRowPixels) / qMax(maxRowSignals, 12), m_minBarWidth);
+
+    int r = 0;
+    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+        const gnss_sate &sate = m_table.sates[i];
+        const int c = gnss_index_to_constellation(i);
+        if (!present[c] || !sate.valid)
+            continue;
+        if (opensRow[i]) {
+            ++r;
+            painter.resetTransform();
+            painter.translate(5, H * r - 40);
+            qDebug() << "Part Index" << r;
+            if (split) {
+                QString header;
+                for (int k = 0; k < 16; ++k) {
+                    if (sigViewed[c][k] <= 0)
+                        continue;
+                    const char *name = gnss_signal_name(c, k);
+                    header += QString::asprintf("%s:%d/%d ", *name ? name : "U/V", sigUsed[c][k],
+                                                sigViewed[c][k]);
+                }
+                painter.setPen(fg);
+                painter.drawText(QRect(5, 45 - H, W - 10, 20), Qt::AlignLeft, header);
+                painter.drawText(QRect(QPoint(W - 196, 40 - H), QPoint(W - 15, 59 - H)),
+                                 Qt::AlignRight | Qt::AlignVCenter,
+                                 QString::fromLatin1(gnss_constellation_name(c)));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawLine(-5, 40, W - 4, 40);
+            }
+        }
+        drawSate2(&painter, b, H - 50, i, barCount[i], sate);
+    }
+}
+
+void CN0View::drawSate2(QPainter *painter, int width, int height, int svid, int signal_count,
+                        const gnss_sate &sate)
+{
+    const QColor fg = palette().color(QPalette::WindowText);
+    const QColor bg = palette().color(QPalette::Window);
+    const int b = width;
+    const int n = signal_count;
+    const int c = gnss_index_to_constellation(svid);
+
+    gnss_sate_signal sorted[16];
+    const int count = gnss_sorted_signals(c, &sate, sorted);
+    int j = 0;
+    for (int s = 0; s < count; ++s) {
+        const gnss_sate_signal &sig = sorted[s];
+        if (!passesBand(c, sig.id) || sig.cn0 == 0)
+            continue;
+        const int h = int(sig.cn0 / 60.0 * height);
+        QColor color = kUnusedBar;
+        if (sate.used)
+            color = m_scheme == 1 ? cn0_hue_color(sig.cn0) : signal_carrier_color(c, sig.id);
+        const int x0 = j * b;
+        const int x1 = j * b + b - 1;
+        fillOutlined(painter, QRect(QPoint(x0, -h), QPoint(x1, -1)), color, bg);
+        painter->setPen(Qt::black);
+        painter->drawText(QRect(QPoint(x0, -h), QPoint(x1, 17 - h)), Qt::AlignCenter,
+                          QString::number(sig.cn0));
+
+        // Slot id 0 names no single signal: label it as the main signal.
+        const int id = sig.id != 0 ? sig.id : (c == GNSS_GAL ? 7 : 1);
+        const char *name = gnss_signal_name(c, id);
+        if (*name) {
+            const QRect box(QPoint(x0, 1), QPoint(x1, 18));
+            fillOutlined(painter, box, signal_carrier_color(c, id), bg);
+            QString label = QString::fromLatin1(name);
+            if (painter->fontMetrics().horizontalAdvance(label) > b)
+                label = label.left(2);
+            painter->setPen(Qt::black);
+            painter->drawText(box, Qt::AlignCenter, label);
+        }
+        ++j;
+    }
+
+    painter->setPen(fg);
+    painter->drawLine(-4, 0, b * n + 8, 0);
+
+    const QRect satBox(QPoint(0, 19), QPoint(b * n - 1, 36));
+    QString label = QString::asprintf("%c%d", gnss_constellation_letter(c), sate.prn);
+    if (painter->fontMetrics().horizontalAdvance(label) > b * n)
+        label = QString::number(sate.prn);
+    if (sate.used) {
+        fillOutlined(painter, satBox, constellation_color(c), bg);
+        painter->setPen(Qt::white);
+    } else {
+        fillOutlined(painter, QRect(QPoint(1, 20), QPoint(b * n - 2, 35)), bg, fg);
+        painter->setPen(fg);
+    }
+    painter->drawText(satBox, Qt::AlignCenter, label);
+
+    painter->translate(b * n + 8, 0);
+}

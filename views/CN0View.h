@@ -1,0 +1,86 @@
+#ifndef CN0VIEW_H
+#define CN0VIEW_H
+
+#include "gnss_types.h"
+
+#include <QSettings>
+#include <QWidget>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QPainter;
+
+namespace Ui {
+class CN0View;
+}
+
+// Carrier-to-noise density of every satellite in view: one bar per received
+// signal, grouped per satellite, with filters by constellation and band.
+class CN0View : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CN0View(QWidget *parent = nullptr);
+    ~CN0View() override;
+
+    QSize sizeHint() const override { return QSize(480, 250); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+    const gnss_sate_table &table() const { return m_table; }
+    int constellationFilter() const { return m_filter; }
+    int bandFilter() const { return m_bandFilter; }
+    int scheme() const { return m_scheme; }
+    int minBarWidth() const { return m_minBarWidth; }
+    int wrapCount() const { return m_wrapCount; }
+    QMenu *contextMenu() const { return m_menu; }
+
+Q_SIGNALS:
+    void showStatusMessage(QString text, int duration = 3000);
+
+public Q_SLOTS:
+    void onGnssSatesInfo(const gnss_sate_table &st);
+    void onGnssNavMode(nav_mode navmode);
+    void onConstellFilter(QAction *act);
+    void onFreqBandFilter(QAction *a);
+    void onScheme(QAction *act);
+    void onActionBarWidth();
+    void onEditWrapCount();
+    void onSplitModeChanged();
+    void onSignalIDMapping();
+    void drawSate2(QPainter *painter, int width, int height, int svid, int signal_count,
+                   const gnss_sate &sate);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void timerEvent(QTimerEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void buildContextMenu();
+    void captureView();
+    bool passesBand(int constellation, int id) const;
+
+    Ui::CN0View *ui;
+    gnss_sate_table m_table;
+    QMenu *m_menu = nullptr;
+    QMenu *m_barWidthMenu = nullptr;
+    QAction *m_actAutoAdjust = nullptr;
+    QAction *m_actSplit = nullptr;
+    QAction *m_actWrapCount = nullptr;
+    QActionGroup *m_schemeGroup = nullptr;
+    QActionGroup *m_constellGroup = nullptr;
+    QActionGroup *m_bandGroup = nullptr;
+    QActionGroup *m_barWidthGroup = nullptr;
+    int m_filter = 0xFFFF;
+    int m_wrapCount = 80;
+    int m_minBarWidth = 32;
+    int m_bandFilter = 15;
+    int m_scheme = 1;
+    int m_timerId = 0;
+    QSettings m_settings;
+};
+
+#endif // CN0VIEW_H

@@ -1,0 +1,338 @@
+#include "ConstellationView.h"
+#include "ui_constellationview.h"
+
+#include "appearance.h"
+#include "gnss_helpers.h"
+#include "view_colors.h"
+#include "view_menus.h"
+
+#include <QActionGroup>
+#include <QDebug>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QtMath>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const QColor kUnused(0x95, 0xA5, 0xA6);
+const QColor kClouds(0xEC, 0xF0, 0xF1);
+const QColor kMidnight(0x2C, 0x3E, 0x50);
+
+} // namespace
+
+ConstellationView::ConstellationView(QWidget *parent)
+    : QWidget(parent), ui(new Ui::ConstellationView)
+{
+    ui->setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/gfx/constellation.png")));
+    setWindowTitle(tr("Constellation View"));
+    std::memset(&m_table, 0, sizeof m_table);
+
+    const QString sheet = appTheme == QLatin1String("light")
+                              ? QStringLiteral(":/gfx/digital7x.png")
+                              : QStringLiteral(":/gfx/digital7xd.png");
+    m_digits.load(sheet, QStringLiteral("1234567890$\u00b0.-km COUNT:EWS"), 27, 1);
+
+    buildContextMenu();
+    m_filter = m_settings.value(QStringLiteral("ConstellView/Filter"), 0xFFFF).toInt();
+    m_actSimple->setChecked(m_settings.value(QStringLiteral("ConstellView/Simple"), true).toBool());
+    m_actShowTrack->setChecked(
+        m_settings.value(QStringLiteral("ConstellationView/ShowTrack"), true).toBool());
+    const auto actions = m_constellGroup->actions();
+    for (QAction *a : actions)
+        a->setChecked(m_filter & (1 << a->data().toInt()));
+
+    std::memset(m_grid, 0, sizeof m_grid);
+    std::memset(m_tracks, 0, sizeof m_tracks);
+    m_markCount = 0;
+    setMouseTracking(true);
+    qDebug() << "ConstellView font" << font().family();
+}
+
+ConstellationView::~ConstellationView()
+{
+    delete ui;
+}
+
+void ConstellationView::buildContextMenu()
+{
+    m_menu = new QMenu(this);
+    QAction *capture =
+        m_menu->addAction(QIcon(QStringLiteral(":/gfx/camera.png")), tr("Capture view"));
+    connect(capture, &QAction::triggered, this, &ConstellationView::captureView);
+
+    m_actSimple = m_menu->addAction(tr("Simple mode"));
+    m_actSimple->setCheckable(true);
+    connect(m_actSimple, &QAction::triggered, this, qOverload<>(&QWidget::update));
+
+    QAction *clearCn0 =
+        m_menu->addAction(QIcon(QStringLiteral(":/gfx/remove")), tr("Clear CN0 samples"));
+    connect(clearCn0, &QAction::triggered, this, &ConstellationView::clearCn0Samples);
+
+    m_actShowTrack = m_menu->addAction(tr("Show track"));
+    m_actShowTrack->setCheckable(true);
+    connect(m_actShowTrack, &QAction::triggered, this, qOverload<>(&QWidget::update));
+
+    QAction *clearTracks = m_menu->addAction(tr("Clear SV tracks"));
+    connect(clearTracks, &QAction::triggered, this, &ConstellationView::onClearSVTracks);
+
+    m_menu->addSection(tr("Satellites filter"));
+    m_constellGroup = add_filter_actions(m_menu, constellation_filter_texts(), 0);
+    connect(m_constellGroup, &QActionGroup::triggered, this, &ConstellationView::onConstellFilter);
+}
+
+void ConstellationView::onGnssSatesInfo(const gnss_sate_table &st)
+{
+    m_table = st;
+    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+        const gnss_sate &e = m_table.sates[i];
+        if (!e.valid || !e.updated)
+            continue;
+        sv_track_push(&m_tracks[i], e.elevation, e.azimuth);
+        // A negative azimuth would truncate into sector 0; it is as invalid
+        // as one of 360 or more.
+        const int sector = e.azimuth / 15;
+        if (e.elevation > 89 || e.azimuth < 0 || sector > 23) {
+            Q_EMIT showStatusMessage(
+                QString::asprintf("Invalid azim and elev in constell view, prn=%d azim=%d elev=%d",
+                                  e.prn, e.azimuth, e.elevation),
+                5000);
+            continue;
+        }
+        sky_cn0_cell_add(&m_grid[sector][e.elevation / 10], e.cn0);
+    }
+    update();
+}
+
+void ConstellationView::onConstellFilter(QAction *action)
+{
+    m_filter = apply_filter_action(m_filter, action);
+    update();
+}
+
+void ConstellationView::onClearSVTracks()
+{
+    std::memset(m_tracks, 0, sizeof m_tracks);
+    update();
+}
+
+void ConstellationView::clearCn0Samples()
+{
+    std::memset(m_grid, 0, sizeof m_grid);
+    update();
+}
+
+void ConstellationView::captureView()
+{
+    copy_view_to_clipboard(this);
+    Q_EMIT showStatusMessage(tr("Copy constellation image to clipboard"), 3000);
+}
+
+void ConstellationView::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::RightButton)
+        m_menu->popup(e->globalPosition().toPoint());
+}
+
+QString ConstellationView::markTextAt(const QPoint &pos) const
+{
+    QString text;
+    for (unsigned i = 0; i < m_markCount; ++i) {
+        const sky_mark &m = m_marks[i];
+        const float dx = m.x - pos.x();
+        const float dy = m.y - pos.y();
+        if (dx * dx + dy * dy < 225)
+            text += QString::asprintf("%c%-3d %2d\u00b0 %3d\u00b0 %c\n",
+                                      gnss_constellation_letter(m.constellation), m.prn,
+                                      m.elevation, m.azimuth, m.used ? 'U' : ' ');
+    }
+    return text.trimmed();
+}
+
+void ConstellationView::mouseMoveEvent(QMouseEvent *e)
+{
+    const QString text = markTextAt(e->position().toPoint());
+    if (!text.isEmpty())
+        QToolTip::showText(e->globalPosition().toPoint(), text);
+}
+
+void ConstellationView::closeEvent(QCloseEvent *e)
+{
+    m_settings.setValue(QStringLiteral("ConstellView/Filter"), m_filter);
+    m_settings.setValue(QStringLiteral("ConstellView/Simple"), m_actSimple->isChecked());
+    m_settings.setValue(QStringLiteral("ConstellationView/ShowTrack"), m_actShowTrack->isChecked());
+    QWidget::closeEvent(e);
+}
+
+void ConstellationView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    const QColor fg = palette().color(QPalette::WindowText);
+    const QColor bg = palette().color(QPalette::Window);
+    const bool simple = m_actSimple->isChecked();
+    const bool showTrack = m_actShowTrack->isChecked();
+
+    painter.fillRect(rect(), bg);
+    const int R0 = qMin(w, h) / 2;
+    const int R = R0 - 30;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(w / 2, h / 2);
+
+    // C/N0 grid: each cell an annular sector, because inner rings are drawn
+    // over outer ones.
+    int sector0Mean[SKY_RINGS] = {};
+    if (!simple) {
+        painter.setPen(Qt::NoPen);
+        for (int s = 0; s < SKY_SECTORS; ++s) {
+            const int a = 15 * s;
+            for (int k = 0; k < SKY_RINGS; ++k) {
+                const sky_cn0_cell &cell = m_grid[s][k];
+                const int mean = cell.count > 0 ? int(cell.sum / cell.count) : 0;
+                painter.setBrush(mean != 0 ? cn0_hue_color(mean) : bg);
+                const int r = (9 - k) * R / 9;
+                const int corner = (s >= 7 && s <= 17) ? -r - 1 : -r;
+                painter.setPen(Qt::NoPen);
+                painter.drawPie(QRect(corner, corner, 2 * r + 1, 2 * r + 1), (90 - a) * 16,
+                                -15 * 16);
+                if (s == 0)
+                    sector0Mean[k] = mean;
+                if (k <= 7 && mean != 0) {
+                    painter.setPen(Qt::black);
+                    painter.drawText(sky_label_rect(r - R / 18, a + 7.5, 40, 20), Qt::AlignCenter,
+                                     QString::number(mean));
+                }
+            }
+        }
+    }
+
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(fg, 1, Qt::SolidLine));
+    painter.drawEllipse(QRect(QPoint(-R, -R), QPoint(R - 1, R - 1)));
+
+    QPen dashed(fg, 1, Qt::CustomDashLine);
+    dashed.setDashPattern({4, 2});
+    painter.setPen(dashed);
+    const int rings = simple ? 3 : 9;
+    for (int i = 1; i < rings; ++i) {
+        const int F = (rings - i) * R / rings;
+        painter.drawEllipse(QRect(QPoint(-F, -F), QPoint(F - 1, F - 1)));
+    }
+    const int spokes = simple ? 12 : 24;
+    painter.save();
+    for (int j = 0; j < spokes; ++j) {
+        painter.setRenderHint(QPainter::Antialiasing, j % 3 != 0);
+        painter.drawLine(0, -R, 0, 0);
+        painter.rotate(360.0 / spokes);
+    }
+    painter.restore();
+    painter.setPen(QPen(fg, 1, Qt::SolidLine));
+
+    const QFont baseFont = painter.font();
+    QFont compassFont = baseFont;
+    if (compassFont.pointSizeF() > 0)
+        compassFont.setPointSizeF(compassFont.pointSizeF() + 2);
+    else
+        compassFont.setPixelSize(compassFont.pixelSize() + 2);
+    compassFont.setWeight(QFont::Weight(700));
+    for (int j = 0; j < spokes; ++j) {
+        const int a = 360 * j / spokes;
+        const QRect box = sky_label_rect(R0 - 15, a, 40, 30);
+        if (a % 90 == 0) {
+            static const char *const compass[] = {"N", "E", "S", "W"};
+            painter.setFont(compassFont);
+            painter.drawText(box, Qt::AlignCenter, QString::fromLatin1(compass[a / 90]));
+            painter.setFont(baseFont);
+        } else {
+            painter.drawText(box, Qt::AlignCenter, QStringLiteral("%1\u00b0").arg(a));
+        }
+    }
+
+    if (!simple) {
+        const double s75 = std::sin(qDegreesToRadians(7.5));
+        const double c75 = std::cos(qDegreesToRadians(7.5));
+        for (int k = 0; k < SKY_RINGS; ++k) {
+            if (sector0Mean[k] != 0)
+                continue;
+            const int rr = int((9 - k) * R / 9 - (R / 9) * 0.7);
+            const int x = int(rr * s75);
+            const int y = int(-rr * c75);
+            m_digits.drawTextAligned(&painter, QRect(QPoint(x - 20, y - 10), QPoint(x + 19, y + 9)),
+                                     QString::asprintf("%d\u00b0", 10 * (k + 1)), Qt::AlignCenter);
+        }
+    }
+
+    m_markCount = 0;
+    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+        const gnss_sate &e = m_table.sates[i];
+        const int c = gnss_index_to_constellation(i);
+        if (!(m_filter & (1 << c)) || !e.valid)
+            continue;
+        const QColor color = e.used ? constellation_color(c) : kUnused;
+        if (showTrack) {
+            const sv_track &t = m_tracks[i];
+            for (int l = 0; l < SV_TRACK_POINTS; ++l) {
+                const sv_track_point &tp = t.points[(t.n + l) % SV_TRACK_POINTS];
+                if (!tp.present)
+                    continue;
+                const QPoint p = sky_point(R, tp.elevation, tp.azimuth);
+                painter.fillRect(QRect(QPoint(p.x() - 2, p.y() - 2), QPoint(p.x() + 1, p.y() + 1)),
+                                 color);
+            }
+        }
+        const QPoint p = sky_point(R, e.elevation, e.azimuth);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QRect(QPoint(p.x() - 15, p.y() - 15), QPoint(p.x() + 14, p.y() + 14)));
+        painter.setPen(e.used ? kClouds : kMidnight);
+        painter.drawText(QRect(p.x() - 20, p.y() - 10, 40, 20), Qt::AlignCenter,
+                         QString::asprintf("%c%d", gnss_constellation_letter(c), e.prn));
+        if (m_markCount < SKY_MARKS_MAX) {
+            sky_mark &m = m_marks[m_markCount++];
+            m.x = p.x() + w / 2;
+            m.y = p.y() + h / 2;
+            m.elevation = e.elevation;
+            m.azimuth = uint16_t(e.azimuth);
+            m.prn = e.prn;
+            m.constellation = c;
+            m.used = e.used;
+        }
+    }
+
+    painter.resetTransform();
+    painter.translate(1, 3);
+    for (int c = 0; c < 7; ++c) {
+        if (!(m_filter & (1 << c)))
+            continue;
+        painter.fillRect(QRect(QPoint(0, 0), QPoint(15, 15)), constellation_color(c));
+        painter.fillRect(QRect(QPoint(20, 0), QPoint(64, 15)), bg);
+        painter.setPen(kClouds);
+        painter.drawText(QRect(QPoint(0, 0), QPoint(15, 15)), Qt::AlignCenter,
+                         QString(QLatin1Char(gnss_constellation_letter(c))));
+        painter.setPen(fg);
+        painter.drawText(QRect(QPoint(20, 0), QPoint(64, 15)), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromLatin1(gnss_constellation_name(c)));
+        painter.translate(0, 20);
+    }
+
+    if (!simple) {
+        painter.resetTransform();
+        painter.translate(w - 19, 3);
+        QLinearGradient gradient(0, 80, 0, 0);
+        for (int i = 0; i <= 4; ++i)
+            gradient.setColorAt(i * 0.25, QColor::fromHsv(30 * i, 220, 235, 255));
+        painter.fillRect(QRect(QPoint(0, 0), QPoint(15, 79)), gradient);
+        m_digits.drawTextAligned(&painter, QRect(QPoint(0, 0), QPoint(15, 19)),
+                                 QStringLiteral("60"), Qt::AlignHCenter | Qt::AlignTop);
+        m_digits.drawTextAligned(&painter, QRect(QPoint(0, 30), QPoint(15, 49)),
+                                 QStringLiteral("30"), Qt::AlignCenter);
+        m_digits.drawTextAligned(&painter, QRect(QPoint(0, 60), QPoint(15, 79)),
+                                 QStringLiteral("0"), Qt::AlignHCenter | Qt::AlignBottom);
+    }
+}

@@ -1,0 +1,76 @@
+#ifndef CONSTELLATIONVIEW_H
+#define CONSTELLATIONVIEW_H
+
+#include "BitmapFont.h"
+#include "gnss_types.h"
+#include "sky_plot.h"
+
+#include <QSettings>
+#include <QWidget>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+
+namespace Ui {
+class ConstellationView;
+}
+
+// Polar sky plot of the last satellite table, with each satellite's recent
+// track and a grid of the mean C/N0 seen in every part of the sky.
+class ConstellationView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ConstellationView(QWidget *parent = nullptr);
+    ~ConstellationView() override;
+
+    QSize sizeHint() const override { return QSize(300, 300); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+    int constellationFilter() const { return m_filter; }
+    const sky_cn0_cell &cell(int sector, int ring) const { return m_grid[sector][ring]; }
+    const sv_track &track(int index) const { return m_tracks[index]; }
+    unsigned markCount() const { return m_markCount; }
+    const sky_mark &mark(int i) const { return m_marks[i]; }
+    // The hover text for a pointer at pos; empty when no satellite is near.
+    QString markTextAt(const QPoint &pos) const;
+    QMenu *contextMenu() const { return m_menu; }
+    const BitmapFont &digits() const { return m_digits; }
+
+Q_SIGNALS:
+    void showStatusMessage(QString text, int duration = 3000);
+
+public Q_SLOTS:
+    void onGnssSatesInfo(const gnss_sate_table &st);
+    void onConstellFilter(QAction *action);
+    void onClearSVTracks();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void buildContextMenu();
+    void captureView();
+    void clearCn0Samples();
+
+    Ui::ConstellationView *ui;
+    gnss_sate_table m_table;
+    BitmapFont m_digits;
+    QMenu *m_menu = nullptr;
+    QActionGroup *m_constellGroup = nullptr;
+    int m_filter = 0xFFFF;
+    sky_cn0_cell m_grid[SKY_SECTORS][SKY_RINGS];
+    QAction *m_actSimple = nullptr;
+    QAction *m_actShowTrack = nullptr;
+    sv_track m_tracks[GNSS_SATE_TABLE_SIZE];
+    unsigned m_markCount = 0;
+    sky_mark m_marks[SKY_MARKS_MAX];
+    QSettings m_settings;
+};
+
+#endif // CONSTELLATIONVIEW_H

@@ -1,0 +1,507 @@
+#include "PlotsView.h"
+
+#include "PlotsOptDlg.h"
+#include "QCustomPlotWrapper.h"
+#include "TimePlotSeries.h"
+#include "gnss_helpers.h"
+#include "ui_ChartView.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const char *const kPlotNames[PlotsView::PlotCount] = {
+    QT_TRANSLATE_NOOP("PlotsView", "Latitude"), QT_TRANSLATE_NOOP("PlotsView", "Longitude"),
+    QT_TRANSLATE_NOOP("PlotsView", "Altitude"), QT_TRANSLATE_NOOP("PlotsView", "FixQuality"),
+    QT_TRANSLATE_NOOP("PlotsView", "Speed"),    QT_TRANSLATE_NOOP("PlotsView", "Bearing"),
+};
+
+const char *const kMaskKey = "PlotsView/PlotsMask";
+const char *const kOptKey = "PlotsView/PlotsOpt";
+
+// Metres per degree of latitude for the width of the position bands.
+const double kMetresPerDegree = 111000.0;
+
+QString speedTitle(int unit)
+{
+    switch (unit) {
+    case 0:
+        return QStringLiteral("Speed(m/s)");
+    case 1:
+        return QStringLiteral("Speed(km/h)");
+    case 2:
+        return QStringLiteral("Speed(knot)");
+    default:
+        return QStringLiteral("Speed");
+    }
+}
+
+QString bearingTitle(int type)
+{
+    switch (type) {
+    case 0:
+        return QStringLiteral("Bearing(0°~360°)");
+    case 1:
+        return QStringLiteral("Bearing(-180°~180°)");
+    default:
+        return QStringLiteral("Bearing");
+    }
+}
+
+// Times that cannot be a time of day (an empty field, a garbled one) say
+// nothing about epochs or days.
+bool usableTime(const gnss_time &t)
+{
+    return t.valid != 0 && t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 &&
+           t.second >= 0 && t.second <= 60 && t.millisecond >= 0 && t.millisecond <= 1000;
+}
+
+} // namespace
+
+PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
+{
+    ui->setupUi(this);
+    setWindowIcon(QIcon(QStringLiteral(":/gfx/chartview.png")));
+    setWindowTitle(tr("Plots View"));
+
+    const uint mask = mSettings.value(kMaskKey, 3u).toUInt();
+    plots_opt_defaults(&mOpt);
+    plots_opt_from_bytes(mSettings.value(kOptKey).toByteArray(), &mOpt);
+
+    auto *plotsLayout = new QVBoxLayout(ui->frame);
+    mSeries.reserve(PlotCount);
+    for (int i = 0; i < PlotCount; ++i) {
+        auto *button = new QPushButton(tr(kPlotNames[i]), this);
+        button->setObjectName(QString::number(i));
+        button->setCheckable(true);
+        button->setChecked(mask & (1u << i));
+        ui->horizontalLayout->insertWidget(i, button);
+        mButtons.append(button);
+
+        auto *plot = new QCustomPlot(ui->frame);
+        plotsLayout->addWidget(plot);
+        mPlots.append(plot);
+        setupPlot(i);
+        applyBand(i, mOpt);
+    }
+
+    auto *resetButton = new QPushButton(this);
+    resetButton->setToolTip(tr("Reset plots."));
+    resetButton->setIcon(QIcon(QStringLiteral(":/gfx/remove.png")));
+    auto *resetMenu = new QMenu(resetButton);
+    for (int j = 0; j < PlotCount; ++j) {
+        QAction *action = resetMenu->addAction(tr("Reset") + QLatin1Char(' ') + tr(kPlotNames[j]) +
+                                               QLatin1Char(' ') + tr("Plot"));
+        action->setData(j);
+        connect(action, &QAction::triggered, this, &PlotsView::onResetAction);
+    }
+    resetMenu->addSeparator();
+    connect(resetMenu->addAction(tr("Reset All Plots")), &QAction::triggered, this,
+            &PlotsView::onResetAllPlots);
+    connect(resetMenu->addAction(tr("Reset All Plots and Time")), &QAction::triggered, this,
+            &PlotsView::onResetAllPlotsAndTimeKey);
+    resetButton->setMenu(resetMenu);
+    ui->horizontalLayout->addWidget(resetButton);
+
+    auto *optionButton = new QPushButton(this);
+    optionButton->setToolTip(tr("Plots options."));
+    optionButton->setIcon(QIcon(QStringLiteral(":/gfx/configureview.png")));
+    connect(optionButton, &QPushButton::clicked, this, &PlotsView::onOptionButtonClicked);
+    ui->horizontalLayout->addWidget(optionButton);
+
+    mTimerId = startTimer(100, Qt::CoarseTimer);
+}
+
+PlotsView::~PlotsView()
+{
+    delete ui;
+}
+
+QSize PlotsView::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
+void PlotsView::setupPlot(int index)
+{
+    QCustomPlot *plot = mPlots.at(index);
+    const QColor text = palette().color(QPalette::Text);
+    const QColor window = palette().color(QPalette::Window);
+
+    plot->plotLayout()->insertRow(0);
+    auto *title = new QCPTextElement(plot, QString());
+    title->setTextColor(text);
+    plot->plotLayout()->addElement(0, 0, title);
+    mTitles.append(title);
+
+    QCPAxisRect *rect = plot->axisRect();
+    rect->setupFullAxesBox(false);
+    plot->xAxis2->setTickLabels(false);
+    plot->yAxis2->setTickLabels(false);
+    for (QCPAxis *axis : rect->axes()) {
+        axis->setBasePen(QPen(text));
+        axis->setTickPen(QPen(text));
+        axis->setSubTickPen(QPen(text));
+        axis->setTickLabelColor(text);
+        axis->setLabelColor(text);
+    }
+    plot->setBackground(window);
+    rect->setBackground(window);
+    plot->legend->setVisible(false);
+
+    // Fixed side margins line the value axes of all six plots up.
+    rect->setAutoMargins(QCP::msBottom);
+    rect->setMargins(QMargins(150, 5, 5, 0));
+
+    QSharedPointer<QCPAxisTickerTime> timeTicker(new QCPAxisTickerTime);
+    timeTicker->setTimeFormat(QStringLiteral("day %d\n%h:%m:%s"));
+    plot->xAxis->setTicker(timeTicker);
+
+    QCPAxis *valueAxis = plot->yAxis;
+    switch (index) {
+    case PlotLatitude:
+        title->setText(QStringLiteral("Latitude(°)"));
+        valueAxis->setNumberFormat(QStringLiteral("f"));
+        valueAxis->setNumberPrecision(8);
+        break;
+    case PlotLongitude:
+        title->setText(QStringLiteral("Longitude(°)"));
+        valueAxis->setNumberFormat(QStringLiteral("f"));
+        valueAxis->setNumberPrecision(8);
+        break;
+    case PlotAltitude:
+        title->setText(QStringLiteral("Altitude(m)"));
+        valueAxis->setNumberFormat(QStringLiteral("f"));
+        valueAxis->setNumberPrecision(2);
+        break;
+    case PlotFixQuality: {
+        title->setText(QStringLiteral("Quality"));
+        QSharedPointer<QCPAxisTickerText> qualityTicker(new QCPAxisTickerText);
+        for (char c = '0'; c <= '6'; ++c)
+            qualityTicker->addTick(gnss_fix_quality_level(c),
+                                   QString::asprintf("%s(%c)", gnss_fix_quality_name(c), c));
+        valueAxis->setTicker(qualityTicker);
+        valueAxis->setRange(-1, 7);
+        break;
+    }
+    case PlotSpeed:
+        title->setText(speedTitle(mOpt.speed_unit));
+        valueAxis->setNumberFormat(QStringLiteral("f"));
+        valueAxis->setNumberPrecision(2);
+        break;
+    case PlotBearing:
+        title->setText(bearingTitle(mOpt.bearing_range_type));
+        valueAxis->setNumberFormat(QStringLiteral("f"));
+        valueAxis->setNumberPrecision(2);
+        break;
+    }
+
+    mSeries.emplace_back(plot->addGraph());
+    plot->replot();
+}
+
+bool PlotsView::bandOn(int index) const
+{
+    // Any flag byte other than 0 is on, for the fixed range and for appends alike.
+    switch (index) {
+    case PlotLatitude:
+        return mOpt.lat_band_on != 0;
+    case PlotLongitude:
+        return mOpt.lon_band_on != 0;
+    case PlotAltitude:
+        return mOpt.alt_band_on != 0;
+    case PlotSpeed:
+        return mOpt.speed_band_on != 0;
+    case PlotBearing:
+        return mOpt.bearing_band_on != 0;
+    default:
+        return false;
+    }
+}
+
+void PlotsView::applyBand(int index, const plots_opt &opt)
+{
+    double ref = 0.0, range = 0.0, halfWidth = 0.0;
+    uint8_t on = 0;
+    switch (index) {
+    case PlotLatitude:
+        ref = opt.lat_ref;
+        range = opt.lat_range;
+        on = opt.lat_band_on;
+        halfWidth = range / kMetresPerDegree;
+        break;
+    case PlotLongitude:
+        ref = opt.lon_ref;
+        range = opt.lon_range;
+        on = opt.lon_band_on;
+        halfWidth = range / (kMetresPerDegree * std::cos(opt.lat_ref * M_PI / 180.0));
+        break;
+    case PlotAltitude:
+        ref = opt.alt_ref;
+        range = opt.alt_range;
+        on = opt.alt_band_on;
+        halfWidth = range;
+        break;
+    case PlotSpeed:
+        ref = opt.speed_ref;
+        range = opt.speed_range;
+        on = opt.speed_band_on;
+        halfWidth = range;
+        mTitles.at(index)->setText(speedTitle(opt.speed_unit));
+        break;
+    case PlotBearing:
+        ref = opt.bearing_ref;
+        range = opt.bearing_range;
+        on = opt.bearing_band_on;
+        halfWidth = range;
+        mTitles.at(index)->setText(bearingTitle(opt.bearing_range_type));
+        break;
+    default:
+        return;
+    }
+
+    QCustomPlot *plot = mPlots.at(index);
+    QCPAxis *valueAxis = plot->yAxis;
+    if (!on) {
+        valueAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+        rescaleValueAxis(index);
+    } else {
+        valueAxis->setRange(ref - halfWidth, ref + halfWidth);
+        QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
+        if (index == PlotLatitude || index == PlotLongitude) {
+            const char *centre = index == PlotLatitude
+                                     ? gnss_format_latitude(ref, opt.latlong_format)
+                                     : gnss_format_longitude(ref, opt.latlong_format);
+            ticker->addTick(ref - halfWidth, QString::asprintf("-%.2fm", range));
+            ticker->addTick(ref - halfWidth / 2, QString::asprintf("-%.2fm", range / 2));
+            ticker->addTick(ref, QString::asprintf("%s", centre));
+            ticker->addTick(ref + halfWidth / 2, QString::asprintf("+%.2fm", range / 2));
+            ticker->addTick(ref + halfWidth, QString::asprintf("+%.2fm", range));
+        } else {
+            for (double tick :
+                 {ref - halfWidth, ref - halfWidth / 2, ref, ref + halfWidth / 2, ref + halfWidth})
+                ticker->addTick(tick, QString::asprintf("%.2f", tick));
+        }
+        valueAxis->setTicker(ticker);
+    }
+    plot->replot();
+}
+
+void PlotsView::rescaleValueAxis(int index)
+{
+    const TimePlotSeries &series = mSeries.at(index);
+    if (!series.hasValues())
+        return;
+    QCPAxis *valueAxis = mPlots.at(index)->yAxis;
+    double lower = series.minValue(), upper = series.maxValue();
+    if (lower == upper) {
+        // A flat series keeps the axis' span, centred on its value.
+        const double half = valueAxis->range().size() / 2.0;
+        lower -= half;
+        upper += half;
+    }
+    valueAxis->setRange(lower, upper);
+}
+
+void PlotsView::appendPoint(int index, double value)
+{
+    mSeries.at(index).append(mCurrentKey, value);
+}
+
+void PlotsView::redrawPlots()
+{
+    for (int i = 0; i < PlotCount; ++i) {
+        TimePlotSeries &series = mSeries.at(i);
+        QCustomPlot *plot = mPlots.at(i);
+        // A hidden plot keeps its points and is drawn when it shows again.
+        if (!series.isDirty() || plot->isHidden())
+            continue;
+        series.setDirty(false);
+        // A thinned series is denser than the pixels: smoothing its line
+        // would cost half the redraw and show nothing more.
+        series.graph()->setAntialiased(series.resolution() == 0.0);
+        plot->xAxis->setRange(mFirstKey, mCurrentKey);
+        if (i != PlotFixQuality && !bandOn(i))
+            rescaleValueAxis(i);
+        plot->replot(QCustomPlot::rpQueuedReplot);
+    }
+}
+
+double PlotsView::speedValue(float knots) const
+{
+    return gnss_convert_speed(knots, 2, mOpt.speed_unit);
+}
+
+void PlotsView::clearEpoch()
+{
+    mLastEpochTime = gnss_time{};
+    mLatitude = mLongitude = 0.0;
+    mPositionValid = 0;
+    mAltitude = 0.0;
+    mSpeed = mCourse = 0.0f;
+    mVelocityValid = 0;
+    mFixQuality = 0;
+    mTaken = 0;
+}
+
+void PlotsView::onGnssTime(gnss_time t)
+{
+    if (!usableTime(t))
+        return;
+    if (gnss_time_abs_diff(mLastEpochTime, t) <= 0.09)
+        return;
+    clearEpoch();
+    mLastEpochTime = t;
+    const double secondsOfDay = t.hour * 3600 + t.minute * 60 + t.second + t.millisecond / 1000.0;
+    if (secondsOfDay - mLastSecondsOfDay < -1.0)
+        ++mRollOverCount;
+    const double key = mRollOverCount * 86400.0 + secondsOfDay;
+    if (!mStarted) {
+        mFirstKey = key;
+        mStarted = true;
+    }
+    mCurrentKey = key;
+    mLastSecondsOfDay = secondsOfDay;
+}
+
+void PlotsView::onGnssLatlong(gnss_latlong latlong)
+{
+    if ((mTaken & TakenPosition) || latlong.valid == 0)
+        return;
+    mTaken |= TakenPosition;
+    mLatitude = latlong.lat;
+    mLongitude = latlong.lon;
+    mPositionValid = latlong.valid;
+    if (mStarted) {
+        appendPoint(PlotLatitude, mLatitude);
+        appendPoint(PlotLongitude, mLongitude);
+    }
+}
+
+void PlotsView::onGnssAltitude(gnss_altitude alt)
+{
+    if (alt.valid == 0 || (mTaken & TakenAltitude))
+        return;
+    mAltitude = alt.altitude;
+    mTaken |= TakenAltitude;
+    if (mStarted)
+        appendPoint(PlotAltitude, mAltitude);
+}
+
+void PlotsView::onGnssVelocity(gnss_velocity vel)
+{
+    if (vel.valid == 0 || (mTaken & TakenVelocity))
+        return;
+    mSpeed = vel.speed;
+    mCourse = vel.course;
+    mVelocityValid = vel.valid;
+    mTaken |= TakenVelocity;
+    if (mStarted) {
+        appendPoint(PlotSpeed, speedValue(mSpeed));
+        appendPoint(PlotBearing, gnss_normalize_angle(mCourse, mOpt.bearing_range_type));
+    }
+}
+
+void PlotsView::onGnssFixQuality(fix_quality q)
+{
+    if (mTaken & TakenFixQuality)
+        return;
+    mFixQuality = q;
+    mTaken |= TakenFixQuality;
+    if (mStarted)
+        appendPoint(PlotFixQuality, gnss_fix_quality_level(mFixQuality));
+}
+
+void PlotsView::resetPlot(int index)
+{
+    mSeries.at(index).clear();
+    mPlots.at(index)->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PlotsView::onResetAction()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    const int index = action->data().toInt();
+    if (index >= 0 && index < PlotCount)
+        resetPlot(index);
+}
+
+void PlotsView::onResetAllPlots()
+{
+    for (int i = 0; i < PlotCount; ++i)
+        resetPlot(i);
+    clearEpoch();
+}
+
+void PlotsView::onResetAllPlotsAndTimeKey()
+{
+    onResetAllPlots();
+    mFirstKey = mCurrentKey = mLastSecondsOfDay = 0.0;
+    mRollOverCount = 0;
+    mStarted = false;
+}
+
+void PlotsView::onOptionButtonClicked()
+{
+    auto *dialog = new PlotsOptDlg(this);
+    dialog->setOptions(mOpt);
+    if (dialog->exec() == QDialog::Accepted) {
+        const plots_opt edited = dialog->options();
+        if (edited.speed_unit != mOpt.speed_unit) {
+            const int from = mOpt.speed_unit, to = edited.speed_unit;
+            mSeries.at(PlotSpeed).transformValues(
+                [from, to](double v) { return gnss_convert_speed(v, from, to); });
+        }
+        if (edited.bearing_range_type != mOpt.bearing_range_type) {
+            const int type = edited.bearing_range_type;
+            mSeries.at(PlotBearing).transformValues([type](double v) {
+                return gnss_normalize_angle(v, type);
+            });
+        }
+        if (std::memcmp(&edited, &mOpt, sizeof(plots_opt)) != 0) {
+            qDebug() << "Update plots opt";
+            for (int i = 0; i < PlotCount; ++i)
+                applyBand(i, edited);
+            mOpt = edited;
+        }
+    }
+    delete dialog;
+}
+
+void PlotsView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != mTimerId) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    for (int i = 0; i < PlotCount; ++i)
+        mPlots.at(i)->setVisible(mButtons.at(i)->isChecked());
+    redrawPlots();
+}
+
+void PlotsView::wheelEvent(QWheelEvent *event)
+{
+    // The plots do not zoom, and the wheel must not scroll the MDI area.
+    Q_UNUSED(event);
+}
+
+void PlotsView::closeEvent(QCloseEvent *event)
+{
+    uint mask = 0;
+    for (int i = 0; i < PlotCount; ++i)
+        if (mButtons.at(i)->isChecked())
+            mask |= 1u << i;
+    mSettings.setValue(kMaskKey, mask);
+    mSettings.setValue(kOptKey, plots_opt_to_bytes(mOpt));
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,51 @@
+#include "sky_plot.h"
+
+#include <QtMath>
+#include <cmath>
+
+QPoint sky_point(int radius, int elevation, int azimuth)
+{
+    const double r = double(90 - elevation) * radius / 90;
+    const double a = qDegreesToRadians(double(azimuth));
+    return QPoint(int(std::sin(a) * r), int(-(std::cos(a) * r)));
+}
+
+QRect sky_label_rect(double r, double angle, int width, int height)
+{
+    const double a = qDegreesToRadians(angle);
+    const int left = int(r * std::sin(a)) - width / 2;
+    const int top = int(-r * std::cos(a)) - height / 2;
+    return QRect(QPoint(left, top), QPoint(left + width - 1, top + height - 1));
+}
+
+void sv_track_push(sv_track *track, int elevation, int azimuth)
+{
+    // Zero is what an unfilled field reads as, not a position.
+    if (elevation == 0 || azimuth == 0)
+        return;
+    const sv_track_point &last = track->points[(track->n + SV_TRACK_POINTS - 1) % SV_TRACK_POINTS];
+    if (last.elevation == elevation && last.azimuth == azimuth)
+        return;
+    sv_track_point &p = track->points[track->n];
+    p.present = 1;
+    p.elevation = uint8_t(elevation);
+    p.azimuth = int16_t(azimuth);
+    track->n = (track->n + 1) % SV_TRACK_POINTS;
+}
+
+void sky_cn0_cell_add(sky_cn0_cell *cell, double sample)
+{
+    if (cell->count == 0) {
+        cell->min = sample;
+        cell->max = sample;
+    } else {
+        cell->min = qMin(cell->min, sample);
+        cell->max = qMax(cell->max, sample);
+        const double step = sample - cell->last;
+        cell->sum_step_sq += step * step;
+    }
+    cell->count += 1;
+    cell->sum += sample;
+    cell->sum_sq += sample * sample;
+    cell->last = sample;
+}

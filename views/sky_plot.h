@@ -1,0 +1,64 @@
+#ifndef SKY_PLOT_H
+#define SKY_PLOT_H
+
+// Records and geometry of the sky plot: zenith at the origin, north up,
+// azimuth clockwise, y growing downwards as on screen.
+
+#include <QPoint>
+#include <QRect>
+#include <cstdint>
+
+// One cell of the C/N0 sky grid (all values in dB-Hz).
+struct sky_cn0_cell
+{
+    int32_t count;
+    double sum_sq;
+    double sum;
+    double min;
+    double max;
+    double last;
+    double sum_step_sq; // sum of (sample - previous sample)^2
+};
+
+struct sv_track_point
+{
+    uint8_t present;
+    uint8_t elevation;
+    int16_t azimuth;
+};
+
+// The last 40 distinct sky positions of one satellite; n is the slot the
+// next point goes to.
+struct sv_track
+{
+    sv_track_point points[40];
+    int32_t n;
+};
+
+// One drawn satellite, kept for the hover test.
+struct sky_mark
+{
+    float x;
+    float y;
+    uint16_t elevation;
+    uint16_t azimuth;
+    int32_t prn;
+    int32_t constellation;
+    bool used;
+};
+
+enum
+{
+    SKY_SECTORS = 24,
+    SKY_RINGS = 9,
+    SV_TRACK_POINTS = 40,
+    SKY_MARKS_MAX = 256
+};
+
+QPoint sky_point(int radius, int elevation, int azimuth);
+QRect sky_label_rect(double r, double angle, int width, int height);
+void sv_track_push(sv_track *track, int elevation, int azimuth);
+// Adds one C/N0 sample to a grid cell.
+void sky_cn0_cell_add(sky_cn0_cell *cell, double sample);
+
+#endif // SKY_PLOT_H
