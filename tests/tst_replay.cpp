@@ -1,7 +1,9 @@
 // Replay of recordings through the main window: chunks, pacing, pause, slider,
 // seek, stop, and the guards around a running replay.
 #include "MainWindow.h"
+#include "PtyPair.h"
 #include "SeekReplayDialog.h"
+#include "SimulatedReceiver.h"
 #include "dialog_hooks.h"
 #include "replay_fixtures.h"
 #include "window_test_support.h"
@@ -130,6 +132,7 @@ private Q_SLOTS:
     void dropStartsOnceAfter200ms();
     void closingEndsTheReplay();
     void sampleRecordingReplays();
+    void echoGoesToTheSerialPort();
 
 private:
     std::unique_ptr<ScratchWorkDir> dir;
@@ -502,6 +505,38 @@ void TestReplay::sampleRecordingReplays()
     QCOMPARE(rig.replayed(), data);
     // One cut per epoch at its GGA, and the last epoch's tail.
     QCOMPARE(rig.chunks.size(), 181);
+}
+
+void TestReplay::echoGoesToTheSerialPort()
+{
+    PtyPair pty;
+    SimulatedReceiver receiver;
+    QVERIFY(pty.start());
+    QVERIFY(receiver.attachPty(pty.peerEnd()));
+    QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
+    const QByteArray data = replay_fixture_epochs(40) + replay_fixture_binary(3000);
+
+    Rig rig;
+    QList<QByteArray> sent;
+    connect(&rig.w, &MainWindow::broadcastSendToReceiver, this,
+            [&sent](const QByteArray &bytes) { sent += bytes; });
+    // Without a link the echo goes nowhere, silently.
+    window_menu_entry(rig.w, QStringLiteral("&Replay"), QStringLiteral("Echo to serialport"))
+        ->setChecked(true);
+    rig.setSpeed(QStringLiteral("Maximum"));
+    rig.start(write(QStringLiteral("rec.log"), data));
+    QVERIFY(rig.waitFinished(5000));
+    QVERIFY(sent.isEmpty());
+
+    window_tool_button(rig.w, QStringLiteral("Select serial port"))->click();
+    rig.chunks.clear();
+    rig.finished = false;
+    rig.start(path(QStringLiteral("rec.log")));
+    QVERIFY(rig.waitFinished(5000));
+    // Every chunk went to the receiver as it was published, tail included.
+    QCOMPARE(sent, rig.chunks);
+    QVERIFY(receiver.waitForReceived(int(data.size())));
+    QCOMPARE(receiver.received(), data);
 }
 
 QTEST_MAIN(TestReplay)

@@ -8,6 +8,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QStatusBar>
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void firstStartDefaults();
     void workingSetSurvivesARestart();
     void rateFormatClickFromAnOddStoredValue();
+    void openViewsComeBackInStackingOrder();
+    void storedViewListIsCheckedAndDeduplicated();
 
 private:
     std::unique_ptr<ScratchWorkDir> dir;
@@ -122,6 +126,7 @@ void TestWindowState::workingSetSurvivesARestart()
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.geometry(), geometry);
+        QTRY_COMPARE(w.windowTitle(), QStringLiteral("Orbalyx3 - bench 3 \"north\""));
         typedTag = QStringLiteral("second");
         setTag(w);
         // The restored tag is what the dialog offers.
@@ -148,6 +153,77 @@ void TestWindowState::rateFormatClickFromAnOddStoredValue()
         w.close();
     }
     QCOMPARE(stored("RxRateFormat").toInt(), 2);
+}
+
+namespace {
+
+// The class names of the views in the MDI area, bottom of the stacking order
+// first.
+QStringList stackedViews(MainWindow &w)
+{
+    QStringList names;
+    const QList<QMdiSubWindow *> subs =
+        w.findChild<QMdiArea *>()->subWindowList(QMdiArea::StackingOrder);
+    for (QMdiSubWindow *sub : subs)
+        names << QString::fromLatin1(sub->widget()->metaObject()->className());
+    return names;
+}
+
+QVariantList ids(std::initializer_list<int> list)
+{
+    QVariantList out;
+    for (int id : list)
+        out << id;
+    return out;
+}
+
+} // namespace
+
+void TestWindowState::openViewsComeBackInStackingOrder()
+{
+    QRect cn0Geometry;
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        window_tool_button(w, QStringLiteral("Select basic view"))->click();
+        window_tool_button(w, QStringLiteral("Select CN0 view"))->click();
+        window_tool_button(w, QStringLiteral("Select fix view"))->click();
+        // The basic view is brought back to the top.
+        window_tool_button(w, QStringLiteral("Select basic view"))->click();
+        QMdiSubWindow *cn0 = w.findChild<QMdiArea *>()->subWindowList().at(1);
+        cn0->setGeometry(QRect(20, 30, 300, 200));
+        cn0Geometry = cn0->geometry();
+        QCOMPARE(stackedViews(w), (QStringList{"CN0View", "FixView", "BasicView"}));
+        w.close();
+        QVERIFY(w.findChild<QMdiArea *>()->subWindowList().isEmpty());
+    }
+    QCOMPARE(stored("StackWindows").toList(), ids({4, 3, 2}));
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(stackedViews(w), (QStringList{"CN0View", "FixView", "BasicView"}));
+        QVERIFY(window_tool_button(w, QStringLiteral("Select CN0 view"))->isChecked());
+        QVERIFY(!window_tool_button(w, QStringLiteral("Select constellation view"))->isChecked());
+        QCOMPARE(w.findChild<QMdiArea *>()->subWindowList().at(0)->geometry(), cn0Geometry);
+        w.close();
+    }
+    QCOMPARE(stored("StackWindows").toList(), ids({4, 3, 2}));
+}
+
+void TestWindowState::storedViewListIsCheckedAndDeduplicated()
+{
+    // Out of range entries are skipped; a repeated id activates the open view.
+    QSettings().setValue(QStringLiteral("StackWindows"), ids({5, -1, 3, 23, 5}));
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(stackedViews(w), (QStringList{"FixView", "ConstellationView"}));
+        w.close();
+    }
+    QCOMPARE(stored("StackWindows").toList(), ids({3, 5}));
 }
 
 QTEST_MAIN(TestWindowState)
