@@ -133,6 +133,7 @@ private Q_SLOTS:
     void closingEndsTheReplay();
     void sampleRecordingReplays();
     void echoGoesToTheSerialPort();
+    void speedMenuShowsTheSpeed();
 
 private:
     std::unique_ptr<ScratchWorkDir> dir;
@@ -537,6 +538,24 @@ void TestReplay::echoGoesToTheSerialPort()
     QCOMPARE(sent, rig.chunks);
     QVERIFY(receiver.waitForReceived(int(data.size())));
     QCOMPARE(receiver.received(), data);
+}
+
+void TestReplay::speedMenuShowsTheSpeed()
+{
+    Rig rig;
+    QMenu *menu = rig.play->menu();
+    auto checked = [menu] {
+        QStringList texts;
+        for (QAction *act : menu->actions())
+            if (act->isChecked())
+                texts << act->text();
+        return texts;
+    };
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(checked(), QStringList{QStringLiteral("x1")});
+    rig.setSpeed(QStringLiteral("x0.25"));
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(checked(), QStringList{QStringLiteral("x0.25")});
 }
 
 QTEST_MAIN(TestReplay)
