@@ -2,16 +2,15 @@
 
 #include "gnss_format.h"
 
-#include <QCoreApplication>
 #include <QTimerEvent>
 #include <QtDebug>
 
 LatLongEdit::LatLongEdit(QWidget *parent) : QLineEdit(parent)
 {
-    // Filed under the widget's own name, so the Chinese catalogue applies.
-    setToolTip(QCoreApplication::translate(
-        "LatLongEdit", "This is LatLongEdit.\n'D' for degree('°')\n'N' for North\n'S' for "
-                       "South\n'E' for East\n'W' for West"));
+    // The hint names the letters to type, which are the same in every
+    // language, so it stays in English.
+    setToolTip(QStringLiteral("This is LatLongEdit.\n'D' for degree('°')\n'N' for North\n'S' for "
+                              "South\n'E' for East\n'W' for West"));
     longitude = 0;
     displayMode = 0;
     timerId = startTimer(100, Qt::CoarseTimer);

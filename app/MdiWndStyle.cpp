@@ -400,9 +400,10 @@ void MdiWndStyle::drawTitleBar(const QStyleOptionComplex *option, QPainter *pain
             painter->restore();
         }
     }
-    // Shade and unshade: the common style's arrow in the glyph colour.
-    static const QString arrow =
-        QStringLiteral(":/qt-project.org/styles/commonstyle/images/right-16.png");
+    // Shade and unshade: a pure blue arrow, which the tint turns into the
+    // glyph colour (Qt's own arrow images are full-colour icons that keep
+    // their colours through the tint).
+    static const QString arrow = QStringLiteral(":/gfx/shadearrow.png");
     const struct
     {
         SubControl control;

@@ -3,10 +3,12 @@
 #include "BasicView.h"
 #include "CN0View.h"
 #include "ConstellationView.h"
+#include "DataView.h"
 #include "FixView.h"
 #include "KeobinParser.h"
 #include "MainWindow.h"
 #include "NmeaParser.h"
+#include "PlotsView.h"
 #include "TesselView.h"
 
 // Each row makes its view without a parent and connects it in the order the
@@ -85,12 +87,67 @@ const view_row ViewFactory::rows[] = {
     {4, "CN0View", make<CN0View>, connectSatelliteView<CN0View>, nullptr},
     {5, "ConstellationView", make<ConstellationView>, connectSatelliteView<ConstellationView>,
      nullptr},
+    {7, "DataView", make<DataView>,
+     [](const view_wiring &w, QWidget *v) {
+         DataView *view = as<DataView>(v);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssLatlong, view,
+                          &DataView::onGnssLatlong);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssAltitude, view,
+                          &DataView::onGnssAltitude);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssTime, view, &DataView::onGnssTime);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssDate, view, &DataView::onGnssDate);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssVelocity, view,
+                          &DataView::onGnssVelocity);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssSatellites, view,
+                          &DataView::onGnssSatesInfo);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssHDop, view, &DataView::onGnssHDop);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssPDop, view, &DataView::onGnssPDop);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssVDop, view, &DataView::onGnssVDop);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssFixQuality, view,
+                          &DataView::onGnssFixQuality);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssFixMode, view,
+                          &DataView::onGnssFixMode);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssYaw, view, &DataView::onGnssYaw);
+         QObject::connect(w.nmea, &NmeaParser::broadcastPrRMS, view, &DataView::onPrRMS);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssStd, view, &DataView::onGnssStd);
+         QObject::connect(w.keobin, &KeobinParser::broadcastGnssLatlong, view,
+                          &DataView::onGnssLatlong);
+         QObject::connect(w.keobin, &KeobinParser::broadcastGnssAltitude, view,
+                          &DataView::onGnssAltitude);
+         QObject::connect(w.keobin, &KeobinParser::broadcastGnssTime, view, &DataView::onGnssTime);
+         QObject::connect(w.keobin, &KeobinParser::broadcastGnssDate, view, &DataView::onGnssDate);
+         QObject::connect(w.keobin, &KeobinParser::broadcastGnssVelocity, view,
+                          &DataView::onGnssVelocity);
+         QObject::connect(w.keobin, &KeobinParser::broadcastGnssSatellites, view,
+                          &DataView::onGnssSatesInfo);
+         QObject::connect(w.keobin, &KeobinParser::broadcastGnssHDop, view, &DataView::onGnssHDop);
+         QObject::connect(w.keobin, &KeobinParser::broadcastGnssPDop, view, &DataView::onGnssPDop);
+         QObject::connect(w.keobin, &KeobinParser::broadcastGnssVDop, view, &DataView::onGnssVDop);
+         QObject::connect(w.keobin, &KeobinParser::broadcastGnssFixQuality, view,
+                          &DataView::onGnssFixQuality);
+     },
+     nullptr},
     {10, "TesselView", make<TesselView>,
      [](const view_wiring &w, QWidget *v) {
          TesselView *view = as<TesselView>(v);
          QObject::connect(w.nmea, &NmeaParser::broadcastGnssYaw, view, &TesselView::onGnssYaw);
          QObject::connect(w.nmea, &NmeaParser::broadcastTesselFixMode, view,
                           &TesselView::onTesselFixMode);
+     },
+     nullptr},
+    // The time plots listen to the NMEA side only.
+    {19, "PlotsView", make<PlotsView>,
+     [](const view_wiring &w, QWidget *v) {
+         PlotsView *view = as<PlotsView>(v);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssTime, view, &PlotsView::onGnssTime);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssLatlong, view,
+                          &PlotsView::onGnssLatlong);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssAltitude, view,
+                          &PlotsView::onGnssAltitude);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssVelocity, view,
+                          &PlotsView::onGnssVelocity);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssFixQuality, view,
+                          &PlotsView::onGnssFixQuality);
      },
      nullptr},
 };

@@ -10,7 +10,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("pemrix.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    // Policy 3 rounds a fractional scale factor down unless it is .75 or more.
+    // Policy 3 (Floor) always rounds a fractional scale factor down.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         static_cast<Qt::HighDpiScaleFactorRoundingPolicy>(3));
 

@@ -2,7 +2,9 @@
 // receiver in a child process streams NMEA and KEOBIN over a pseudo-terminal
 // pair; the main window reads, records nothing, publishes and parses it all.
 // Reported: the CPU share of this process, the lag of its event loop, and
-// whether every sentence and frame arrived.
+// whether every sentence and frame arrived; once with no view open and once
+// with every view of the factory open in its sub-window, painting as it
+// would live.
 //
 //   bench_receive_road [--benchmark_min_time=...]
 #include "KeobinParser.h"
@@ -10,9 +12,11 @@
 #include "NmeaParser.h"
 #include "PtyPair.h"
 #include "SimulatedReceiver.h"
+#include "ViewFactory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMdiArea>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -83,6 +87,14 @@ public:
             QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
             QSettings().setValue(QStringLiteral("SerialPortBaudrate"), 921600);
             MainWindow win;
+            win.resize(1500, 950);
+            win.show();
+            if (state.range(0)) {
+                for (int i = 0; i < ViewFactory::rowCount(); ++i)
+                    win.onSubwndToolbtnClicked(ViewFactory::rowAt(i).id);
+                win.mdiArea->tileSubWindows();
+            }
+            state.counters["views"] = double(win.mdiArea->subWindowList().size());
             qint64 sentences = 0;
             qint64 frames = 0;
             qint64 bytes = 0;
@@ -164,6 +176,9 @@ public:
 
 BENCHMARK(ReceiveRoadBench::run)
     ->Name("receive_road_921600")
+    ->ArgName("views")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -1,8 +1,8 @@
 #include "KeobinParser.h"
 
+#include "gnss_clock.h"
 #include "gnss_numbering.h"
 
-#include <QDateTime>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -375,7 +375,7 @@ void KeobinParser::dispatchFrame(const keobin_reader &r)
 
 void KeobinParser::updateSatTableFromGnssInfo(int constellation, const uint8_t *records, int n)
 {
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const int64_t now = gnss_clock_now_ms();
     for (gnss_sate &sate : table.sates) {
         sate.updated = 0;
         const int64_t age = now - sate.time;
@@ -410,7 +410,7 @@ void KeobinParser::updateSatTableFromGnssInfo(int constellation, const uint8_t *
 
 void KeobinParser::updateSatTableFromNav2Sat(const uint8_t *records, int n)
 {
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const int64_t now = gnss_clock_now_ms();
     std::memset(&table, 0, sizeof table);
 
     for (int i = 0; i < n; ++i) {

@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QMetaMethod>
+#include <QtAlgorithms>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -16,6 +17,9 @@ struct nmea_field_list
 {
     nmea_token field[NMEA_MAX_FIELDS];
     int count;
+    // The line ends with a comma: the empty text after it is not a field, but
+    // a GSV still needs to know that the last satellite's C/N0 was sent empty.
+    bool trailing_comma;
 
     nmea_token operator[](int i) const { return i < count ? field[i] : nmea_token_absent_view(); }
     bool has(int i) const { return i < count; }
@@ -51,6 +55,7 @@ void split_line(const nmea_reader &reader, nmea_field_list &out)
     }
     if (start < end && out.count < NMEA_MAX_FIELDS)
         out.field[out.count++] = nmea_token{start, end};
+    out.trailing_comma = begin < end && end[-1] == ',' && out.count < NMEA_MAX_FIELDS;
 }
 
 bool starts_with(nmea_token token, const char *prefix)
@@ -111,7 +116,7 @@ template <typename F> void for_each_touched(const nmea_reader &reader, F f)
 {
     for (int w = 0; w < int(std::size(reader.sate_touched)); ++w) {
         for (uint32_t bits = reader.sate_touched[w]; bits; bits &= bits - 1) {
-            const int index = w * 32 + __builtin_ctz(bits);
+            const int index = w * 32 + int(qCountTrailingZeroBits(bits));
             if (index < GNSS_SATE_TABLE_SIZE)
                 f(index);
         }
@@ -374,7 +379,11 @@ void NmeaParser::parseGsv(nmea_reader &reader, const nmea_field_list &f, int tal
     int k = 0;
     for (; k < 4; ++k) {
         const int i = 4 + 4 * k;
-        if (!f.has(i + 3) || reader.gsv_sate_count >= inView)
+        // Receivers without signal ids end the sentence with the last C/N0,
+        // which is empty for a satellite in view but not tracked
+        // ("...,27,56,093,*70"): that satellite is still in view.
+        const bool hasCn0 = f.has(i + 3) || (f.trailing_comma && i + 3 == f.count);
+        if (!hasCn0 || reader.gsv_sate_count >= inView)
             break;
         const int number = nmea_token_to_int(f[i]);
         if (number > 0) {
@@ -447,7 +456,7 @@ void NmeaParser::ageTable(nmea_reader &reader, int64_t now)
         int64_t left = s.prn | s.cn0 | s.azimuth | s.elevation | s.valid | s.time;
         uint16_t &slotBits = reader.slots_touched[index];
         for (uint32_t bits = slotBits; bits; bits &= bits - 1) {
-            const int id = __builtin_ctz(bits);
+            const int id = int(qCountTrailingZeroBits(bits));
             gnss_sate_signal &slot = s.signals[id];
             if (std::llabs(now - slot.time) > maxAgeMs) {
                 slot.cn0 = 0;

@@ -254,6 +254,133 @@
     </message>
   </context>
   <context>
+    <name>DataView</name>
+    <message>
+      <source>Lat:</source>
+      <translation>纬度:</translation>
+    </message>
+    <message>
+      <source>UtcTime:</source>
+      <translation>UTC时间:</translation>
+    </message>
+    <message>
+      <source>PrRMS:</source>
+      <translation>伪距RMS:</translation>
+    </message>
+    <message>
+      <source>Long:</source>
+      <translation>经度:</translation>
+    </message>
+    <message>
+      <source>UtcDate:</source>
+      <translation>UTC日期:</translation>
+    </message>
+    <message>
+      <source>StdLat:</source>
+      <translation>纬度标准差:</translation>
+    </message>
+    <message>
+      <source>Alt:</source>
+      <translation>高度:</translation>
+    </message>
+    <message>
+      <source>HDOP:</source>
+      <translation>HDOP:</translation>
+    </message>
+    <message>
+      <source>StdLon:</source>
+      <translation>经度标准差:</translation>
+    </message>
+    <message>
+      <source>Speed:</source>
+      <translation>速度:</translation>
+    </message>
+    <message>
+      <source>PDOP:</source>
+      <translation>PDOP:</translation>
+    </message>
+    <message>
+      <source>StdAlt:</source>
+      <translation>高度标准差:</translation>
+    </message>
+    <message>
+      <source>Bearing:</source>
+      <translation>航向:</translation>
+    </message>
+    <message>
+      <source>VDOP:</source>
+      <translation>VDOP:</translation>
+    </message>
+    <message>
+      <source>Yaw:</source>
+      <translation>偏航:</translation>
+    </message>
+    <message>
+      <source>Quality:</source>
+      <translation>质量:</translation>
+    </message>
+    <message>
+      <source>Fix mode:</source>
+      <translation>定位模式:</translation>
+    </message>
+    <message>
+      <source>SV U/V:</source>
+      <translation>卫星 用/见:</translation>
+    </message>
+    <message>
+      <source>Data View</source>
+      <translation>数据视图</translation>
+    </message>
+    <message>
+      <source>Clear C/N0 data</source>
+      <translation>清除 C/N0 数据</translation>
+    </message>
+    <message>
+      <source>Increase Row Height</source>
+      <translation>增加行高</translation>
+    </message>
+    <message>
+      <source>Decrease Row Height</source>
+      <translation>减小行高</translation>
+    </message>
+    <message>
+      <source>Satellites filter</source>
+      <translation>卫星过滤</translation>
+    </message>
+    <message>
+      <source>GPS</source>
+      <translation>GPS</translation>
+    </message>
+    <message>
+      <source>BDS</source>
+      <translation>北斗</translation>
+    </message>
+    <message>
+      <source>GLN</source>
+      <translation>GLONASS</translation>
+    </message>
+    <message>
+      <source>GAL</source>
+      <translation>伽利略</translation>
+    </message>
+    <message>
+      <source>QZSS</source>
+      <translation>QZSS</translation>
+    </message>
+    <message>
+      <source>SBAS</source>
+      <translation>SBAS</translation>
+    </message>
+    <message>
+      <source>IRNSS</source>
+      <translation>IRNSS</translation>
+    </message>
+    <message>
+      <source>Signal band</source>
+      <translation>信号频段</translation>
+    </message>
+  </context>
+  <context>
     <name>FixView</name>
     <message>
       <source>GNSS detail</source>

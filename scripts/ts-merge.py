@@ -2,8 +2,10 @@
 """git merge driver for the Qt Linguist catalogue: the union of both sides.
 
 Branches that add strings to different views each add messages to the one
-catalogue; a line-based merge conflicts on every such pair. Usage (set up by
-scripts/setup-git.sh): ts-merge.py BASE OURS THEIRS, result written to OURS."""
+catalogue; a line-based merge conflicts on every such pair. Messages one side
+removed stay removed.
+Usage (a merge driver in .git/config): ts-merge.py BASE OURS THEIRS, result
+written to OURS."""
 import sys
 import xml.etree.ElementTree as ET
 
@@ -26,9 +28,19 @@ def finished(m):
 
 
 def main():
-    _, ours, theirs = sys.argv[1:4]
+    base, ours, theirs = sys.argv[1:4]
     root, mine = load(ours)
     _, other = load(theirs)
+    try:
+        _, old = load(base)
+    except (ET.ParseError, OSError):
+        old = {}
+    # A message one side removed since the base stays removed.
+    for name, msgs in old.items():
+        for key in msgs:
+            if key not in mine.get(name, {}) or key not in other.get(name, {}):
+                mine.get(name, {}).pop(key, None)
+                other.get(name, {}).pop(key, None)
     for name, msgs in other.items():
         target = mine.setdefault(name, {})
         for key, m in msgs.items():
@@ -37,6 +49,8 @@ def main():
     for ctx in root.findall("context"):
         root.remove(ctx)
     for name in sorted(mine):
+        if not mine[name]:
+            continue
         ctx = ET.SubElement(root, "context")
         ET.SubElement(ctx, "name").text = name
         for m in mine[name].values():

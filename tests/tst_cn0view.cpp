@@ -3,6 +3,7 @@
 #include "gnss_helpers.h"
 #include "sate_table_fixture.h"
 #include "view_colors.h"
+#include "view_test_support.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -20,22 +21,9 @@
 // y 211-228 and the satellite boxes at y 229-246.
 static const int kBase = 210;
 
-static QAction *findAction(QMenu *menu, const QString &text)
-{
-    const auto actions = menu->actions();
-    for (QAction *a : actions) {
-        if (a->text() == text)
-            return a;
-        if (a->menu())
-            if (QAction *sub = findAction(a->menu(), text))
-                return sub;
-    }
-    return nullptr;
-}
-
 static void trigger(CN0View &v, const QString &text)
 {
-    QAction *a = findAction(v.contextMenu(), text);
+    QAction *a = view_test_action(v.contextMenu(), text);
     QVERIFY2(a, qPrintable(text));
     a->trigger();
 }
@@ -71,6 +59,7 @@ private Q_SLOTS:
     void optionsPersist();
     void captureAndWrapCountAction();
     void wrapCountAndSignalTableDialogs();
+    void contextMenuOnRightRelease();
 
 private:
     gnss_sate_table m_table;
@@ -361,12 +350,12 @@ void TestCN0View::optionsPersist()
     QCOMPARE(v.scheme(), 0);
     QCOMPARE(v.minBarWidth(), 24);
     QCOMPARE(v.wrapCount(), 40);
-    QVERIFY(findAction(v.contextMenu(), "Split")->isChecked());
-    QVERIFY(!findAction(v.contextMenu(), "Auto Adjust Bar Width")->isChecked());
-    QVERIFY(!findAction(v.contextMenu(), "GLN")->isChecked());
-    QVERIFY(!findAction(v.contextMenu(), "L6")->isChecked());
-    QVERIFY(findAction(v.contextMenu(), "24")->isChecked());
-    QVERIFY(findAction(v.contextMenu(), "Classical")->isChecked());
+    QVERIFY(view_test_action(v.contextMenu(), "Split")->isChecked());
+    QVERIFY(!view_test_action(v.contextMenu(), "Auto Adjust Bar Width")->isChecked());
+    QVERIFY(!view_test_action(v.contextMenu(), "GLN")->isChecked());
+    QVERIFY(!view_test_action(v.contextMenu(), "L6")->isChecked());
+    QVERIFY(view_test_action(v.contextMenu(), "24")->isChecked());
+    QVERIFY(view_test_action(v.contextMenu(), "Classical")->isChecked());
 }
 
 void TestCN0View::captureAndWrapCountAction()
@@ -381,10 +370,10 @@ void TestCN0View::captureAndWrapCountAction()
     QCOMPARE(QApplication::clipboard()->pixmap().size(), QSize(300, 200));
 
     // The half-second timer names the wrap count and disables it in split mode.
-    QTRY_VERIFY(findAction(v.contextMenu(), "Wrap Count (80)"));
-    QVERIFY(findAction(v.contextMenu(), "Wrap Count (80)")->isEnabled());
+    QTRY_VERIFY(view_test_action(v.contextMenu(), "Wrap Count (80)"));
+    QVERIFY(view_test_action(v.contextMenu(), "Wrap Count (80)")->isEnabled());
     trigger(v, QStringLiteral("Split"));
-    QTRY_VERIFY(!findAction(v.contextMenu(), "Wrap Count (80)")->isEnabled());
+    QTRY_VERIFY(!view_test_action(v.contextMenu(), "Wrap Count (80)")->isEnabled());
 }
 
 void TestCN0View::wrapCountAndSignalTableDialogs()
@@ -429,6 +418,13 @@ void TestCN0View::wrapCountAndSignalTableDialogs()
     gnss_signal_id_table_text(expected, sizeof expected);
     QCOMPARE(text, QString::fromLatin1(expected));
     QCOMPARE(text.count(QLatin1Char('\n')), 17);
+}
+
+void TestCN0View::contextMenuOnRightRelease()
+{
+    CN0View v;
+    v.resize(300, 200);
+    QVERIFY(view_test_menu_on_right_release(&v, v.contextMenu()));
 }
 
 QTEST_MAIN(TestCN0View)

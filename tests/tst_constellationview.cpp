@@ -3,6 +3,7 @@
 #include "gnss_helpers.h"
 #include "sate_table_fixture.h"
 #include "view_colors.h"
+#include "view_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,18 +18,9 @@
 // A 400 x 400 view: centre (200, 200), R0 200, plot radius R 170.
 static const QPoint kCentre(200, 200);
 
-static QAction *findAction(QMenu *menu, const QString &text)
-{
-    const auto actions = menu->actions();
-    for (QAction *a : actions)
-        if (a->text() == text)
-            return a;
-    return nullptr;
-}
-
 static void trigger(ConstellationView &v, const QString &text)
 {
-    QAction *a = findAction(v.contextMenu(), text);
+    QAction *a = view_test_action(v.contextMenu(), text);
     QVERIFY2(a, qPrintable(text));
     a->trigger();
 }
@@ -58,6 +50,8 @@ private Q_SLOTS:
     void marksAreBounded();
     void tinyViewPaints();
     void digitSheetFollowsTheTheme();
+    void elevationLabelsUntilSectorZeroHasSamples();
+    void contextMenuOnRightRelease();
     void optionsPersistAndCapture();
 
 private:
@@ -315,12 +309,46 @@ void TestConstellationView::digitSheetFollowsTheTheme()
     QCOMPARE(dark.digits().sheet()->toImage().pixel(0, 0), qRgb(0x53, 0x53, 0x53));
 }
 
+void TestConstellationView::elevationLabelsUntilSectorZeroHasSamples()
+{
+    appTheme = QStringLiteral("dark");
+    ConstellationView v;
+    trigger(v, QStringLiteral("Simple mode"));
+    const QRgb paper = qRgb(0x53, 0x53, 0x53);
+    // "10\u00b0" of ring 0 sits at azimuth 7.5, radius 157: its glyph cells
+    // start at (211, 40); the right column of the "1" cell is paper.
+    QImage img = render(v);
+    QCOMPARE(img.pixel(216, 40), paper);
+    // "90\u00b0" of ring 8 (radius 5) starts at (192, 191).
+    QCOMPARE(img.pixel(197, 191), paper);
+
+    // A sample in sector 0 of ring 0 takes that label away, not the others.
+    sate_fixture_add(&m_table, 1, 1, 5, 5, true, {{1, 40}});
+    v.onGnssSatesInfo(m_table);
+    trigger(v, QStringLiteral("GPS"));
+    img = render(v);
+    QVERIFY(img.pixel(216, 40) != paper);
+    QCOMPARE(img.pixel(197, 191), paper);
+    // In simple mode there are no elevation labels at all.
+    trigger(v, QStringLiteral("Clear CN0 samples"));
+    trigger(v, QStringLiteral("Simple mode"));
+    img = render(v);
+    QVERIFY(img.pixel(216, 40) != paper);
+}
+
+void TestConstellationView::contextMenuOnRightRelease()
+{
+    ConstellationView v;
+    v.resize(300, 200);
+    QVERIFY(view_test_menu_on_right_release(&v, v.contextMenu()));
+}
+
 void TestConstellationView::optionsPersistAndCapture()
 {
     {
         ConstellationView v;
-        QVERIFY(findAction(v.contextMenu(), "Simple mode")->isChecked());
-        QVERIFY(findAction(v.contextMenu(), "Show track")->isChecked());
+        QVERIFY(view_test_action(v.contextMenu(), "Simple mode")->isChecked());
+        QVERIFY(view_test_action(v.contextMenu(), "Show track")->isChecked());
         trigger(v, QStringLiteral("Simple mode"));
         trigger(v, QStringLiteral("Show track"));
         trigger(v, QStringLiteral("GAL"));
@@ -340,10 +368,10 @@ void TestConstellationView::optionsPersistAndCapture()
     QCOMPARE(s.value("ConstellationView/ShowTrack").toBool(), false);
     ConstellationView v;
     QCOMPARE(v.constellationFilter(), 0xFFF7);
-    QVERIFY(!findAction(v.contextMenu(), "GAL")->isChecked());
-    QVERIFY(findAction(v.contextMenu(), "GPS")->isChecked());
-    QVERIFY(!findAction(v.contextMenu(), "Simple mode")->isChecked());
-    QVERIFY(!findAction(v.contextMenu(), "Show track")->isChecked());
+    QVERIFY(!view_test_action(v.contextMenu(), "GAL")->isChecked());
+    QVERIFY(view_test_action(v.contextMenu(), "GPS")->isChecked());
+    QVERIFY(!view_test_action(v.contextMenu(), "Simple mode")->isChecked());
+    QVERIFY(!view_test_action(v.contextMenu(), "Show track")->isChecked());
 }
 
 QTEST_MAIN(TestConstellationView)

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTranslator>
 #include <QtTest>
 
 class TestInputWidgets : public QObject
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void latLongValue_data();
     void latLongValue();
     void latLongNormalisedByTimer();
+    void latLongToolTipStaysEnglish();
     void latLongFormats_data();
     void latLongFormats();
     void latLongModeChange();
@@ -71,7 +73,17 @@ void TestInputWidgets::latLongNormalisedByTimer()
     edit.setText(QStringLiteral("30°s"));
     QTest::qWait(250);
     QCOMPARE(edit.text(), QStringLiteral("30°s"));
-    QVERIFY(edit.toolTip().startsWith(QStringLiteral("This is LatLongEdit.")));
+}
+
+void TestInputWidgets::latLongToolTipStaysEnglish()
+{
+    QTranslator chinese;
+    QVERIFY(chinese.load(QStringLiteral(":/translate/zh")));
+    QCoreApplication::installTranslator(&chinese);
+    LatLongEdit edit;
+    QCoreApplication::removeTranslator(&chinese);
+    QCOMPARE(edit.toolTip(), QStringLiteral("This is LatLongEdit.\n'D' for degree('°')\n'N' for "
+                                            "North\n'S' for South\n'E' for East\n'W' for West"));
 }
 
 void TestInputWidgets::latLongFormats_data()

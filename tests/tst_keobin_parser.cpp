@@ -1,7 +1,9 @@
 #include "KeobinParser.h"
 #include "SignalRecorder.h"
+#include "gnss_clock.h"
 #include "gnss_numbering.h"
 
+#include <QScopeGuard>
 #include <QtEndian>
 #include <QtTest>
 
@@ -9,6 +11,12 @@
 #include <memory>
 
 namespace {
+
+int64_t g_now = 5000000;
+int64_t test_clock()
+{
+    return g_now;
+}
 
 QByteArray pattern(int size, int seed)
 {
@@ -484,18 +492,29 @@ void TestKeobinParser::infoUpdatesTable()
 
 void TestKeobinParser::infoAgeing()
 {
+    const gnss_clock_fn previous = gnss_set_clock(&test_clock);
+    const auto restore = qScopeGuard([previous] { gnss_set_clock(previous); });
     Fixture f;
     f.send(0x01, 0x20, infoPayload(2, infoRecord(3, 40) + infoRecord(4, 40)));
-    QTest::qWait(900);
+    g_now += 900;
     f.send(0x01, 0x22, infoPayload(1, infoRecord(1, 40))); // GLONASS keeps GPS alive
     f.send(0x01, 0x20, infoPayload(1, infoRecord(3, 41)));
-    QTest::qWait(800);
-    // Satellite 4 is now 1.7 s old, satellite 3 only 0.8 s.
+    g_now += 600;
+    // Satellite 4 is now exactly 1.5 s old: kept.
     f.send(0x01, 0x21, infoPayload(0, QByteArray()));
-    const gnss_sate_table t = f.table();
+    QCOMPARE(f.table().sates[4].valid, uint8_t(1));
+    g_now += 1;
+    f.send(0x01, 0x21, infoPayload(0, QByteArray()));
+    gnss_sate_table t = f.table();
     QCOMPARE(t.sates[4].valid, uint8_t(0));
     QCOMPARE(t.sates[4].signals[0].valid, uint8_t(0));
-    QCOMPARE(t.sates[3].valid, uint8_t(1));
+    QCOMPARE(t.sates[3].valid, uint8_t(1)); // 0.6 s old
+
+    // A clock set back by more than 1.5 s ages the table as well.
+    g_now -= 2200;
+    f.send(0x01, 0x21, infoPayload(0, QByteArray()));
+    t = f.table();
+    QCOMPARE(t.sates[3].valid, uint8_t(0));
 }
 
 void TestKeobinParser::nav2SatRebuildsTable()

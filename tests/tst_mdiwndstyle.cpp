@@ -77,6 +77,8 @@ private Q_SLOTS:
     void titleBar_data();
     void titleBar();
     void restoreGlyphWhenMaximised();
+    void shadeButtons_data();
+    void shadeButtons();
     void subWindowsOnScreen();
     void menuItems();
     void separators();
@@ -165,6 +167,64 @@ void TestMdiWndStyle::restoreGlyphWhenMaximised()
     QCOMPARE(maximised.pixel(icon.left(), icon.top() + 3), qRgb(255, 255, 255));
     QCOMPARE(maximised.pixel(icon.right() - 1, icon.top()), qRgb(255, 255, 255));
     QVERIFY(maximised.pixel(icon.left(), icon.top()) != qRgb(255, 255, 255));
+}
+
+void TestMdiWndStyle::shadeButtons_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("control");
+    QTest::newRow("shade, active") << true << int(QStyle::SC_TitleBarShadeButton);
+    QTest::newRow("shade, inactive") << false << int(QStyle::SC_TitleBarShadeButton);
+    QTest::newRow("unshade, active") << true << int(QStyle::SC_TitleBarUnshadeButton);
+}
+
+void TestMdiWndStyle::shadeButtons()
+{
+    QFETCH(bool, active);
+    QFETCH(int, control);
+    QStyleOptionTitleBar option = titleBarOption(active, light);
+    option.rect = QRect(0, 0, 240, 30);
+    option.titleBarFlags |= Qt::WindowShadeButtonHint;
+    if (control == QStyle::SC_TitleBarUnshadeButton)
+        option.titleBarState |= Qt::WindowMinimized;
+    // The same title bar with the button left out, for what lies under it.
+    QImage background = blank(240, 30);
+    {
+        QStyleOptionTitleBar without = option;
+        without.subControls &= ~QStyle::SubControls(control);
+        QPainter painter(&background);
+        style->drawComplexControl(QStyle::CC_TitleBar, &without, &painter);
+    }
+    const QRect button =
+        style->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SubControl(control), nullptr);
+    QVERIFY(button.isValid());
+    QImage image = blank(240, 30);
+    {
+        QPainter painter(&image);
+        style->drawComplexControl(QStyle::CC_TitleBar, &option, &painter);
+    }
+    // Inside the arrow's rectangle every pixel is the title bar, the glyph
+    // colour or a blend of the two: the arrow alone is drawn, in that colour.
+    const QRect arrow = button.adjusted(5, 7, -5, -7);
+    const QColor glyph = active ? QColor(Qt::white) : QColor(Qt::black);
+    int glyphPixels = 0;
+    const auto between = [](int v, int a, int b) {
+        return v >= qMin(a, b) - 3 && v <= qMax(a, b) + 3;
+    };
+    for (int y = arrow.top(); y <= arrow.bottom(); ++y)
+        for (int x = arrow.left(); x <= arrow.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const QColor bg = background.pixelColor(x, y);
+            if (c.rgb() == glyph.rgb())
+                ++glyphPixels;
+            QVERIFY2(
+                between(c.red(), bg.red(), glyph.red()) &&
+                    between(c.green(), bg.green(), glyph.green()) &&
+                    between(c.blue(), bg.blue(), glyph.blue()),
+                qPrintable(
+                    QStringLiteral("%1,%2 %3 over %4").arg(x).arg(y).arg(c.name(), bg.name())));
+        }
+    QVERIFY(glyphPixels > 0);
 }
 
 void TestMdiWndStyle::subWindowsOnScreen()

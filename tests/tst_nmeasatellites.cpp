@@ -218,6 +218,26 @@ private Q_SLOTS:
         QCOMPARE(int(reader().gsv_sate_count), 2);
     }
 
+    // Without a signal id the sentence ends with the last C/N0, empty for a
+    // satellite in view that is not tracked.
+    void untrackedLastSatelliteIsInView()
+    {
+        SignalRecorder rec(m_parser);
+        feed("GPGSV,1,1,02,31,58,140,35,27,56,093,");
+        QCOMPARE(sate(27).valid, uint8_t(1));
+        QCOMPARE(int(sate(27).elevation), 56);
+        QCOMPARE(int(sate(27).azimuth), 93);
+        QCOMPARE(int(sate(27).cn0), 0);
+        QCOMPARE(sate(27).signals[0].valid, uint8_t(1));
+        QCOMPARE(sate(31).signals[0].valid, uint8_t(1));
+        QVERIFY(
+            rec.last("broadcastNmeaGSV").text.contains("[1/1 n2],31,58,140,35,27,56,093,~,null"));
+        QCOMPARE(int(reader().gsv_sate_count), 2);
+        // An azimuth cut short is still no satellite.
+        feed("GPGSV,1,1,01,09,44,");
+        QCOMPARE(sate(9).valid, uint8_t(0));
+    }
+
     void unusableNumberIsNotCarried()
     {
         SignalRecorder rec(m_parser);

@@ -1,3 +1,6 @@
+#include "KeobinParser.h"
+#include "MainWindow.h"
+#include "NmeaParser.h"
 #include "PlotsOptDlg.h"
 #include "PlotsView.h"
 #include "QCustomPlotWrapper.h"
@@ -8,6 +11,8 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
@@ -34,6 +39,7 @@ private Q_SLOTS:
     void dialogShowsDefaults();
     void dialogResetAndSharedBox();
     void dialogFormatChangeAndClamps();
+    void openedByTheMainWindowFedByNmeaOnly();
 };
 
 namespace {
@@ -519,6 +525,31 @@ void TstPlotsView::dialogFormatChangeAndClamps()
     opt.speed_ref = -5;
     dialog.setOptions(opt);
     QCOMPARE(dialog.options().speed_ref, 0.0);
+}
+
+void TstPlotsView::openedByTheMainWindowFedByNmeaOnly()
+{
+    MainWindow main;
+    main.show();
+    QMetaObject::invokeMethod(&main, "onSubwndToolbtnClicked", Q_ARG(int, 19));
+    const QList<QMdiSubWindow *> subs = main.findChild<QMdiArea *>()->subWindowList();
+    QCOMPARE(subs.size(), 1);
+    auto *view = qobject_cast<PlotsView *>(subs.at(0)->widget());
+    QVERIFY(view);
+    QCOMPARE(view->windowTitle(), QStringLiteral("Plots View"));
+
+    auto *nmea = main.findChild<NmeaParser *>();
+    auto *keobin = main.findChild<KeobinParser *>();
+    QVERIFY(nmea && keobin);
+    Q_EMIT keobin->broadcastGnssTime(timeOf("05:00:00.000"));
+    Q_EMIT keobin->broadcastGnssLatlong(position(1, 2));
+    Q_EMIT nmea->broadcastGnssTime(timeOf("05:00:01.000"));
+    Q_EMIT nmea->broadcastGnssLatlong(position(3, 4));
+    Q_EMIT nmea->broadcastGnssAltitude(gnss_altitude{5, 1});
+    Q_EMIT nmea->broadcastGnssVelocity(velocity(1, 90));
+    Q_EMIT nmea->broadcastGnssFixQuality('1');
+    for (int plot = 0; plot < PlotsView::PlotCount; ++plot)
+        QCOMPARE(keysOf(*view, plot), QList<double>{18001});
 }
 
 QTEST_MAIN(TstPlotsView)

@@ -8,6 +8,7 @@
 #include "view_colors.h"
 #include "view_sample_stream.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSettings>
 #include <QtTest>
@@ -100,22 +101,39 @@ void TestSatelliteViewsFeed::hiddenViewsDoNotPaint()
 {
     FedViews v;
     PaintCounter counter;
+    PaintCounter satellites;
     for (QWidget *w : {static_cast<QWidget *>(&v.cn0), static_cast<QWidget *>(&v.sky),
                        static_cast<QWidget *>(&v.tessel)}) {
         w->resize(300, 300);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         w->installEventFilter(&counter);
+        if (w != &v.tessel)
+            w->installEventFilter(&satellites);
     }
     const QByteArray stream = view_sample_stream(20);
 
-    // Shown: updates are coalesced into at most one paint per view per turn
-    // of the event loop, however many tables arrived in between.
-    counter.count = 0;
-    v.feed(stream);
-    QTRY_VERIFY(counter.count >= 3);
+    // Shown: every view repaints from its latest state; the satellite views
+    // at most once per 100 ms, however many tables arrive (several per
+    // epoch) and however the bytes are cut into reads.
     QCoreApplication::processEvents();
-    QVERIFY2(counter.count <= 6, qPrintable(QString::number(counter.count)));
+    counter.count = 0;
+    satellites.count = 0;
+    QElapsedTimer clock;
+    clock.start();
+    int tables = 0;
+    connect(&v.parser, &NmeaParser::broadcastGnssSatellites, this, [&] { ++tables; });
+    for (const QByteArray &line : stream.split('\n')) {
+        v.feed(line + '\n');
+        QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY(satellites.count >= 2);
+    QTest::qWait(150);
+    const int allowed = 2 * int(clock.elapsed() / 100 + 2);
+    QVERIFY2(satellites.count <= allowed,
+             qPrintable(QStringLiteral("%1 paints, %2 tables").arg(satellites.count).arg(tables)));
+    QVERIFY(tables > 4 * allowed);
+    QVERIFY(counter.count > satellites.count);
 
     // Hidden: no painting at all.
     v.cn0.hide();

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void connectionsReachTheViews();
     void closeAllViews();
     void idsWithoutAView();
+    void plotsViewTakesNothingFromKeobin();
 
 private:
     void open(int id)
@@ -262,6 +263,19 @@ void TestViewFactory::idsWithoutAView()
         QVERIFY(area()->subWindowList().isEmpty());
         QVERIFY(!button(id)->isChecked());
     }
+}
+
+void TestViewFactory::plotsViewTakesNothingFromKeobin()
+{
+    auto *keobin = m_main->findChild<KeobinParser *>();
+    auto *nmea = m_main->findChild<NmeaParser *>();
+    const char *time = SIGNAL(broadcastGnssTime(gnss_time));
+    const int keobinBefore = ReceiverCount::of(keobin, time);
+    const int nmeaBefore = ReceiverCount::of(nmea, time);
+    open(19);
+    QVERIFY(subWindowOf(19));
+    QCOMPARE(ReceiverCount::of(keobin, time), keobinBefore);
+    QCOMPARE(ReceiverCount::of(nmea, time), nmeaBefore + 1);
 }
 
 QTEST_MAIN(TestViewFactory)

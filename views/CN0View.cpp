@@ -33,7 +33,7 @@ void fillOutlined(QPainter *painter, const QRect &r, const QColor &fill, const Q
 
 } // namespace
 
-CN0View::CN0View(QWidget *parent) : QWidget(parent), ui(new Ui::CN0View)
+CN0View::CN0View(QWidget *parent) : QWidget(parent), ui(new Ui::CN0View), m_repaint(this)
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/gfx/cn0view.png")));
@@ -120,7 +120,7 @@ void CN0View::buildContextMenu()
 void CN0View::onGnssSatesInfo(const gnss_sate_table &st)
 {
     m_table = st;
-    update();
+    m_repaint.schedule();
 }
 
 void CN0View::onGnssNavMode(nav_mode) {}

@@ -3,6 +3,8 @@
 
 #include "gnss_types.h"
 
+#include "RepaintThrottle.h"
+
 #include <QSettings>
 #include <QWidget>
 
@@ -81,6 +83,7 @@ private:
     int m_scheme = 1;
     int m_timerId = 0;
     QSettings m_settings;
+    RepaintThrottle m_repaint;
 };
 
 #endif // CN0VIEW_H

@@ -26,7 +26,7 @@ const QColor kMidnight(0x2C, 0x3E, 0x50);
 } // namespace
 
 ConstellationView::ConstellationView(QWidget *parent)
-    : QWidget(parent), ui(new Ui::ConstellationView)
+    : QWidget(parent), ui(new Ui::ConstellationView), m_repaint(this)
 {
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/gfx/constellation.png")));
@@ -106,7 +106,7 @@ void ConstellationView::onGnssSatesInfo(const gnss_sate_table &st)
         }
         sky_cn0_cell_add(&m_grid[sector][e.elevation / 10], e.cn0);
     }
-    update();
+    m_repaint.schedule();
 }
 
 void ConstellationView::onConstellFilter(QAction *action)

@@ -5,6 +5,8 @@
 #include "gnss_types.h"
 #include "sky_plot.h"
 
+#include "RepaintThrottle.h"
+
 #include <QSettings>
 #include <QWidget>
 
@@ -71,6 +73,7 @@ private:
     unsigned m_markCount = 0;
     sky_mark m_marks[SKY_MARKS_MAX];
     QSettings m_settings;
+    RepaintThrottle m_repaint;
 };
 
 #endif // CONSTELLATIONVIEW_H

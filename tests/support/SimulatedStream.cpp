@@ -156,8 +156,8 @@ QByteArray SimulatedStream::nextEpoch()
                          ',' + QByteArray::number(day.year()) + ",00,00");
 
     QByteArray pv(80, '\0');
-    pv[4] = 3; // 3-D fix
-    pv[5] = 3;
+    pv[4] = 7; // fix mode 7: 3-D fix
+    pv[5] = 7;
     put(pv, 0, quint32(tod.msecsSinceStartOfDay()));
     put(pv, 12, 1.4f);
     put(pv, 16, lon);

@@ -1,7 +1,11 @@
-// Painting the fix scatter at its cap of 604800 points: the steady state
-// (one new epoch per paint), a full rebuild of the dot layer (zoom, drag,
-// follow), and the cap itself (the oldest point leaves with every epoch).
+// The position views' hot paths. The fix scatter painted at its cap of
+// 604800 points: the steady state (one new epoch per paint), a full rebuild
+// of the dot layer (zoom, drag, follow) and the cap itself (the oldest point
+// leaves with every epoch). The data tables view's cost per epoch: one
+// satellite table of a four-constellation receiver with two or three signals
+// per satellite, and the read-outs of one fix.
 
+#include "DataView.h"
 #include "FixView.h"
 
 #include <QApplication>
@@ -113,11 +117,72 @@ void BM_PaintAtCap(benchmark::State &state)
     state.counters["points"] = double(view.pointCount());
 }
 
+gnss_sate_table busy_sky()
+{
+    gnss_sate_table t{};
+    auto add = [&t](int index, int prn, std::initializer_list<int> ids) {
+        gnss_sate &s = t.sates[index];
+        s.valid = 1;
+        s.used = index % 3 != 0;
+        s.prn = uint8_t(prn);
+        s.elevation = uint8_t(10 + index % 70);
+        s.azimuth = int16_t(index * 37 % 360);
+        for (int id : ids) {
+            s.signals[id].id = uint8_t(id);
+            s.signals[id].valid = 1;
+            s.signals[id].reported = 1;
+            s.signals[id].cn0 = uint8_t(30 + (index + id) % 20);
+        }
+    };
+    for (int prn = 1; prn <= 12; ++prn)
+        add(prn, prn, {1, 5, 7}); // GPS L1, L2, L5
+    for (int slot = 1; slot <= 8; ++slot)
+        add(64 + slot, slot, {1, 3}); // GLONASS R1F, R2F
+    for (int sv = 1; sv <= 10; ++sv)
+        add(100 + sv, sv, {7, 1}); // Galileo E1b, E5a
+    for (int sv = 1; sv <= 14; ++sv)
+        add(200 + sv, sv, {1, 5, 3}); // BDS B1I, B2a, B1C
+    return t;
+}
+
+void BM_SatelliteTableEpoch(benchmark::State &state)
+{
+    DataView view;
+    gnss_sate_table sky = busy_sky();
+    int epoch = 0;
+    for (auto _ : state) {
+        // Each epoch moves one C/N0 per satellite, as a live receiver does.
+        for (auto &s : sky.sates)
+            if (s.valid)
+                s.signals[1].cn0 = uint8_t(30 + (epoch + s.prn) % 20);
+        view.onGnssSatesInfo(sky);
+        ++epoch;
+    }
+}
+
+void BM_ReadoutsEpoch(benchmark::State &state)
+{
+    DataView view;
+    int epoch = 0;
+    for (auto _ : state) {
+        view.onGnssTime({12, 0, epoch % 60, 0, 1});
+        view.onGnssLatlong({31.2 + epoch * 1e-7, 121.5, 1});
+        view.onGnssAltitude({10.0 + epoch % 10, 1});
+        view.onGnssVelocity({0.5f, 12.0f, 1});
+        view.onGnssFixQuality('1');
+        view.onGnssHDop(0.8);
+        ++epoch;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PaintNewEpoch)->Arg(3600)->Arg(600000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintRebuild)->Arg(3600)->Arg(604800)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintAtCap)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_SatelliteTableEpoch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadoutsEpoch)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

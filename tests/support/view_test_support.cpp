@@ -1,0 +1,33 @@
+#include "view_test_support.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QWidget>
+
+QAction *view_test_action(QMenu *menu, const QString &text)
+{
+    const auto actions = menu->actions();
+    for (QAction *a : actions) {
+        if (a->text() == text)
+            return a;
+        if (a->menu())
+            if (QAction *sub = view_test_action(a->menu(), text))
+                return sub;
+    }
+    return nullptr;
+}
+
+bool view_test_menu_on_right_release(QWidget *view, QMenu *menu)
+{
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view))
+        return false;
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(100, 100));
+    if (menu->isVisible())
+        return false;
+    QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(100, 100));
+    const bool popped = QTest::qWaitFor([menu] { return menu->isVisible(); });
+    menu->hide();
+    return popped;
+}

@@ -1,0 +1,19 @@
+#ifndef VIEW_TEST_SUPPORT_H
+#define VIEW_TEST_SUPPORT_H
+
+// Helpers for the view tests: reaching context-menu entries by their text.
+
+#include <QString>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+// The first action with this text in menu or its submenus; null if none.
+QAction *view_test_action(QMenu *menu, const QString &text);
+// Shows view, releases the left and then the right mouse button over it, and
+// tells whether menu stayed hidden after the first and popped up after the
+// second. The menu is hidden again afterwards.
+bool view_test_menu_on_right_release(QWidget *view, QMenu *menu);
+
+#endif // VIEW_TEST_SUPPORT_H

@@ -1,0 +1,445 @@
+#include "DataView.h"
+#include "ui_DataView.h"
+
+#include "gnss_helpers.h"
+#include "position_text.h"
+#include "view_colors.h"
+
+#include <QActionGroup>
+#include <QDebug>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTableWidgetItem>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const int kTableRows = 80;
+const int kTableColumns = 8;
+
+enum Column
+{
+    ColId,
+    ColGnss,
+    ColSignals,
+    ColUse,
+    ColCn0,
+    ColCn0Avg,
+    ColElev,
+    ColAzim
+};
+
+// Appends to a fixed text buffer without ever running past its end.
+void append(char *text, size_t size, const char *format, ...) __attribute__((format(printf, 3, 4)));
+
+void append(char *text, size_t size, const char *format, ...)
+{
+    const size_t used = std::strlen(text);
+    if (used + 1 >= size)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text + used, size - used, format, args);
+    va_end(args);
+}
+
+void dropTrailingSlash(char *text)
+{
+    const size_t n = std::strlen(text);
+    if (n > 0 && text[n - 1] == '/')
+        text[n - 1] = 0;
+}
+
+} // namespace
+
+DataView::DataView(QWidget *parent)
+    : QWidget(parent), ui(new Ui::DataView), m_placeholder(new QTableWidgetItem),
+      m_validIcon(QStringLiteral(":/gfx/valid.png")),
+      m_invalidIcon(QStringLiteral(":/gfx/invalid.png"))
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("Data View"));
+    setWindowIcon(QIcon(QStringLiteral(":/gfx/tableview.png")));
+    ui->tableWidget->setFont(font());
+    qDebug() << "App Font" << font().family();
+    qDebug() << "Label Font" << ui->labelAlt->font().family();
+    qDebug() << "Table Font" << ui->tableWidget->font().family();
+
+    m_latlongFormat = m_settings.value(QStringLiteral("DataView/LatlongFormat"), 2).toInt();
+    m_speedUnit = m_settings.value(QStringLiteral("DataView/SpeedUnit"), 1).toInt();
+
+    m_constellGroup = new QActionGroup(this);
+    m_constellGroup->setExclusive(false);
+    m_bandGroup = new QActionGroup(this);
+    m_bandGroup->setExclusive(false);
+
+    m_menu.addAction(QIcon(QStringLiteral(":/gfx/remove.png")), tr("Clear C/N0 data"), this,
+                     &DataView::onClearCN0);
+    QAction *increase =
+        m_menu.addAction(QIcon(QStringLiteral(":/gfx/zoomin.png")), tr("Increase Row Height"), this,
+                         &DataView::onIncreaseRowHeight);
+    increase->setShortcut(QKeySequence(QStringLiteral("+")));
+    QAction *decrease =
+        m_menu.addAction(QIcon(QStringLiteral(":/gfx/zoomout.png")), tr("Decrease Row Height"),
+                         this, &DataView::onDecreaseRowHeight);
+    decrease->setShortcut(QKeySequence(QStringLiteral("-")));
+
+    m_menu.addSection(tr("Satellites filter"));
+    m_constellFilter = m_settings.value(QStringLiteral("DataView/Filter"), 0xFFFF).toUInt();
+    const QString constellations[] = {tr("GPS"),  tr("BDS"),  tr("GLN"),  tr("GAL"),
+                                      tr("QZSS"), tr("SBAS"), tr("IRNSS")};
+    for (int i = 0; i < 7; ++i) {
+        QAction *a = m_menu.addAction(constellations[i]);
+        a->setCheckable(true);
+        a->setData(i);
+        a->setChecked(m_constellFilter & (1u << i));
+        m_constellGroup->addAction(a);
+    }
+    connect(m_constellGroup, &QActionGroup::triggered, this, &DataView::onConstellFilter);
+
+    m_menu.addSection(tr("Signal band"));
+    m_bandFilter = m_settings.value(QStringLiteral("DataView/FreqBandFilter"), 15).toUInt();
+    const char *bands[] = {"L1", "L2", "L5"};
+    for (int i = 0; i < 3; ++i) {
+        QAction *a = m_menu.addAction(QString::fromLatin1(bands[i]));
+        a->setCheckable(true);
+        a->setData(i);
+        a->setChecked(m_bandFilter & (1u << i));
+        m_bandGroup->addAction(a);
+    }
+    connect(m_bandGroup, &QActionGroup::triggered, this, &DataView::onFreqBandFilter);
+
+    setupTable();
+
+    ui->labelLat->installEventFilter(this);
+    ui->labelLong->installEventFilter(this);
+    ui->labelSpeed->installEventFilter(this);
+
+    m_latlong.valid = 0;
+    m_velocity.valid = 0;
+    std::memset(m_cn0Stats, 0, sizeof m_cn0Stats);
+}
+
+DataView::~DataView() = default;
+
+void DataView::setupTable()
+{
+    QTableWidget *table = ui->tableWidget;
+    table->setRowCount(kTableRows);
+    table->setColumnCount(kTableColumns);
+    table->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("GNSS"),
+                                      QStringLiteral("CF"), QStringLiteral("Use"),
+                                      QStringLiteral("C/N0"), QStringLiteral("C/N0 Avg"),
+                                      QStringLiteral("Elev"), QStringLiteral("Azim")});
+    const int widths[kTableColumns] = {50, 80, 100, 40, 100, 160, 40, 50};
+    for (int c = 0; c < kTableColumns; ++c)
+        table->setColumnWidth(c, widths[c]);
+    for (int r = 0; r < kTableRows; ++r) {
+        m_rowUsed[r] = -1;
+        m_rowConstellation[r] = -1;
+        for (int c = 0; c < kTableColumns; ++c) {
+            auto *item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            table->setItem(r, c, item);
+        }
+    }
+    QFont headerFont = table->horizontalHeader()->font();
+    headerFont.setWeight(QFont::Bold);
+    table->horizontalHeader()->setFont(headerFont);
+    table->setAlternatingRowColors(true);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setFont(font());
+
+    m_rowHeight = QFontMetrics(font()).height();
+    qDebug() << "DataView height" << height() << m_rowHeight;
+    applyRowHeight();
+}
+
+void DataView::applyRowHeight()
+{
+    QHeaderView *header = ui->tableWidget->verticalHeader();
+    header->setMinimumSectionSize(m_rowHeight);
+    header->setDefaultSectionSize(m_rowHeight);
+    for (int r = 0; r < ui->tableWidget->rowCount(); ++r)
+        ui->tableWidget->setRowHeight(r, m_rowHeight);
+}
+
+QTableWidgetItem *DataView::cell(int row, int column)
+{
+    QTableWidget *table = ui->tableWidget;
+    if (row >= 0 && row < table->rowCount() && column >= 0 && column < table->columnCount()) {
+        if (QTableWidgetItem *item = table->item(row, column))
+            return item;
+    }
+    return m_placeholder.get();
+}
+
+void DataView::setCellText(int row, int column, const QString &text)
+{
+    QTableWidgetItem *item = cell(row, column);
+    if (item->text() != text)
+        item->setText(text);
+}
+
+void DataView::setRowUsed(int row, int used, int constellation)
+{
+    if (m_rowUsed[row] == used && m_rowConstellation[row] == constellation)
+        return;
+    m_rowUsed[row] = used;
+    m_rowConstellation[row] = constellation;
+    QTableWidgetItem *id = cell(row, ColId);
+    if (used) {
+        id->setBackground(QBrush(constellation_color(constellation)));
+        id->setForeground(QBrush(Qt::white));
+    } else {
+        id->setBackground(QBrush(Qt::transparent));
+        id->setForeground(QBrush(palette().color(QPalette::Text)));
+    }
+    cell(row, ColUse)->setIcon(used ? m_validIcon : m_invalidIcon);
+}
+
+void DataView::clearRow(int row)
+{
+    for (int c = 0; c < kTableColumns; ++c)
+        setCellText(row, c, QString());
+    if (m_rowUsed[row] == -1)
+        return;
+    m_rowUsed[row] = -1;
+    m_rowConstellation[row] = -1;
+    cell(row, ColUse)->setIcon(QIcon());
+    cell(row, ColId)->setBackground(QBrush(Qt::transparent));
+}
+
+void DataView::onGnssLatlong(gnss_latlong latlong)
+{
+    m_latlong = latlong;
+    if (latlong.valid) {
+        ui->labelLat->setText(latitude_qstring(latlong.lat, m_latlongFormat));
+        ui->labelLong->setText(longitude_qstring(latlong.lon, m_latlongFormat));
+    } else {
+        ui->labelLat->clear();
+        ui->labelLong->clear();
+    }
+}
+
+void DataView::onGnssFixQuality(fix_quality quality)
+{
+    ui->labelFixQuality->setText(fix_quality_qstring(quality));
+}
+
+void DataView::onGnssFixMode(fix_mode fixmode)
+{
+    ui->labelFixMode->setText(fix_mode_qstring(fixmode));
+}
+
+void DataView::onGnssAltitude(gnss_altitude altitude)
+{
+    if (altitude.valid)
+        ui->labelAlt->setText(QString::asprintf("%.1fm", altitude.altitude));
+    else
+        ui->labelAlt->clear();
+}
+
+void DataView::onGnssTime(gnss_time time)
+{
+    if (time.valid)
+        ui->labelTime->setText(QString::asprintf("%02d:%02d:%02d.%03d", time.hour, time.minute,
+                                                 time.second, time.millisecond));
+    else
+        ui->labelTime->clear();
+}
+
+void DataView::onGnssDate(gnss_date date)
+{
+    if (date.valid)
+        ui->labelDate->setText(
+            QString::asprintf("%04d-%02d-%02d", date.year, date.month, date.day));
+    else
+        ui->labelDate->clear();
+}
+
+void DataView::onGnssVelocity(gnss_velocity velocity)
+{
+    m_velocity = velocity;
+    if (velocity.valid) {
+        ui->labelSpeed->setText(speed_qstring(velocity.speed, m_speedUnit));
+        ui->labelBearing->setText(QString::asprintf("%.2f\u00B0", velocity.course));
+    } else {
+        ui->labelSpeed->clear();
+        ui->labelBearing->clear();
+    }
+}
+
+void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
+{
+    int row = 0;
+    int used = 0;
+    for (int index = 0; index < GNSS_SATE_TABLE_SIZE && row < kTableRows; ++index) {
+        const gnss_sate &sate = satetable.sates[index];
+        if (!sate.valid)
+            continue;
+        const int constellation = gnss_index_to_constellation(index);
+        if (sate.used)
+            ++used;
+        gnss_sate_signal sorted[16];
+        const int count = gnss_sorted_signals(constellation, &sate, sorted);
+
+        char text[256];
+        std::snprintf(text, sizeof text, "%c%02d", gnss_constellation_letter(constellation),
+                      sate.prn);
+        setCellText(row, ColId, QString::fromLatin1(text));
+        setCellText(row, ColGnss,
+                    QString::fromLatin1(constellation == 5
+                                            ? gnss_sbas_system_name(sate.prn)
+                                            : gnss_constellation_name(constellation)));
+        setCellText(row, ColUse, sate.used ? QStringLiteral("Y") : QStringLiteral("N"));
+        setRowUsed(row, sate.used ? 1 : 0, constellation);
+        setCellText(row, ColElev, QString::asprintf("%02d\u00B0", sate.elevation));
+        setCellText(row, ColAzim, QString::asprintf("%03d\u00B0", sate.azimuth));
+
+        char names[256] = {0};
+        char cn0s[256] = {0};
+        char averages[256] = {0};
+        const bool shown = m_constellFilter & (1u << constellation);
+        for (int k = 0; k < count && k < 16; ++k) {
+            const gnss_sate_signal &signal = sorted[k];
+            if (!signal.valid)
+                continue;
+            cn0_stat &stat = m_cn0Stats[index][k];
+            if (signal.reported) {
+                stat.count += 1;
+                stat.sum += signal.cn0;
+            }
+            if (shown && (gnss_signal_band_bit(constellation, signal.id) & m_bandFilter)) {
+                append(names, sizeof names, "%3s/", gnss_signal_name(constellation, signal.id));
+                append(cn0s, sizeof cn0s, "%02d/", signal.cn0);
+                append(averages, sizeof averages, "%02.1f/",
+                       stat.count < 1 ? 0.0 : stat.sum / stat.count);
+            }
+        }
+        dropTrailingSlash(names);
+        dropTrailingSlash(cn0s);
+        dropTrailingSlash(averages);
+        setCellText(row, ColSignals, QString::fromLatin1(names));
+        setCellText(row, ColCn0, QString::fromLatin1(cn0s));
+        setCellText(row, ColCn0Avg, QString::fromLatin1(averages));
+        ++row;
+    }
+    const int listed = row;
+    for (; row < kTableRows; ++row)
+        clearRow(row);
+    ui->labelSvInUseView->setText(QString::asprintf("%d/%d", used, listed));
+}
+
+void DataView::onGnssHDop(double hdop)
+{
+    ui->labelHDOP->setText(QString::asprintf("%.1f", hdop));
+}
+
+void DataView::onGnssVDop(double vdop)
+{
+    ui->labelVDOP->setText(QString::asprintf("%.1f", vdop));
+}
+
+void DataView::onGnssPDop(double pdop)
+{
+    ui->labelPDOP->setText(QString::asprintf("%.1f", pdop));
+}
+
+void DataView::onGnssYaw(double yaw)
+{
+    ui->labelYaw->setText(QString::asprintf("%.3f\u00B0", yaw));
+}
+
+void DataView::onPrRMS(double rms)
+{
+    ui->labelPrRMS->setText(QString::asprintf("%.3fm", rms));
+}
+
+void DataView::onGnssStd(double stdLat, double stdLon, double stdAlt)
+{
+    ui->labelStdLat->setText(QString::asprintf("%.3fm", stdLat));
+    ui->labelStdLon->setText(QString::asprintf("%.3fm", stdLon));
+    ui->labelStdAlt->setText(QString::asprintf("%.3fm", stdAlt));
+}
+
+void DataView::onClearCN0()
+{
+    std::memset(m_cn0Stats, 0, sizeof m_cn0Stats);
+}
+
+void DataView::onConstellFilter(QAction *a)
+{
+    const uint32_t bit = 1u << a->data().toInt();
+    if (a->isChecked())
+        m_constellFilter |= bit;
+    else
+        m_constellFilter &= ~bit;
+    qDebug().noquote() << QString::asprintf("Filer=0x%02X", m_constellFilter);
+}
+
+void DataView::onFreqBandFilter(QAction *a)
+{
+    const uint32_t bit = 1u << a->data().toInt();
+    if (a->isChecked())
+        m_bandFilter |= bit;
+    else
+        m_bandFilter &= ~bit;
+    qDebug().noquote() << QString::asprintf("Freq band filter = 0x%02X", m_bandFilter);
+}
+
+void DataView::onIncreaseRowHeight()
+{
+    m_rowHeight += 1;
+    applyRowHeight();
+}
+
+void DataView::onDecreaseRowHeight()
+{
+    // A row of no height could never be made taller again by eye.
+    if (m_rowHeight > 1)
+        m_rowHeight -= 1;
+    applyRowHeight();
+}
+
+void DataView::keyReleaseEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Plus || e->key() == Qt::Key_Equal)
+        onIncreaseRowHeight();
+    else if (e->key() == Qt::Key_Minus)
+        onDecreaseRowHeight();
+}
+
+void DataView::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::RightButton)
+        m_menu.popup(e->globalPosition().toPoint());
+}
+
+bool DataView::eventFilter(QObject *obj, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+        if (obj == ui->labelLat || obj == ui->labelLong) {
+            m_latlongFormat = (m_latlongFormat + 1) % 3;
+            onGnssLatlong(m_latlong);
+        } else if (obj == ui->labelSpeed) {
+            m_speedUnit = (m_speedUnit + 1) % 3;
+            onGnssVelocity(m_velocity);
+        }
+    }
+    return QWidget::eventFilter(obj, e);
+}
+
+void DataView::closeEvent(QCloseEvent *e)
+{
+    m_settings.setValue(QStringLiteral("DataView/LatlongFormat"), m_latlongFormat);
+    m_settings.setValue(QStringLiteral("DataView/SpeedUnit"), m_speedUnit);
+    m_settings.setValue(QStringLiteral("DataView/Filter"), int(m_constellFilter));
+    m_settings.setValue(QStringLiteral("DataView/FreqBandFilter"), int(m_bandFilter));
+    QWidget::closeEvent(e);
+}
