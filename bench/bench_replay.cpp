@@ -25,10 +25,10 @@
 
 namespace {
 
-// About 100 MB: some 5 KB per epoch.
+// About 100 MB: some 3.8 KB per epoch.
 const QByteArray &recording()
 {
-    static const QByteArray s = mixed_stream::generate(20000);
+    static const QByteArray s = mixed_stream::generate(26200);
     return s;
 }
 
@@ -59,7 +59,7 @@ void BM_ParseOnly(benchmark::State &state)
     state.SetBytesProcessed(int64_t(recording().size()) * state.iterations());
     state.counters["MB/s"] = mbps;
 }
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ReplayMaximum(benchmark::State &state)
 {
@@ -93,7 +93,7 @@ void BM_ReplayMaximum(benchmark::State &state)
     state.counters["MB/s"] = mbps;
     state.counters["ratio_to_parse"] = g_parse_mbps > 0 ? mbps / g_parse_mbps : 0;
 }
-BENCHMARK(BM_ReplayMaximum)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplayMaximum)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
@@ -111,5 +111,5 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
     std::printf("Replay of %lld bytes\n", static_cast<long long>(recording().size()));
     return bench::run_main(argc, argv, recording(),
-                           "Mixed recording, 20000 epochs at 10 Hz with four frames each");
+                           "Mixed recording, 26200 epochs at 10 Hz with four frames each");
 }
