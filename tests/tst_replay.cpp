@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -327,7 +328,13 @@ void TestReplay::pauseHoldsWithoutSpinning()
     rig.start(write(QStringLiteral("rec.log"), data), [&] {
         QTimer::singleShot(150, [&] {
             rig.pause->click();
-            QCOMPARE(rig.pause->icon().cacheKey() != 0, true);
+            QCOMPARE(rig.pause->icon().pixmap(16).toImage(),
+                     QIcon(QStringLiteral(":/gfx/resumex.png")).pixmap(16).toImage());
+            // A view closed meanwhile leaves a deferred deletion behind that
+            // this nested loop may not carry out: it must not keep the loop
+            // awake.
+            window_tool_button(rig.w, QStringLiteral("Select basic view"))->click();
+            rig.w.findChild<QMdiArea *>()->closeAllSubWindows();
             chunksWhenPaused = int(rig.chunks.size());
             sliderWhenPaused = rig.slider->value();
             const double cpu0 = cpuMs();
