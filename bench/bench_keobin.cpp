@@ -7,6 +7,7 @@
 #include "KeobinParser.h"
 #include "MixedStreamGenerator.h"
 #include "NmeaParser.h"
+#include "ReceiveRoadPass.h"
 #include "bench_reference.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
@@ -38,20 +39,11 @@ template <typename Pass> void run_stream(benchmark::State &state, Pass pass)
 
 void BM_ReceiveRoad(benchmark::State &state)
 {
-    NmeaParser nmea;
-    KeobinParser keobin;
-    auto nmeaReader = std::make_unique<nmea_reader>();
-    auto keobinReader = std::make_unique<keobin_reader>();
-    nmea_reader_clear(*nmeaReader);
-    keobin_reader_clear(*keobinReader);
+    ReceiveRoadPass road;
     int frames = 0;
-    QObject::connect(&keobin, &KeobinParser::broadcastKeobinLength, [&frames](uint) { ++frames; });
-    run_stream(state, [&] {
-        for (char c : stream()) {
-            nmea.parseByte(*nmeaReader, c);
-            keobin.parseByte(*keobinReader, static_cast<uchar>(c));
-        }
-    });
+    QObject::connect(&road.keobin, &KeobinParser::broadcastKeobinLength,
+                     [&frames](uint) { ++frames; });
+    run_stream(state, [&] { road.feed(stream()); });
     if (frames != int(state.iterations()) * EPOCHS * mixed_stream::FRAMES_PER_EPOCH)
         state.SkipWithError("frames were lost");
 }

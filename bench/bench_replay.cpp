@@ -4,10 +4,9 @@
 // replay's ratio to parsing alone: what the loop adds for reading the file,
 // cutting and publishing chunks and moving the progress slider.
 
-#include "KeobinParser.h"
 #include "MainWindow.h"
 #include "MixedStreamGenerator.h"
-#include "NmeaParser.h"
+#include "ReceiveRoadPass.h"
 #include "bench_reference.h"
 #include "dialog_hooks.h"
 
@@ -21,8 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
 // About 100 MB: some 3.8 KB per epoch.
@@ -34,30 +31,25 @@ const QByteArray &recording()
 
 double g_parse_mbps = 0;
 
-void parseOnce(const QByteArray &data)
+// The best pass of a run: on a shared machine the slower passes measure the
+// other load, not the code.
+template <typename Pass> double bestMbps(benchmark::State &state, Pass pass)
 {
-    NmeaParser nmea;
-    KeobinParser keobin;
-    auto nmeaReader = std::make_unique<nmea_reader>();
-    auto keobinReader = std::make_unique<keobin_reader>();
-    nmea_reader_clear(*nmeaReader);
-    keobin_reader_clear(*keobinReader);
-    for (const char c : data) {
-        nmea.parseByte(*nmeaReader, c);
-        keobin.parseByte(*keobinReader, static_cast<uchar>(c));
+    double best = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        pass();
+        best = std::max(best, double(recording().size()) / bench::seconds_since(t0) / 1e6);
     }
+    state.SetBytesProcessed(int64_t(recording().size()) * state.iterations());
+    state.counters["MB/s(best)"] = best;
+    return best;
 }
 
 void BM_ParseOnly(benchmark::State &state)
 {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        parseOnce(recording());
-    const double mbps =
-        double(recording().size()) * double(state.iterations()) / bench::seconds_since(t0) / 1e6;
-    g_parse_mbps = std::max(g_parse_mbps, mbps);
-    state.SetBytesProcessed(int64_t(recording().size()) * state.iterations());
-    state.counters["MB/s"] = mbps;
+    ReceiveRoadPass road;
+    g_parse_mbps = bestMbps(state, [&road] { road.feed(recording()); });
 }
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -84,13 +76,8 @@ void BM_ReplayMaximum(benchmark::State &state)
         if (act->data().toInt() == 5)
             act->trigger();
 
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        play->click(); // returns when the whole file has been replayed
-    const double mbps =
-        double(recording().size()) * double(state.iterations()) / bench::seconds_since(t0) / 1e6;
-    state.SetBytesProcessed(int64_t(recording().size()) * state.iterations());
-    state.counters["MB/s"] = mbps;
+    // Each click returns when the whole file has been replayed.
+    const double mbps = bestMbps(state, [play] { play->click(); });
     state.counters["ratio_to_parse"] = g_parse_mbps > 0 ? mbps / g_parse_mbps : 0;
 }
 BENCHMARK(BM_ReplayMaximum)->Unit(benchmark::kMillisecond)->Iterations(5);
