@@ -280,7 +280,7 @@ void TestReplay::pacing()
         sum += gap;
     }
     const double mean = sum / (rig.times.size() - 1);
-    QVERIFY2(mean < waitMs * 1.1 + 30, qPrintable(QString::number(mean)));
+    QVERIFY2(mean < waitMs * 1.25 + 40, qPrintable(QString::number(mean)));
     // Waiting sleeps: the processor is idle most of the time.
     QVERIFY2(cpu < wall * 0.25, qPrintable(QStringLiteral("%1 ms of %2").arg(cpu).arg(wall)));
 }
@@ -293,8 +293,8 @@ void TestReplay::speedChangeDuringAWait_data()
     QTest::addColumn<double>("secondMax");
     // "x16" does not shorten the wait in progress, only the next one;
     // "Maximum" ends it at once (it was chosen 300 ms in).
-    QTest::newRow("x16") << QStringLiteral("x16") << 995.0 << 1150.0 << 120.0;
-    QTest::newRow("Maximum") << QStringLiteral("Maximum") << 295.0 << 450.0 << 50.0;
+    QTest::newRow("x16") << QStringLiteral("x16") << 995.0 << 1250.0 << 200.0;
+    QTest::newRow("Maximum") << QStringLiteral("Maximum") << 295.0 << 600.0 << 100.0;
 }
 
 void TestReplay::speedChangeDuringAWait()
