@@ -1,19 +1,8 @@
 #include "pathline_track.h"
 
-#include <cstdlib>
+#include "gnss_format.h"
+
 #include <cstring>
-
-namespace {
-
-// Time of day in whole milliseconds. The epoch test is done on integers: in
-// floating point 10:00:00.1 minus 10:00:00.0 comes out just below 0.1 s, and
-// every 10 Hz epoch would be taken for a repeat of the one before.
-long long milliseconds_of_day(const gnss_time &t)
-{
-    return ((long long)t.hour * 3600 + (long long)t.minute * 60 + t.second) * 1000 + t.millisecond;
-}
-
-} // namespace
 
 void track_state_clear(track_state &state)
 {
@@ -34,7 +23,7 @@ track_epoch track_state_classify(const track_state &state, gnss_time t)
     // cleared zero time, an epoch at 00:00:00 would otherwise be dropped.
     if (!(state.flags & TRACK_TIME_ACCEPTED))
         return TRACK_EPOCH_NEW;
-    if (std::llabs(milliseconds_of_day(t) - milliseconds_of_day(state.time)) < 100)
+    if (gnss_time_abs_diff(t, state.time) < 0.1)
         return TRACK_EPOCH_SAME;
     // Until a position has arrived, a record would carry 0, 0.
     return (state.flags & TRACK_POSITION_SEEN) ? TRACK_EPOCH_RECORD : TRACK_EPOCH_NEW;
