@@ -187,6 +187,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
 MainWindow::~MainWindow()
 {
+    // The link goes with the window: a port or socket left open would go on
+    // signalling reads, or on a hung-up port errors, to no one.
+    delete serialPort;
+    delete networkSocket;
+    delete trackSocket;
     delete ui;
 }
 

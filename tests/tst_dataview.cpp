@@ -120,8 +120,8 @@ void TestDataView::coordinateReadouts_data()
     QTest::addColumn<QString>("lonText");
     QTest::newRow("degrees") << 0 << 31.5 << 121.25 << deg(" 31.50000000°N")
                              << deg("121.25000000°E");
-    QTest::newRow("degrees minutes") << 1 << -33.8675 << 151.2075 << deg(" 33°52.050000'S")
-                                     << deg("151°12.450000'E");
+    QTest::newRow("degrees minutes")
+        << 1 << -33.8675 << 151.2075 << deg(" 33°52.050000'S") << deg("151°12.450000'E");
     QTest::newRow("degrees minutes seconds")
         << 2 << 51.4778 << -0.0014 << deg(" 51°28'40.0800\"N") << deg("  0°00'05.0400\"W");
     QTest::newRow("south of the equator near 0")
@@ -266,8 +266,8 @@ void TestDataView::satelliteTable()
     // Rows follow the internal numbering: GPS, SBAS, GLONASS, BDS 201-264.
     QCOMPARE(rowTexts(view, 0), QStringList({"G05", "GPS", "L1I/L5I", "Y", "40/35", "40.0/35.0",
                                              deg("45°"), deg("123°")}));
-    QCOMPARE(rowTexts(view, 1), QStringList({"S131", "WAAS", "L1I", "N", "38", "38.0", deg("30°"),
-                                             deg("200°")}));
+    QCOMPARE(rowTexts(view, 1),
+             QStringList({"S131", "WAAS", "L1I", "N", "38", "38.0", deg("30°"), deg("200°")}));
     QCOMPARE(rowTexts(view, 2),
              QStringList({"R02", "GLN", "R1F", "N", "30", "30.0", deg("07°"), deg("005°")}));
     QCOMPARE(rowTexts(view, 3), QStringList({"B23", "BDS", "B1I/B2a", "Y", "44/41", "44.0/41.0",
@@ -379,18 +379,23 @@ void TestDataView::unchangedCellsAreNotRewritten()
     DataView view;
     auto *table = view.findChild<QTableWidget *>("tableWidget");
     QSignalSpy changed(table->model(), &QAbstractItemModel::dataChanged);
-    // Not reported: the averages do not move, so nothing should change.
+    // Not reported: the averages do not move, so nothing should change. A
+    // hidden view writes its cells when they are read.
     const gnss_sate_table t = sample_table(false);
     view.onGnssSatesInfo(t);
+    QCOMPARE(changed.count(), 0);
+    view.cell(0, 0);
     QVERIFY(changed.count() > 0);
     changed.clear();
     view.onGnssSatesInfo(t);
+    view.cell(0, 0);
     QCOMPARE(changed.count(), 0);
 
     // One new C/N0 rewrites exactly that cell.
     gnss_sate_table next = t;
     next.sates[66].signals[1].cn0 = 31;
     view.onGnssSatesInfo(next);
+    view.cell(0, 0);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().at(0).toModelIndex(), table->model()->index(2, 4));
 }
