@@ -129,6 +129,8 @@ private Q_SLOTS:
     void removeAllPoints();
     void pointCap();
     void labelClicksAndSettings();
+    void northMarkReadsOnBothThemes_data();
+    void northMarkReadsOnBothThemes();
 };
 
 void TestFixView::epochGrouping()
@@ -633,6 +635,30 @@ void TestFixView::labelClicksAndSettings()
     QVERIFY(!reopened.findChild<QWidget *>("widgetInfo")->isHidden());
     QVERIFY(!action(reopened, "Show legend")->isChecked());
     QCOMPARE(reopened.windowTitle(), "Fix View");
+}
+
+void TestFixView::northMarkReadsOnBothThemes_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::newRow("light") << QColor(0xEC, 0xF0, 0xF1);
+    QTest::newRow("dark") << QColor(0x53, 0x53, 0x53);
+}
+
+void TestFixView::northMarkReadsOnBothThemes()
+{
+    // The canvas paints the mark on the theme's window colour: its letter,
+    // in the top rows, must stand out from either.
+    QFETCH(QColor, window);
+    QImage mark(32, 32, QImage::Format_RGB32);
+    mark.fill(window);
+    QPainter p(&mark);
+    p.drawPixmap(0, 0, 32, 32, QPixmap(":/gfx/northmark_s.png"));
+    p.end();
+    int contrasting = 0;
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 32; ++x)
+            contrasting += std::abs(qGray(mark.pixel(x, y)) - qGray(window.rgb())) > 100;
+    QVERIFY2(contrasting >= 20, qPrintable(QString::number(contrasting)));
 }
 
 QTEST_MAIN(TestFixView)
