@@ -104,7 +104,8 @@ private Q_SLOTS:
     void rateReadout();
     void rateFormatCyclesOnClick();
     void networkSourceConnectReceiveAbort();
-    void networkSourceWaitsWhileSerialPortIsOpen();
+    void networkSourceWaitsWhileHeld_data();
+    void networkSourceWaitsWhileHeld();
     void sendRoadPicksOneLink();
     void rebootCommands();
     void pauseRecordsButFeedsNothing();
@@ -607,8 +608,16 @@ void TestReceiverLink::networkSourceConnectReceiveAbort()
     QCOMPARE(win->networkText->text(), QStringLiteral("No connection"));
 }
 
-void TestReceiverLink::networkSourceWaitsWhileSerialPortIsOpen()
+void TestReceiverLink::networkSourceWaitsWhileHeld_data()
 {
+    QTest::addColumn<bool>("byReplay");
+    QTest::newRow("serial port open") << false;
+    QTest::newRow("replay running") << true;
+}
+
+void TestReceiverLink::networkSourceWaitsWhileHeld()
+{
+    QFETCH(bool, byReplay);
     PtyPair pty;
     QVERIFY(pty.start());
     SimulatedReceiver serialReceiver;
@@ -621,19 +630,40 @@ void TestReceiverLink::networkSourceWaitsWhileSerialPortIsOpen()
     tap.attach(nmea(win.get()), keobin(win.get()));
     dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
 
-    button(win.get(), QStringLiteral("Select serial port"))->click();
+    // The serial port or a replay file takes the road; a replay opens and
+    // closes its file without telling the link, which follows it on refresh.
+    const QString replayName = m_dir.filePath(QStringLiteral("held-replay.txt"));
+    {
+        QFile replay(replayName);
+        QVERIFY(replay.open(QIODevice::WriteOnly));
+    }
+    auto hold = [&](bool on) {
+        if (!byReplay) {
+            button(win.get(), QStringLiteral("Select serial port"))->click();
+            QCOMPARE(port(win.get())->isOpen(), on);
+            return;
+        }
+        if (on) {
+            win->replayFile->setFileName(replayName);
+            QVERIFY(win->replayFile->open(QIODevice::ReadOnly));
+        } else {
+            win->replayFile->close();
+        }
+        refresh(win.get());
+    };
+
+    hold(true);
     button(win.get(), QStringLiteral("Setup receiver server"))->click();
     QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::ConnectedState);
 
-    // What arrived meanwhile is read as soon as the port closes, without
+    // What arrived meanwhile is read as soon as the road is free, without
     // waiting for more from the source.
     networkReceiver.sendEpochs(1);
     QTRY_COMPARE(socket(win.get())->bytesAvailable(), networkReceiver.sent().size());
     QVERIFY(tap.frames.isEmpty());
-    button(win.get(), QStringLiteral("Select serial port"))->click();
+    hold(false);
     QTRY_COMPARE(tap.frames.size(), 3);
-    button(win.get(), QStringLiteral("Select serial port"))->click();
-    QVERIFY(port(win.get())->isOpen());
+    hold(true);
 
     // A long stream from the source is held back, and not in this process:
     // the socket keeps a bounded amount and TCP holds the rest.
@@ -645,8 +675,8 @@ void TestReceiverLink::networkSourceWaitsWhileSerialPortIsOpen()
              qPrintable(QString::number(socket(win.get())->bytesAvailable())));
     QVERIFY(networkReceiver.sent().size() > 512 * 1024);
 
-    // Closing the port frees the road: all of it arrives, once.
-    button(win.get(), QStringLiteral("Select serial port"))->click();
+    // Freeing the road lets all of it arrive, once.
+    hold(false);
     QTRY_COMPARE_WITH_TIMEOUT(tap.frames.size(), networkReceiver.stream().frames().size(), 10000);
     QCOMPARE(tap.frames, networkReceiver.stream().frames());
     QCOMPARE(tap.sentences.size(), networkReceiver.stream().sentences().size());
