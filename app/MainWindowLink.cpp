@@ -288,11 +288,11 @@ void MainWindow::updateNetworkReadLimit()
 {
     const bool held = serialPort->isOpen() || replayFile->isOpen();
     const qint64 limit = held ? heldNetworkBytes : 0;
-    if (networkSocket->readBufferSize() == limit)
-        return;
-    networkSocket->setReadBufferSize(limit);
+    if (networkSocket->readBufferSize() != limit)
+        networkSocket->setReadBufferSize(limit);
     // What was held back is read as soon as the road is free again, not only
-    // when the source sends more.
+    // when the source sends more; also what came during a replay too short
+    // for a refresh to see.
     if (!held && networkSocket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &MainWindow::onSocketReadyRead, Qt::QueuedConnection);
 }

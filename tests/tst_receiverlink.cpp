@@ -632,12 +632,14 @@ void TestReceiverLink::networkSourceWaitsWhileHeld()
 
     // The serial port or a replay file takes the road; a replay opens and
     // closes its file without telling the link, which follows it on refresh.
+    // The test makes the refreshes itself, so it decides what each one sees.
     const QString replayName = m_dir.filePath(QStringLiteral("held-replay.txt"));
     {
         QFile replay(replayName);
         QVERIFY(replay.open(QIODevice::WriteOnly));
     }
-    auto hold = [&](bool on) {
+    win->killTimer(win->refreshTimerId);
+    auto hold = [&](bool on, bool refreshed = true) {
         if (!byReplay) {
             button(win.get(), QStringLiteral("Select serial port"))->click();
             QCOMPARE(port(win.get())->isOpen(), on);
@@ -649,10 +651,12 @@ void TestReceiverLink::networkSourceWaitsWhileHeld()
         } else {
             win->replayFile->close();
         }
-        refresh(win.get());
+        if (refreshed)
+            refresh(win.get());
     };
 
-    hold(true);
+    // First a replay so short that no refresh sees it running.
+    hold(true, false);
     button(win.get(), QStringLiteral("Setup receiver server"))->click();
     QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::ConnectedState);
 
