@@ -108,7 +108,8 @@ private Q_SLOTS:
     void networkSourceWaitsWhileHeld();
     void sendRoadPicksOneLink();
     void rebootCommands();
-    void pauseRecordsButFeedsNothing();
+    void heldRoadRecordsButFeedsNothing_data();
+    void heldRoadRecordsButFeedsNothing();
     void recordSuggestion();
     void recordWriteErrorStopsRecordingOnce();
 
@@ -122,6 +123,9 @@ private:
     static QTcpSocket *socket(MainWindow *win) { return win->networkSocket; }
     static void refresh(MainWindow *win) { win->refresh(); }
     static void selectPort(MainWindow *win, const QString &name);
+    // Opens or closes the window's replay file as a running replay does,
+    // without running one.
+    bool setReplayOpen(MainWindow *win, bool open);
 
     QTemporaryDir m_dir;
     QString m_saveName;
@@ -184,6 +188,21 @@ void TestReceiverLink::selectPort(MainWindow *win, const QString &name)
     QAction action(name);
     action.setData(name);
     QVERIFY(QMetaObject::invokeMethod(win, "onSerialPortSelected", Q_ARG(QAction *, &action)));
+}
+
+bool TestReceiverLink::setReplayOpen(MainWindow *win, bool open)
+{
+    if (!open) {
+        win->replayFile->close();
+        return true;
+    }
+    const QString name = m_dir.filePath(QStringLiteral("held-replay.txt"));
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    win->replayFile->setFileName(name);
+    return win->replayFile->open(QIODevice::ReadOnly);
 }
 
 void TestReceiverLink::serialStreamReachesParsersAndRecordOnce()
@@ -633,11 +652,6 @@ void TestReceiverLink::networkSourceWaitsWhileHeld()
     // The serial port or a replay file takes the road; a replay opens and
     // closes its file without telling the link, which follows it on refresh.
     // The test makes the refreshes itself, so it decides what each one sees.
-    const QString replayName = m_dir.filePath(QStringLiteral("held-replay.txt"));
-    {
-        QFile replay(replayName);
-        QVERIFY(replay.open(QIODevice::WriteOnly));
-    }
     win->killTimer(win->refreshTimerId);
     auto hold = [&](bool on, bool refreshed = true) {
         if (!byReplay) {
@@ -645,12 +659,7 @@ void TestReceiverLink::networkSourceWaitsWhileHeld()
             QCOMPARE(port(win.get())->isOpen(), on);
             return;
         }
-        if (on) {
-            win->replayFile->setFileName(replayName);
-            QVERIFY(win->replayFile->open(QIODevice::ReadOnly));
-        } else {
-            win->replayFile->close();
-        }
+        QVERIFY(setReplayOpen(win.get(), on));
         if (refreshed)
             refresh(win.get());
     };
@@ -740,8 +749,16 @@ void TestReceiverLink::rebootCommands()
     QCOMPARE(receiver.received(), expected);
 }
 
-void TestReceiverLink::pauseRecordsButFeedsNothing()
+void TestReceiverLink::heldRoadRecordsButFeedsNothing_data()
 {
+    QTest::addColumn<bool>("byReplay");
+    QTest::newRow("pause down") << false;
+    QTest::newRow("replay running") << true;
+}
+
+void TestReceiverLink::heldRoadRecordsButFeedsNothing()
+{
+    QFETCH(bool, byReplay);
     SerialRig rig;
     QVERIFY(startRig(rig));
     MainWindow *win = rig.window.get();
@@ -749,17 +766,26 @@ void TestReceiverLink::pauseRecordsButFeedsNothing()
     ParserTap &tap = rig.tap;
     QSignalSpy blocks(win, &MainWindow::broadcastSerialData);
     button(win, QStringLiteral("Select serial port"))->click();
-    m_saveName = m_dir.filePath(QStringLiteral("paused.txt"));
+    m_saveName = m_dir.filePath(QStringLiteral("held.txt"));
     button(win, QStringLiteral("Save data from serialport to file"))->click();
 
+    // Pause, or a replay that has the parsers: serial bytes are still
+    // recorded and counted, and nothing reaches the views.
     QToolButton *pause = button(win, QStringLiteral("Pause"));
-    pause->setChecked(true);
+    auto hold = [&](bool on) {
+        if (byReplay)
+            QVERIFY(setReplayOpen(win, on));
+        else
+            pause->setChecked(on);
+    };
+    hold(true);
     receiver.sendEpochs(2);
     QTRY_COMPARE(fileBytes(m_saveName), receiver.sent());
     QVERIFY(blocks.isEmpty() && tap.sentences.isEmpty() && tap.frames.isEmpty());
     QVERIFY(win->rxBytes + win->rxRate > 0);
 
-    pause->setChecked(false);
+    // Nothing held is replayed: the road resumes with the next block.
+    hold(false);
     receiver.sendEpochs(1);
     QTRY_COMPARE(tap.frames.size(), 3);
     QCOMPARE(fileBytes(m_saveName), receiver.sent());
