@@ -82,6 +82,26 @@ struct SerialRig
     ParserTap tap;
 };
 
+// A pseudo-terminal pair and a TCP server, each with a simulated receiver
+// behind it; the window's settings name the server.
+struct BothLinksRig
+{
+    explicit BothLinksRig(int networkEpochsPerSecond = 1) : networkReceiver(networkEpochsPerSecond)
+    {
+    }
+    bool start()
+    {
+        if (!pty.start() || !serialReceiver.attachPty(pty.peerEnd()) ||
+            !networkReceiver.listenTcp())
+            return false;
+        QSettings().setValue(QStringLiteral("NetworkPort"), networkReceiver.tcpPort());
+        return true;
+    }
+    PtyPair pty;
+    SimulatedReceiver serialReceiver;
+    SimulatedReceiver networkReceiver;
+};
+
 class TestReceiverLink : public QObject
 {
     Q_OBJECT
@@ -94,6 +114,7 @@ private Q_SLOTS:
     void sentenceSplitOverBlocksIsParsedOnce();
     void portOpenCloseReopenAndSelection();
     void portThatCannotOpen();
+    void windowLeavesNoLinkOpen();
     void portMenuListsThePlatformPorts();
     void portMenuText_data();
     void portMenuText();
@@ -336,6 +357,35 @@ void TestReceiverLink::portThatCannotOpen()
     QCOMPARE(win->statusBar()->currentMessage(),
              QStringLiteral("Can not open serialport: ") + missing);
     QCOMPARE(countInStatusLog("Can not open serialport: "), 1);
+}
+
+void TestReceiverLink::windowLeavesNoLinkOpen()
+{
+    BothLinksRig links;
+    QVERIFY(links.start());
+    const PtyPair &pty = links.pty;
+    SimulatedReceiver &networkReceiver = links.networkReceiver;
+    const QString device = QFileInfo(pty.appEnd()).canonicalFilePath();
+    auto deviceOpen = [&device] {
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+            if (fd.symLinkTarget() == device)
+                return true;
+        return false;
+    };
+
+    auto win = makeWindow(pty.appEnd());
+    dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    button(win.get(), QStringLiteral("Setup receiver server"))->click();
+    QTRY_VERIFY(networkReceiver.isConnected());
+    QVERIFY(deviceOpen());
+
+    // Gone with the window: otherwise the port would be read on, and spin
+    // once its device went away.
+    win.reset();
+    QVERIFY(!deviceOpen());
+    QTRY_VERIFY(!networkReceiver.isConnected());
 }
 
 void TestReceiverLink::portMenuListsThePlatformPorts()
@@ -637,13 +687,10 @@ void TestReceiverLink::networkSourceWaitsWhileHeld_data()
 void TestReceiverLink::networkSourceWaitsWhileHeld()
 {
     QFETCH(bool, byReplay);
-    PtyPair pty;
-    QVERIFY(pty.start());
-    SimulatedReceiver serialReceiver;
-    QVERIFY(serialReceiver.attachPty(pty.peerEnd()));
-    SimulatedReceiver networkReceiver(10);
-    QVERIFY(networkReceiver.listenTcp());
-    QSettings().setValue(QStringLiteral("NetworkPort"), networkReceiver.tcpPort());
+    BothLinksRig links(10);
+    QVERIFY(links.start());
+    const PtyPair &pty = links.pty;
+    SimulatedReceiver &networkReceiver = links.networkReceiver;
     auto win = makeWindow(pty.appEnd());
     ParserTap tap;
     tap.attach(nmea(win.get()), keobin(win.get()));
@@ -697,13 +744,11 @@ void TestReceiverLink::networkSourceWaitsWhileHeld()
 
 void TestReceiverLink::sendRoadPicksOneLink()
 {
-    PtyPair pty;
-    QVERIFY(pty.start());
-    SimulatedReceiver serialReceiver;
-    QVERIFY(serialReceiver.attachPty(pty.peerEnd()));
-    SimulatedReceiver networkReceiver;
-    QVERIFY(networkReceiver.listenTcp());
-    QSettings().setValue(QStringLiteral("NetworkPort"), networkReceiver.tcpPort());
+    BothLinksRig links;
+    QVERIFY(links.start());
+    const PtyPair &pty = links.pty;
+    SimulatedReceiver &serialReceiver = links.serialReceiver;
+    SimulatedReceiver &networkReceiver = links.networkReceiver;
     auto win = makeWindow(pty.appEnd());
     QSignalSpy sent(win.get(), &MainWindow::broadcastSendToReceiver);
     auto send = [&](const QByteArray &bytes) {
