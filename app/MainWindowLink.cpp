@@ -287,9 +287,12 @@ void MainWindow::onNetworkSource(bool)
 void MainWindow::updateNetworkReadLimit()
 {
     const bool held = serialPort->isOpen() || replayFile->isOpen();
-    networkSocket->setReadBufferSize(held ? heldNetworkBytes : 0);
+    const qint64 limit = held ? heldNetworkBytes : 0;
+    if (networkSocket->readBufferSize() != limit)
+        networkSocket->setReadBufferSize(limit);
     // What was held back is read as soon as the road is free again, not only
-    // when the source sends more.
+    // when the source sends more; also what came during a replay too short
+    // for a refresh to see.
     if (!held && networkSocket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &MainWindow::onSocketReadyRead, Qt::QueuedConnection);
 }
@@ -500,4 +503,8 @@ void MainWindow::refresh()
 
     // 17. Track client.
     trackButton->setChecked(trackSocket->state() == QAbstractSocket::ConnectedState);
+
+    // A replay holds the network source back as the serial port does; it
+    // opens and closes its file on its own, so its state is followed here.
+    updateNetworkReadLimit();
 }
