@@ -177,6 +177,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
     connect(nmeaParser, &NmeaParser::broadcastGnssLatlong, this, &MainWindow::onGnssLatlong);
     connect(nmeaParser, &NmeaParser::broadcastGnssTime, this, &MainWindow::onGnssTime);
 
+    restoreSettings();
+
     refreshTimerId = startTimer(100, Qt::CoarseTimer);
     rxRateTimerId = startTimer(1000, Qt::CoarseTimer);
 
@@ -596,12 +598,4 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
-}
-
-void MainWindow::closeEvent(QCloseEvent *event)
-{
-    closing = true;
-    if (statusLog)
-        statusLog->close();
-    QMainWindow::closeEvent(event);
 }

@@ -4,6 +4,7 @@
 #include "gnss_types.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
+#include "pathline_track.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -22,6 +23,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class SeekReplayDialog;
 class QSlider;
 class QTcpSocket;
 class QToolButton;
@@ -143,6 +145,13 @@ private:
     void refresh();
     static void setLabelPicture(QLabel *label, const QString &path);
 
+    void restoreSettings();
+
+    // Replay loop steps.
+    void publishReplayChunk(const QByteArray &chunk);
+    void waitReplayPace();
+    void holdReplayWhilePaused();
+
     Ui::MainWindow *ui;
     QSettings settings;
 
@@ -157,6 +166,11 @@ private:
     qint64 replayPosition = 0;
     bool seekRequested = false;
     int replayStartTimerId = 0;
+    // Set while replay() runs, which may be after its file was closed (the
+    // loop still holds while Pause is down): no second loop may start inside
+    // the first one's event processing.
+    bool replayRunning = false;
+    SeekReplayDialog *seekDialog = nullptr;
 
     // Receive-rate and refresh state.
     int rxBytes = 0;
@@ -173,8 +187,7 @@ private:
     // went away.
     int serialReadErrors = 0;
     QElapsedTimer serialReadErrorClock;
-    gnss_time trackLastTime{};
-    gnss_latlong trackLatlong{};
+    track_state trackState{};
 
     // The parsers and the reader records the received bytes are fed through.
     nmea_reader nmeaReader{};

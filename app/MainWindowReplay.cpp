@@ -1,18 +1,274 @@
 // Paced replay of the main window.
 #include "MainWindow.h"
 
-#include <QDropEvent>
+#include "KeobinParser.h"
+#include "NmeaParser.h"
+#include "SeekReplayDialog.h"
+#include "dialog_hooks.h"
+#include "replay_file.h"
 
-void MainWindow::updateReplaySpeed() {}
-void MainWindow::onReplaySpeedSelected(QAction *) {}
-void MainWindow::onReplayToolButtonClicked(bool) {}
-void MainWindow::onReplaySlider(int) {}
-void MainWindow::onReplaySliderAction(int) {}
-void MainWindow::onPauseToolButtonClicked(bool) {}
-void MainWindow::seekReplay() {}
-void MainWindow::replay() {}
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QScopedValueRollback>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QtDebug>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The code of "Maximum": no wait between chunks.
+constexpr int maximumSpeed = 5;
+
+// Largest file a replay accepts: 4 GiB.
+constexpr qint64 maximumReplaySize = Q_INT64_C(1) << 32;
+
+// Sleeps in the event dispatcher until an event arrives or ms have passed,
+// and handles what arrived. Waiting this way costs no processor time, unlike
+// calling processEvents in a loop.
+void processEventsUpTo(double ms)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(int(std::ceil(ms)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// trunc(position * 100.0 / size): in whole numbers, since both are below
+// 2^39 the two agree exactly.
+int sliderPercent(qint64 position, qint64 size)
+{
+    return int(position * 100 / size);
+}
+
+} // namespace
+
+void MainWindow::updateReplaySpeed()
+{
+    for (QAction *act : replaySpeedGroup->actions())
+        act->setChecked(act->data().toInt() == replaySpeed);
+}
+
+void MainWindow::onReplaySpeedSelected(QAction *action)
+{
+    replaySpeed = action->data().toInt();
+}
+
+void MainWindow::onReplayToolButtonClicked(bool)
+{
+    if (replayFile->isOpen()) {
+        replayFile->close();
+        return;
+    }
+    // A stopped replay held by Pause has not left its loop yet.
+    if (replayRunning)
+        return;
+    const QString name =
+        dialog_hooks::openFileName(this, tr("Open"), replayFile->fileName(),
+                                   QStringLiteral("Text files (*.txt *.log);;All files(*.*)"));
+    if (name.isEmpty())
+        return;
+    replayFile->setFileName(name);
+    replay();
+}
+
+void MainWindow::onReplaySlider(int value)
+{
+    replayProgress->setText(QString::asprintf("%3d%%", value));
+}
+
+void MainWindow::onReplaySliderAction(int)
+{
+    if (!replayFile->isOpen())
+        return;
+    // The slider's new position; its value follows only after this signal.
+    const qint64 offset = replayFile->size() * replaySlider->sliderPosition() / 100;
+    replayPosition = offset;
+    replayFile->seek(offset);
+    seekRequested = true;
+}
+
+void MainWindow::onPauseToolButtonClicked(bool checked)
+{
+    pauseButton->setIcon(
+        QIcon(checked ? QStringLiteral(":/gfx/resumex.png") : QStringLiteral(":/gfx/pausex.png")));
+}
+
+void MainWindow::seekReplay()
+{
+    if (!seekDialog)
+        seekDialog = new SeekReplayDialog(this);
+    if (dialog_hooks::execDialog(seekDialog) != QDialog::Accepted)
+        return;
+    const QString token = seekDialog->token();
+    if (!replayFile->isOpen())
+        return;
+
+    bool found = false;
+    const qint64 target = replay_find_token(*replayFile, token, &found);
+    qDebug() << "Seek Replay" << target << found;
+    replayFile->seek(target);
+    if (!found) {
+        onStatusMessage(QStringLiteral("Can't found token: %1").arg(token), 3000);
+        return;
+    }
+    seekRequested = true;
+    replayPosition = replayFile->pos();
+    replaySlider->setValue(int(replayPosition * 100 / replayFile->size()));
+    onStatusMessage(QStringLiteral("Seek replay file to: %1").arg(token), 3000);
+}
+
+void MainWindow::publishReplayChunk(const QByteArray &chunk)
+{
+    Q_EMIT broadcastReplayData(chunk);
+    if (actionEcho->isChecked())
+        onSendSerialData(chunk);
+}
+
+void MainWindow::waitReplayPace()
+{
+    if (closing)
+        return;
+    // Fixed at the cut: a new speed applies from the next chunk, except
+    // "Maximum", which ends this wait at once.
+    const double waitMs = std::ldexp(1000.0, -replaySpeed);
+    while (replaySpeed != maximumSpeed && replayFile->isOpen() && !closing) {
+        const double left = waitMs - replayClock.nsecsElapsed() / 1e6;
+        if (left <= 0)
+            break;
+        processEventsUpTo(left);
+    }
+}
+
+void MainWindow::holdReplayWhilePaused()
+{
+    // Releasing Pause, closing the window or any other change arrives as an
+    // event; until one does, the thread sleeps.
+    while (!closing && pauseButton->isChecked())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void MainWindow::replay()
+{
+    if (replayRunning)
+        return;
+    replaySlider->setValue(0);
+    replayPosition = 0;
+
+    const qint64 size = replayFile->size();
+    if (size == 0 || size > maximumReplaySize) {
+        onStatusMessage(tr("Illegal replay file size(%1bytes).").arg(size), 3000);
+        return;
+    }
+    if (!replayFile->open(QIODevice::ReadOnly))
+        return;
+    const QScopedValueRollback<bool> running(replayRunning, true);
+
+    // The line reader holds a whole reader record: too big for the stack.
+    auto cutter = std::make_unique<replay_cutter>();
+    replay_cutter_start(*cutter, replay_probe(*replayFile));
+
+    // Pause can only change while events are handled; following the button
+    // keeps a call per byte out of the loop.
+    bool paused = pauseButton->isChecked();
+    const QMetaObject::Connection pauseWatch = connect(pauseButton, &QAbstractButton::toggled, this,
+                                                       [&paused](bool down) { paused = down; });
+
+    nmea_reader_clear(nmeaReader);
+    keobin_reader_clear(keobinReader);
+    replayClock.restart();
+    QElapsedTimer runClock;
+    runClock.start();
+    seekRequested = false;
+    // The chunk: bytes carried over from earlier blocks, then those of the
+    // current block from chunkStart on.
+    QByteArray carried;
+    qsizetype chunkStart = 0;
+
+    // Replay positions in [sliderLow, sliderHigh) show as the slider's
+    // current percentage: the division is done only when it changes.
+    qint64 sliderLow = 0;
+    qint64 sliderHigh = 0;
+
+    while (!closing && replayFile->isOpen()) {
+        // Whatever moved the file before this read is where it reads from,
+        // so a seek made between two blocks keeps the block it lands in.
+        seekRequested = false;
+        const QByteArray block = replayFile->read(REPLAY_BLOCK_SIZE);
+        const qsizetype blockSize = block.size();
+        qsizetype used = blockSize;
+        chunkStart = 0;
+        for (qsizetype i = 0; i < blockSize; ++i) {
+            const char b = block[i];
+            ++replayPosition;
+            if ((replayPosition >= sliderHigh || replayPosition < sliderLow) &&
+                !replaySlider->isSliderDown()) {
+                const int percent = sliderPercent(replayPosition, size);
+                if (percent != replaySlider->value())
+                    replaySlider->setValue(percent);
+                sliderLow = replayPosition;
+                sliderHigh = ((qint64(percent) + 1) * size + 99) / 100;
+            }
+
+            nmeaParser->parseByte(nmeaReader, b);
+            keobinParser->parseByte(keobinReader, b);
+
+            const qsizetype chunkSize = carried.size() + (i + 1 - chunkStart);
+            if (replay_cutter_push(*cutter, b, chunkSize)) {
+                publishReplayChunk(carried + block.mid(chunkStart, i + 1 - chunkStart));
+                carried.clear();
+                chunkStart = i + 1;
+                waitReplayPace();
+                replayClock.restart();
+            }
+
+            if (paused)
+                holdReplayWhilePaused();
+            if (seekRequested) {
+                seekRequested = false;
+                used = i + 1;
+                break;
+            }
+        }
+        carried += block.mid(chunkStart, used - chunkStart);
+        // A failed read ends the replay like the end of the file, rather
+        // than asking again forever.
+        if (replayFile->isOpen() && (block.isEmpty() || replayFile->atEnd())) {
+            // The bytes after the last cut belong to the recording too.
+            if (!carried.isEmpty())
+                publishReplayChunk(carried);
+            carried.clear();
+            replayFile->close();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    disconnect(pauseWatch);
+    qDebug() << "Replay cost" << runClock.elapsed();
+    nmea_reader_clear(nmeaReader);
+    keobin_reader_clear(keobinReader);
+}
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    QMainWindow::dropEvent(event);
+    const QMimeData *data = event->mimeData();
+    if (!data->hasUrls())
+        return;
+    // Also while a stopped replay is still held by Pause, or a drop is about
+    // to start: the drop would otherwise be lost without a word.
+    if (replayFile->isOpen() || replayRunning || replayStartTimerId != 0) {
+        onStatusMessage(tr("Please stop the current replay."), 3000);
+        return;
+    }
+    event->acceptProposedAction();
+    replayFile->setFileName(data->urls().first().toLocalFile());
+    replayStartTimerId = startTimer(200);
 }

@@ -83,7 +83,6 @@ void BM_ParserGenericReceivers(benchmark::State &state)
 }
 BENCHMARK(BM_ParserGenericReceivers)->Unit(benchmark::kMillisecond);
 
-
 } // namespace
 
 int main(int argc, char **argv)

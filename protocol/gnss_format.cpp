@@ -31,11 +31,11 @@ const char *format_coordinate(double value, int style, char positive, char negat
     return text;
 }
 
-double seconds_of_day(const gnss_time &t)
+// Milliseconds of the day in 64 bits: a corrupt hour field must not overflow.
+int64_t milliseconds_of_day(const gnss_time &t)
 {
-    // Whole seconds in 64 bits: a corrupt hour field must not overflow.
     const int64_t whole = int64_t(t.hour) * 3600 + int64_t(t.minute) * 60 + t.second;
-    return double(whole) + t.millisecond / 1000.0;
+    return whole * 1000 + t.millisecond;
 }
 
 } // namespace
@@ -195,7 +195,10 @@ double gnss_normalize_angle(double angle, int style)
 
 double gnss_time_diff(gnss_time a, gnss_time b)
 {
-    return seconds_of_day(b) - seconds_of_day(a);
+    // Subtracting whole milliseconds first keeps a 0.1 s step exactly 0.1:
+    // as two sums of seconds, most 10 Hz steps came out just below it and
+    // callers that split epochs at 0.1 s merged them.
+    return double(milliseconds_of_day(b) - milliseconds_of_day(a)) / 1000.0;
 }
 
 double gnss_time_abs_diff(gnss_time a, gnss_time b)

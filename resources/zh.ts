@@ -564,6 +564,23 @@
     </message>
   </context>
   <context>
+    <name>LatLongEdit</name>
+    <message>
+      <source>This is LatLongEdit.
+'D' for degree('°')
+'N' for North
+'S' for South
+'E' for East
+'W' for West</source>
+      <translation>这是经纬度输入框。
+'D' 表示度('°')
+'N' 表示北
+'S' 表示南
+'E' 表示东
+'W' 表示西</translation>
+    </message>
+  </context>
+  <context>
     <name>MainWindow</name>
     <message>
       <source>MainWindow</source>
@@ -1030,6 +1047,18 @@
       <translation>语言更改将在重启 Orbalyx3 后生效</translation>
     </message>
     <message>
+      <source>Open</source>
+      <translation>打开</translation>
+    </message>
+    <message>
+      <source>Illegal replay file size(%1bytes).</source>
+      <translation>回放文件大小非法(%1字节)。</translation>
+    </message>
+    <message>
+      <source>Please stop the current replay.</source>
+      <translation>请先停止当前回放。</translation>
+    </message>
+    <message>
       <source>Custom Baudrate</source>
       <translation>自定义波特率</translation>
     </message>
@@ -1221,6 +1250,28 @@
     <message>
       <source>Plots options.</source>
       <translation>曲线选项。</translation>
+    </message>
+  </context>
+  <context>
+    <name>SeekReplayDialog</name>
+    <message>
+      <source>Seek replay file</source>
+      <translation>定位回放文件</translation>
+    </message>
+    <message>
+      <source>Seek Token:</source>
+      <translation>定位关键字:</translation>
+    </message>
+  </context>
+  <context>
+    <name>SetTagDlg</name>
+    <message>
+      <source>Set Tag</source>
+      <translation>设置标签</translation>
+    </message>
+    <message>
+      <source>Tag:</source>
+      <translation>标签:</translation>
     </message>
   </context>
   <context>

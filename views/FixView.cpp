@@ -568,6 +568,7 @@ bool FixView::prepareLayer(int w, int h, qreal dpr)
         if (m_layer.isNull())
             return false;
         m_layer.setDevicePixelRatio(dpr);
+        m_layerStride = size_t(m_layer.bytesPerLine());
         m_layerW = w;
         m_layerH = h;
         m_layerDpr = dpr;
@@ -596,6 +597,7 @@ bool FixView::prepareLayer(int w, int h, qreal dpr)
         m_layerCounted = 0;
         m_layerValid = true;
     }
+    m_layerBits = m_layer.bits(); // detaches a copy once, if any was taken
     return true;
 }
 
@@ -633,7 +635,9 @@ void FixView::blitDot(int pixel, int level, const QRect &clip)
     for (int ly = area.top(); ly <= area.bottom(); ++ly) {
         const QRgb *src =
             reinterpret_cast<const QRgb *>(sprite.constScanLine(ly - target.top())) - target.left();
-        QRgb *dst = reinterpret_cast<QRgb *>(m_layer.scanLine(ly));
+        // The layer is never shared, so its bits are written without the
+        // detach check of QImage::scanLine on every row of every dot.
+        QRgb *dst = reinterpret_cast<QRgb *>(m_layerBits + size_t(ly) * m_layerStride);
         for (int lx = area.left(); lx <= area.right(); ++lx) {
             const QRgb sp = src[lx];
             const uint alpha = qAlpha(sp);
@@ -675,6 +679,7 @@ void FixView::unfoldOldest()
 {
     if (!m_layerValid || m_layerFolded == 0)
         return;
+    m_layerBits = m_layer.bits();
     const int32_t slot = int32_t(m_head);
     bool counted = false;
     const int pixel = layerPixel(m_points[size_t(slot)], &counted);
@@ -693,7 +698,7 @@ void FixView::unfoldOldest()
     const QRect square = dotRect(pixel);
     for (int ly = std::max(0, square.top()); ly <= std::min(m_layer.height() - 1, square.bottom());
          ++ly) {
-        QRgb *row = reinterpret_cast<QRgb *>(m_layer.scanLine(ly));
+        QRgb *row = reinterpret_cast<QRgb *>(m_layerBits + size_t(ly) * m_layerStride);
         for (int lx = std::max(0, square.left());
              lx <= std::min(m_layer.width() - 1, square.right()); ++lx)
             row[lx] = 0;

@@ -173,6 +173,8 @@ private:
     // without a redraw of the whole layer.
     static constexpr int32_t kNoSlot = -1;
     QImage m_layer;
+    uchar *m_layerBits = nullptr;
+    size_t m_layerStride = 0;
     std::vector<int32_t> m_pixelFirst;
     std::vector<int32_t> m_pixelLast;
     std::vector<int32_t> m_nextOnPixel;

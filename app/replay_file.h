@@ -1,0 +1,78 @@
+#ifndef REPLAY_FILE_H
+#define REPLAY_FILE_H
+
+// The pieces of a replay that work on the file alone: the probe that decides
+// which sentence opens an epoch, the rule that cuts the replayed bytes into
+// chunks, and the forward search for a token. The main window's replay loop
+// paces, publishes and echoes what these decide.
+
+#include "nmea_reader.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class QFile;
+
+enum
+{
+    // Bytes read from the file at a time.
+    REPLAY_BLOCK_SIZE = 8192,
+    // The probe reads at most this many blocks (8 MiB).
+    REPLAY_PROBE_BLOCKS = 1024,
+    // Without GGA and RMC, a chunk is cut after this many bytes.
+    REPLAY_CHUNK_LIMIT = 8192,
+};
+
+// What the probe found at the start of a recording.
+struct replay_probe_result
+{
+    char epoch_type[4]; // "GGA" or "RMC", NUL-terminated
+    bool nmea;          // whether any GGA or RMC was seen
+};
+
+// Feeds the file's first 8 MiB through a private parser until it is known
+// which of GGA and RMC is the first to carry a new time, then moves the file
+// back to its start. The file must be open for reading.
+replay_probe_result replay_probe(QFile &file);
+
+// Finds where a chunk ends. The line reader restarts at every "$" and is
+// cleared after each cut, so a chunk ends with the first six characters of an
+// epoch-opening sentence (any talker) or of a "$VQPPS" line.
+struct replay_cutter
+{
+    nmea_reader line;
+    replay_probe_result probe;
+};
+
+void replay_cutter_start(replay_cutter &cutter, const replay_probe_result &probe);
+
+// Pushes the byte that has just been appended to a chunk of chunk_size bytes;
+// true when the chunk ends with it (the line reader is then cleared).
+inline bool replay_cutter_push(replay_cutter &cutter, char byte, qsizetype chunk_size)
+{
+    // Framing only: whether the line's checksum holds does not matter here.
+    nmea_reader_store(cutter.line, byte);
+    bool cut = !cutter.probe.nmea && chunk_size >= REPLAY_CHUNK_LIMIT;
+    // A line's first six bytes stay as they are while it grows, and a "$"
+    // always starts a line afresh: both tests can only turn true as its
+    // sixth byte arrives.
+    if (!cut && cutter.line.count == 6)
+        cut = nmea_reader_type_is(cutter.line, cutter.probe.epoch_type) ||
+              nmea_reader_address_is(cutter.line, "$VQPPS");
+    if (cut) {
+        // Both tests need six fresh bytes after this, so restarting the count
+        // is a full clear for them; the record's satellite table is never
+        // used and is not wiped at every cut.
+        cutter.line.count = 0;
+        cutter.line.complete = 0;
+    }
+    return cut;
+}
+
+// Reads the file line by line from its current position and returns the
+// start of the first line that holds token (case-sensitive, the line decoded
+// as UTF-8); when there is none, the position it started from. The file is
+// left wherever the search stopped: the caller moves it.
+qint64 replay_find_token(QFile &file, const QString &token, bool *found);
+
+#endif // REPLAY_FILE_H

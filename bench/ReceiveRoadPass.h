@@ -1,0 +1,38 @@
+#ifndef RECEIVEROADPASS_H
+#define RECEIVEROADPASS_H
+
+// The parsing the main window does for every received or replayed byte: the
+// NMEA side first, then the KEOBIN side, each with its own reader record.
+
+#include "KeobinParser.h"
+#include "NmeaParser.h"
+#include "keobin_reader.h"
+#include "nmea_reader.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+struct ReceiveRoadPass
+{
+    NmeaParser nmea;
+    KeobinParser keobin;
+    std::unique_ptr<nmea_reader> nmeaReader = std::make_unique<nmea_reader>();
+    std::unique_ptr<keobin_reader> keobinReader = std::make_unique<keobin_reader>();
+
+    ReceiveRoadPass()
+    {
+        nmea_reader_clear(*nmeaReader);
+        keobin_reader_clear(*keobinReader);
+    }
+
+    void feed(const QByteArray &data)
+    {
+        for (const char c : data) {
+            nmea.parseByte(*nmeaReader, c);
+            keobin.parseByte(*keobinReader, static_cast<uchar>(c));
+        }
+    }
+};
+
+#endif // RECEIVEROADPASS_H

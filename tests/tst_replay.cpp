@@ -1,0 +1,569 @@
+// Replay of recordings through the main window: chunks, pacing, pause, slider,
+// seek, stop, and the guards around a running replay.
+#include "MainWindow.h"
+#include "PtyPair.h"
+#include "SeekReplayDialog.h"
+#include "SimulatedReceiver.h"
+#include "dialog_hooks.h"
+#include "replay_fixtures.h"
+#include "window_test_support.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <ctime>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A file dragged onto the window and dropped, as the desktop delivers it:
+// the window sees the drop only after it accepted the drag.
+void dropFile(MainWindow &w, const QString &path)
+{
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &drop);
+}
+
+// Processor time of this process in ms: a wait that spins shows up here.
+double cpuMs()
+{
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+// A main window with its replay controls, and the chunks it publishes with
+// the time each arrived.
+struct Rig
+{
+    MainWindow w;
+    QToolButton *play = window_tool_button(w, QStringLiteral("Replay"));
+    QToolButton *pause = window_tool_button(w, QStringLiteral("Pause"));
+    QSlider *slider = w.findChild<QSlider *>();
+    QList<QByteArray> chunks;
+    QList<qint64> times;
+    QElapsedTimer clock;
+    bool finished = false;
+    int opened = 0;
+
+    Rig()
+    {
+        QObject::connect(&w, &MainWindow::broadcastReplayData, [this](const QByteArray &c) {
+            chunks += c;
+            times += clock.nsecsElapsed() / 1000; // microseconds
+        });
+    }
+
+    void setSpeed(const QString &text)
+    {
+        for (QAction *act : play->menu()->actions())
+            if (act->text() == text)
+                act->trigger();
+    }
+
+    // Starts replaying path from the event loop; `during` runs from the
+    // replay's first round of event processing.
+    void start(const QString &path, std::function<void()> during = {})
+    {
+        dialog_hooks::setOpenFileHook(
+            [this, path](QWidget *, const QString &, const QString &, const QString &) {
+                ++opened;
+                return path;
+            });
+        QTimer::singleShot(0, &w, [this, during] {
+            if (during)
+                QTimer::singleShot(0, &w, during);
+            clock.start();
+            play->click();
+            finished = true;
+        });
+    }
+
+    bool waitFinished(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!finished && t.elapsed() < ms)
+            QTest::qWait(10);
+        return finished;
+    }
+
+    QByteArray replayed() const { return chunks.join(); }
+};
+
+} // namespace
+
+class TestReplay : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void chunksEndAtTheEpochSentence_data();
+    void chunksEndAtTheEpochSentence();
+    void fileSizeLimits_data();
+    void fileSizeLimits();
+    void pacing_data();
+    void pacing();
+    void speedChangeDuringAWait_data();
+    void speedChangeDuringAWait();
+    void pauseHoldsWithoutSpinning();
+    void sliderMovesTheReplay();
+    void seekLandsOnTheLine_data();
+    void seekLandsOnTheLine();
+    void seekBetweenBlocksKeepsTheBlock();
+    void stopWhilePausedDoesNotStartAnother();
+    void dropStartsOnceAfter200ms();
+    void closingEndsTheReplay();
+    void sampleRecordingReplays();
+    void echoGoesToTheSerialPort();
+    void speedMenuShowsTheSpeed();
+
+private:
+    std::unique_ptr<ScratchWorkDir> dir;
+    QString path(const QString &name) const { return dir->filePath(name); }
+    QString write(const QString &name, const QByteArray &data)
+    {
+        const QString p = path(name);
+        if (!replay_fixture_write(p, data))
+            qWarning() << "cannot write" << p;
+        return p;
+    }
+};
+
+void TestReplay::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+}
+
+void TestReplay::init()
+{
+    dir = std::make_unique<ScratchWorkDir>();
+}
+
+void TestReplay::cleanup()
+{
+    dialog_hooks::setOpenFileHook({});
+    dialog_hooks::setExecDialogHook({});
+    dir.reset();
+}
+
+void TestReplay::chunksEndAtTheEpochSentence_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<int>("cuts");
+    QTest::newRow("GGA first") << replay_fixture_epochs(50, false) << QByteArray("$GNGGA") << 50;
+    QTest::newRow("RMC first") << replay_fixture_epochs(50, true) << QByteArray("$GNRMC") << 50;
+    // No GGA or RMC: 8192-byte chunks, and a cut at "$VQPPS".
+    const QByteArray pps = "$VQPPS,1*00\r\n";
+    const QByteArray bin = replay_fixture_binary(20000) + pps + replay_fixture_binary(1000);
+    QTest::newRow("binary") << bin << QByteArray() << 3;
+}
+
+void TestReplay::chunksEndAtTheEpochSentence()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, ending);
+    QFETCH(int, cuts);
+    Rig rig;
+    rig.setSpeed(QStringLiteral("Maximum"));
+    rig.start(write(QStringLiteral("rec.log"), data));
+    QVERIFY(rig.waitFinished(10000));
+
+    // Every byte is published once, in order; the bytes after the last cut
+    // come as a chunk of their own at the end of the file.
+    QCOMPARE(rig.replayed(), data);
+    QCOMPARE(rig.chunks.size(), cuts + 1);
+    for (int i = 0; i < cuts; ++i) {
+        if (ending.isEmpty())
+            QVERIFY(rig.chunks[i].size() == 8192 || rig.chunks[i].endsWith("$VQPPS"));
+        else
+            QVERIFY2(rig.chunks[i].endsWith(ending), rig.chunks[i].right(12).constData());
+    }
+    QCOMPARE(rig.slider->value(), 100);
+    for (QLabel *label : rig.w.findChildren<QLabel *>())
+        if (label->statusTip() == QStringLiteral("Replay progress"))
+            QCOMPARE(label->text(), QStringLiteral("100%"));
+}
+
+void TestReplay::fileSizeLimits_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << qint64(0) << QStringLiteral("Illegal replay file size(0bytes).");
+    QTest::newRow("one byte") << qint64(1) << QString();
+    QTest::newRow("above 4 GiB") << (Q_INT64_C(1) << 32) + 1
+                                 << QStringLiteral("Illegal replay file size(4294967297bytes).");
+}
+
+void TestReplay::fileSizeLimits()
+{
+    QFETCH(qint64, size);
+    QFETCH(QString, message);
+    const QString p = write(QStringLiteral("rec.log"), QByteArray("$"));
+    {
+        QFile f(p);
+        QVERIFY(f.resize(size)); // sparse beyond the first byte
+    }
+    Rig rig;
+    rig.setSpeed(QStringLiteral("Maximum"));
+    rig.start(p);
+    QVERIFY(rig.waitFinished(5000));
+    if (message.isEmpty()) {
+        QCOMPARE(rig.chunks, QList<QByteArray>{QByteArray("$")});
+    } else {
+        QVERIFY(rig.chunks.isEmpty());
+        QCOMPARE(rig.w.statusBar()->currentMessage(), message);
+    }
+}
+
+void TestReplay::pacing_data()
+{
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<double>("waitMs");
+    QTest::newRow("x0.25") << QStringLiteral("x0.25") << 4000.0;
+    QTest::newRow("x0.5") << QStringLiteral("x0.5") << 2000.0;
+    QTest::newRow("x1") << QStringLiteral("x1") << 1000.0;
+    QTest::newRow("x2") << QStringLiteral("x2") << 500.0;
+    QTest::newRow("x4") << QStringLiteral("x4") << 250.0;
+    QTest::newRow("x8") << QStringLiteral("x8") << 125.0;
+    QTest::newRow("x16") << QStringLiteral("x16") << 62.5;
+    QTest::newRow("Maximum") << QStringLiteral("Maximum") << 0.0;
+}
+
+void TestReplay::pacing()
+{
+    QFETCH(QString, speed);
+    QFETCH(double, waitMs);
+    // Chunks: "$GNGGA" at once, then one per epoch, then the tail; each cut
+    // is followed by one wait.
+    const int epochs = waitMs >= 1000 ? 1 : waitMs > 0 ? 4 : 2000;
+    Rig rig;
+    rig.setSpeed(speed);
+    rig.start(write(QStringLiteral("rec.log"), replay_fixture_epochs(epochs)));
+    const double cpu0 = cpuMs();
+    QVERIFY(rig.waitFinished(int(waitMs * (epochs + 1)) + 10000));
+    const double cpu = cpuMs() - cpu0;
+    const double wall = rig.clock.nsecsElapsed() / 1e6;
+
+    QCOMPARE(rig.chunks.size(), epochs + 1);
+    if (waitMs == 0) {
+        QVERIFY2(wall < 3000, qPrintable(QString::number(wall)));
+        return;
+    }
+    // Each wait is measured from the previous cut, so the gaps between
+    // chunks vary only by the work between cuts; a busy machine may add to
+    // a wait but never take from it.
+    double sum = 0;
+    for (int i = 1; i < rig.times.size(); ++i) {
+        const double gap = (rig.times[i] - rig.times[i - 1]) / 1000.0;
+        QVERIFY2(gap >= waitMs - 5, qPrintable(QString::number(gap)));
+        sum += gap;
+    }
+    const double mean = sum / (rig.times.size() - 1);
+    QVERIFY2(mean < waitMs * 1.25 + 40, qPrintable(QString::number(mean)));
+    // Waiting sleeps: the processor is idle most of the time.
+    QVERIFY2(cpu < wall * 0.25, qPrintable(QStringLiteral("%1 ms of %2").arg(cpu).arg(wall)));
+}
+
+void TestReplay::speedChangeDuringAWait_data()
+{
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<double>("firstMin");
+    QTest::addColumn<double>("firstMax");
+    QTest::addColumn<double>("secondMax");
+    // "x16" does not shorten the wait in progress, only the next one;
+    // "Maximum" ends it at once (it was chosen 300 ms in).
+    QTest::newRow("x16") << QStringLiteral("x16") << 995.0 << 1250.0 << 200.0;
+    QTest::newRow("Maximum") << QStringLiteral("Maximum") << 295.0 << 600.0 << 100.0;
+}
+
+void TestReplay::speedChangeDuringAWait()
+{
+    QFETCH(QString, speed);
+    QFETCH(double, firstMin);
+    QFETCH(double, firstMax);
+    QFETCH(double, secondMax);
+    Rig rig;
+    rig.setSpeed(QStringLiteral("x1"));
+    rig.start(write(QStringLiteral("rec.log"), replay_fixture_epochs(2)), [&rig, speed] {
+        QTimer::singleShot(300, &rig.w, [&rig, speed] { rig.setSpeed(speed); });
+    });
+    QVERIFY(rig.waitFinished(10000));
+    QCOMPARE(rig.chunks.size(), 3);
+    const double first = (rig.times[1] - rig.times[0]) / 1000.0;
+    const double second = (rig.times[2] - rig.times[1]) / 1000.0;
+    QVERIFY2(first >= firstMin && first < firstMax, qPrintable(QString::number(first)));
+    QVERIFY2(second < secondMax, qPrintable(QString::number(second)));
+}
+
+void TestReplay::pauseHoldsWithoutSpinning()
+{
+    const QByteArray data = replay_fixture_epochs(20);
+    Rig rig;
+    rig.setSpeed(QStringLiteral("x16"));
+    int chunksWhenPaused = -1;
+    int chunksBeforeResume = -1;
+    int sliderWhenPaused = -1;
+    double cpuPaused = -1;
+    rig.start(write(QStringLiteral("rec.log"), data), [&] {
+        QTimer::singleShot(150, [&] {
+            rig.pause->click();
+            QCOMPARE(rig.pause->icon().pixmap(16).toImage(),
+                     QIcon(QStringLiteral(":/gfx/resumex.png")).pixmap(16).toImage());
+            // A view closed meanwhile leaves a deferred deletion behind that
+            // this nested loop may not carry out: it must not keep the loop
+            // awake.
+            window_tool_button(rig.w, QStringLiteral("Select basic view"))->click();
+            rig.w.findChild<QMdiArea *>()->closeAllSubWindows();
+            chunksWhenPaused = int(rig.chunks.size());
+            sliderWhenPaused = rig.slider->value();
+            const double cpu0 = cpuMs();
+            QTimer::singleShot(600, [&, cpu0] {
+                cpuPaused = cpuMs() - cpu0;
+                chunksBeforeResume = int(rig.chunks.size());
+                QCOMPARE(rig.slider->value(), sliderWhenPaused);
+                rig.pause->click();
+            });
+        });
+    });
+    QVERIFY(rig.waitFinished(10000));
+    QVERIFY(chunksWhenPaused > 0 && chunksWhenPaused < 20);
+    QCOMPARE(chunksBeforeResume, chunksWhenPaused);
+    QVERIFY2(cpuPaused >= 0 && cpuPaused < 150, qPrintable(QString::number(cpuPaused)));
+    QCOMPARE(rig.replayed(), data);
+}
+
+void TestReplay::sliderMovesTheReplay()
+{
+    // Lines of 64 bytes, numbered, so the landing point is plain to see.
+    QByteArray data;
+    for (int i = 0; data.size() < 100000; ++i)
+        data += QString::asprintf("%063d\n", i).toLatin1();
+    Rig rig;
+    rig.setSpeed(QStringLiteral("Maximum"));
+    const qint64 target = qint64(data.size()) * 50 / 100;
+    rig.start(write(QStringLiteral("rec.log"), data), [&rig] {
+        // Between the first two blocks: the slider takes the replay to half
+        // the file, truncated to a whole byte.
+        rig.slider->setSliderPosition(50);
+    });
+    QVERIFY(rig.waitFinished(10000));
+    const QByteArray replayed = rig.replayed();
+    QCOMPARE(replayed, data.left(8192) + data.mid(target));
+    QCOMPARE(rig.slider->value(), 100);
+}
+
+void TestReplay::seekLandsOnTheLine_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("after non-ASCII") << QStringLiteral("$GNRMC,080130") << true;
+    QTest::newRow("only behind") << QStringLiteral("$GNRMC,080000") << false;
+}
+
+void TestReplay::seekLandsOnTheLine()
+{
+    QFETCH(QString, token);
+    QFETCH(bool, found);
+    // The search looks forward from the end of the block in hand: the line
+    // lies beyond the first block.
+    QByteArray data = replay_fixture_epochs(200);
+    // Non-ASCII bytes in front of the line that holds the token.
+    const int line = int(data.indexOf("$GNRMC,080130"));
+    data.insert(line, "\xc3\xa9\xe6\xb5\x8b ");
+    data =
+        data.left(line) + "\r\n" + data.mid(line); // the noise on a line of its own is not wanted
+    data.remove(line, 2);
+    Rig rig;
+    rig.setSpeed(QStringLiteral("x16"));
+    QStringList messages;
+    dialog_hooks::setExecDialogHook([&](QDialog *dlg) {
+        auto *seek = qobject_cast<SeekReplayDialog *>(dlg);
+        if (!seek)
+            return int(QDialog::Rejected);
+        dlg->findChild<QLineEdit *>()->setText(token);
+        return int(QDialog::Accepted);
+    });
+    qint64 before = -1;
+    rig.start(write(QStringLiteral("rec.log"), data), [&] {
+        QTimer::singleShot(100, [&] {
+            before = rig.replayed().size();
+            QMetaObject::invokeMethod(&rig.w, "seekReplay");
+            messages << rig.w.statusBar()->currentMessage();
+            rig.setSpeed(QStringLiteral("Maximum"));
+        });
+    });
+    QVERIFY(rig.waitFinished(20000));
+    const QByteArray replayed = rig.replayed();
+    if (found) {
+        QCOMPARE(messages, QStringList{QStringLiteral("Seek replay file to: ") + token});
+        // Everything up to the seek, then the file from the start of the line.
+        QVERIFY(replayed.endsWith(data.mid(line)));
+        QVERIFY(replayed.size() < data.size());
+        QVERIFY(before > 0 && before < line);
+    } else {
+        QCOMPARE(messages, QStringList{QStringLiteral("Can't found token: ") + token});
+        QCOMPARE(replayed, data);
+    }
+}
+
+void TestReplay::seekBetweenBlocksKeepsTheBlock()
+{
+    QByteArray data;
+    for (int i = 0; data.size() < 100000; ++i)
+        data += QString::asprintf("line %058d\n", i).toLatin1();
+    const QByteArray token = QString::asprintf("line %058d", 1000).toLatin1();
+    const int target = int(data.indexOf(token));
+    dialog_hooks::setExecDialogHook([&](QDialog *dlg) {
+        dlg->findChild<QLineEdit *>()->setText(QString::fromLatin1(token));
+        return int(QDialog::Accepted);
+    });
+    Rig rig;
+    rig.setSpeed(QStringLiteral("Maximum"));
+    // At "Maximum" events are handled once per block: the seek comes
+    // between the first and the second block.
+    rig.start(write(QStringLiteral("rec.log"), data),
+              [&rig] { QMetaObject::invokeMethod(&rig.w, "seekReplay"); });
+    QVERIFY(rig.waitFinished(10000));
+    QCOMPARE(rig.replayed(), data.left(8192) + data.mid(target));
+}
+
+void TestReplay::stopWhilePausedDoesNotStartAnother()
+{
+    const QString first = write(QStringLiteral("a.log"), replay_fixture_epochs(20));
+    Rig rig;
+    rig.setSpeed(QStringLiteral("x16"));
+    QStringList status;
+    rig.start(first, [&] {
+        rig.pause->click();
+        rig.play->click(); // stops: the file closes, the loop is held by Pause
+        rig.play->click(); // must not open a second replay inside the first
+        dropFile(rig.w, first);
+        status << rig.w.statusBar()->currentMessage();
+        QTimer::singleShot(100, [&] { rig.pause->click(); });
+    });
+    QVERIFY(rig.waitFinished(5000));
+    QCOMPARE(rig.opened, 1);
+    QCOMPARE(status, QStringList{QStringLiteral("Please stop the current replay.")});
+    // Stopped: the block in hand is finished without waits.
+    QVERIFY(rig.clock.elapsed() < 1000);
+}
+
+void TestReplay::dropStartsOnceAfter200ms()
+{
+    const QByteArray data = replay_fixture_epochs(3);
+    const QString p = write(QStringLiteral("drop.log"), data);
+    Rig rig;
+    rig.setSpeed(QStringLiteral("Maximum"));
+    rig.clock.start();
+    dropFile(rig.w, p);
+    QVERIFY(rig.chunks.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.replayed(), data, 3000);
+    QVERIFY2(rig.times.first() >= 190000, qPrintable(QString::number(rig.times.first())));
+    QTest::qWait(400);
+    QCOMPARE(rig.replayed(), data);
+    QCOMPARE(rig.opened, 0);
+}
+
+void TestReplay::closingEndsTheReplay()
+{
+    const QString p = write(QStringLiteral("rec.log"), replay_fixture_epochs(30));
+    Rig rig;
+    rig.setSpeed(QStringLiteral("x0.25"));
+    rig.w.show();
+    rig.start(p, [&rig] { QTimer::singleShot(100, [&rig] { rig.w.close(); }); });
+    QVERIFY(rig.waitFinished(3000));
+    QVERIFY(rig.clock.elapsed() < 1000);
+    // The block in hand (here the whole file) is finished without waits, up
+    // to its last cut; the replay file's name is still stored.
+    const QByteArray data = replay_fixture_epochs(30);
+    QCOMPARE(rig.replayed(), data.left(data.lastIndexOf("$GNGGA") + 6));
+    QCOMPARE(QSettings().value(QStringLiteral("ReplayFilePath")).toString(), p);
+}
+
+void TestReplay::sampleRecordingReplays()
+{
+    QFile sample(QStringLiteral(ORBALYX_SOURCE_DIR "/samples/simulated-1hz-3min.log"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QByteArray data = sample.readAll();
+    Rig rig;
+    rig.setSpeed(QStringLiteral("Maximum"));
+    rig.start(sample.fileName());
+    QVERIFY(rig.waitFinished(10000));
+    QCOMPARE(rig.replayed(), data);
+    // One cut per epoch at its GGA, and the last epoch's tail.
+    QCOMPARE(rig.chunks.size(), 181);
+}
+
+void TestReplay::echoGoesToTheSerialPort()
+{
+    PtyPair pty;
+    SimulatedReceiver receiver;
+    QVERIFY(pty.start());
+    QVERIFY(receiver.attachPty(pty.peerEnd()));
+    QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
+    const QByteArray data = replay_fixture_epochs(40) + replay_fixture_binary(3000);
+
+    Rig rig;
+    QList<QByteArray> sent;
+    connect(&rig.w, &MainWindow::broadcastSendToReceiver, this,
+            [&sent](const QByteArray &bytes) { sent += bytes; });
+    // Without a link the echo goes nowhere, silently.
+    window_menu_entry(rig.w, QStringLiteral("&Replay"), QStringLiteral("Echo to serialport"))
+        ->setChecked(true);
+    rig.setSpeed(QStringLiteral("Maximum"));
+    rig.start(write(QStringLiteral("rec.log"), data));
+    QVERIFY(rig.waitFinished(5000));
+    QVERIFY(sent.isEmpty());
+
+    window_tool_button(rig.w, QStringLiteral("Select serial port"))->click();
+    rig.chunks.clear();
+    rig.finished = false;
+    rig.start(path(QStringLiteral("rec.log")));
+    QVERIFY(rig.waitFinished(5000));
+    // Every chunk went to the receiver as it was published, tail included.
+    QCOMPARE(sent, rig.chunks);
+    QVERIFY(receiver.waitForReceived(int(data.size())));
+    QCOMPARE(receiver.received(), data);
+}
+
+void TestReplay::speedMenuShowsTheSpeed()
+{
+    Rig rig;
+    QMenu *menu = rig.play->menu();
+    auto checked = [menu] {
+        QStringList texts;
+        for (QAction *act : menu->actions())
+            if (act->isChecked())
+                texts << act->text();
+        return texts;
+    };
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(checked(), QStringList{QStringLiteral("x1")});
+    rig.setSpeed(QStringLiteral("x0.25"));
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(checked(), QStringList{QStringLiteral("x0.25")});
+}
+
+QTEST_MAIN(TestReplay)
+#include "tst_replay.moc"
