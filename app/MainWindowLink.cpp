@@ -95,12 +95,6 @@ void MainWindow::setUpLink()
         connect(reboots[i], &QAction::triggered, this,
                 [this, command] { onSendSerialData(command); });
     }
-
-    serialPort->setPortName(
-        settings.value(QStringLiteral("SerialPortName"), QStringLiteral("COM1")).toString());
-    serialPort->setBaudRate(settings.value(QStringLiteral("SerialPortBaudrate"), 9600).toInt());
-    rxRateFormat = settings.value(QStringLiteral("RxRateFormat"), 1).toInt();
-    saveFile->setFileName(settings.value(QStringLiteral("SaveFilePath")).toString());
 }
 
 // ---------------------------------------------------------------------------
