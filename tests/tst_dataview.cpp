@@ -422,6 +422,7 @@ void TestDataView::contextMenu_data()
     QTest::addColumn<bool>("pops");
     QTest::newRow("read-outs, right") << "labelHDOP" << int(Qt::RightButton) << true;
     QTest::newRow("satellite table, right") << "tableWidget" << int(Qt::RightButton) << true;
+    QTest::newRow("column headers, right") << "header" << int(Qt::RightButton) << true;
     QTest::newRow("satellite table, left") << "tableWidget" << int(Qt::LeftButton) << false;
 }
 
@@ -436,7 +437,8 @@ void TestDataView::contextMenu()
     view.resize(380, 640);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QWidget *target = view.findChild<QWidget *>(where);
+    QWidget *target = where == "header" ? view.findChild<QTableWidget *>()->horizontalHeader()
+                                        : view.findChild<QWidget *>(where);
     if (auto *table = qobject_cast<QTableWidget *>(target))
         target = table->viewport();
     QTest::mouseClick(target, Qt::MouseButton(button), {}, QPoint(20, 10));
