@@ -126,6 +126,7 @@ private Q_SLOTS:
     void statistics();
     void dotsAndFilters();
     void cachedLayerMatchesAFreshPaint();
+    void farFixesAreCountedNotDrawn();
     void removeAllPoints();
     void pointCap();
     void labelClicksAndSettings();
@@ -530,6 +531,28 @@ void TestFixView::cachedLayerMatchesAFreshPaint()
     QCOMPARE(paint(live), paint(fresh));
     // A resized canvas rebuilds too.
     QCOMPARE(paint(live, 300, 200), paint(fresh, 300, 200));
+}
+
+void TestFixView::farFixesAreCountedNotDrawn()
+{
+    // At the finest zoom a fix tens of degrees away lies billions of pixels
+    // off the canvas: counted, never drawn, the latest one included.
+    FixView view;
+    for (int i = 0; i < 30; ++i)
+        view.zoomIn();
+    feed(view, second_of_day(1), kLat, kLon);
+    paint(view);
+    feed(view, second_of_day(2), kLat - 60, kLon - 170, '4');
+    feed(view, second_of_day(3), kLat + 50, kLon + 40, '4');
+    feed(view, second_of_day(4), -kLat, kLon - 180, '4');
+    const QImage image = paint(view);
+    QCOMPARE(view.paintedPointCount(), 4);
+    QCOMPARE(view.centerLatitude(), kLat);
+    bool purple = false;
+    for (int y = 0; y < image.height() && !purple; ++y)
+        for (int x = 0; x < image.width() - 170; ++x) // left of the legend
+            purple = purple || image.pixelColor(x, y) == QColor(0x9B59B6);
+    QVERIFY(!purple);
 }
 
 void TestFixView::removeAllPoints()
