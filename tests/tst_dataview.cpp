@@ -109,6 +109,8 @@ private Q_SLOTS:
     void emptyAndOverfullTables();
     void unchangedCellsAreNotRewritten();
     void rowHeight();
+    void contextMenu_data();
+    void contextMenu();
 };
 
 void TestDataView::coordinateReadouts_data()
@@ -120,8 +122,8 @@ void TestDataView::coordinateReadouts_data()
     QTest::addColumn<QString>("lonText");
     QTest::newRow("degrees") << 0 << 31.5 << 121.25 << deg(" 31.50000000°N")
                              << deg("121.25000000°E");
-    QTest::newRow("degrees minutes") << 1 << -33.8675 << 151.2075 << deg(" 33°52.050000'S")
-                                     << deg("151°12.450000'E");
+    QTest::newRow("degrees minutes")
+        << 1 << -33.8675 << 151.2075 << deg(" 33°52.050000'S") << deg("151°12.450000'E");
     QTest::newRow("degrees minutes seconds")
         << 2 << 51.4778 << -0.0014 << deg(" 51°28'40.0800\"N") << deg("  0°00'05.0400\"W");
     QTest::newRow("south of the equator near 0")
@@ -266,8 +268,8 @@ void TestDataView::satelliteTable()
     // Rows follow the internal numbering: GPS, SBAS, GLONASS, BDS 201-264.
     QCOMPARE(rowTexts(view, 0), QStringList({"G05", "GPS", "L1I/L5I", "Y", "40/35", "40.0/35.0",
                                              deg("45°"), deg("123°")}));
-    QCOMPARE(rowTexts(view, 1), QStringList({"S131", "WAAS", "L1I", "N", "38", "38.0", deg("30°"),
-                                             deg("200°")}));
+    QCOMPARE(rowTexts(view, 1),
+             QStringList({"S131", "WAAS", "L1I", "N", "38", "38.0", deg("30°"), deg("200°")}));
     QCOMPARE(rowTexts(view, 2),
              QStringList({"R02", "GLN", "R1F", "N", "30", "30.0", deg("07°"), deg("005°")}));
     QCOMPARE(rowTexts(view, 3), QStringList({"B23", "BDS", "B1I/B2a", "Y", "44/41", "44.0/41.0",
@@ -411,6 +413,37 @@ void TestDataView::rowHeight()
     QCOMPARE(view.rowHeight(), start);
     QCOMPARE(table->verticalHeader()->minimumSectionSize(), start);
     QCOMPARE(view.minimumSizeHint(), QSize(0, 0));
+}
+
+void TestDataView::contextMenu_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("pops");
+    QTest::newRow("read-outs, right") << "labelHDOP" << int(Qt::RightButton) << true;
+    QTest::newRow("satellite table, right") << "tableWidget" << int(Qt::RightButton) << true;
+    QTest::newRow("column headers, right") << "header" << int(Qt::RightButton) << true;
+    QTest::newRow("satellite table, left") << "tableWidget" << int(Qt::LeftButton) << false;
+}
+
+void TestDataView::contextMenu()
+{
+    // The menu's entries are about the table, so a right click on the table
+    // must bring it up as well as one on the read-outs.
+    QFETCH(QString, where);
+    QFETCH(int, button);
+    QFETCH(bool, pops);
+    DataView view;
+    view.resize(380, 640);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWidget *target = where == "header" ? view.findChild<QTableWidget *>()->horizontalHeader()
+                                        : view.findChild<QWidget *>(where);
+    if (auto *table = qobject_cast<QTableWidget *>(target))
+        target = table->viewport();
+    QTest::mouseClick(target, Qt::MouseButton(button), {}, QPoint(20, 10));
+    QCOMPARE(view.contextMenu()->isVisible(), pops);
+    view.contextMenu()->hide();
 }
 
 QTEST_MAIN(TestDataView)
