@@ -271,14 +271,16 @@ void TestReplay::pacing()
         QVERIFY2(wall < 3000, qPrintable(QString::number(wall)));
         return;
     }
-    // Each wait is measured from the previous cut, so the gaps between
-    // chunks vary only by the work between cuts; a busy machine may add to
-    // a wait but never take from it.
+    // The pacing clock restarts when a wait ends, so the work up to the next
+    // cut counts towards the next wait: one gap between chunks is shortened
+    // by as much as a busy machine delayed the chunk before it. The waits
+    // themselves are never short, so chunk i comes no sooner than i waits
+    // after the start.
     double sum = 0;
     for (int i = 1; i < rig.times.size(); ++i) {
-        const double gap = (rig.times[i] - rig.times[i - 1]) / 1000.0;
-        QVERIFY2(gap >= waitMs - 5, qPrintable(QString::number(gap)));
-        sum += gap;
+        QVERIFY2(rig.times[i] / 1000.0 >= i * waitMs,
+                 qPrintable(QStringLiteral("chunk %1 at %2 ms").arg(i).arg(rig.times[i] / 1000.0)));
+        sum += (rig.times[i] - rig.times[i - 1]) / 1000.0;
     }
     const double mean = sum / (rig.times.size() - 1);
     QVERIFY2(mean < waitMs * 1.25 + 40, qPrintable(QString::number(mean)));
@@ -311,9 +313,13 @@ void TestReplay::speedChangeDuringAWait()
     });
     QVERIFY(rig.waitFinished(10000));
     QCOMPARE(rig.chunks.size(), 3);
+    // The first wait is measured from the start (see pacing()); its end
+    // bounds the gap from above.
+    const double firstFromStart = rig.times[1] / 1000.0;
     const double first = (rig.times[1] - rig.times[0]) / 1000.0;
     const double second = (rig.times[2] - rig.times[1]) / 1000.0;
-    QVERIFY2(first >= firstMin && first < firstMax, qPrintable(QString::number(first)));
+    QVERIFY2(firstFromStart >= firstMin, qPrintable(QString::number(firstFromStart)));
+    QVERIFY2(first < firstMax, qPrintable(QString::number(first)));
     QVERIFY2(second < secondMax, qPrintable(QString::number(second)));
 }
 
