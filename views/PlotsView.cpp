@@ -325,9 +325,6 @@ void PlotsView::redrawPlots()
         if (!series.isDirty() || plot->isHidden())
             continue;
         series.setDirty(false);
-        // A thinned series is denser than the pixels: smoothing its line
-        // would cost half the redraw and show nothing more.
-        series.graph()->setAntialiased(series.resolution() == 0.0);
         plot->xAxis->setRange(mFirstKey, mCurrentKey);
         if (i != PlotFixQuality && !bandOn(i))
             rescaleValueAxis(i);
