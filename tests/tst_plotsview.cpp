@@ -42,6 +42,7 @@ private Q_SLOTS:
     void dialogShowsDefaults();
     void dialogResetAndSharedBox();
     void dialogFormatChangeAndClamps();
+    void dialogTypingOutlastsItsTimer();
     void openedByTheMainWindowFedByNmeaOnly();
 };
 
@@ -580,6 +581,26 @@ void TstPlotsView::dialogFormatChangeAndClamps()
     opt.speed_ref = -5;
     dialog.setOptions(opt);
     QCOMPARE(dialog.options().speed_ref, 0.0);
+}
+
+void TstPlotsView::dialogTypingOutlastsItsTimer()
+{
+    // The dialog refreshes the speed suffixes every 100 ms; a user halfway
+    // through typing a number must not see the text rewritten under the cursor.
+    PlotsOptDlg dialog;
+    dialog.setOptions(defaults());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (const char *name : {"doubleSpinBoxSpeedRef", "doubleSpinBoxSpeedRange"}) {
+        auto *box = field<QDoubleSpinBox>(&dialog, name);
+        QTRY_COMPARE(box->suffix(), QStringLiteral("km/h"));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("12."));
+        QTest::qWait(250);
+        QTest::keyClicks(box, QStringLiteral("5"));
+        QCOMPARE(box->value(), 12.5);
+    }
 }
 
 void TstPlotsView::openedByTheMainWindowFedByNmeaOnly()
