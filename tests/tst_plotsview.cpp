@@ -289,7 +289,8 @@ void TstPlotsView::togglesHideButKeepFeeding()
     QCOMPARE(latitude->text(), QStringLiteral("Latitude"));
     QVERIFY(latitude->isChecked()); // the default mask shows latitude and longitude
     QVERIFY(!altitude->isChecked());
-    QTRY_VERIFY(!view.plot(2)->isVisible());
+    // Shown from the first paint as the buttons say, before any tick.
+    QVERIFY(!view.plot(2)->isVisible());
     QVERIFY(view.plot(0)->isVisible());
 
     latitude->click();

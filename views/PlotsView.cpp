@@ -117,6 +117,8 @@ PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
     connect(optionButton, &QPushButton::clicked, this, &PlotsView::onOptionButtonClicked);
     ui->horizontalLayout->addWidget(optionButton);
 
+    // Hidden plots stay hidden from the first paint, not from the first tick.
+    showCheckedPlots();
     mTimerId = startTimer(100, Qt::CoarseTimer);
 }
 
@@ -481,9 +483,14 @@ void PlotsView::timerEvent(QTimerEvent *event)
         QWidget::timerEvent(event);
         return;
     }
+    showCheckedPlots();
+    redrawPlots();
+}
+
+void PlotsView::showCheckedPlots()
+{
     for (int i = 0; i < PlotCount; ++i)
         mPlots.at(i)->setVisible(mButtons.at(i)->isChecked());
-    redrawPlots();
 }
 
 void PlotsView::wheelEvent(QWheelEvent *event)
