@@ -24,8 +24,9 @@ public:
         int signalIds[2]; // GSV signal ids reported
     };
 
-    // epochs of 100 ms each, starting at 12:00:00.00 on 2026-12-12.
-    static QByteArray generate(int epochs)
+    // epochs of 100 ms each, epoch 0 at 12:00:00.00 on 2026-12-12; a long
+    // stream can be made in pieces from epoch first on.
+    static QByteArray generate(int epochs, int first = 0)
     {
         static const Constellation constellations[] = {
             {"GP", '1', 1, 12, {1, 8}}, // L1 C/A, L5Q
@@ -36,7 +37,7 @@ public:
         QByteArray out;
         out.reserve(epochs * 3200);
         char body[200];
-        for (int e = 0; e < epochs; ++e) {
+        for (int e = first; e < first + epochs; ++e) {
             const int tenths = e % 864000;
             const int hh = (12 + tenths / 36000) % 24, mm = tenths / 600 % 60,
                       ss = tenths / 10 % 60, cs = tenths % 10 * 10;

@@ -3,10 +3,10 @@
 
 #include "PlotsView.h"
 #include "QCustomPlotWrapper.h"
+#include "bench_road.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -15,17 +15,6 @@
 namespace {
 
 const int kEpochsPerDay = 86400 * 10;
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0.0;
-}
 
 // One epoch as the NMEA parser delivers it: GGA then RMC.
 void feedEpoch(PlotsView &view, int i)
@@ -55,7 +44,7 @@ std::unique_ptr<PlotsView> showAllPlots()
 void BM_DayAt10Hz(benchmark::State &state)
 {
     for (auto _ : state) {
-        const double rssBefore = residentMegabytes();
+        const double rssBefore = bench::resident_megabytes();
         std::unique_ptr<PlotsView> view = showAllPlots();
         QElapsedTimer clock;
         clock.start();
@@ -73,7 +62,7 @@ void BM_DayAt10Hz(benchmark::State &state)
         for (int p = 0; p < PlotsView::PlotCount; ++p)
             points += view->plot(p)->graph(0)->data()->size();
         state.counters["points_kept"] = points;
-        state.counters["rss_growth_MB"] = residentMegabytes() - rssBefore;
+        state.counters["rss_growth_MB"] = bench::resident_megabytes() - rssBefore;
     }
 }
 BENCHMARK(BM_DayAt10Hz)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

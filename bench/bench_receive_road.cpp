@@ -6,15 +6,17 @@
 // with every view of the factory open in its sub-window, painting as it
 // would live.
 //
-//   bench_receive_road [--benchmark_min_time=...]
+//   bench_receive_road [--seconds=N] [--benchmark_...]
+//
+// N is how long the receiver streams (5 s unless given; 60 for the figure of
+// a minute).
 #include "KeobinParser.h"
 #include "MainWindow.h"
 #include "NmeaParser.h"
 #include "PtyPair.h"
 #include "SimulatedReceiver.h"
-#include "ViewFactory.h"
+#include "bench_road.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QProcess>
@@ -22,31 +24,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 const int bytesPerSecond = 92160; // 921600 baud, ten bits a byte
-const int seconds = 5;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Of sorted values.
-double percentile(const std::vector<double> &sorted, double share)
-{
-    if (sorted.empty())
-        return 0;
-    return sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * share))];
-}
+int seconds = 5;
 
 // The child: stream for the given time at the given rate, end on a whole
 // epoch, report what was sent.
@@ -87,66 +71,54 @@ public:
             QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
             QSettings().setValue(QStringLiteral("SerialPortBaudrate"), 921600);
             MainWindow win;
-            win.resize(1500, 950);
-            win.show();
             if (state.range(0)) {
-                for (int i = 0; i < ViewFactory::rowCount(); ++i)
-                    win.onSubwndToolbtnClicked(ViewFactory::rowAt(i).id);
-                win.mdiArea->tileSubWindows();
+                bench::open_every_view(win);
+            } else {
+                win.resize(1500, 950);
+                win.show();
             }
             state.counters["views"] = double(win.mdiArea->subWindowList().size());
             qint64 sentences = 0;
             qint64 frames = 0;
             qint64 bytes = 0;
+            qint64 blocks = 0;
             QObject::connect(win.nmeaParser, &NmeaParser::broadcastNmeaMessage,
                              [&](const QByteArray &) { ++sentences; });
             QObject::connect(win.keobinParser, &KeobinParser::broadcastKeobinMessage,
                              [&](const keobin_reader &) { ++frames; });
-            QObject::connect(&win, &MainWindow::broadcastSerialData,
-                             [&](const QByteArray &block) { bytes += block.size(); });
+            QObject::connect(&win, &MainWindow::broadcastSerialData, [&](const QByteArray &block) {
+                bytes += block.size();
+                ++blocks;
+            });
             win.serialPortButton->click();
             if (!win.serialPort->isOpen()) {
                 state.SkipWithError("port did not open");
                 return;
             }
 
-            // Event-loop lag: how late a 10 ms timer fires.
-            std::vector<double> lags;
-            QElapsedTimer tick;
-            QTimer probe;
-            probe.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&probe, &QTimer::timeout, [&] {
-                lags.push_back(std::max(0.0, tick.nsecsElapsed() / 1e6 - 10.0));
-                tick.start();
-            });
-
-            // The same probe with the port open and nothing arriving: the
+            // The lag probe with the port open and nothing arriving: the
             // machine's own jitter, to read the streaming figures against.
-            tick.start();
-            probe.start(10);
-            const double idleCpu0 = cpuSeconds();
+            bench::LagProbe probe;
+            probe.start();
+            const double idleCpu0 = bench::cpu_seconds();
             QTest::qWait(2000);
-            probe.stop();
-            const double idleCpu = cpuSeconds() - idleCpu0;
-            std::sort(lags.begin(), lags.end());
+            const double idleCpu = bench::cpu_seconds() - idleCpu0;
             state.counters["idle_cpu_percent"] = 100.0 * idleCpu / 2.0;
-            state.counters["idle_lag_p99_ms"] = percentile(lags, 0.99);
-            lags.clear();
+            state.counters["idle_lag_p99_ms"] = bench::percentile(probe.stop(), 0.99);
 
             QProcess feeder;
             feeder.start(QCoreApplication::applicationFilePath(),
                          {QStringLiteral("--feed"), pty.peerEnd(), QString::number(bytesPerSecond),
                           QString::number(seconds)});
             feeder.waitForStarted();
-            const double cpu0 = cpuSeconds();
+            const double cpu0 = bench::cpu_seconds();
             QElapsedTimer wall;
             wall.start();
-            tick.start();
-            probe.start(10);
+            probe.start();
             QEventLoop loop;
             QObject::connect(&feeder, &QProcess::finished, &loop, &QEventLoop::quit);
             loop.exec();
-            probe.stop();
+            const std::vector<double> &lags = probe.stop();
             // The last bytes in flight.
             QElapsedTimer settle;
             settle.start();
@@ -154,16 +126,18 @@ public:
             const qint64 sent = report.value(0).toLongLong();
             while (bytes < sent && settle.elapsed() < 2000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            const double cpu = cpuSeconds() - cpu0;
+            const double cpu = bench::cpu_seconds() - cpu0;
             const double elapsed = wall.nsecsElapsed() / 1e9;
             state.SetIterationTime(elapsed);
 
-            std::sort(lags.begin(), lags.end());
+            state.counters["seconds"] = seconds;
             state.counters["cpu_percent"] = 100.0 * cpu / elapsed;
-            state.counters["lag_p50_ms"] = percentile(lags, 0.5);
-            state.counters["lag_p99_ms"] = percentile(lags, 0.99);
-            state.counters["lag_max_ms"] = percentile(lags, 1.0);
+            state.counters["lag_p50_ms"] = bench::percentile(lags, 0.5);
+            state.counters["lag_p99_ms"] = bench::percentile(lags, 0.99);
+            state.counters["lag_max_ms"] = bench::percentile(lags, 1.0);
             state.counters["bytes_per_s"] = double(bytes) / seconds;
+            // Each read is a turn of the event loop that views may repaint in.
+            state.counters["reads_per_s"] = double(blocks) / seconds;
             state.counters["bytes_missing"] = double(sent - bytes);
             state.counters["sentences_missing"] = double(report.value(1).toLongLong() - sentences);
             state.counters["frames_missing"] = double(report.value(2).toLongLong() - frames);
@@ -189,12 +163,14 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         return feed(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3-bench"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Our own option, taken out before the benchmark library reads the rest.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrncmp(argv[i], "--seconds=", 10) == 0) {
+            seconds = std::max(1, atoi(argv[i] + 10));
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
+    return bench::run_gui_benchmarks(argc, argv);
 }

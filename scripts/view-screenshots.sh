@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Replays a recording into the main window with every view of the factory
-# open, under Xvfb, in the light and the dark theme, and saves the window and
-# each view as PNG files, plus a capture of the whole screen.
+# open, under Xvfb, in the light and the dark theme and in English and
+# Chinese, and saves the window and each view as PNG files, plus a capture of
+# the whole screen.
 # Usage: scripts/view-screenshots.sh [OUTDIR] [RECORDING.nmea]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,10 +11,13 @@ sample=${2:+$(realpath "$2")}
 cmake --build "$top/build" --target tst_viewscreenshots >/dev/null
 mkdir -p "$out"
 for theme in light dark; do
-  config=$(mktemp -d)
-  (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
-     ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" ORBALYX_SCREEN_GRAB="$out/$theme-screen.png" \
-     xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_viewscreenshots" >/dev/null)
-  rm -rf "$config"
+  for lang in en zh; do
+    config=$(mktemp -d)
+    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+       ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
+       ORBALYX_SCREEN_GRAB="$out/$theme-$lang-screen.png" \
+       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_viewscreenshots" >/dev/null)
+    rm -rf "$config"
+  done
 done
 ls "$out"

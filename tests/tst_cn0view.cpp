@@ -133,6 +133,13 @@ void TestCN0View::barsForEverySignal()
     QCOMPARE(v.windowTitle(), QStringLiteral("CN0 View"));
     QCOMPARE(v.sizeHint(), QSize(480, 250));
     QCOMPARE(v.minimumSizeHint(), QSize(0, 0));
+    QCOMPARE(view_test_methods(CN0View::staticMetaObject),
+             QStringList({"showStatusMessage(QString,int)", "showStatusMessage(QString)",
+                          "onGnssSatesInfo(gnss_sate_table)", "onGnssNavMode(nav_mode)",
+                          "onConstellFilter(QAction*)", "onFreqBandFilter(QAction*)",
+                          "onScheme(QAction*)", "onActionBarWidth()", "onEditWrapCount()",
+                          "onSplitModeChanged()", "onSignalIDMapping()",
+                          "drawSate2(QPainter*,int,int,int,int,gnss_sate)"}));
     twoSatellites();
     v.onGnssSatesInfo(m_table);
     const QImage img = render(v);

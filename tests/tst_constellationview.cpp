@@ -172,6 +172,11 @@ void TestConstellationView::satellitesAndLegend()
     ConstellationView v;
     QCOMPARE(v.windowTitle(), QStringLiteral("Constellation View"));
     QCOMPARE(v.sizeHint(), QSize(300, 300));
+    QCOMPARE(v.minimumSizeHint(), QSize(0, 0));
+    QCOMPARE(view_test_methods(ConstellationView::staticMetaObject),
+             QStringList({"showStatusMessage(QString,int)", "showStatusMessage(QString)",
+                          "onGnssSatesInfo(gnss_sate_table)", "onConstellFilter(QAction*)",
+                          "onClearSVTracks()"}));
     sate_fixture_add(&m_table, 1, 1, 45, 90, true, {{1, 40}});      // east, used
     sate_fixture_add(&m_table, 210, 10, 30, 180, false, {{1, 30}}); // south, unused
     v.onGnssSatesInfo(m_table);

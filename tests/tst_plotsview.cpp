@@ -442,13 +442,15 @@ void TstPlotsView::bandOffFollowsTheData()
     opt.speed_ref = 50;
     opt.speed_range = 10;
     storeOptions(plots_opt_to_bytes(opt));
+    QSettings().setValue(QStringLiteral("PlotsView/PlotsMask"), 1u << PlotsView::PlotSpeed);
     PlotsView view;
     view.show();
     view.onGnssTime(timeOf("03:00:00.000"));
     view.onGnssVelocity(velocity(100 / 1.852, 0));
     view.onGnssTime(timeOf("03:00:01.000"));
     view.onGnssVelocity(velocity(120 / 1.852, 0));
-    QTest::qWait(250);
+    // Once the redraw has taken both speeds, the band still holds the axis.
+    QTRY_COMPARE(view.plot(PlotsView::PlotSpeed)->xAxis->range(), QCPRange(10800, 10801));
     QCOMPARE(view.plot(PlotsView::PlotSpeed)->yAxis->range(), QCPRange(40, 60));
 
     runOptions(view, [](PlotsOptDlg *dialog) {

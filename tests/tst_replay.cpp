@@ -126,6 +126,7 @@ private Q_SLOTS:
     void speedChangeDuringAWait();
     void pauseHoldsWithoutSpinning();
     void sliderMovesTheReplay();
+    void sliderOffsetBeyond2GiB();
     void seekLandsOnTheLine_data();
     void seekLandsOnTheLine();
     void seekBetweenBlocksKeepsTheBlock();
@@ -371,6 +372,39 @@ void TestReplay::sliderMovesTheReplay()
     const QByteArray replayed = rig.replayed();
     QCOMPARE(replayed, data.left(8192) + data.mid(target));
     QCOMPARE(rig.slider->value(), 100);
+}
+
+void TestReplay::sliderOffsetBeyond2GiB()
+{
+    // A sparse file of 3 GiB and 3 bytes: half of it is 1610612737.5 bytes,
+    // truncated to 1610612737, which no 32-bit product reaches.
+    const qint64 size = 3 * (Q_INT64_C(1) << 30) + 3;
+    const qint64 half = 1610612737;
+    const QString p = write(QStringLiteral("big.log"), QByteArray("x"));
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(size));
+        QVERIFY(f.seek(half));
+        QVERIFY(f.write("MARK") == 4);
+    }
+    Rig rig;
+    rig.setSpeed(QStringLiteral("Maximum"));
+    // Held by Pause after the first byte; the slider then moves the replay.
+    rig.pause->click();
+    QObject::connect(&rig.w, &MainWindow::broadcastReplayData, &rig.w,
+                     [&rig] { rig.play->click(); }); // stop after the first chunk
+    rig.start(p, [&rig] {
+        rig.slider->setSliderPosition(50);
+        rig.pause->click();
+    });
+    QVERIFY(rig.waitFinished(10000));
+    // No NMEA: the chunk is cut at 8192 bytes, the first byte and then the
+    // file from the slider's offset on.
+    QCOMPARE(rig.chunks.size(), 1);
+    QCOMPARE(rig.chunks[0].size(), 8192);
+    QCOMPARE(rig.chunks[0].left(5), QByteArray("xMARK"));
+    QCOMPARE(rig.slider->value(), 50);
 }
 
 void TestReplay::seekLandsOnTheLine_data()

@@ -1,7 +1,9 @@
 #include "PaintCounter.h"
 #include "TesselView.h"
+#include "view_test_support.h"
 
 #include <QImage>
+#include <QWheelEvent>
 #include <QtTest>
 #include <cmath>
 
@@ -32,6 +34,14 @@ void TestTesselView::defaults()
     QCOMPARE(v.minimumSizeHint(), QSize(0, 0));
     QCOMPARE(v.yaw(), 0.0);
     QCOMPARE(v.fixMode(), tessel_fix_mode(0));
+    QCOMPARE(view_test_methods(TesselView::staticMetaObject),
+             QStringList({"onGnssYaw(double)", "onTesselFixMode(tessel_fix_mode)"}));
+    // The view keeps wheel events, so the MDI area behind it never scrolls.
+    QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    wheel.setAccepted(true);
+    QCoreApplication::sendEvent(&v, &wheel);
+    QVERIFY(wheel.isAccepted());
 }
 
 void TestTesselView::badge_data()

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void closeAllViews();
     void idsWithoutAView();
     void plotsViewTakesNothingFromKeobin();
+    void tileAndCascade();
 
 private:
     void open(int id)
@@ -94,9 +95,18 @@ QMdiSubWindow *TestViewFactory::subWindowOf(int id) const
 void TestViewFactory::everyViewOpensOnce()
 {
     QVERIFY(ViewFactory::rowCount() >= 3);
+    // One row per view id, each id a valid one.
+    QSet<int> ids;
+    for (int i = 0; i < ViewFactory::rowCount(); ++i) {
+        const int id = ViewFactory::rowAt(i).id;
+        QVERIFY(id >= 0 && id < MainWindow::ViewCount);
+        QVERIFY2(!ids.contains(id), ViewFactory::rowAt(i).className);
+        ids.insert(id);
+        QCOMPARE(ViewFactory::row(id), &ViewFactory::rowAt(i));
+    }
     for (int i = 0; i < ViewFactory::rowCount(); ++i) {
         const view_row &row = ViewFactory::rowAt(i);
-        QVERIFY(!button(row.id)->isChecked());
+        QVERIFY2(!button(row.id)->isChecked(), row.className);
         open(row.id);
         QCOMPARE(area()->subWindowList().size(), i + 1);
         QMdiSubWindow *sub = subWindowOf(row.id);
@@ -276,6 +286,33 @@ void TestViewFactory::plotsViewTakesNothingFromKeobin()
     QVERIFY(subWindowOf(19));
     QCOMPARE(ReceiverCount::of(keobin, time), keobinBefore);
     QCOMPARE(ReceiverCount::of(nmea, time), nmeaBefore + 1);
+}
+
+void TestViewFactory::tileAndCascade()
+{
+    open(4);
+    open(5);
+    open(10);
+    const auto subs = area()->subWindowList(QMdiArea::CreationOrder);
+    QMetaObject::invokeMethod(m_main, "onTileSubwindowToolButtonClicked", Q_ARG(bool, true));
+    // Tiled: side by side, no overlap, inside the area.
+    const QRect inside = area()->viewport()->rect();
+    for (int i = 0; i < subs.size(); ++i) {
+        QVERIFY(inside.contains(subs[i]->geometry()));
+        for (int j = i + 1; j < subs.size(); ++j)
+            QVERIFY(!subs[i]->geometry().intersects(subs[j]->geometry()));
+    }
+    QMetaObject::invokeMethod(m_main, "onTileSubwindowToolButtonClicked", Q_ARG(bool, false));
+    // Cascaded: each one further down and right, overlapping the last.
+    QSet<int> xs;
+    QSet<int> ys;
+    for (QMdiSubWindow *sub : subs) {
+        xs.insert(sub->x());
+        ys.insert(sub->y());
+    }
+    QCOMPARE(xs.size(), 3);
+    QCOMPARE(ys.size(), 3);
+    QVERIFY(subs[0]->geometry().intersects(subs[1]->geometry()));
 }
 
 QTEST_MAIN(TestViewFactory)

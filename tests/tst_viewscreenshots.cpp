@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QTranslator>
 #include <QtTest>
 #include <cstring>
 
@@ -21,8 +22,9 @@
 // checks that each view draws something. With ORBALYX_SCREENSHOT_DIR set it
 // also saves the window and each view there, and with ORBALYX_SCREEN_GRAB the
 // whole screen (scripts/view-screenshots.sh runs it under Xvfb in both
-// themes); ORBALYX_THEME picks the theme and ORBALYX_SAMPLE an NMEA recording
-// to replay instead of the built-in one.
+// themes and languages); ORBALYX_THEME and ORBALYX_LANGUAGE pick the
+// appearance and ORBALYX_SAMPLE an NMEA recording to replay instead of the
+// built-in one.
 class TestViewScreenshots : public QObject
 {
     Q_OBJECT
@@ -36,12 +38,23 @@ void TestViewScreenshots::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    QSettings().clear();
-    // The sky plot with its C/N0 grid and scale, to see all it draws.
-    QSettings().setValue(QStringLiteral("ConstellView/Simple"), false);
+    QSettings settings;
+    settings.clear();
     const QByteArray theme = qgetenv("ORBALYX_THEME");
-    appTheme = theme.isEmpty() ? QStringLiteral("light") : QString::fromLatin1(theme).toLower();
-    applyThemePalette();
+    const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
+    settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
+    settings.setValue(QStringLiteral("Language"), language.isEmpty() ? "en" : language.constData());
+    // The sky plot with its C/N0 grid and scale, to see all it draws.
+    settings.setValue(QStringLiteral("ConstellView/Simple"), false);
+    settings.sync();
+    // The application's own start-up appearance: theme, style, font, language.
+    static QTranslator translator;
+    setupAppearance(translator);
+}
+
+static QString language()
+{
+    return QSettings().value(QStringLiteral("Language")).toString();
 }
 
 static int distinctColours(const QImage &img)
@@ -95,12 +108,13 @@ void TestViewScreenshots::replayWithViewsOpen()
         const QImage img = sub->widget()->grab().toImage();
         QVERIFY2(distinctColours(img) > 8, sub->widget()->metaObject()->className());
         if (!dir.isEmpty())
-            img.save(
-                QDir(dir).filePath(QStringLiteral("%1-%2.png")
-                                       .arg(appTheme, sub->widget()->metaObject()->className())));
+            img.save(QDir(dir).filePath(
+                QStringLiteral("%1-%2-%3.png")
+                    .arg(appTheme, language(), sub->widget()->metaObject()->className())));
     }
     if (!dir.isEmpty())
-        main.grab().save(QDir(dir).filePath(QStringLiteral("%1-window.png").arg(appTheme)));
+        main.grab().save(
+            QDir(dir).filePath(QStringLiteral("%1-%2-window.png").arg(appTheme, language())));
     // The whole screen as the window system shows it (under Xvfb).
     const QString screen = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREEN_GRAB"));
     if (!screen.isEmpty())

@@ -71,6 +71,7 @@ FixView::FixView(QWidget *parent)
       m_northMark(QStringLiteral(":/gfx/northmark_s.png"))
 {
     ui->setupUi(this);
+    m_canvasRepaint = std::make_unique<RepaintThrottle>(ui->widgetGraph);
     setFocusPolicy(Qt::StrongFocus);
     m_latlongFormat = m_settings.value(QStringLiteral("FixView/LatLongFormat"), 2).toInt();
     m_speedUnit = m_settings.value(QStringLiteral("FixView/SpeedUnit"), 1).toInt();
@@ -189,6 +190,11 @@ void FixView::refreshCanvas()
     ui->widgetGraph->update();
 }
 
+void FixView::scheduleCanvas()
+{
+    m_canvasRepaint->schedule();
+}
+
 void FixView::setZoom(int level)
 {
     m_zoom = std::clamp(level, 0, 20);
@@ -270,7 +276,7 @@ void FixView::onGnssLatlong(gnss_latlong latlong)
         m_centerLon = latlong.lon;
         m_centerSet = latlong.valid;
     }
-    refreshCanvas();
+    scheduleCanvas();
 }
 
 void FixView::onGnssFixQuality(fix_quality quality)
@@ -285,7 +291,7 @@ void FixView::onGnssFixQuality(fix_quality quality)
     m_counts[gnss_fix_quality_level(quality)] += 1;
     m_total += 1;
     refreshCounts();
-    refreshCanvas();
+    scheduleCanvas();
     last.flags |= FIXPOINT_QUALITY;
 }
 
@@ -298,7 +304,7 @@ void FixView::onGnssFixMode(fix_mode mode)
         return;
     last.mode = mode;
     last.flags |= FIXPOINT_MODE;
-    refreshCanvas();
+    scheduleCanvas();
 }
 
 void FixView::onGnssAltitude(gnss_altitude altitude)

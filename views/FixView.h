@@ -5,6 +5,7 @@
 // a side panel of the current fix, running means, epoch counts per fix
 // quality and the horizontal accuracy figures about the centre.
 
+#include "RepaintThrottle.h"
 #include "fixpoint.h"
 
 #include <QImage>
@@ -114,6 +115,9 @@ private:
     void refreshCounts();
     void buildCountRows();
     void refreshCanvas();
+    // New data: the canvas repaints from the latest points at most every
+    // 100 ms, as the live stream may arrive in a hundred reads a second.
+    void scheduleCanvas();
     void invalidateLayer() { m_layerValid = false; }
     bool prepareLayer(int w, int h, qreal dpr);
     int layerPixel(const fixpoint &p, bool *counted) const;
@@ -165,6 +169,7 @@ private:
     uint32_t m_total = 0;
 
     QSettings m_settings;
+    std::unique_ptr<RepaintThrottle> m_canvasRepaint;
 
     // The dots of every point but the latest, drawn once into a layer and
     // redrawn whole only when the canvas size, centre, scale or filter

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QTest>
 #include <QWidget>
 
@@ -30,4 +31,12 @@ bool view_test_menu_on_right_release(QWidget *view, QMenu *menu)
     const bool popped = QTest::qWaitFor([menu] { return menu->isVisible(); });
     menu->hide();
     return popped;
+}
+
+QStringList view_test_methods(const QMetaObject &meta)
+{
+    QStringList out;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        out << QString::fromLatin1(meta.method(i).methodSignature());
+    return out;
 }

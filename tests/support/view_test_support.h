@@ -1,12 +1,15 @@
 #ifndef VIEW_TEST_SUPPORT_H
 #define VIEW_TEST_SUPPORT_H
 
-// Helpers for the view tests: reaching context-menu entries by their text.
+// Helpers for the view tests: reaching context-menu entries by their text,
+// and the meta-object interface a view declares.
 
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QMenu;
+class QMetaObject;
 class QWidget;
 
 // The first action with this text in menu or its submenus; null if none.
@@ -15,5 +18,9 @@ QAction *view_test_action(QMenu *menu, const QString &text);
 // tells whether menu stayed hidden after the first and popped up after the
 // second. The menu is hidden again afterwards.
 bool view_test_menu_on_right_release(QWidget *view, QMenu *menu);
+
+// The signatures of the signals and slots a class declares itself, in
+// declaration order (their meta-object indexes from 0).
+QStringList view_test_methods(const QMetaObject &meta);
 
 #endif // VIEW_TEST_SUPPORT_H

@@ -1,0 +1,124 @@
+#ifndef BENCH_ROAD_H
+#define BENCH_ROAD_H
+
+// What the benchmarks of the main road as a user feels it share: the
+// process's CPU time and resident memory, a probe of the event loop's lag,
+// and every view of the factory opened in the main window through the
+// window's own view slot, as the toolbar opens them.
+
+#include "MainWindow.h"
+#include "ViewFactory.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace bench {
+
+inline double cpu_seconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+inline double resident_megabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0.0;
+}
+
+// Of sorted values.
+inline double percentile(const std::vector<double> &sorted, double share)
+{
+    if (sorted.empty())
+        return 0;
+    return sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * share))];
+}
+
+// How late a 10 ms timer fires: the lag a user feels on a click or a redraw.
+class LagProbe
+{
+public:
+    LagProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_lags.push_back(std::max(0.0, double(m_tick.nsecsElapsed()) / 1e6 - 10.0));
+            m_tick.start();
+        });
+    }
+    void start()
+    {
+        m_lags.clear();
+        m_tick.start();
+        m_timer.start(10);
+    }
+    // The lags seen since start, sorted.
+    const std::vector<double> &stop()
+    {
+        m_timer.stop();
+        std::sort(m_lags.begin(), m_lags.end());
+        return m_lags;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_tick;
+    std::vector<double> m_lags;
+};
+
+// Shows the window at a bench screen's size and opens every view the factory
+// builds, tiled; returns how many sub-windows are open.
+inline int open_every_view(MainWindow &win)
+{
+    win.resize(1500, 950);
+    win.show();
+    for (int i = 0; i < ViewFactory::rowCount(); ++i)
+        QMetaObject::invokeMethod(&win, "onSubwndToolbtnClicked",
+                                  Q_ARG(int, ViewFactory::rowAt(i).id));
+    auto *area = win.findChild<QMdiArea *>();
+    area->tileSubWindows();
+    return int(area->subWindowList().size());
+}
+
+// Runs the benchmarks in an application of their own: no settings of the
+// user's (the views open with their defaults and nothing of the user's
+// changes), a scratch working folder, and the headless display unless
+// another is asked for.
+inline int run_gui_benchmarks(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QDir::setCurrent(scratch.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3-bench"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace bench
+
+#endif // BENCH_ROAD_H
