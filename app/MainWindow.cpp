@@ -187,11 +187,20 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWi
 
 MainWindow::~MainWindow()
 {
-    // The link goes with the window: a port or socket left open would go on
-    // signalling reads, or on a hung-up port errors, to no one.
-    delete serialPort;
-    delete networkSocket;
-    delete trackSocket;
+    // The links and files have no parent, so nothing else owns them; they end
+    // with the window. Closed at once, a port left open is not read on (nor
+    // spins on read errors once its device has gone); deleted later, they
+    // outlive the window's children, which are destroyed after this body.
+    serialPort->disconnect(this);
+    networkSocket->disconnect(this);
+    trackSocket->disconnect(this);
+    serialPort->close();
+    networkSocket->abort();
+    trackSocket->abort();
+    saveFile->close();
+    for (QObject *owned : std::initializer_list<QObject *>{serialPort, networkSocket, trackSocket,
+                                                           saveFile, replayFile, statusLog})
+        owned->deleteLater();
     delete ui;
 }
 

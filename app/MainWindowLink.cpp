@@ -95,12 +95,6 @@ void MainWindow::setUpLink()
         connect(reboots[i], &QAction::triggered, this,
                 [this, command] { onSendSerialData(command); });
     }
-
-    serialPort->setPortName(
-        settings.value(QStringLiteral("SerialPortName"), QStringLiteral("COM1")).toString());
-    serialPort->setBaudRate(settings.value(QStringLiteral("SerialPortBaudrate"), 9600).toInt());
-    rxRateFormat = settings.value(QStringLiteral("RxRateFormat"), 1).toInt();
-    saveFile->setFileName(settings.value(QStringLiteral("SaveFilePath")).toString());
 }
 
 // ---------------------------------------------------------------------------
@@ -287,9 +281,12 @@ void MainWindow::onNetworkSource(bool)
 void MainWindow::updateNetworkReadLimit()
 {
     const bool held = serialPort->isOpen() || replayFile->isOpen();
-    networkSocket->setReadBufferSize(held ? heldNetworkBytes : 0);
+    const qint64 limit = held ? heldNetworkBytes : 0;
+    if (networkSocket->readBufferSize() != limit)
+        networkSocket->setReadBufferSize(limit);
     // What was held back is read as soon as the road is free again, not only
-    // when the source sends more.
+    // when the source sends more; also what came during a replay too short
+    // for a refresh to see.
     if (!held && networkSocket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &MainWindow::onSocketReadyRead, Qt::QueuedConnection);
 }
@@ -500,4 +497,8 @@ void MainWindow::refresh()
 
     // 17. Track client.
     trackButton->setChecked(trackSocket->state() == QAbstractSocket::ConnectedState);
+
+    // A replay holds the network source back as the serial port does; it
+    // opens and closes its file on its own, so its state is followed here.
+    updateNetworkReadLimit();
 }

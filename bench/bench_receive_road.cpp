@@ -135,6 +135,8 @@ public:
             state.counters["lag_p50_ms"] = bench::percentile(lags, 0.5);
             state.counters["lag_p99_ms"] = bench::percentile(lags, 0.99);
             state.counters["lag_max_ms"] = bench::percentile(lags, 1.0);
+            state.counters["busy_lag_p99_ms"] = bench::percentile(probe.busyLags(), 0.99);
+            state.counters["busy_lag_max_ms"] = bench::percentile(probe.busyLags(), 1.0);
             state.counters["bytes_per_s"] = double(bytes) / seconds;
             // Each read is a turn of the event loop that views may repaint in.
             state.counters["reads_per_s"] = double(blocks) / seconds;

@@ -51,7 +51,17 @@ inline double percentile(const std::vector<double> &sorted, double share)
     return sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * share))];
 }
 
+inline double thread_cpu_ms()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
 // How late a 10 ms timer fires: the lag a user feels on a click or a redraw.
+// On a shared machine much of it is time the thread waited for a core; the
+// part the thread itself was busy (the lag, at most the CPU time the GUI
+// thread used in that interval) is what the code can answer for.
 class LagProbe
 {
 public:
@@ -59,14 +69,20 @@ public:
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_lags.push_back(std::max(0.0, double(m_tick.nsecsElapsed()) / 1e6 - 10.0));
+            const double lag = std::max(0.0, double(m_tick.nsecsElapsed()) / 1e6 - 10.0);
+            const double cpu = thread_cpu_ms();
+            m_lags.push_back(lag);
+            m_busyLags.push_back(std::min(lag, cpu - m_cpu));
             m_tick.start();
+            m_cpu = cpu;
         });
     }
     void start()
     {
         m_lags.clear();
+        m_busyLags.clear();
         m_tick.start();
+        m_cpu = thread_cpu_ms();
         m_timer.start(10);
     }
     // The lags seen since start, sorted.
@@ -74,13 +90,18 @@ public:
     {
         m_timer.stop();
         std::sort(m_lags.begin(), m_lags.end());
+        std::sort(m_busyLags.begin(), m_busyLags.end());
         return m_lags;
     }
+    // Of those, the parts the GUI thread was busy, sorted; after stop().
+    const std::vector<double> &busyLags() const { return m_busyLags; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_tick;
+    double m_cpu = 0;
     std::vector<double> m_lags;
+    std::vector<double> m_busyLags;
 };
 
 // Shows the window at a bench screen's size and opens every view the factory

@@ -1,7 +1,13 @@
 #include "BasicView.h"
+#include "appearance.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QRawFont>
 #include <QSettings>
 #include <QtTest>
 
@@ -19,6 +25,56 @@ void leftRelease(QWidget *w)
     QApplication::sendEvent(w, &release);
 }
 
+const QString kInkSample = QStringLiteral("Lat: 38 06 37.8036 N");
+
+// The darkness of the sample drawn by draw, summed over its pixels: the bold
+// cut lays down about half again as much ink as the regular one.
+template <typename Draw> qint64 ink(Draw draw)
+{
+    QImage image(640, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    draw(p);
+    p.end();
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += 255 - qGray(image.pixel(x, y));
+    return sum;
+}
+
+qint64 fontInk(QFont font)
+{
+    font.setPixelSize(40);
+    return ink([&](QPainter &p) {
+        p.setFont(font);
+        p.drawText(5, 60, kInkSample);
+    });
+}
+
+// The sample drawn straight from a font file, whatever the database holds.
+qint64 fileInk(const char *file)
+{
+    QFile f(QString::fromLatin1(file));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QRawFont raw(f.readAll(), 40);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(kInkSample);
+    QList<QPointF> positions;
+    QPointF at(5, 60);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    for (const QPointF &advance : advances) {
+        positions << at;
+        at += advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    return ink([&](QPainter &p) { p.drawGlyphRun(QPointF(), run); });
+}
+
 } // namespace
 
 class TestBasicView : public QObject
@@ -33,6 +89,7 @@ private Q_SLOTS:
     void clicksCycleTheFormat();
     void invalidValuesEmptyTheirLabel();
     void fontFollowsTheView();
+    void regularAndBoldCutsStayApart();
 };
 
 void TestBasicView::readouts_data()
@@ -146,6 +203,30 @@ void TestBasicView::fontFollowsTheView()
     view.resize(12, 12);
     QTRY_COMPARE(view.fittedPointSize(), 1);
     QCOMPARE(lon->font().pointSize(), 1);
+}
+
+void TestBasicView::regularAndBoldCutsStayApart()
+{
+    // The application runs with the same family; the view registers both
+    // cuts once more. Normal text must keep the regular cut, here and in the
+    // rest of the interface, and bold text must get the bold one.
+    QApplication::setFont(registerAppFont(0));
+    BasicView view;
+    view.resize(500, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const qint64 regular = fileInk(":/gfx/fonts/CourierPrime-Regular.ttf");
+    const qint64 bold = fileInk(":/gfx/fonts/CourierPrime-Bold.ttf");
+    QVERIFY(regular > 0 && bold > regular * 5 / 4);
+    auto nearer = [&](qint64 shown, qint64 wanted, qint64 other) {
+        return std::abs(shown - wanted) < std::abs(shown - other);
+    };
+    QFont digits = view.findChild<QLabel *>("labelLon")->font();
+    QCOMPARE(digits.family(), QStringLiteral("Courier Prime"));
+    QVERIFY2(nearer(fontInk(digits), regular, bold), "the digits are drawn bold");
+    QVERIFY2(nearer(fontInk(QApplication::font()), regular, bold), "the interface turned bold");
+    digits.setBold(true);
+    QVERIFY(nearer(fontInk(digits), bold, regular));
 }
 
 QTEST_MAIN(TestBasicView)

@@ -109,6 +109,8 @@ private Q_SLOTS:
     void emptyAndOverfullTables();
     void unchangedCellsAreNotRewritten();
     void rowHeight();
+    void contextMenu_data();
+    void contextMenu();
 };
 
 void TestDataView::coordinateReadouts_data()
@@ -416,6 +418,37 @@ void TestDataView::rowHeight()
     QCOMPARE(view.rowHeight(), start);
     QCOMPARE(table->verticalHeader()->minimumSectionSize(), start);
     QCOMPARE(view.minimumSizeHint(), QSize(0, 0));
+}
+
+void TestDataView::contextMenu_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("pops");
+    QTest::newRow("read-outs, right") << "labelHDOP" << int(Qt::RightButton) << true;
+    QTest::newRow("satellite table, right") << "tableWidget" << int(Qt::RightButton) << true;
+    QTest::newRow("column headers, right") << "header" << int(Qt::RightButton) << true;
+    QTest::newRow("satellite table, left") << "tableWidget" << int(Qt::LeftButton) << false;
+}
+
+void TestDataView::contextMenu()
+{
+    // The menu's entries are about the table, so a right click on the table
+    // must bring it up as well as one on the read-outs.
+    QFETCH(QString, where);
+    QFETCH(int, button);
+    QFETCH(bool, pops);
+    DataView view;
+    view.resize(380, 640);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWidget *target = where == "header" ? view.findChild<QTableWidget *>()->horizontalHeader()
+                                        : view.findChild<QWidget *>(where);
+    if (auto *table = qobject_cast<QTableWidget *>(target))
+        target = table->viewport();
+    QTest::mouseClick(target, Qt::MouseButton(button), {}, QPoint(20, 10));
+    QCOMPARE(view.contextMenu()->isVisible(), pops);
+    view.contextMenu()->hide();
 }
 
 QTEST_MAIN(TestDataView)

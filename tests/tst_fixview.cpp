@@ -126,9 +126,12 @@ private Q_SLOTS:
     void statistics();
     void dotsAndFilters();
     void cachedLayerMatchesAFreshPaint();
+    void farFixesAreCountedNotDrawn();
     void removeAllPoints();
     void pointCap();
     void labelClicksAndSettings();
+    void northMarkReadsOnBothThemes_data();
+    void northMarkReadsOnBothThemes();
 };
 
 void TestFixView::epochGrouping()
@@ -530,6 +533,28 @@ void TestFixView::cachedLayerMatchesAFreshPaint()
     QCOMPARE(paint(live, 300, 200), paint(fresh, 300, 200));
 }
 
+void TestFixView::farFixesAreCountedNotDrawn()
+{
+    // At the finest zoom a fix tens of degrees away lies billions of pixels
+    // off the canvas: counted, never drawn, the latest one included.
+    FixView view;
+    for (int i = 0; i < 30; ++i)
+        view.zoomIn();
+    feed(view, second_of_day(1), kLat, kLon);
+    paint(view);
+    feed(view, second_of_day(2), kLat - 60, kLon - 170, '4');
+    feed(view, second_of_day(3), kLat + 50, kLon + 40, '4');
+    feed(view, second_of_day(4), -kLat, kLon - 180, '4');
+    const QImage image = paint(view);
+    QCOMPARE(view.paintedPointCount(), 4);
+    QCOMPARE(view.centerLatitude(), kLat);
+    bool purple = false;
+    for (int y = 0; y < image.height() && !purple; ++y)
+        for (int x = 0; x < image.width() - 170; ++x) // left of the legend
+            purple = purple || image.pixelColor(x, y) == QColor(0x9B59B6);
+    QVERIFY(!purple);
+}
+
 void TestFixView::removeAllPoints()
 {
     FixView view;
@@ -633,6 +658,30 @@ void TestFixView::labelClicksAndSettings()
     QVERIFY(!reopened.findChild<QWidget *>("widgetInfo")->isHidden());
     QVERIFY(!action(reopened, "Show legend")->isChecked());
     QCOMPARE(reopened.windowTitle(), "Fix View");
+}
+
+void TestFixView::northMarkReadsOnBothThemes_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::newRow("light") << QColor(0xEC, 0xF0, 0xF1);
+    QTest::newRow("dark") << QColor(0x53, 0x53, 0x53);
+}
+
+void TestFixView::northMarkReadsOnBothThemes()
+{
+    // The canvas paints the mark on the theme's window colour: its letter,
+    // in the top rows, must stand out from either.
+    QFETCH(QColor, window);
+    QImage mark(32, 32, QImage::Format_RGB32);
+    mark.fill(window);
+    QPainter p(&mark);
+    p.drawPixmap(0, 0, 32, 32, QPixmap(":/gfx/northmark_s.png"));
+    p.end();
+    int contrasting = 0;
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 32; ++x)
+            contrasting += std::abs(qGray(mark.pixel(x, y)) - qGray(window.rgb())) > 100;
+    QVERIFY2(contrasting >= 20, qPrintable(QString::number(contrasting)));
 }
 
 QTEST_MAIN(TestFixView)

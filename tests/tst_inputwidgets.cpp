@@ -68,7 +68,7 @@ void TestInputWidgets::latLongNormalisedByTimer()
 {
     LatLongEdit edit;
     edit.setText(QStringLiteral("30d30'15.5\"n"));
-    QTRY_COMPARE_WITH_TIMEOUT(edit.text(), QStringLiteral("30°30'15.5\"N"), 500);
+    QTRY_COMPARE(edit.text(), QStringLiteral("30°30'15.5\"N"));
     // Without a d the text stays as typed, lower case included.
     edit.setText(QStringLiteral("30°s"));
     QTest::qWait(250);

@@ -82,6 +82,26 @@ struct SerialRig
     ParserTap tap;
 };
 
+// A pseudo-terminal pair and a TCP server, each with a simulated receiver
+// behind it; the window's settings name the server.
+struct BothLinksRig
+{
+    explicit BothLinksRig(int networkEpochsPerSecond = 1) : networkReceiver(networkEpochsPerSecond)
+    {
+    }
+    bool start()
+    {
+        if (!pty.start() || !serialReceiver.attachPty(pty.peerEnd()) ||
+            !networkReceiver.listenTcp())
+            return false;
+        QSettings().setValue(QStringLiteral("NetworkPort"), networkReceiver.tcpPort());
+        return true;
+    }
+    PtyPair pty;
+    SimulatedReceiver serialReceiver;
+    SimulatedReceiver networkReceiver;
+};
+
 class TestReceiverLink : public QObject
 {
     Q_OBJECT
@@ -94,6 +114,7 @@ private Q_SLOTS:
     void sentenceSplitOverBlocksIsParsedOnce();
     void portOpenCloseReopenAndSelection();
     void portThatCannotOpen();
+    void windowLeavesNoLinkOpen();
     void portMenuListsThePlatformPorts();
     void portMenuText_data();
     void portMenuText();
@@ -104,10 +125,12 @@ private Q_SLOTS:
     void rateReadout();
     void rateFormatCyclesOnClick();
     void networkSourceConnectReceiveAbort();
-    void networkSourceWaitsWhileSerialPortIsOpen();
+    void networkSourceWaitsWhileHeld_data();
+    void networkSourceWaitsWhileHeld();
     void sendRoadPicksOneLink();
     void rebootCommands();
-    void pauseRecordsButFeedsNothing();
+    void heldRoadRecordsButFeedsNothing_data();
+    void heldRoadRecordsButFeedsNothing();
     void recordSuggestion();
     void recordWriteErrorStopsRecordingOnce();
 
@@ -121,6 +144,9 @@ private:
     static QTcpSocket *socket(MainWindow *win) { return win->networkSocket; }
     static void refresh(MainWindow *win) { win->refresh(); }
     static void selectPort(MainWindow *win, const QString &name);
+    // Opens or closes the window's replay file as a running replay does,
+    // without running one.
+    bool setReplayOpen(MainWindow *win, bool open);
 
     QTemporaryDir m_dir;
     QString m_saveName;
@@ -183,6 +209,21 @@ void TestReceiverLink::selectPort(MainWindow *win, const QString &name)
     QAction action(name);
     action.setData(name);
     QVERIFY(QMetaObject::invokeMethod(win, "onSerialPortSelected", Q_ARG(QAction *, &action)));
+}
+
+bool TestReceiverLink::setReplayOpen(MainWindow *win, bool open)
+{
+    if (!open) {
+        win->replayFile->close();
+        return true;
+    }
+    const QString name = m_dir.filePath(QStringLiteral("held-replay.txt"));
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    win->replayFile->setFileName(name);
+    return win->replayFile->open(QIODevice::ReadOnly);
 }
 
 void TestReceiverLink::serialStreamReachesParsersAndRecordOnce()
@@ -316,6 +357,35 @@ void TestReceiverLink::portThatCannotOpen()
     QCOMPARE(win->statusBar()->currentMessage(),
              QStringLiteral("Can not open serialport: ") + missing);
     QCOMPARE(countInStatusLog("Can not open serialport: "), 1);
+}
+
+void TestReceiverLink::windowLeavesNoLinkOpen()
+{
+    BothLinksRig links;
+    QVERIFY(links.start());
+    const PtyPair &pty = links.pty;
+    SimulatedReceiver &networkReceiver = links.networkReceiver;
+    const QString device = QFileInfo(pty.appEnd()).canonicalFilePath();
+    auto deviceOpen = [&device] {
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+            if (fd.symLinkTarget() == device)
+                return true;
+        return false;
+    };
+
+    auto win = makeWindow(pty.appEnd());
+    dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    button(win.get(), QStringLiteral("Setup receiver server"))->click();
+    QTRY_VERIFY(networkReceiver.isConnected());
+    QVERIFY(deviceOpen());
+
+    // Gone with the window: otherwise the port would be read on, and spin
+    // once its device went away.
+    win.reset();
+    QVERIFY(!deviceOpen());
+    QTRY_VERIFY(!networkReceiver.isConnected());
 }
 
 void TestReceiverLink::portMenuListsThePlatformPorts()
@@ -607,33 +677,53 @@ void TestReceiverLink::networkSourceConnectReceiveAbort()
     QCOMPARE(win->networkText->text(), QStringLiteral("No connection"));
 }
 
-void TestReceiverLink::networkSourceWaitsWhileSerialPortIsOpen()
+void TestReceiverLink::networkSourceWaitsWhileHeld_data()
 {
-    PtyPair pty;
-    QVERIFY(pty.start());
-    SimulatedReceiver serialReceiver;
-    QVERIFY(serialReceiver.attachPty(pty.peerEnd()));
-    SimulatedReceiver networkReceiver(10);
-    QVERIFY(networkReceiver.listenTcp());
-    QSettings().setValue(QStringLiteral("NetworkPort"), networkReceiver.tcpPort());
+    QTest::addColumn<bool>("byReplay");
+    QTest::newRow("serial port open") << false;
+    QTest::newRow("replay running") << true;
+}
+
+void TestReceiverLink::networkSourceWaitsWhileHeld()
+{
+    QFETCH(bool, byReplay);
+    BothLinksRig links(10);
+    QVERIFY(links.start());
+    const PtyPair &pty = links.pty;
+    SimulatedReceiver &networkReceiver = links.networkReceiver;
     auto win = makeWindow(pty.appEnd());
     ParserTap tap;
     tap.attach(nmea(win.get()), keobin(win.get()));
     dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
 
-    button(win.get(), QStringLiteral("Select serial port"))->click();
+    // The serial port or a replay file takes the road; a replay opens and
+    // closes its file without telling the link, which follows it on refresh.
+    // The test makes the refreshes itself, so it decides what each one sees.
+    win->killTimer(win->refreshTimerId);
+    auto hold = [&](bool on, bool refreshed = true) {
+        if (!byReplay) {
+            button(win.get(), QStringLiteral("Select serial port"))->click();
+            QCOMPARE(port(win.get())->isOpen(), on);
+            return;
+        }
+        QVERIFY(setReplayOpen(win.get(), on));
+        if (refreshed)
+            refresh(win.get());
+    };
+
+    // First a replay so short that no refresh sees it running.
+    hold(true, false);
     button(win.get(), QStringLiteral("Setup receiver server"))->click();
     QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::ConnectedState);
 
-    // What arrived meanwhile is read as soon as the port closes, without
+    // What arrived meanwhile is read as soon as the road is free, without
     // waiting for more from the source.
     networkReceiver.sendEpochs(1);
     QTRY_COMPARE(socket(win.get())->bytesAvailable(), networkReceiver.sent().size());
     QVERIFY(tap.frames.isEmpty());
-    button(win.get(), QStringLiteral("Select serial port"))->click();
+    hold(false);
     QTRY_COMPARE(tap.frames.size(), 3);
-    button(win.get(), QStringLiteral("Select serial port"))->click();
-    QVERIFY(port(win.get())->isOpen());
+    hold(true);
 
     // A long stream from the source is held back, and not in this process:
     // the socket keeps a bounded amount and TCP holds the rest.
@@ -645,8 +735,8 @@ void TestReceiverLink::networkSourceWaitsWhileSerialPortIsOpen()
              qPrintable(QString::number(socket(win.get())->bytesAvailable())));
     QVERIFY(networkReceiver.sent().size() > 512 * 1024);
 
-    // Closing the port frees the road: all of it arrives, once.
-    button(win.get(), QStringLiteral("Select serial port"))->click();
+    // Freeing the road lets all of it arrive, once.
+    hold(false);
     QTRY_COMPARE_WITH_TIMEOUT(tap.frames.size(), networkReceiver.stream().frames().size(), 10000);
     QCOMPARE(tap.frames, networkReceiver.stream().frames());
     QCOMPARE(tap.sentences.size(), networkReceiver.stream().sentences().size());
@@ -654,13 +744,11 @@ void TestReceiverLink::networkSourceWaitsWhileSerialPortIsOpen()
 
 void TestReceiverLink::sendRoadPicksOneLink()
 {
-    PtyPair pty;
-    QVERIFY(pty.start());
-    SimulatedReceiver serialReceiver;
-    QVERIFY(serialReceiver.attachPty(pty.peerEnd()));
-    SimulatedReceiver networkReceiver;
-    QVERIFY(networkReceiver.listenTcp());
-    QSettings().setValue(QStringLiteral("NetworkPort"), networkReceiver.tcpPort());
+    BothLinksRig links;
+    QVERIFY(links.start());
+    const PtyPair &pty = links.pty;
+    SimulatedReceiver &serialReceiver = links.serialReceiver;
+    SimulatedReceiver &networkReceiver = links.networkReceiver;
     auto win = makeWindow(pty.appEnd());
     QSignalSpy sent(win.get(), &MainWindow::broadcastSendToReceiver);
     auto send = [&](const QByteArray &bytes) {
@@ -706,8 +794,16 @@ void TestReceiverLink::rebootCommands()
     QCOMPARE(receiver.received(), expected);
 }
 
-void TestReceiverLink::pauseRecordsButFeedsNothing()
+void TestReceiverLink::heldRoadRecordsButFeedsNothing_data()
 {
+    QTest::addColumn<bool>("byReplay");
+    QTest::newRow("pause down") << false;
+    QTest::newRow("replay running") << true;
+}
+
+void TestReceiverLink::heldRoadRecordsButFeedsNothing()
+{
+    QFETCH(bool, byReplay);
     SerialRig rig;
     QVERIFY(startRig(rig));
     MainWindow *win = rig.window.get();
@@ -715,17 +811,26 @@ void TestReceiverLink::pauseRecordsButFeedsNothing()
     ParserTap &tap = rig.tap;
     QSignalSpy blocks(win, &MainWindow::broadcastSerialData);
     button(win, QStringLiteral("Select serial port"))->click();
-    m_saveName = m_dir.filePath(QStringLiteral("paused.txt"));
+    m_saveName = m_dir.filePath(QStringLiteral("held.txt"));
     button(win, QStringLiteral("Save data from serialport to file"))->click();
 
+    // Pause, or a replay that has the parsers: serial bytes are still
+    // recorded and counted, and nothing reaches the views.
     QToolButton *pause = button(win, QStringLiteral("Pause"));
-    pause->setChecked(true);
+    auto hold = [&](bool on) {
+        if (byReplay)
+            QVERIFY(setReplayOpen(win, on));
+        else
+            pause->setChecked(on);
+    };
+    hold(true);
     receiver.sendEpochs(2);
     QTRY_COMPARE(fileBytes(m_saveName), receiver.sent());
     QVERIFY(blocks.isEmpty() && tap.sentences.isEmpty() && tap.frames.isEmpty());
     QVERIFY(win->rxBytes + win->rxRate > 0);
 
-    pause->setChecked(false);
+    // Nothing held is replayed: the road resumes with the next block.
+    hold(false);
     receiver.sendEpochs(1);
     QTRY_COMPARE(tap.frames.size(), 3);
     QCOMPARE(fileBytes(m_saveName), receiver.sent());

@@ -126,6 +126,7 @@ private Q_SLOTS:
     void speedChangeDuringAWait();
     void pauseHoldsWithoutSpinning();
     void sliderMovesTheReplay();
+    void sliderOffsetBeyond2GiB();
     void seekLandsOnTheLine_data();
     void seekLandsOnTheLine();
     void seekBetweenBlocksKeepsTheBlock();
@@ -270,14 +271,16 @@ void TestReplay::pacing()
         QVERIFY2(wall < 3000, qPrintable(QString::number(wall)));
         return;
     }
-    // Each wait is measured from the previous cut, so the gaps between
-    // chunks vary only by the work between cuts; a busy machine may add to
-    // a wait but never take from it.
+    // The pacing clock restarts when a wait ends, so the work up to the next
+    // cut counts towards the next wait: one gap between chunks is shortened
+    // by as much as a busy machine delayed the chunk before it. The waits
+    // themselves are never short, so chunk i comes no sooner than i waits
+    // after the start.
     double sum = 0;
     for (int i = 1; i < rig.times.size(); ++i) {
-        const double gap = (rig.times[i] - rig.times[i - 1]) / 1000.0;
-        QVERIFY2(gap >= waitMs - 5, qPrintable(QString::number(gap)));
-        sum += gap;
+        QVERIFY2(rig.times[i] / 1000.0 >= i * waitMs,
+                 qPrintable(QStringLiteral("chunk %1 at %2 ms").arg(i).arg(rig.times[i] / 1000.0)));
+        sum += (rig.times[i] - rig.times[i - 1]) / 1000.0;
     }
     const double mean = sum / (rig.times.size() - 1);
     QVERIFY2(mean < waitMs * 1.25 + 40, qPrintable(QString::number(mean)));
@@ -310,9 +313,13 @@ void TestReplay::speedChangeDuringAWait()
     });
     QVERIFY(rig.waitFinished(10000));
     QCOMPARE(rig.chunks.size(), 3);
+    // The first wait is measured from the start (see pacing()); its end
+    // bounds the gap from above.
+    const double firstFromStart = rig.times[1] / 1000.0;
     const double first = (rig.times[1] - rig.times[0]) / 1000.0;
     const double second = (rig.times[2] - rig.times[1]) / 1000.0;
-    QVERIFY2(first >= firstMin && first < firstMax, qPrintable(QString::number(first)));
+    QVERIFY2(firstFromStart >= firstMin, qPrintable(QString::number(firstFromStart)));
+    QVERIFY2(first < firstMax, qPrintable(QString::number(first)));
     QVERIFY2(second < secondMax, qPrintable(QString::number(second)));
 }
 
@@ -371,6 +378,39 @@ void TestReplay::sliderMovesTheReplay()
     const QByteArray replayed = rig.replayed();
     QCOMPARE(replayed, data.left(8192) + data.mid(target));
     QCOMPARE(rig.slider->value(), 100);
+}
+
+void TestReplay::sliderOffsetBeyond2GiB()
+{
+    // A sparse file of 3 GiB and 3 bytes: half of it is 1610612737.5 bytes,
+    // truncated to 1610612737, which no 32-bit product reaches.
+    const qint64 size = 3 * (Q_INT64_C(1) << 30) + 3;
+    const qint64 half = 1610612737;
+    const QString p = write(QStringLiteral("big.log"), QByteArray("x"));
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(size));
+        QVERIFY(f.seek(half));
+        QVERIFY(f.write("MARK") == 4);
+    }
+    Rig rig;
+    rig.setSpeed(QStringLiteral("Maximum"));
+    // Held by Pause after the first byte; the slider then moves the replay.
+    rig.pause->click();
+    QObject::connect(&rig.w, &MainWindow::broadcastReplayData, &rig.w,
+                     [&rig] { rig.play->click(); }); // stop after the first chunk
+    rig.start(p, [&rig] {
+        rig.slider->setSliderPosition(50);
+        rig.pause->click();
+    });
+    QVERIFY(rig.waitFinished(10000));
+    // No NMEA: the chunk is cut at 8192 bytes, the first byte and then the
+    // file from the slider's offset on.
+    QCOMPARE(rig.chunks.size(), 1);
+    QCOMPARE(rig.chunks[0].size(), 8192);
+    QCOMPARE(rig.chunks[0].left(5), QByteArray("xMARK"));
+    QCOMPARE(rig.slider->value(), 50);
 }
 
 void TestReplay::seekLandsOnTheLine_data()

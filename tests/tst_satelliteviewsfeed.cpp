@@ -121,18 +121,27 @@ void TestSatelliteViewsFeed::hiddenViewsDoNotPaint()
     satellites.count = 0;
     QElapsedTimer clock;
     clock.start();
+    const auto allowedAfter = [](qint64 ms) { return 2 * int(ms / 100 + 2); };
+    const qint64 settleMs = 150;
     int tables = 0;
     connect(&v.parser, &NmeaParser::broadcastGnssSatellites, this, [&] { ++tables; });
-    for (const QByteArray &line : stream.split('\n')) {
-        v.feed(line + '\n');
+    // At least the 20 epochs, and on until the tables have outrun the cap
+    // four times over: on a slow machine the cap grows with the time taken.
+    const QList<QByteArray> lines = view_sample_stream(200).split('\n');
+    const qsizetype minLines = stream.count('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        v.feed(lines.at(i) + '\n');
         QCoreApplication::processEvents();
+        if (i >= minLines && tables > 4 * allowedAfter(clock.elapsed() + settleMs))
+            break;
     }
+    const qint64 fedMs = clock.elapsed();
+    QVERIFY2(tables > 4 * allowedAfter(fedMs + settleMs), qPrintable(QString::number(tables)));
     QTRY_VERIFY(satellites.count >= 2);
-    QTest::qWait(150);
-    const int allowed = 2 * int(clock.elapsed() / 100 + 2);
+    QTest::qWait(int(settleMs));
+    const int allowed = allowedAfter(clock.elapsed());
     QVERIFY2(satellites.count <= allowed,
              qPrintable(QStringLiteral("%1 paints, %2 tables").arg(satellites.count).arg(tables)));
-    QVERIFY(tables > 4 * allowed);
     QVERIFY(counter.count > satellites.count);
 
     // Hidden: no painting at all.

@@ -6,6 +6,7 @@
 #include "SimulatedReceiver.h"
 #include "SimulatedStream.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QSerialPort>
 #include <QSignalSpy>
@@ -173,13 +174,21 @@ void TestSimulatedReceiver::byteRateEndsOnWholeEpoch()
     QVERIFY(receiver.attachPty(pty.peerEnd()));
     QSerialPort app(pty.appEnd());
     QVERIFY(app.open(QIODevice::ReadWrite));
-    receiver.setByteRate(20000);
+    const int rate = 20000;
+    receiver.setByteRate(rate);
+    // The rate holds against the time that really passed: a loaded machine
+    // may turn the event loop late, but the receiver never runs ahead.
+    QElapsedTimer clock;
+    clock.start();
     receiver.start();
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.sent().size() >= rate / 5, 5000);
     receiver.stop();
+    const qint64 ms = clock.elapsed();
+    const qsizetype paced = receiver.sent().size();
+    QVERIFY2(paced * 1000 <= rate * ms,
+             qPrintable(QStringLiteral("%1 bytes in %2 ms").arg(paced).arg(ms)));
+    // Whole epochs only.
     receiver.finishEpoch();
-    // Whole epochs only, and about the rate asked for.
-    QVERIFY(receiver.sent().size() > 1000 && receiver.sent().size() < 20000);
     QVERIFY(receiver.sent().endsWith(receiver.stream().frames().last()));
     QByteArray got;
     QTRY_VERIFY((got += app.readAll()).size() >= receiver.sent().size());

@@ -116,6 +116,8 @@ DataView::DataView(QWidget *parent)
     ui->labelLat->installEventFilter(this);
     ui->labelLong->installEventFilter(this);
     ui->labelSpeed->installEventFilter(this);
+    // The table takes a right click for itself; its menu must still come up.
+    ui->tableWidget->viewport()->installEventFilter(this);
 
     m_latlong.valid = 0;
     m_velocity.valid = 0;
@@ -467,6 +469,9 @@ void DataView::mouseReleaseEvent(QMouseEvent *e)
 
 bool DataView::eventFilter(QObject *obj, QEvent *e)
 {
+    if (obj == ui->tableWidget->viewport() && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::RightButton)
+        m_menu.popup(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
     if (e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
         if (obj == ui->labelLat || obj == ui->labelLong) {

@@ -50,6 +50,15 @@ inline uint byte_mul(uint x, uint a)
     return x | t;
 }
 
+// Whether a point x, y pixels from the centre, truncated toward zero, lies
+// strictly inside a canvas of half size hw x hh. Decided before the pixels
+// become ints: a fix a few degrees away at a fine zoom is billions of pixels
+// off, beyond what an int holds.
+bool onCanvas(double x, double y, int hw, int hh)
+{
+    return std::fabs(x) < hw && std::fabs(y) < hh;
+}
+
 // A text in a box of the background colour, left-aligned and vertically
 // centred; the box is the text's advance and the font height plus margin.
 void drawBoxedText(QPainter &p, int x, int y, int margin, const QString &text, const QColor &fg,
@@ -616,12 +625,12 @@ int FixView::layerPixel(const fixpoint &p, bool *counted) const
         !(m_layerMask & fix_quality_filter_bit(gnss_point_quality(p))))
         return -1;
     *counted = true;
-    const int x = int((p.latlong.lon - m_layerCenterLon) * m_eastPerPixel);
-    const int y = int((p.latlong.lat - m_layerCenterLat) * m_northPerPixel);
+    const double fx = (p.latlong.lon - m_layerCenterLon) * m_eastPerPixel;
+    const double fy = (p.latlong.lat - m_layerCenterLat) * m_northPerPixel;
     const int hw = m_layerW / 2, hh = m_layerH / 2;
-    if (!(-hw < x && x < hw && -hh < y && y < hh))
+    if (!onCanvas(fx, fy, hw, hh))
         return -1;
-    return (hh - y) * m_layerW + (x + hw);
+    return (hh - int(fy)) * m_layerW + (int(fx) + hw);
 }
 
 QRect FixView::dotRect(int pixel) const
@@ -803,11 +812,10 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
             if ((last.flags & FIXPOINT_POSITION) &&
                 (m_filterMask & fix_quality_filter_bit(gnss_point_quality(last)))) {
                 ++counted;
-                const int x =
-                    int(gnss_east_offset_m(last.latlong.lon, m_centerLon, m_centerLat) / s);
-                const int y = int(gnss_north_offset_m(last.latlong.lat, m_centerLat) / s);
-                if (-hw < x && x < hw && -hh < y && y < hh)
-                    p.drawPixmap(x - 8, -y - 14, 16, 16, m_marker);
+                const double x = gnss_east_offset_m(last.latlong.lon, m_centerLon, m_centerLat) / s;
+                const double y = gnss_north_offset_m(last.latlong.lat, m_centerLat) / s;
+                if (onCanvas(x, y, hw, hh))
+                    p.drawPixmap(int(x) - 8, -int(y) - 14, 16, 16, m_marker);
             }
         }
     }

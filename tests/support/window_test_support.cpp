@@ -34,5 +34,6 @@ ScratchWorkDir::ScratchWorkDir()
 
 ScratchWorkDir::~ScratchWorkDir()
 {
-    QDir::setCurrent(QDir::tempPath());
+    // Back to the test's own folder, not one that other processes share.
+    QDir::setCurrent(m_previous);
 }

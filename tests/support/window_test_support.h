@@ -4,6 +4,7 @@
 // Helpers for tests that drive the main window: finding its controls the way
 // a user sees them, and a scratch working folder with empty settings.
 
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -27,6 +28,7 @@ public:
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
 private:
+    QString m_previous = QDir::currentPath();
     QTemporaryDir m_dir;
 };
 
