@@ -137,6 +137,7 @@ public:
             state.counters["lag_max_ms"] = bench::percentile(lags, 1.0);
             state.counters["busy_lag_p99_ms"] = bench::percentile(probe.busyLags(), 0.99);
             state.counters["busy_lag_max_ms"] = bench::percentile(probe.busyLags(), 1.0);
+            state.counters["busy_lag_max_at_s"] = probe.worstBusyAt();
             state.counters["bytes_per_s"] = double(bytes) / seconds;
             // Each read is a turn of the event loop that views may repaint in.
             state.counters["reads_per_s"] = double(blocks) / seconds;

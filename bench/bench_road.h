@@ -72,7 +72,11 @@ public:
             const double lag = std::max(0.0, double(m_tick.nsecsElapsed()) / 1e6 - 10.0);
             const double cpu = thread_cpu_ms();
             m_lags.push_back(lag);
-            m_busyLags.push_back(std::min(lag, cpu - m_cpu));
+            const double busy = std::min(lag, cpu - m_cpu);
+            if (m_busyLags.empty() ||
+                busy > *std::max_element(m_busyLags.begin(), m_busyLags.end()))
+                m_worstBusyAt = double(m_since.elapsed()) / 1e3;
+            m_busyLags.push_back(busy);
             m_tick.start();
             m_cpu = cpu;
         });
@@ -81,6 +85,7 @@ public:
     {
         m_lags.clear();
         m_busyLags.clear();
+        m_since.start();
         m_tick.start();
         m_cpu = thread_cpu_ms();
         m_timer.start(10);
@@ -95,11 +100,15 @@ public:
     }
     // Of those, the parts the GUI thread was busy, sorted; after stop().
     const std::vector<double> &busyLags() const { return m_busyLags; }
+    // When the longest busy lag ended, in seconds after start.
+    double worstBusyAt() const { return m_worstBusyAt; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_tick;
+    QElapsedTimer m_since;
     double m_cpu = 0;
+    double m_worstBusyAt = 0;
     std::vector<double> m_lags;
     std::vector<double> m_busyLags;
 };
