@@ -756,8 +756,8 @@ void TestGnssHelpers::tenHertzStepsAreNeverBelowATenth()
     // Callers split epochs at 0.1 s: no step of a day at 10 Hz may fall short.
     gnss_time prev = make_time(0, 0, 0, 0);
     for (int64_t ms = 100; ms < 86400000; ms += 100) {
-        const gnss_time t = make_time(int(ms / 3600000), int(ms / 60000 % 60),
-                                      int(ms / 1000 % 60), int(ms % 1000));
+        const gnss_time t =
+            make_time(int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000));
         if (gnss_time_abs_diff(prev, t) < 0.1)
             QFAIL(qPrintable(QString::number(ms)));
         prev = t;

@@ -4,6 +4,7 @@
 #include "PlotsOptDlg.h"
 #include "PlotsView.h"
 #include "QCustomPlotWrapper.h"
+#include "TimePlotSeries.h"
 #include "gnss_helpers.h"
 
 #include <QCheckBox>
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void valuesOncePerEpoch();
     void resetsKeepOrRestartTheKey();
     void togglesHideButKeepFeeding();
+    void thinnedLineStaysDrawn_data();
+    void thinnedLineStaysDrawn();
     void unitsConvertedWhenOptionsChange();
     void bandsFixTheValueAxis();
     void bandOffFollowsTheData();
@@ -39,6 +42,7 @@ private Q_SLOTS:
     void dialogShowsDefaults();
     void dialogResetAndSharedBox();
     void dialogFormatChangeAndClamps();
+    void dialogTypingOutlastsItsTimer();
     void openedByTheMainWindowFedByNmeaOnly();
 };
 
@@ -285,7 +289,8 @@ void TstPlotsView::togglesHideButKeepFeeding()
     QCOMPARE(latitude->text(), QStringLiteral("Latitude"));
     QVERIFY(latitude->isChecked()); // the default mask shows latitude and longitude
     QVERIFY(!altitude->isChecked());
-    QTRY_VERIFY(!view.plot(2)->isVisible());
+    // Shown from the first paint as the buttons say, before any tick.
+    QVERIFY(!view.plot(2)->isVisible());
     QVERIFY(view.plot(0)->isVisible());
 
     latitude->click();
@@ -297,6 +302,58 @@ void TstPlotsView::togglesHideButKeepFeeding()
     altitude->click();
     view.close();
     QCOMPARE(QSettings().value(QStringLiteral("PlotsView/PlotsMask")).toUInt(), 6u);
+}
+
+void TstPlotsView::thinnedLineStaysDrawn_data()
+{
+    // Where the flat line falls within a pixel row decides whether thin
+    // one-pixel segments light any pixel: a sweep of levels covers them all.
+    QTest::addColumn<double>("level");
+    for (int step = 0; step < 10; ++step)
+        QTest::addRow("%.2f m", step * 0.25) << step * 0.25;
+}
+
+void TstPlotsView::thinnedLineStaysDrawn()
+{
+    // Hours at 10 Hz of a parked receiver, its altitude shaking by less than
+    // a pixel after a dip that stretches the axis: the plot holds a thinned
+    // series, many points to each pixel column, and its line must show over
+    // the whole stretch.
+    QFETCH(double, level);
+    QSettings().setValue(QStringLiteral("PlotsView/PlotsMask"), 63u);
+    PlotsView view;
+    view.resize(1200, 950);
+    view.show();
+    const int epochs = TimePlotSeries::DefaultCapacity + 10000;
+    for (int i = 0; i < epochs; ++i) {
+        const int tenths = 36000 * 12 + i;
+        view.onGnssTime(
+            gnss_time{tenths / 36000, tenths / 600 % 60, tenths / 10 % 60, tenths % 10 * 100, 1});
+        const double shake = (i * 37 % 11) * 0.05 - 0.25;
+        view.onGnssAltitude(gnss_altitude{i < 6000 ? 35.0 - i * 0.0083 : level + shake, 1});
+    }
+    QCustomPlot *plot = view.plot(PlotsView::PlotAltitude);
+    QVERIFY(plot->graph(0)->data()->size() < epochs); // thinned
+    QTRY_COMPARE(plot->xAxis->range().upper, 36000.0 * 12 / 10 + (epochs - 1) / 10.0);
+    QTest::qWait(150);
+
+    const QImage image = plot->grab().toImage();
+    const QRect rect = plot->axisRect()->rect();
+    const QColor pen = plot->graph(0)->pen().color();
+    int drawn = 0, columns = 0;
+    // The columns of the flat stretch, clear of the box's edges.
+    for (int x = rect.left() + rect.width() / 4; x < rect.right() - 2; ++x, ++columns) {
+        bool hit = false;
+        for (int y = rect.top() + 1; y < rect.bottom() && !hit; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            hit = qAbs(c.red() - pen.red()) + qAbs(c.green() - pen.green()) +
+                      qAbs(c.blue() - pen.blue()) <
+                  200;
+        }
+        drawn += hit;
+    }
+    QVERIFY2(drawn > columns * 95 / 100,
+             qPrintable(QStringLiteral("%1 of %2 columns drawn").arg(drawn).arg(columns)));
 }
 
 void TstPlotsView::unitsConvertedWhenOptionsChange()
@@ -527,6 +584,26 @@ void TstPlotsView::dialogFormatChangeAndClamps()
     opt.speed_ref = -5;
     dialog.setOptions(opt);
     QCOMPARE(dialog.options().speed_ref, 0.0);
+}
+
+void TstPlotsView::dialogTypingOutlastsItsTimer()
+{
+    // The dialog refreshes the speed suffixes every 100 ms; a user halfway
+    // through typing a number must not see the text rewritten under the cursor.
+    PlotsOptDlg dialog;
+    dialog.setOptions(defaults());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (const char *name : {"doubleSpinBoxSpeedRef", "doubleSpinBoxSpeedRange"}) {
+        auto *box = field<QDoubleSpinBox>(&dialog, name);
+        QTRY_COMPARE(box->suffix(), QStringLiteral("km/h"));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("12."));
+        QTest::qWait(250);
+        QTest::keyClicks(box, QStringLiteral("5"));
+        QCOMPARE(box->value(), 12.5);
+    }
 }
 
 void TstPlotsView::openedByTheMainWindowFedByNmeaOnly()

@@ -72,9 +72,12 @@ void PlotsOptDlg::timerEvent(QTimerEvent *event)
         QDialog::timerEvent(event);
         return;
     }
+    // Setting a suffix rewrites the box's text from its value, which would
+    // undo a number the user is halfway through typing: only a new unit does.
     const QString unit = ui->comboBoxSpeedUnit->currentText();
-    ui->doubleSpinBoxSpeedRef->setSuffix(unit);
-    ui->doubleSpinBoxSpeedRange->setSuffix(unit);
+    for (QDoubleSpinBox *box : {ui->doubleSpinBoxSpeedRef, ui->doubleSpinBoxSpeedRange})
+        if (box->suffix() != unit)
+            box->setSuffix(unit);
     ui->lineEditLatRef->setMode(ui->comboBoxLatLongFormat->currentIndex());
     ui->lineEditLongRef->setMode(ui->comboBoxLatLongFormat->currentIndex());
 }

@@ -117,6 +117,8 @@ PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
     connect(optionButton, &QPushButton::clicked, this, &PlotsView::onOptionButtonClicked);
     ui->horizontalLayout->addWidget(optionButton);
 
+    // Hidden plots stay hidden from the first paint, not from the first tick.
+    showCheckedPlots();
     mTimerId = startTimer(100, Qt::CoarseTimer);
 }
 
@@ -325,9 +327,6 @@ void PlotsView::redrawPlots()
         if (!series.isDirty() || plot->isHidden())
             continue;
         series.setDirty(false);
-        // A thinned series is denser than the pixels: smoothing its line
-        // would cost half the redraw and show nothing more.
-        series.graph()->setAntialiased(series.resolution() == 0.0);
         plot->xAxis->setRange(mFirstKey, mCurrentKey);
         if (i != PlotFixQuality && !bandOn(i))
             rescaleValueAxis(i);
@@ -484,9 +483,14 @@ void PlotsView::timerEvent(QTimerEvent *event)
         QWidget::timerEvent(event);
         return;
     }
+    showCheckedPlots();
+    redrawPlots();
+}
+
+void PlotsView::showCheckedPlots()
+{
     for (int i = 0; i < PlotCount; ++i)
         mPlots.at(i)->setVisible(mButtons.at(i)->isChecked());
-    redrawPlots();
 }
 
 void PlotsView::wheelEvent(QWheelEvent *event)

@@ -81,6 +81,7 @@ private:
     void appendPoint(int index, double value);
     void rescaleValueAxis(int index);
     void redrawPlots();
+    void showCheckedPlots();
     void resetPlot(int index);
     void clearEpoch();
     double speedValue(float knots) const;
