@@ -2,12 +2,15 @@
 // mixed NMEA and KEOBIN stream) with no view open, against the parsers alone
 // fed the same bytes in memory in the same run. Reports MB/s of both and the
 // replay's ratio to parsing alone: what the loop adds for reading the file,
-// cutting and publishing chunks and moving the progress slider.
+// cutting and publishing chunks and moving the progress slider. Then the same
+// replay with every view of the factory open, and its ratio to the replay
+// with no view open.
 
 #include "MainWindow.h"
 #include "MixedStreamGenerator.h"
 #include "ReceiveRoadPass.h"
 #include "bench_reference.h"
+#include "bench_road.h"
 #include "dialog_hooks.h"
 
 #include <QAction>
@@ -30,6 +33,7 @@ const QByteArray &recording()
 }
 
 double g_parse_mbps = 0;
+double g_replay_mbps = 0;
 
 // The best pass of a run: on a shared machine the slower passes measure the
 // other load, not the code.
@@ -68,6 +72,8 @@ void BM_ReplayMaximum(benchmark::State &state)
         [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
 
     MainWindow w;
+    if (state.range(0))
+        state.counters["views"] = bench::open_every_view(w);
     QToolButton *play = nullptr;
     for (QToolButton *b : w.findChildren<QToolButton *>())
         if (b->toolTip() == QStringLiteral("Replay"))
@@ -79,8 +85,18 @@ void BM_ReplayMaximum(benchmark::State &state)
     // Each click returns when the whole file has been replayed.
     const double mbps = bestMbps(state, [play] { play->click(); });
     state.counters["ratio_to_parse"] = g_parse_mbps > 0 ? mbps / g_parse_mbps : 0;
+    if (!state.range(0))
+        g_replay_mbps = mbps;
+    else
+        state.counters["ratio_to_no_view"] = g_replay_mbps > 0 ? mbps / g_replay_mbps : 0;
 }
-BENCHMARK(BM_ReplayMaximum)->Unit(benchmark::kMillisecond)->Iterations(5);
+// With no view open, then with every view of the factory open and tiled.
+BENCHMARK(BM_ReplayMaximum)
+    ->ArgName("views")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 

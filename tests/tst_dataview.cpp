@@ -381,18 +381,23 @@ void TestDataView::unchangedCellsAreNotRewritten()
     DataView view;
     auto *table = view.findChild<QTableWidget *>("tableWidget");
     QSignalSpy changed(table->model(), &QAbstractItemModel::dataChanged);
-    // Not reported: the averages do not move, so nothing should change.
+    // Not reported: the averages do not move, so nothing should change. A
+    // hidden view writes its cells when they are read.
     const gnss_sate_table t = sample_table(false);
     view.onGnssSatesInfo(t);
+    QCOMPARE(changed.count(), 0);
+    view.cell(0, 0);
     QVERIFY(changed.count() > 0);
     changed.clear();
     view.onGnssSatesInfo(t);
+    view.cell(0, 0);
     QCOMPARE(changed.count(), 0);
 
     // One new C/N0 rewrites exactly that cell.
     gnss_sate_table next = t;
     next.sates[66].signals[1].cn0 = 31;
     view.onGnssSatesInfo(next);
+    view.cell(0, 0);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().at(0).toModelIndex(), table->model()->index(2, 4));
 }

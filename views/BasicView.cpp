@@ -44,37 +44,38 @@ void BasicView::onGnssLatlong(gnss_latlong ll)
 {
     m_latlong = ll;
     if (ll.valid) {
-        ui->labelLat->setText(latitude_qstring(ll.lat, m_latlongFormat));
-        ui->labelLon->setText(longitude_qstring(ll.lon, m_latlongFormat));
+        m_labels.setText(ui->labelLat, latitude_qstring(ll.lat, m_latlongFormat));
+        m_labels.setText(ui->labelLon, longitude_qstring(ll.lon, m_latlongFormat));
     } else {
-        ui->labelLat->clear();
-        ui->labelLon->clear();
+        m_labels.setText(ui->labelLat, QString());
+        m_labels.setText(ui->labelLon, QString());
     }
 }
 
 void BasicView::onGnssTime(gnss_time tt)
 {
     if (tt.valid)
-        ui->labelTime->setText(QString::asprintf("%02d:%02d:%02d.%03d", tt.hour, tt.minute,
-                                                 tt.second, tt.millisecond));
+        m_labels.setText(ui->labelTime, QString::asprintf("%02d:%02d:%02d.%03d", tt.hour, tt.minute,
+                                                          tt.second, tt.millisecond));
     else
-        ui->labelTime->clear();
+        m_labels.setText(ui->labelTime, QString());
 }
 
 void BasicView::onGnssDate(gnss_date dd)
 {
     if (dd.valid)
-        ui->labelDate->setText(QString::asprintf("%04d-%02d-%02d", dd.year, dd.month, dd.day));
+        m_labels.setText(ui->labelDate,
+                         QString::asprintf("%04d-%02d-%02d", dd.year, dd.month, dd.day));
     else
-        ui->labelDate->clear();
+        m_labels.setText(ui->labelDate, QString());
 }
 
 void BasicView::onAltitude(gnss_altitude alt)
 {
     if (alt.valid)
-        ui->labelAlt->setText(QString::asprintf("%.1fm", alt.altitude));
+        m_labels.setText(ui->labelAlt, QString::asprintf("%.1fm", alt.altitude));
     else
-        ui->labelAlt->clear();
+        m_labels.setText(ui->labelAlt, QString());
 }
 
 void BasicView::fitFont()

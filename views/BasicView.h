@@ -4,6 +4,7 @@
 // Position, altitude, UTC time and date in large type that grows and
 // shrinks with the view.
 
+#include "LabelThrottle.h"
 #include "gnss_types.h"
 
 #include <QFont>
@@ -49,6 +50,9 @@ private:
     int m_latlongFormat = 2;
     gnss_latlong m_latlong{};
     int m_fittedPointSize = 0;
+    // Type this large is filled as outlines on every repaint rather than
+    // copied from the glyph cache.
+    LabelThrottle m_labels{this};
 };
 
 #endif // BASICVIEW_H

@@ -122,6 +122,10 @@ DataView::DataView(QWidget *parent)
     m_latlong.valid = 0;
     m_velocity.valid = 0;
     std::memset(m_cn0Stats, 0, sizeof m_cn0Stats);
+    m_table = std::make_unique<gnss_sate_table>();
+    m_tableTimer.setSingleShot(true);
+    m_tableTimer.setInterval(100);
+    connect(&m_tableTimer, &QTimer::timeout, this, &DataView::writePendingTable);
 }
 
 DataView::~DataView() = default;
@@ -172,6 +176,12 @@ void DataView::applyRowHeight()
 
 QTableWidgetItem *DataView::cell(int row, int column)
 {
+    writePendingTable();
+    return tableCell(row, column);
+}
+
+QTableWidgetItem *DataView::tableCell(int row, int column)
+{
     QTableWidget *table = ui->tableWidget;
     if (row >= 0 && row < table->rowCount() && column >= 0 && column < table->columnCount()) {
         if (QTableWidgetItem *item = table->item(row, column))
@@ -182,7 +192,7 @@ QTableWidgetItem *DataView::cell(int row, int column)
 
 void DataView::setCellText(int row, int column, const QString &text)
 {
-    QTableWidgetItem *item = cell(row, column);
+    QTableWidgetItem *item = tableCell(row, column);
     if (item->text() != text)
         item->setText(text);
 }
@@ -193,7 +203,7 @@ void DataView::setRowUsed(int row, int used, int constellation)
         return;
     m_rowUsed[row] = used;
     m_rowConstellation[row] = constellation;
-    QTableWidgetItem *id = cell(row, ColId);
+    QTableWidgetItem *id = tableCell(row, ColId);
     if (used) {
         id->setBackground(QBrush(constellation_color(constellation)));
         id->setForeground(QBrush(Qt::white));
@@ -201,7 +211,7 @@ void DataView::setRowUsed(int row, int used, int constellation)
         id->setBackground(QBrush(Qt::transparent));
         id->setForeground(QBrush(palette().color(QPalette::Text)));
     }
-    cell(row, ColUse)->setIcon(used ? m_validIcon : m_invalidIcon);
+    tableCell(row, ColUse)->setIcon(used ? m_validIcon : m_invalidIcon);
 }
 
 void DataView::clearRow(int row)
@@ -212,81 +222,116 @@ void DataView::clearRow(int row)
         return;
     m_rowUsed[row] = -1;
     m_rowConstellation[row] = -1;
-    cell(row, ColUse)->setIcon(QIcon());
-    cell(row, ColId)->setBackground(QBrush(Qt::transparent));
+    tableCell(row, ColUse)->setIcon(QIcon());
+    tableCell(row, ColId)->setBackground(QBrush(Qt::transparent));
 }
 
 void DataView::onGnssLatlong(gnss_latlong latlong)
 {
     m_latlong = latlong;
     if (latlong.valid) {
-        ui->labelLat->setText(latitude_qstring(latlong.lat, m_latlongFormat));
-        ui->labelLong->setText(longitude_qstring(latlong.lon, m_latlongFormat));
+        m_labels.setText(ui->labelLat, latitude_qstring(latlong.lat, m_latlongFormat));
+        m_labels.setText(ui->labelLong, longitude_qstring(latlong.lon, m_latlongFormat));
     } else {
-        ui->labelLat->clear();
-        ui->labelLong->clear();
+        m_labels.setText(ui->labelLat, QString());
+        m_labels.setText(ui->labelLong, QString());
     }
 }
 
 void DataView::onGnssFixQuality(fix_quality quality)
 {
-    ui->labelFixQuality->setText(fix_quality_qstring(quality));
+    m_labels.setText(ui->labelFixQuality, fix_quality_qstring(quality));
 }
 
 void DataView::onGnssFixMode(fix_mode fixmode)
 {
-    ui->labelFixMode->setText(fix_mode_qstring(fixmode));
+    m_labels.setText(ui->labelFixMode, fix_mode_qstring(fixmode));
 }
 
 void DataView::onGnssAltitude(gnss_altitude altitude)
 {
     if (altitude.valid)
-        ui->labelAlt->setText(QString::asprintf("%.1fm", altitude.altitude));
+        m_labels.setText(ui->labelAlt, QString::asprintf("%.1fm", altitude.altitude));
     else
-        ui->labelAlt->clear();
+        m_labels.setText(ui->labelAlt, QString());
 }
 
 void DataView::onGnssTime(gnss_time time)
 {
     if (time.valid)
-        ui->labelTime->setText(QString::asprintf("%02d:%02d:%02d.%03d", time.hour, time.minute,
-                                                 time.second, time.millisecond));
+        m_labels.setText(ui->labelTime,
+                         QString::asprintf("%02d:%02d:%02d.%03d", time.hour, time.minute,
+                                           time.second, time.millisecond));
     else
-        ui->labelTime->clear();
+        m_labels.setText(ui->labelTime, QString());
 }
 
 void DataView::onGnssDate(gnss_date date)
 {
     if (date.valid)
-        ui->labelDate->setText(
-            QString::asprintf("%04d-%02d-%02d", date.year, date.month, date.day));
+        m_labels.setText(ui->labelDate,
+                         QString::asprintf("%04d-%02d-%02d", date.year, date.month, date.day));
     else
-        ui->labelDate->clear();
+        m_labels.setText(ui->labelDate, QString());
 }
 
 void DataView::onGnssVelocity(gnss_velocity velocity)
 {
     m_velocity = velocity;
     if (velocity.valid) {
-        ui->labelSpeed->setText(speed_qstring(velocity.speed, m_speedUnit));
-        ui->labelBearing->setText(QString::asprintf("%.2f\u00B0", velocity.course));
+        m_labels.setText(ui->labelSpeed, speed_qstring(velocity.speed, m_speedUnit));
+        m_labels.setText(ui->labelBearing, QString::asprintf("%.2f\u00B0", velocity.course));
     } else {
-        ui->labelSpeed->clear();
-        ui->labelBearing->clear();
+        m_labels.setText(ui->labelSpeed, QString());
+        m_labels.setText(ui->labelBearing, QString());
     }
 }
 
 void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
 {
+    // The running averages take in every table; the cells show the latest
+    // one, rewritten at most every 100 ms while the view is shown (a live
+    // receiver or a replay hands over several tables per epoch, and their
+    // text costs far more than the eye can use), and when shown or read.
     int row = 0;
     int used = 0;
     for (int index = 0; index < GNSS_SATE_TABLE_SIZE && row < kTableRows; ++index) {
         const gnss_sate &sate = satetable.sates[index];
         if (!sate.valid)
             continue;
-        const int constellation = gnss_index_to_constellation(index);
         if (sate.used)
             ++used;
+        gnss_sate_signal sorted[16];
+        const int count = gnss_sorted_signals(gnss_index_to_constellation(index), &sate, sorted);
+        for (int k = 0; k < count && k < 16; ++k) {
+            cn0_stat &stat = m_cn0Stats[index][k];
+            if (sorted[k].valid && sorted[k].reported) {
+                stat.count += 1;
+                stat.sum += sorted[k].cn0;
+            }
+        }
+        ++row;
+    }
+    m_labels.setText(ui->labelSvInUseView, QString::asprintf("%d/%d", used, row));
+    *m_table = satetable;
+    m_tablePending = true;
+    if (isVisible() && !m_tableTimer.isActive())
+        m_tableTimer.start();
+}
+
+void DataView::writePendingTable()
+{
+    if (!m_tablePending)
+        return;
+    m_tablePending = false;
+    m_tableTimer.stop();
+    const gnss_sate_table &satetable = *m_table;
+    int row = 0;
+    for (int index = 0; index < GNSS_SATE_TABLE_SIZE && row < kTableRows; ++index) {
+        const gnss_sate &sate = satetable.sates[index];
+        if (!sate.valid)
+            continue;
+        const int constellation = gnss_index_to_constellation(index);
         gnss_sate_signal sorted[16];
         const int count = gnss_sorted_signals(constellation, &sate, sorted);
 
@@ -311,11 +356,7 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
             const gnss_sate_signal &signal = sorted[k];
             if (!signal.valid)
                 continue;
-            cn0_stat &stat = m_cn0Stats[index][k];
-            if (signal.reported) {
-                stat.count += 1;
-                stat.sum += signal.cn0;
-            }
+            const cn0_stat &stat = m_cn0Stats[index][k];
             if (shown && (gnss_signal_band_bit(constellation, signal.id) & m_bandFilter)) {
                 append(names, sizeof names, "%3s/", gnss_signal_name(constellation, signal.id));
                 append(cn0s, sizeof cn0s, "%02d/", signal.cn0);
@@ -331,42 +372,46 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
         setCellText(row, ColCn0Avg, QString::fromLatin1(averages));
         ++row;
     }
-    const int listed = row;
     for (; row < kTableRows; ++row)
         clearRow(row);
-    ui->labelSvInUseView->setText(QString::asprintf("%d/%d", used, listed));
+}
+
+void DataView::showEvent(QShowEvent *e)
+{
+    writePendingTable();
+    QWidget::showEvent(e);
 }
 
 void DataView::onGnssHDop(double hdop)
 {
-    ui->labelHDOP->setText(QString::asprintf("%.1f", hdop));
+    m_labels.setText(ui->labelHDOP, QString::asprintf("%.1f", hdop));
 }
 
 void DataView::onGnssVDop(double vdop)
 {
-    ui->labelVDOP->setText(QString::asprintf("%.1f", vdop));
+    m_labels.setText(ui->labelVDOP, QString::asprintf("%.1f", vdop));
 }
 
 void DataView::onGnssPDop(double pdop)
 {
-    ui->labelPDOP->setText(QString::asprintf("%.1f", pdop));
+    m_labels.setText(ui->labelPDOP, QString::asprintf("%.1f", pdop));
 }
 
 void DataView::onGnssYaw(double yaw)
 {
-    ui->labelYaw->setText(QString::asprintf("%.3f\u00B0", yaw));
+    m_labels.setText(ui->labelYaw, QString::asprintf("%.3f\u00B0", yaw));
 }
 
 void DataView::onPrRMS(double rms)
 {
-    ui->labelPrRMS->setText(QString::asprintf("%.3fm", rms));
+    m_labels.setText(ui->labelPrRMS, QString::asprintf("%.3fm", rms));
 }
 
 void DataView::onGnssStd(double stdLat, double stdLon, double stdAlt)
 {
-    ui->labelStdLat->setText(QString::asprintf("%.3fm", stdLat));
-    ui->labelStdLon->setText(QString::asprintf("%.3fm", stdLon));
-    ui->labelStdAlt->setText(QString::asprintf("%.3fm", stdAlt));
+    m_labels.setText(ui->labelStdLat, QString::asprintf("%.3fm", stdLat));
+    m_labels.setText(ui->labelStdLon, QString::asprintf("%.3fm", stdLon));
+    m_labels.setText(ui->labelStdAlt, QString::asprintf("%.3fm", stdAlt));
 }
 
 void DataView::onClearCN0()

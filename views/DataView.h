@@ -4,11 +4,13 @@
 // The latest fix as a grid of read-outs and the satellites in view as a
 // table with a running C/N0 average per signal.
 
+#include "LabelThrottle.h"
 #include "gnss_types.h"
 
 #include <QIcon>
 #include <QMenu>
 #include <QSettings>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -33,7 +35,8 @@ public:
     QSize sizeHint() const override { return QSize(380, 640); }
     QSize minimumSizeHint() const override { return QSize(0, 0); }
 
-    // The table's cell, or the placeholder for a row or column outside it.
+    // The table's cell, or the placeholder for a row or column outside it;
+    // the cells show the latest satellite table once read.
     QTableWidgetItem *cell(int row, int column);
     int latlongFormat() const { return m_latlongFormat; }
     int speedUnit() const { return m_speedUnit; }
@@ -67,6 +70,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     struct cn0_stat
@@ -77,6 +81,8 @@ private:
 
     void setupTable();
     void applyRowHeight();
+    QTableWidgetItem *tableCell(int row, int column);
+    void writePendingTable();
     void setCellText(int row, int column, const QString &text);
     void setRowUsed(int row, int used, int constellation);
     void clearRow(int row);
@@ -88,6 +94,11 @@ private:
     gnss_latlong m_latlong{};
     gnss_velocity m_velocity{};
     cn0_stat m_cn0Stats[GNSS_SATE_TABLE_SIZE][16]{};
+    // The latest satellite table, not yet in the cells while pending.
+    std::unique_ptr<gnss_sate_table> m_table;
+    bool m_tablePending = false;
+    QTimer m_tableTimer;
+    LabelThrottle m_labels{this};
     QActionGroup *m_constellGroup = nullptr;
     QActionGroup *m_bandGroup = nullptr;
     uint32_t m_constellFilter = 0xFFFF;

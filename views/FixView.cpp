@@ -168,9 +168,10 @@ void FixView::refreshCounts()
     for (int i = 0; i < 7; ++i) {
         const int level = gnss_fix_quality_level(kQualityChars[i]);
         const unsigned percent = m_total == 0 ? 0u : m_counts[level] * 100u / m_total;
-        m_countLabels[level]->setText(QString::asprintf("%3d%% %d", percent, m_counts[level]));
+        m_labels.setText(m_countLabels[level],
+                         QString::asprintf("%3d%% %d", percent, m_counts[level]));
     }
-    m_totalLabel->setText(QString::asprintf("%d", m_total));
+    m_labels.setText(m_totalLabel, QString::asprintf("%d", m_total));
 }
 
 const fixpoint &FixView::point(size_t i) const
@@ -223,10 +224,11 @@ void FixView::zoomOut()
 void FixView::onGnssTime(gnss_time time)
 {
     if (time.valid)
-        ui->labelUtctime->setText(QString::asprintf(" %02d:%02d:%02d.%03d", time.hour, time.minute,
-                                                    time.second, time.millisecond));
+        m_labels.setText(ui->labelUtctime,
+                         QString::asprintf(" %02d:%02d:%02d.%03d", time.hour, time.minute,
+                                           time.second, time.millisecond));
     else
-        ui->labelUtctime->clear();
+        m_labels.setText(ui->labelUtctime, QString());
     if (!time.valid)
         return;
 
@@ -263,11 +265,11 @@ void FixView::onGnssLatlong(gnss_latlong latlong)
 {
     m_latlong = latlong;
     if (latlong.valid) {
-        ui->labelLat->setText(latitude_qstring(latlong.lat, m_latlongFormat));
-        ui->labelLon->setText(longitude_qstring(latlong.lon, m_latlongFormat));
+        m_labels.setText(ui->labelLat, latitude_qstring(latlong.lat, m_latlongFormat));
+        m_labels.setText(ui->labelLon, longitude_qstring(latlong.lon, m_latlongFormat));
     } else {
-        ui->labelLat->clear();
-        ui->labelLon->clear();
+        m_labels.setText(ui->labelLat, QString());
+        m_labels.setText(ui->labelLon, QString());
     }
     if (!latlong.valid || m_points.empty())
         return;
@@ -278,8 +280,8 @@ void FixView::onGnssLatlong(gnss_latlong latlong)
     last.flags |= FIXPOINT_POSITION;
     m_latAcc.add(latlong.lat);
     m_lonAcc.add(latlong.lon);
-    ui->labelLatAvg->setText(QString::asprintf("%12.8f\u00B0", m_latAcc.mean()));
-    ui->labelLonAvg->setText(QString::asprintf("%12.8f\u00B0", m_lonAcc.mean()));
+    m_labels.setText(ui->labelLatAvg, QString::asprintf("%12.8f\u00B0", m_latAcc.mean()));
+    m_labels.setText(ui->labelLonAvg, QString::asprintf("%12.8f\u00B0", m_lonAcc.mean()));
     if (m_follow) {
         m_centerLat = latlong.lat;
         m_centerLon = latlong.lon;
@@ -290,7 +292,7 @@ void FixView::onGnssLatlong(gnss_latlong latlong)
 
 void FixView::onGnssFixQuality(fix_quality quality)
 {
-    ui->labelQuality->setText(fix_quality_qstring(quality));
+    m_labels.setText(ui->labelQuality, fix_quality_qstring(quality));
     if (m_points.empty())
         return;
     fixpoint &last = latest();
@@ -319,9 +321,9 @@ void FixView::onGnssFixMode(fix_mode mode)
 void FixView::onGnssAltitude(gnss_altitude altitude)
 {
     if (altitude.valid)
-        ui->labelAlt->setText(QString::asprintf("%.1fm", altitude.altitude));
+        m_labels.setText(ui->labelAlt, QString::asprintf("%.1fm", altitude.altitude));
     else
-        ui->labelAlt->clear();
+        m_labels.setText(ui->labelAlt, QString());
     if (!altitude.valid || m_points.empty())
         return;
     fixpoint &last = latest();
@@ -330,16 +332,16 @@ void FixView::onGnssAltitude(gnss_altitude altitude)
     last.altitude = altitude.altitude;
     last.flags |= FIXPOINT_ALTITUDE;
     m_altAcc.add(altitude.altitude);
-    ui->labelAltAvg->setText(QString::asprintf("%fm", m_altAcc.mean()));
+    m_labels.setText(ui->labelAltAvg, QString::asprintf("%fm", m_altAcc.mean()));
 }
 
 void FixView::onGnssVelocity(gnss_velocity velocity)
 {
     m_velocity = velocity;
     if (velocity.valid)
-        ui->labelSpeed->setText(speed_qstring(velocity.speed, m_speedUnit));
+        m_labels.setText(ui->labelSpeed, speed_qstring(velocity.speed, m_speedUnit));
     else
-        ui->labelSpeed->clear();
+        m_labels.setText(ui->labelSpeed, QString());
     if (!velocity.valid || m_points.empty())
         return;
     fixpoint &last = latest();
@@ -351,19 +353,19 @@ void FixView::onGnssVelocity(gnss_velocity velocity)
 
 void FixView::onGnssHDop(double hdop)
 {
-    ui->labelHDOP->setText(QString::asprintf("%.1f", hdop));
+    m_labels.setText(ui->labelHDOP, QString::asprintf("%.1f", hdop));
 }
 
 void FixView::onNumSvInUse(int count)
 {
-    ui->labelNumSvInUse->setText(QString::asprintf("%d", count));
+    m_labels.setText(ui->labelNumSvInUse, QString::asprintf("%d", count));
 }
 
 void FixView::onGnssStd(double stdLat, double stdLon, double stdAlt)
 {
-    ui->labelStdLat->setText(QString::asprintf("%fm", stdLat));
-    ui->labelStdLon->setText(QString::asprintf("%fm", stdLon));
-    ui->labelStdAlt->setText(QString::asprintf("%fm", stdAlt));
+    m_labels.setText(ui->labelStdLat, QString::asprintf("%fm", stdLat));
+    m_labels.setText(ui->labelStdLon, QString::asprintf("%fm", stdLon));
+    m_labels.setText(ui->labelStdAlt, QString::asprintf("%fm", stdAlt));
 }
 
 void FixView::onRemoveAllPoints()
@@ -441,10 +443,10 @@ void FixView::on_pushButtonCalculate_clicked()
         return;
     std::sort(distances.begin(), distances.end());
     const size_t n = distances.size();
-    ui->labelCEP->setText(QString::asprintf("%fm", distances[size_t(n * 0.5)]));
-    ui->labelDRMS->setText(QString::asprintf("%fm", distances[size_t(n * 0.65)]));
-    ui->labelR95->setText(QString::asprintf("%fm", distances[size_t(n * 0.95)]));
-    ui->labelR100->setText(QString::asprintf("%fm", distances[n - 1]));
+    m_labels.setText(ui->labelCEP, QString::asprintf("%fm", distances[size_t(n * 0.5)]));
+    m_labels.setText(ui->labelDRMS, QString::asprintf("%fm", distances[size_t(n * 0.65)]));
+    m_labels.setText(ui->labelR95, QString::asprintf("%fm", distances[size_t(n * 0.95)]));
+    m_labels.setText(ui->labelR100, QString::asprintf("%fm", distances[n - 1]));
 }
 
 void FixView::on_setCenterPoint()
@@ -522,19 +524,19 @@ bool FixView::eventFilter(QObject *obj, QEvent *e)
         if (obj == ui->labelLat || obj == ui->labelLon) {
             m_latlongFormat = (m_latlongFormat + 1) % 3;
             if (m_latlong.valid) {
-                ui->labelLat->setText(latitude_qstring(m_latlong.lat, m_latlongFormat));
-                ui->labelLon->setText(longitude_qstring(m_latlong.lon, m_latlongFormat));
+                m_labels.setText(ui->labelLat, latitude_qstring(m_latlong.lat, m_latlongFormat));
+                m_labels.setText(ui->labelLon, longitude_qstring(m_latlong.lon, m_latlongFormat));
             } else {
-                ui->labelLat->clear();
-                ui->labelLon->clear();
+                m_labels.setText(ui->labelLat, QString());
+                m_labels.setText(ui->labelLon, QString());
             }
             update();
         } else if (obj == ui->labelSpeed) {
             m_speedUnit = (m_speedUnit + 1) % 3;
             if (m_velocity.valid)
-                ui->labelSpeed->setText(speed_qstring(m_velocity.speed, m_speedUnit));
+                m_labels.setText(ui->labelSpeed, speed_qstring(m_velocity.speed, m_speedUnit));
             else
-                ui->labelSpeed->clear();
+                m_labels.setText(ui->labelSpeed, QString());
         }
     }
     return QWidget::eventFilter(obj, e);

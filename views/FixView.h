@@ -5,6 +5,7 @@
 // a side panel of the current fix, running means, epoch counts per fix
 // quality and the horizontal accuracy figures about the centre.
 
+#include "LabelThrottle.h"
 #include "RepaintThrottle.h"
 #include "fixpoint.h"
 
@@ -170,6 +171,7 @@ private:
 
     QSettings m_settings;
     std::unique_ptr<RepaintThrottle> m_canvasRepaint;
+    LabelThrottle m_labels{this};
 
     // The dots of every point but the latest, drawn once into a layer and
     // redrawn whole only when the canvas size, centre, scale or filter

@@ -1,0 +1,35 @@
+#ifndef LABELTHROTTLE_H
+#define LABELTHROTTLE_H
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QWidget;
+
+// Sets the read-out labels of a view at most once per interval while the
+// view is shown: the first change at once, the latest of any that follow
+// when the interval is up. A receiver at 921600 baud or a replay at
+// "Maximum" hands over many epochs a second, and every label change costs a
+// relayout and a repaint of the view. A hidden view's labels take every
+// text at once; nothing is painted for them.
+class LabelThrottle : public QObject
+{
+public:
+    explicit LabelThrottle(QWidget *view, int intervalMs = 100);
+
+    void setText(QLabel *label, const QString &text);
+
+private:
+    void writePending();
+
+    QWidget *m_view;
+    QTimer m_timer;
+    std::vector<std::pair<QLabel *, QString>> m_pending;
+};
+
+#endif // LABELTHROTTLE_H
