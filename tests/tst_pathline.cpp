@@ -137,9 +137,12 @@ void TestPathline::recordsRunOneEpochBehind()
     QCOMPARE(QSettings().value(QStringLiteral("Pathline/Port")).toInt(), int(server.serverPort()));
 
     replay(w, replay_fixture_epochs(5));
-    QTRY_VERIFY(peer->bytesAvailable() > 0);
+    // The records may arrive in several reads; once four are in, a fifth
+    // would have had the time to follow.
+    QByteArray stream;
+    QTRY_COMPARE((stream += peer->readAll(), int(records(stream).size())), 4);
     QTest::qWait(50);
-    const QByteArray stream = peer->readAll();
+    stream += peer->readAll();
     const QList<QJsonObject> recs = records(stream);
     // Five epochs: the first four are complete when the next one starts; the
     // last waits for an epoch that does not come.

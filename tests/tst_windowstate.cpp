@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QSettings>
@@ -112,7 +113,12 @@ void TestWindowState::workingSetSurvivesARestart()
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         setTag(w);
         QCOMPARE(shownTag, QString());
-        window_tool_button(w, QStringLiteral("Replay"))->click(); // plays both epochs
+        QToolButton *replay = window_tool_button(w, QStringLiteral("Replay"));
+        // Without the waits between epochs: only the file's name matters here.
+        for (QAction *speed : replay->menu()->actions())
+            if (speed->text() == QStringLiteral("Maximum"))
+                speed->trigger();
+        replay->click(); // plays both epochs
         w.close();
     }
     QCOMPARE(stored("SerialPortName").toString(), QStringLiteral("ttyUSB7"));
