@@ -122,7 +122,7 @@ DataView::DataView(QWidget *parent)
     m_latlong.valid = 0;
     m_velocity.valid = 0;
     std::memset(m_cn0Stats, 0, sizeof m_cn0Stats);
-    m_table = std::make_unique<gnss_sate_table>();
+    m_listed.reserve(kTableRows);
     m_tableTimer.setSingleShot(true);
     m_tableTimer.setInterval(100);
     connect(&m_tableTimer, &QTimer::timeout, this, &DataView::writePendingTable);
@@ -295,10 +295,12 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
     // text costs far more than the eye can use), and when shown or read.
     int row = 0;
     int used = 0;
+    m_listed.clear();
     for (int index = 0; index < GNSS_SATE_TABLE_SIZE && row < kTableRows; ++index) {
         const gnss_sate &sate = satetable.sates[index];
         if (!sate.valid)
             continue;
+        m_listed.push_back({index, sate});
         if (sate.used)
             ++used;
         gnss_sate_signal sorted[16];
@@ -313,7 +315,6 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
         ++row;
     }
     m_labels.setText(ui->labelSvInUseView, QString::asprintf("%d/%d", used, row));
-    *m_table = satetable;
     m_tablePending = true;
     if (isVisible() && !m_tableTimer.isActive())
         m_tableTimer.start();
@@ -325,12 +326,10 @@ void DataView::writePendingTable()
         return;
     m_tablePending = false;
     m_tableTimer.stop();
-    const gnss_sate_table &satetable = *m_table;
     int row = 0;
-    for (int index = 0; index < GNSS_SATE_TABLE_SIZE && row < kTableRows; ++index) {
-        const gnss_sate &sate = satetable.sates[index];
-        if (!sate.valid)
-            continue;
+    for (const listed_sate &listed : m_listed) {
+        const int index = listed.index;
+        const gnss_sate &sate = listed.sate;
         const int constellation = gnss_index_to_constellation(index);
         gnss_sate_signal sorted[16];
         const int count = gnss_sorted_signals(constellation, &sate, sorted);

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -94,8 +95,14 @@ private:
     gnss_latlong m_latlong{};
     gnss_velocity m_velocity{};
     cn0_stat m_cn0Stats[GNSS_SATE_TABLE_SIZE][16]{};
-    // The latest satellite table, not yet in the cells while pending.
-    std::unique_ptr<gnss_sate_table> m_table;
+    // The rows of the latest satellite table (its valid satellites, as many
+    // as the table shows), not yet in the cells while pending.
+    struct listed_sate
+    {
+        int index;
+        gnss_sate sate;
+    };
+    std::vector<listed_sate> m_listed;
     bool m_tablePending = false;
     QTimer m_tableTimer;
     LabelThrottle m_labels{this};
