@@ -84,6 +84,18 @@ struct gnss_sate_table
     gnss_sate sates[GNSS_SATE_TABLE_SIZE];
 };
 
+// Brings dst up to date with src, entry by entry, touching only entries that
+// are valid in either: an entry invalid in both is absent either way. A view
+// that keeps the latest table gets it for a fraction of the 81.6 KB copy, and
+// the parsers publish several tables per epoch.
+inline void gnss_sate_table_update(gnss_sate_table *dst, const gnss_sate_table *src)
+{
+    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+        if (src->sates[i].valid || dst->sates[i].valid)
+            dst->sates[i] = src->sates[i];
+    }
+}
+
 struct nmea_sens_freq
 {
     int32_t rates[14];

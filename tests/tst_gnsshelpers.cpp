@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -50,6 +51,7 @@ class TestGnssHelpers : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void sateTableUpdate();
     // Numbering
     void svidToIndex_data();
     void svidToIndex();
@@ -888,4 +890,25 @@ void TestGnssHelpers::localDistances()
 }
 
 QTEST_GUILESS_MAIN(TestGnssHelpers)
+void TestGnssHelpers::sateTableUpdate()
+{
+    // A view's copy must end up showing exactly the satellites of the latest
+    // table: new ones appear, gone ones leave, changed ones change.
+    auto dst = std::make_unique<gnss_sate_table>();
+    auto src = std::make_unique<gnss_sate_table>();
+    std::memset(dst.get(), 0, sizeof *dst);
+    std::memset(src.get(), 0, sizeof *src);
+    dst->sates[5] = {5, 40, 90, 45, 1, 1, 1, 100, {}}; // gone from src
+    dst->sates[7] = {7, 30, 10, 20, 0, 1, 1, 100, {}}; // changes
+    src->sates[7] = {7, 35, 12, 21, 1, 1, 1, 200, {}};
+    src->sates[9] = {9, 44, 180, 60, 1, 1, 0, 200, {}}; // new
+    src->sates[9].signals[3] = {44, 1, 3, 1, 200};
+    gnss_sate_table_update(dst.get(), src.get());
+    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+        QCOMPARE(bool(dst->sates[i].valid), bool(src->sates[i].valid));
+        if (src->sates[i].valid)
+            QVERIFY(std::memcmp(&dst->sates[i], &src->sates[i], sizeof(gnss_sate)) == 0);
+    }
+}
+
 #include "tst_gnsshelpers.moc"

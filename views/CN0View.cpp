@@ -119,7 +119,7 @@ void CN0View::buildContextMenu()
 
 void CN0View::onGnssSatesInfo(const gnss_sate_table &st)
 {
-    m_table = st;
+    gnss_sate_table_update(&m_table, &st);
     m_repaint.schedule();
 }
 

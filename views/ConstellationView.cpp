@@ -88,7 +88,7 @@ void ConstellationView::buildContextMenu()
 
 void ConstellationView::onGnssSatesInfo(const gnss_sate_table &st)
 {
-    m_table = st;
+    gnss_sate_table_update(&m_table, &st);
     for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
         const gnss_sate &e = m_table.sates[i];
         if (!e.valid || !e.updated)
