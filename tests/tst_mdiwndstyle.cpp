@@ -51,7 +51,7 @@ QStyleOptionMenuItem menuItemOption(const QPalette &palette)
     return option;
 }
 
-// Opaque colour of a pixel, without the HSV/RGB spec a QColor carries.
+// Opaque colour of a pixel, without the HSV/RGB form a QColor remembers.
 QRgb at(const QImage &image, int x, int y)
 {
     return image.pixel(x, y);
