@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void valuesOncePerEpoch();
     void resetsKeepOrRestartTheKey();
     void togglesHideButKeepFeeding();
+    void timeLabelsDoNotOverlap_data();
+    void timeLabelsDoNotOverlap();
     void thinnedLineStaysDrawn_data();
     void thinnedLineStaysDrawn();
     void unitsConvertedWhenOptionsChange();
@@ -302,6 +305,56 @@ void TstPlotsView::togglesHideButKeepFeeding()
     altitude->click();
     view.close();
     QCOMPARE(QSettings().value(QStringLiteral("PlotsView/PlotsMask")).toUInt(), 6u);
+}
+
+void TstPlotsView::timeLabelsDoNotOverlap_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("tiled small") << 440;
+    QTest::newRow("medium") << 640;
+    QTest::newRow("wide") << 1400;
+}
+
+void TstPlotsView::timeLabelsDoNotOverlap()
+{
+    QFETCH(int, width);
+    // The application's fonts are wider than the test's default one.
+    QFont wide = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    wide.setPointSize(12);
+    const QFont before = QApplication::font();
+    QApplication::setFont(wide);
+    auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    // In a sub-window, as tiled in the main window: it shrinks below the
+    // layout's own minimum.
+    QMdiArea area;
+    area.resize(width + 40, 700);
+    auto *view = new PlotsView;
+    QMdiSubWindow *sub = area.addSubWindow(view);
+    area.show();
+    sub->resize(width, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    for (int s = 0; s <= 150; s += 5) {
+        view->onGnssTime(timeOf(QStringLiteral("08:%1:%2.000")
+                                    .arg(s / 60, 2, 10, QLatin1Char('0'))
+                                    .arg(s % 60, 2, 10, QLatin1Char('0'))));
+        view->onGnssLatlong(position(31 + s * 1e-6, 121));
+    }
+    QCustomPlot *plot = view->plot(0);
+    // Two replots: the layout settles on the first, the ticks on the second.
+    QTRY_VERIFY(plot->xAxis->range().size() > 100);
+    plot->replot();
+    plot->replot();
+    const QVector<double> ticks = plot->xAxis->tickVector();
+    QVERIFY(ticks.size() >= 2);
+    const QFontMetrics metrics(plot->xAxis->tickLabelFont());
+    const int labelWidth = metrics.horizontalAdvance(QStringLiteral("08:00:00"));
+    for (int i = 1; i < ticks.size(); ++i) {
+        const double gap =
+            plot->xAxis->coordToPixel(ticks.at(i)) - plot->xAxis->coordToPixel(ticks.at(i - 1));
+        QVERIFY2(gap > labelWidth,
+                 qPrintable(
+                     QStringLiteral("%1 px between ticks, labels %2 px").arg(gap).arg(labelWidth)));
+    }
 }
 
 void TstPlotsView::thinnedLineStaysDrawn_data()

@@ -99,7 +99,8 @@ void TestViewScreenshots::replayWithViewsOpen()
         start = end;
     }
     delete reader;
-    QTest::qWait(50);
+    // Read-outs and canvases show the latest values within 100 ms.
+    QTest::qWait(250);
 
     const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
     const auto subs = area->subWindowList();

@@ -318,6 +318,27 @@ void PlotsView::appendPoint(int index, double value)
     mSeries.at(index).append(mCurrentKey, value);
 }
 
+// A narrow plot gets fewer time ticks rather than labels printed over each
+// other. The ticker rounds to a nice step, which can add a tick or so: leave
+// half a label of room around each.
+void PlotsView::fitTimeTicks(QCustomPlot *plot)
+{
+    const int axisWidth = plot->width() - 155; // the fixed side margins
+    const int labelWidth =
+        QFontMetrics(plot->xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("00:00:00"));
+    plot->xAxis->ticker()->setTickCount(qBound(2, axisWidth * 2 / (labelWidth * 3 + 1), 5));
+}
+
+void PlotsView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (QCustomPlot *plot : std::as_const(mPlots)) {
+        fitTimeTicks(plot);
+        if (plot->isVisible())
+            plot->replot(QCustomPlot::rpQueuedReplot);
+    }
+}
+
 void PlotsView::redrawPlots()
 {
     for (int i = 0; i < PlotCount; ++i) {
@@ -328,6 +349,7 @@ void PlotsView::redrawPlots()
             continue;
         series.setDirty(false);
         plot->xAxis->setRange(mFirstKey, mCurrentKey);
+        fitTimeTicks(plot);
         if (i != PlotFixQuality && !bandOn(i))
             rescaleValueAxis(i);
         plot->replot(QCustomPlot::rpQueuedReplot);

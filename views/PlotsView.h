@@ -56,6 +56,7 @@ public Q_SLOTS:
     void onGnssFixQuality(fix_quality q);
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -81,6 +82,7 @@ private:
     void appendPoint(int index, double value);
     void rescaleValueAxis(int index);
     void redrawPlots();
+    void fitTimeTicks(QCustomPlot *plot);
     void showCheckedPlots();
     void resetPlot(int index);
     void clearEpoch();
