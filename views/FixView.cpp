@@ -31,14 +31,6 @@ const double kDegToRad = 0.017453292519943295;
 const double kStatMetresPerDegree = 111000.0;
 const char kQualityChars[7] = {'1', '2', '3', '4', '5', '6', 'x'};
 
-// Milliseconds of the day. Epochs are told apart in whole milliseconds:
-// seconds as a double make 0.1 s steps of a 10 Hz receiver come out a hair
-// below 0.1 and merge two epochs.
-int64_t time_of_day_ms(const gnss_time &t)
-{
-    return ((int64_t(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond;
-}
-
 // Every channel of a premultiplied pixel times a / 255, two channels at a
 // time.
 inline uint byte_mul(uint x, uint a)
@@ -234,7 +226,7 @@ void FixView::onGnssTime(gnss_time time)
 
     if (!m_points.empty()) {
         fixpoint &last = latest();
-        if (std::llabs(time_of_day_ms(time) - time_of_day_ms(last.time)) < 100)
+        if (gnss_time_abs_diff(last.time, time) < 0.1)
             return;
         if (!(last.flags & FIXPOINT_POSITION)) {
             last = fixpoint{};
