@@ -381,6 +381,53 @@
     </message>
   </context>
   <context>
+    <name>DebugView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Tab=2</source>
+      <translation>制表符=2</translation>
+    </message>
+    <message>
+      <source>Tab=4</source>
+      <translation>制表符=4</translation>
+    </message>
+    <message>
+      <source>Tab=8</source>
+      <translation>制表符=8</translation>
+    </message>
+    <message>
+      <source>Debug View</source>
+      <translation>调试视图</translation>
+    </message>
+    <message>
+      <source>Enable/Disable visual mode</source>
+      <translation>打开/关闭可视模式</translation>
+    </message>
+    <message>
+      <source>Special token in end line of navigation data</source>
+      <translation>导航数据结束行中的特殊标记</translation>
+    </message>
+    <message>
+      <source>Clear all text.</source>
+      <translation>清除所有文本.</translation>
+    </message>
+    <message>
+      <source>Scroll to bottom.</source>
+      <translation>滚动到底部.</translation>
+    </message>
+    <message>
+      <source>Set textbox's font</source>
+      <translation>设置文本框字体</translation>
+    </message>
+    <message>
+      <source>Switch light/dark theme</source>
+      <translation>切换浅色/深色主题</translation>
+    </message>
+  </context>
+  <context>
     <name>FixView</name>
     <message>
       <source>GNSS detail</source>
@@ -564,20 +611,50 @@
     </message>
   </context>
   <context>
-    <name>LatLongEdit</name>
+    <name>HexView</name>
     <message>
-      <source>This is LatLongEdit.
-'D' for degree('°')
-'N' for North
-'S' for South
-'E' for East
-'W' for West</source>
-      <translation>这是经纬度输入框。
-'D' 表示度('°')
-'N' 表示北
-'S' 表示南
-'E' 表示东
-'W' 表示西</translation>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Column:</source>
+      <translation>列数:</translation>
+    </message>
+    <message>
+      <source>4</source>
+      <translation>4</translation>
+    </message>
+    <message>
+      <source>8</source>
+      <translation>8</translation>
+    </message>
+    <message>
+      <source>16</source>
+      <translation>16</translation>
+    </message>
+    <message>
+      <source>32</source>
+      <translation>32</translation>
+    </message>
+    <message>
+      <source>Hex View</source>
+      <translation>十六进制视图</translation>
+    </message>
+    <message>
+      <source>Clear all binary text</source>
+      <translation>清除所有二进制文本</translation>
+    </message>
+    <message>
+      <source>Turn on/off timestamp</source>
+      <translation>打开/关闭时间戳</translation>
+    </message>
+    <message>
+      <source>Switch detail/raw mode</source>
+      <translation>切换详细/原始模式</translation>
+    </message>
+    <message>
+      <source>Scroll to bottom.</source>
+      <translation>滚动到底部.</translation>
     </message>
   </context>
   <context>
@@ -1108,6 +1185,57 @@
     <message>
       <source>Server Settings</source>
       <translation>服务器设置</translation>
+    </message>
+  </context>
+  <context>
+    <name>NmeaView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Messages</source>
+      <translation>消息</translation>
+    </message>
+    <message>
+      <source>Turn on/off timestamp.</source>
+      <translation>打开/关闭时间戳.</translation>
+    </message>
+    <message>
+      <source>Turn ON/OFF message length.</source>
+      <translation>打开/关闭消息长度.</translation>
+    </message>
+    <message>
+      <source>Show/Hide Keobin Message.</source>
+      <translation>显示/隐藏KEOBIN消息.</translation>
+    </message>
+    <message>
+      <source>Clear all NMEA text.</source>
+      <translation>清除所有NMEA文本.</translation>
+    </message>
+    <message>
+      <source>En/Disable filter</source>
+      <translation>打开/关闭过滤功能</translation>
+    </message>
+    <message>
+      <source>Filter expression, e.g: GGA|GSA|GSV.</source>
+      <translation>过滤表达式, 例如: GGA|GSA|GSV.</translation>
+    </message>
+    <message>
+      <source>Scroll to bottom.</source>
+      <translation>滚动到底部.</translation>
+    </message>
+    <message>
+      <source>Errors</source>
+      <translation>错误</translation>
+    </message>
+    <message>
+      <source>Clear</source>
+      <translation>清除</translation>
+    </message>
+    <message>
+      <source>Nmea View</source>
+      <translation>NMEA视图</translation>
     </message>
   </context>
   <context>
