@@ -124,7 +124,9 @@ void drawLimitMarks(QPainter &p, const chiptd_histogram &h, double lower, double
     const int hi = chiptd_to_pixels(upper, h.start, h.end, plotWidth);
     const int l = std::clamp(lo, 0, plotWidth - 1);
     const int u = std::clamp(hi, 0, plotWidth - 1);
-    p.drawLine(l, 0, u, 0);
+    // Both marks cover a line of no length.
+    if (l != u)
+        p.drawLine(l, 0, u, 0);
     for (const auto &[clamped, position] : {std::pair(l, lo), std::pair(u, hi)}) {
         p.setPen(clamped == position ? QColor(Qt::black) : outsideColor);
         p.drawLine(clamped, -6, clamped, 6);
