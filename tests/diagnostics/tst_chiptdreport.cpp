@@ -140,8 +140,9 @@ void TestChipTdReport::text()
     QCOMPARE(text.count(QStringLiteral("Quantiles")), spec.dataColumns);
     QCOMPARE(text.count(QStringLiteral("Statistics")), spec.dataColumns);
     // Titles decoded from GB18030, with the limits.
-    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("2\\.电压2\\.\\s+\\(1\\.75 - 2\\.25\\)"))),
-             qPrintable(text));
+    QVERIFY2(
+        text.contains(QRegularExpression(QStringLiteral("2\\.电压2\\.\\s+\\(1\\.75 - 2\\.25\\)"))),
+        qPrintable(text));
     for (int k = 1; k <= spec.dataColumns; ++k) {
         const QList<double> values = chip_log_samples(spec, k);
         double sum = 0;
