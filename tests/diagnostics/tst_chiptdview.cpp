@@ -254,8 +254,9 @@ void TestChipTdView::screenshotAfterPass()
     const QImage shot = m_view->grab().toImage();
     QVERIFY(!shot.isNull());
     if (!dir.isEmpty())
-        QVERIFY(
-            shot.save(QDir(dir).filePath(QStringLiteral("%1-ChipTdView-pass.png").arg(appTheme))));
+        QVERIFY(shot.save(QDir(dir).filePath(
+            QStringLiteral("%1-%2-ChipTdView-pass.png")
+                .arg(appTheme, QSettings().value(QStringLiteral("Language")).toString()))));
 }
 
 QTEST_MAIN(TestChipTdView)
