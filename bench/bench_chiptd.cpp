@@ -138,6 +138,7 @@ void BM_MakePdf(benchmark::State &state)
 {
     ChipTdView view;
     const long peakBefore = peakResidentKiB();
+    long peakFirst = 0;
     double best = 1e9;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -145,6 +146,8 @@ void BM_MakePdf(benchmark::State &state)
         QMetaObject::invokeMethod(&view, "makepdf", Qt::DirectConnection, Q_RETURN_ARG(bool, made),
                                   Q_ARG(QString, logPath()));
         best = std::min(best, secondsSince(t0));
+        if (!peakFirst)
+            peakFirst = peakResidentKiB();
         if (!made)
             state.SkipWithError("no report made");
     }
@@ -153,6 +156,9 @@ void BM_MakePdf(benchmark::State &state)
     // The sample stores: 80 columns of 100,000 doubles in blocks of 1024.
     const double samplesMiB = columns * ((rows + 1023) / 1024 * 1024) * 8.0 / 1048576;
     state.counters["samples_MiB"] = samplesMiB;
+    // The first pass alone, then all passes: freed stores leave the allocator
+    // serving the later passes from its heap rather than fresh mappings.
+    state.counters["peak_added_first_MiB"] = (peakFirst - peakBefore) / 1024.0;
     state.counters["peak_added_MiB"] = (peakResidentKiB() - peakBefore) / 1024.0;
 }
 BENCHMARK(BM_MakePdf)->Unit(benchmark::kMillisecond)->Iterations(3);

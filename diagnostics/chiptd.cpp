@@ -207,15 +207,6 @@ chiptd_stats chiptd_column_stats(const chiptd_column *c)
     return s;
 }
 
-int chiptd_compare_values(double a, double b)
-{
-    if (a < b)
-        return -1;
-    if (b < a)
-        return 1;
-    return 0;
-}
-
 double chiptd_quantile(const double *s, uint32_t n, double p)
 {
     if (n == 0 || !(p >= 0.0 && p <= 1.0))

@@ -102,7 +102,12 @@ void chiptd_column_reset(chiptd_column *c);
 void chiptd_column_sort(chiptd_column *c);
 chiptd_stats chiptd_column_stats(const chiptd_column *c);
 
-int chiptd_compare_values(double a, double b);
+// Ascending order: -1 when a < b, 1 when b < a, else 0. Inline, as the sort
+// calls it for every comparison.
+inline int chiptd_compare_values(double a, double b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 double chiptd_quantile(const double *s, uint32_t n, double p);
 const char *chiptd_quantile_name(double percent);
 
