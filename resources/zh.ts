@@ -161,6 +161,53 @@
     </message>
   </context>
   <context>
+    <name>ChipTdView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>File list:</source>
+      <translation>文件列表:</translation>
+    </message>
+    <message>
+      <source>Auto Open</source>
+      <translation>自动打开</translation>
+    </message>
+    <message>
+      <source>Remove file</source>
+      <translation>移除文件</translation>
+    </message>
+    <message>
+      <source>Remove all</source>
+      <translation>全部移除</translation>
+    </message>
+    <message>
+      <source>Add file</source>
+      <translation>添加文件</translation>
+    </message>
+    <message>
+      <source>Add dir</source>
+      <translation>添加目录</translation>
+    </message>
+    <message>
+      <source>Make PDF</source>
+      <translation>生成 PDF</translation>
+    </message>
+    <message>
+      <source>ChipTDView</source>
+      <translation>芯片测试数据视图</translation>
+    </message>
+    <message>
+      <source>Select GNSS Chip Test Data log</source>
+      <translation>选择 GNSS 芯片测试数据日志</translation>
+    </message>
+    <message>
+      <source>Select GNSS Chip test data dir</source>
+      <translation>选择 GNSS 芯片测试数据目录</translation>
+    </message>
+  </context>
+  <context>
     <name>ConstellationFilter</name>
     <message>
       <source>GPS</source>
