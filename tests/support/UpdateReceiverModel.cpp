@@ -196,6 +196,7 @@ bool UpdateReceiverModel::beginStep(Step step, const FaultEntry *&fault)
     if (m_stalled)
         return false;
     if (fault && fault->fault == DropLink) {
+        m_stalled = true; // nothing reaches the host any more
         detach();
         Q_EMIT linkDropped();
         return false;
