@@ -1,6 +1,9 @@
 #include "vqbup.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 const int vqbup_rates[VQBUP_RATE_COUNT] = {4800,   9600,   19200,  38400,  57600,
@@ -41,11 +44,49 @@ inline uint8_t *put_escaped(uint8_t *out, uint8_t b)
 }
 
 // Escapes n bytes into out and folds them into the checksum; returns the end
-// of what it wrote. Most image bytes need no escape: eight at a time go
-// through unchanged.
+// of what it wrote. Most image bytes need no escape: sixteen (or eight) at a
+// time go through unchanged, and only a block that holds one of the three
+// bytes goes byte by byte.
 uint8_t *escape_run(const uint8_t *p, int n, uint8_t *out, uint8_t &sum)
 {
     uint64_t folded = 0;
+#ifdef __SSE2__
+    const __m128i start = _mm_set1_epi8(char(VQBUP_START));
+    const __m128i escape = _mm_set1_epi8(char(VQBUP_ESCAPE));
+    const __m128i end = _mm_set1_epi8(char(VQBUP_END));
+    __m128i x = _mm_setzero_si128();
+    // Blocks of sixteen while sixteen more follow: the copies below read and
+    // write up to sixteen bytes past where they stand, which the rest of the
+    // payload (and of the frame) covers.
+    while (n >= 32) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        x = _mm_xor_si128(x, w);
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(w, start), _mm_cmpeq_epi8(w, escape)),
+                         _mm_cmpeq_epi8(w, end));
+        unsigned mask = unsigned(_mm_movemask_epi8(hit));
+        int done = 0;
+        while (mask) {
+            const int i = __builtin_ctz(mask);
+            mask &= mask - 1;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + done)));
+            out += i - done;
+            out[0] = VQBUP_ESCAPE;
+            out[1] = p[i] & 0xEF;
+            out += 2;
+            done = i + 1;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + done)));
+        out += 16 - done;
+        p += 16;
+        n -= 16;
+    }
+    uint64_t lanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), x);
+    folded = lanes[0] ^ lanes[1];
+#else
     while (n >= 8) {
         uint64_t w;
         std::memcpy(&w, p, 8);
@@ -60,9 +101,17 @@ uint8_t *escape_run(const uint8_t *p, int n, uint8_t *out, uint8_t &sum)
         p += 8;
         n -= 8;
     }
+#endif
+    // The rest without a branch per byte: the second byte is written in any
+    // case and, when the byte needed no escape, overwritten by the next one
+    // (a frame always goes on after its payload).
     for (; n > 0; --n, ++p) {
-        sum ^= *p;
-        out = put_escaped(out, *p);
+        const uint8_t b = *p;
+        const int e = needs_escape(b);
+        sum ^= b;
+        out[0] = e ? uint8_t(VQBUP_ESCAPE) : b;
+        out[1] = b & 0xEF;
+        out += 1 + e;
     }
     folded ^= folded >> 32;
     folded ^= folded >> 16;
