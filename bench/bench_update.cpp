@@ -86,19 +86,24 @@ uint32_t plain_crc32(const uint8_t *p, size_t n)
 
 uint8_t frame[VQBUP_FRAME_MAX];
 
-// Every package frame of every section, as an update sends them.
-int64_t build_all_frames(ubf_section_table &t)
+// Steps through every package of every section, as an update sends them.
+template <typename Step> void for_each_package(ubf_section_table &t, Step step)
 {
-    int64_t wire = 0;
     t.rewind();
     for (t.current = 0; t.current < t.count; ++t.current) {
         const ubf_section &s = t.sections[t.current];
         for (int i = 1; i <= s.package_count; ++i) {
-            wire += t.packagePayload(frame);
+            step(s);
             if (i < s.package_count)
                 t.nextPackage();
         }
     }
+}
+
+int64_t build_all_frames(ubf_section_table &t)
+{
+    int64_t wire = 0;
+    for_each_package(t, [&](const ubf_section &) { wire += t.packagePayload(frame); });
     return wire;
 }
 
@@ -108,16 +113,10 @@ int64_t build_all_frames(ubf_section_table &t)
 int64_t copy_all_packages(ubf_section_table &t)
 {
     int64_t copied = 0;
-    t.rewind();
-    for (t.current = 0; t.current < t.count; ++t.current) {
-        const ubf_section &s = t.sections[t.current];
-        for (int i = 1; i <= s.package_count; ++i) {
-            std::memcpy(frame, s.position, size_t(s.package_length));
-            copied += s.package_length;
-            if (i < s.package_count)
-                t.nextPackage();
-        }
-    }
+    for_each_package(t, [&](const ubf_section &s) {
+        std::memcpy(frame, s.position, size_t(s.package_length));
+        copied += s.package_length;
+    });
     benchmark::DoNotOptimize(frame);
     return copied;
 }

@@ -255,6 +255,21 @@ QByteArray sectionBytes(const ubf_section &s)
     return QByteArray(reinterpret_cast<const char *>(s.data_begin), int(s.size));
 }
 
+// The host talks through its end of the pty, waiting with the event loop
+// running so the device can answer.
+void overPort(HostLoop &host, QSerialPort &port, int waitMs)
+{
+    host.waitMs = waitMs;
+    host.send = [&port](const QByteArray &b) { port.write(b); };
+    host.wait = [&port](int ms) {
+        QDeadlineTimer deadline(ms);
+        while (!port.bytesAvailable() && !deadline.hasExpired())
+            QTest::qWait(1);
+        return port.readAll();
+    };
+    host.setRate = [&port](int rate) { port.setBaudRate(rate); };
+}
+
 struct FaultRow
 {
     Model::Step step;
@@ -520,15 +535,7 @@ void TestUpdateReceiverModel::overPty()
     QVERIFY(port.open(QIODevice::ReadWrite));
 
     HostLoop host;
-    host.waitMs = 400;
-    host.send = [&](const QByteArray &b) { port.write(b); };
-    host.wait = [&](int ms) {
-        QDeadlineTimer deadline(ms);
-        while (!port.bytesAvailable() && !deadline.hasExpired())
-            QTest::qWait(1);
-        return port.readAll();
-    };
-    host.setRate = [&](int rate) { port.setBaudRate(rate); };
+    overPort(host, port, 400);
     QCOMPARE(host.runReceiver(*u.table), outcome);
     QCOMPARE(host.resends, resends);
     if (outcome == Outcome::Done) {
@@ -555,14 +562,7 @@ void TestUpdateReceiverModel::linkDropsMidTransfer()
     QVERIFY(port.open(QIODevice::ReadWrite));
 
     HostLoop host;
-    host.waitMs = 200;
-    host.send = [&](const QByteArray &b) { port.write(b); };
-    host.wait = [&](int ms) {
-        QDeadlineTimer deadline(ms);
-        while (!port.bytesAvailable() && !deadline.hasExpired())
-            QTest::qWait(1);
-        return port.readAll();
-    };
+    overPort(host, port, 200);
     QCOMPARE(host.runReceiver(*u.table), Outcome::Timeout);
     QCOMPARE(dropped.size(), 1);
     QVERIFY(!device.isAttached());
