@@ -44,9 +44,9 @@ inline uint8_t *put_escaped(uint8_t *out, uint8_t b)
 }
 
 // Escapes n bytes into out and folds them into the checksum; returns the end
-// of what it wrote. Most image bytes need no escape: sixteen (or eight) at a
-// time go through unchanged, and only a block that holds one of the three
-// bytes goes byte by byte.
+// of what it wrote. Most image bytes need no escape: sixteen at a time go
+// through unchanged, and a block that holds some of the three bytes is copied
+// in runs between them (eight at a time where SSE2 is missing).
 uint8_t *escape_run(const uint8_t *p, int n, uint8_t *out, uint8_t &sum)
 {
     uint64_t folded = 0;
