@@ -14,13 +14,14 @@ const uint8_t vqbup_reboot_frame[VQBUP_REBOOT_FRAME_SIZE] = {0xDB, 0x03, 0x00, 0
 
 namespace {
 
-constexpr uint64_t ones = 0x0101010101010101ULL;
-constexpr uint64_t highs = 0x8080808080808080ULL;
-
 inline bool needs_escape(uint8_t b)
 {
     return b == VQBUP_START || b == VQBUP_ESCAPE || b == VQBUP_END;
 }
+
+#ifndef __SSE2__
+constexpr uint64_t ones = 0x0101010101010101ULL;
+constexpr uint64_t highs = 0x8080808080808080ULL;
 
 // Nonzero when some byte of w is 0xDB, 0xDC or 0xDE (it may also flag a byte
 // next to one of them, which the byte loop then sorts out).
@@ -31,6 +32,7 @@ inline uint64_t word_needs_escape(uint64_t w)
     const uint64_t c = w ^ (ones * VQBUP_END);
     return ((a - ones) & ~a & highs) | ((b - ones) & ~b & highs) | ((c - ones) & ~c & highs);
 }
+#endif
 
 inline uint8_t *put_escaped(uint8_t *out, uint8_t b)
 {
