@@ -1,8 +1,9 @@
 // The firmware update's file and frame work on an 8 MiB UBF file of eight
 // sections: loading it with every check and CRC-32 verified, against a plain
 // table CRC-32 loop over the same bytes; and building every package frame,
-// escaping included, against copying the same package bytes into the same
-// frame buffer. Both as ratios to their reference measured in the same run.
+// escaping included, against one memcpy of the same bytes (and, more
+// strictly, against copying them package by package into the same frame
+// buffer). All as ratios to references measured in the same run.
 
 #include "ubf_file.h"
 #include "ubf_section_table.h"
@@ -107,9 +108,10 @@ int64_t build_all_frames(ubf_section_table &t)
     return wire;
 }
 
-// The references of the frames: the package bytes copied one package at a
-// time into the same frame buffer (the frame work without the escaping), and
-// each section copied whole with one memcpy into a buffer of its own.
+// The references of the frames: each section copied whole with one memcpy
+// into a buffer of its own ("ratio"), and the package bytes copied one
+// package at a time into the same frame buffer, the frame work without the
+// escaping ("ratio_package_copy").
 int64_t copy_all_packages(ubf_section_table &t)
 {
     int64_t copied = 0;
@@ -166,7 +168,7 @@ void run(benchmark::State &state, int64_t bytes, double reference, Pass pass,
     state.counters["MB/s"] = mbps;
     state.counters["ratio"] = reference > 0 ? mbps / reference : 0;
     if (second_reference > 0)
-        state.counters["ratio_memcpy"] = mbps / second_reference;
+        state.counters["ratio_package_copy"] = mbps / second_reference;
 }
 
 void BM_PlainCrc32(benchmark::State &state)
@@ -204,8 +206,8 @@ void BM_BuildPackageFrames(benchmark::State &state)
     ubf_section_table::parseGnss(t.get(), file().constData(), file().size());
     const int64_t bytes = copy_all_packages(*t);
     run(
-        state, bytes, copy_reference_mbps, [&] { benchmark::DoNotOptimize(build_all_frames(*t)); },
-        memcpy_reference_mbps);
+        state, bytes, memcpy_reference_mbps,
+        [&] { benchmark::DoNotOptimize(build_all_frames(*t)); }, copy_reference_mbps);
 }
 BENCHMARK(BM_BuildPackageFrames)->Unit(benchmark::kMillisecond);
 

@@ -34,6 +34,8 @@ enum : int
     VQBUP_CMD_CHECK = 0x86,
 };
 
+static_assert(VQBUP_FRAME_MAX == 2072, "a package frame escaped throughout");
+
 // Baud rates of command 0x01, by the index the frame carries.
 constexpr int VQBUP_RATE_COUNT = 10;
 extern const int vqbup_rates[VQBUP_RATE_COUNT];
