@@ -22,10 +22,9 @@ const MessageEntry nmeaEntries[] = {
     {0x05, "VTG"}, {0x08, "ZDA"}, {0x13, "DHV"}, {0x07, "GST"},
 };
 const MessageEntry navEntries[] = {
-    {0x00, "STATUS"},  {0x01, "DOP"},     {0x02, "SOL"},     {0x03, "PV"},  {0x10, "TIMEUTC"},
-    {0x11, "CLOCK"},   {0x13, "CLOCKB"},  {0x20, "GPSINFO"}, {0x21, "BDSINFO"},
-    {0x22, "GLNINFO"}, {0x06, "IMUATT"},  {0x30, "PT"},      {0x31, "SUV"}, {0x32, "SATINFO"},
-    {0x33, "SVT"},
+    {0x00, "STATUS"}, {0x01, "DOP"},    {0x02, "SOL"},     {0x03, "PV"},      {0x10, "TIMEUTC"},
+    {0x11, "CLOCK"},  {0x13, "CLOCKB"}, {0x20, "GPSINFO"}, {0x21, "BDSINFO"}, {0x22, "GLNINFO"},
+    {0x06, "IMUATT"}, {0x30, "PT"},     {0x31, "SUV"},     {0x32, "SATINFO"}, {0x33, "SVT"},
 };
 const MessageEntry nav2Entries[] = {
     {0x01, "DOP"},      {0x02, "SOL"}, {0x03, "PVH"}, {0x04, "SAT"},
@@ -49,17 +48,17 @@ struct class_def
     int count;
 };
 
-template <int N> constexpr class_def classDef(const char *name, unsigned value,
-                                              const MessageEntry (&entries)[N])
+template <int N>
+constexpr class_def classDef(const char *name, unsigned value, const MessageEntry (&entries)[N])
 {
     return {name, value, entries, N};
 }
 
 const class_def keobinClasses[] = {
-    classDef("NAV", 0x01, navEntries),  classDef("NAV2", 0x11, nav2Entries),
-    classDef("TIM", 0x02, timEntries),  classDef("RXM", 0x03, rxmEntries),
-    classDef("ACK", 0x05, ackEntries),  classDef("MSG", 0x08, msgEntries),
-    classDef("MON", 0x0A, monEntries),  classDef("AID", 0x0B, aidEntries),
+    classDef("NAV", 0x01, navEntries), classDef("NAV2", 0x11, nav2Entries),
+    classDef("TIM", 0x02, timEntries), classDef("RXM", 0x03, rxmEntries),
+    classDef("ACK", 0x05, ackEntries), classDef("MSG", 0x08, msgEntries),
+    classDef("MON", 0x0A, monEntries), classDef("AID", 0x0B, aidEntries),
 };
 
 // Pages whose items have sub-items: NMEA GSA and GSV per constellation,
@@ -167,8 +166,8 @@ void MessageView::buildMessageTree()
     clearAllHighlights();
 }
 
-QTreeWidgetItem *MessageView::addClassItem(QTreeWidget *tree, const QString &name,
-                                           unsigned value, unsigned &pageCounter)
+QTreeWidgetItem *MessageView::addClassItem(QTreeWidget *tree, const QString &name, unsigned value,
+                                           unsigned &pageCounter)
 {
     auto *item = new QTreeWidgetItem;
     item->setText(0, name);
@@ -207,8 +206,8 @@ QTreeWidgetItem *MessageView::addPageItem(QTreeWidgetItem *parent, const QString
     item->setData(0, IdRole, id);
     item->setData(0, NameRole, name);
     if (!parent->parent()) {
-        item->setText(1, QString::asprintf("%02X %02X", parent->data(0, IdRole).toUInt(),
-                                           unsigned(id)));
+        item->setText(
+            1, QString::asprintf("%02X %02X", parent->data(0, IdRole).toUInt(), unsigned(id)));
         item->setSizeHint(0, QSize(0, 16));
     }
     if (pageCounter < MessagePageCount)

@@ -13,9 +13,7 @@ enum
 };
 } // namespace
 
-void MessageView::setupAidPages()
-{
-}
+void MessageView::setupAidPages() {}
 
 void MessageView::onAidIni(const AidIni &)
 {

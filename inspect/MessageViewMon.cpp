@@ -16,9 +16,7 @@ enum
 };
 } // namespace
 
-void MessageView::setupMonPages()
-{
-}
+void MessageView::setupMonPages() {}
 
 void MessageView::onMonVer(const MonVer &)
 {

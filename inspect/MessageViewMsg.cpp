@@ -22,9 +22,7 @@ enum
 };
 } // namespace
 
-void MessageView::setupMsgPages()
-{
-}
+void MessageView::setupMsgPages() {}
 
 void MessageView::onMsgBdsUtc(const MsgGnssUtc &)
 {

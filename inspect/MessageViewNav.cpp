@@ -27,9 +27,7 @@ enum
 };
 } // namespace
 
-void MessageView::setupNavPages()
-{
-}
+void MessageView::setupNavPages() {}
 
 void MessageView::onNavStatus(const NavStatus &)
 {
@@ -112,15 +110,20 @@ void connectMessageViewNav(const view_wiring &w, MessageView *view)
     QObject::connect(w.keobin, &KeobinParser::broadcastNavDop, view, &MessageView::onNavDop);
     QObject::connect(w.keobin, &KeobinParser::broadcastNavSol, view, &MessageView::onNavSol);
     QObject::connect(w.keobin, &KeobinParser::broadcastNavPv, view, &MessageView::onNavPv);
-    QObject::connect(w.keobin, &KeobinParser::broadcastNavTimeUtc, view, &MessageView::onNavTimeUtc);
+    QObject::connect(w.keobin, &KeobinParser::broadcastNavTimeUtc, view,
+                     &MessageView::onNavTimeUtc);
     QObject::connect(w.keobin, &KeobinParser::broadcastNavClock, view, &MessageView::onNavClock);
     QObject::connect(w.keobin, &KeobinParser::broadcastNavClockB, view, &MessageView::onNavClockB);
-    QObject::connect(w.keobin, &KeobinParser::broadcastNavGpsInfo, view, &MessageView::onNavGpsInfo);
-    QObject::connect(w.keobin, &KeobinParser::broadcastNavBdsInfo, view, &MessageView::onNavBdsInfo);
-    QObject::connect(w.keobin, &KeobinParser::broadcastNavGlnInfo, view, &MessageView::onNavGlnInfo);
+    QObject::connect(w.keobin, &KeobinParser::broadcastNavGpsInfo, view,
+                     &MessageView::onNavGpsInfo);
+    QObject::connect(w.keobin, &KeobinParser::broadcastNavBdsInfo, view,
+                     &MessageView::onNavBdsInfo);
+    QObject::connect(w.keobin, &KeobinParser::broadcastNavGlnInfo, view,
+                     &MessageView::onNavGlnInfo);
     QObject::connect(w.keobin, &KeobinParser::broadcastNavImuAtt, view, &MessageView::onNavImuAtt);
     QObject::connect(w.keobin, &KeobinParser::broadcastNavPt, view, &MessageView::onNavPt);
     QObject::connect(w.keobin, &KeobinParser::broadcastNavSuv, view, &MessageView::onNavSuv);
-    QObject::connect(w.keobin, &KeobinParser::broadcastNavSatInfo, view, &MessageView::onNavSatInfo);
+    QObject::connect(w.keobin, &KeobinParser::broadcastNavSatInfo, view,
+                     &MessageView::onNavSatInfo);
     QObject::connect(w.keobin, &KeobinParser::broadcastNavSvt, view, &MessageView::onNavSvt);
 }

@@ -19,9 +19,7 @@ enum
 };
 } // namespace
 
-void MessageView::setupNav2Pages()
-{
-}
+void MessageView::setupNav2Pages() {}
 
 void MessageView::onNav2Dop(const nav2_dop &)
 {
@@ -64,7 +62,8 @@ void connectMessageViewNav2(const view_wiring &w, MessageView *view)
     QObject::connect(w.keobin, &KeobinParser::broadcastNav2Sol, view, &MessageView::onNav2Sol);
     QObject::connect(w.keobin, &KeobinParser::broadcastNav2Pvh, view, &MessageView::onNav2Pvh);
     QObject::connect(w.keobin, &KeobinParser::broadcastNav2Sat, view, &MessageView::onNav2Sat);
-    QObject::connect(w.keobin, &KeobinParser::broadcastNav2TimeUtc, view, &MessageView::onNav2TimeUtc);
+    QObject::connect(w.keobin, &KeobinParser::broadcastNav2TimeUtc, view,
+                     &MessageView::onNav2TimeUtc);
     QObject::connect(w.keobin, &KeobinParser::broadcastNav2Clk, view, &MessageView::onNav2Clk);
     QObject::connect(w.keobin, &KeobinParser::broadcastNav2Tp, view, &MessageView::onNav2Tp);
 }

@@ -27,9 +27,7 @@ bool hasSystemPage(int constell)
 }
 } // namespace
 
-void MessageView::setupNmeaPages()
-{
-}
+void MessageView::setupNmeaPages() {}
 
 void MessageView::onNmeaGGA(const nmea_gga &)
 {

@@ -17,7 +17,7 @@ enum
     RateSingleShot = 0xFFFF,
     ClassAck = 0x05,
     ClassCfg = 0x06,
-    CfgMsg = 0x01
+    SubCfgMsg = 0x01
 };
 } // namespace
 
@@ -25,7 +25,7 @@ QByteArray makeCfgMsgFrame(int cls, int id, int rate)
 {
     const char payload[4] = {char(cls & 0xFF), char(id & 0xFF), char(rate & 0xFF),
                              char((rate >> 8) & 0xFF)};
-    return keobin_make_frame(ClassCfg, CfgMsg, QByteArray(payload, sizeof payload));
+    return keobin_make_frame(ClassCfg, SubCfgMsg, QByteArray(payload, sizeof payload));
 }
 
 // Only a message item directly under a class item gets the menu, and not

@@ -16,15 +16,12 @@ enum
 };
 } // namespace
 
-void MessageView::setupRxmPages()
-{
-}
+void MessageView::setupRxmPages() {}
 
 void MessageView::onRxmMeasX(const RxmMeasX &msg)
 {
     // Header byte 14 names the antenna: 0, or anything else for antenna 1.
-    markReceived(reinterpret_cast<const uint8_t *>(&msg)[14] == 0 ? PageRxmMeasX0
-                                                                 : PageRxmMeasX1);
+    markReceived(reinterpret_cast<const uint8_t *>(&msg)[14] == 0 ? PageRxmMeasX0 : PageRxmMeasX1);
 }
 
 void MessageView::onRxmSvPos(const RxmSvPos &)

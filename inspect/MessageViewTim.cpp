@@ -14,9 +14,7 @@ enum
 };
 } // namespace
 
-void MessageView::setupTimPages()
-{
-}
+void MessageView::setupTimPages() {}
 
 void MessageView::onTimTp(const TimTp &)
 {

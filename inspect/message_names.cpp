@@ -6,9 +6,9 @@
 const QString unknownName = QStringLiteral("Unkown");
 
 const QStringList fixModeNames = {
-    QStringLiteral("Invalid"),  QStringLiteral("External"), QStringLiteral("Estimated"),
-    QStringLiteral("Hold"),     QStringLiteral("Reckoned"), QStringLiteral("Fast"),
-    QStringLiteral("2D"),       QStringLiteral("3D"),       QStringLiteral("GNSS+DR"),
+    QStringLiteral("Invalid"), QStringLiteral("External"), QStringLiteral("Estimated"),
+    QStringLiteral("Hold"),    QStringLiteral("Reckoned"), QStringLiteral("Fast"),
+    QStringLiteral("2D"),      QStringLiteral("3D"),       QStringLiteral("GNSS+DR"),
 };
 const QStringList towFlagNames = fixModeNames;
 const QStringList wnFlagNames = {QStringLiteral("WN invalid"), QStringLiteral("RTC/External"),
@@ -24,9 +24,14 @@ const QStringList refTimeSystemNames = {QStringLiteral("GPS"), QStringLiteral("B
 const QStringList utcFlagNames = {QStringLiteral("Unavailable"), QStringLiteral("Unknown"),
                                   QStringLiteral("Out of date"), QStringLiteral("Valid")};
 const QStringList timeValidNames = {
-    QStringLiteral("Invalid"), QStringLiteral("External"), QStringLiteral("Sate(unchecked)"),
-    QStringLiteral("Estimated"), QStringLiteral("?"), QStringLiteral("Rough"),
-    QStringLiteral("?"), QStringLiteral("Sate(checked)"),
+    QStringLiteral("Invalid"),
+    QStringLiteral("External"),
+    QStringLiteral("Sate(unchecked)"),
+    QStringLiteral("Estimated"),
+    QStringLiteral("?"),
+    QStringLiteral("Rough"),
+    QStringLiteral("?"),
+    QStringLiteral("Sate(checked)"),
 };
 const QStringList ppsValidNames = {QStringLiteral("Satisfied"), QStringLiteral("Not satisfied")};
 const QStringList msAmbiguityNames = {QStringLiteral("No ambi"), QStringLiteral("<10ms"),
