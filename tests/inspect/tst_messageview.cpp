@@ -16,12 +16,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTime>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -79,6 +81,11 @@ void agePass(MessageView &view)
         tick(view);
 }
 
+QColor receivedColourOf(const QString &theme)
+{
+    return theme == QLatin1String("light") ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 QImage iconImage(const char *path)
 {
     return QIcon(QString::fromLatin1(path)).pixmap(16, 16).toImage();
@@ -128,6 +135,7 @@ private Q_SLOTS:
     void systemFlags();
 
     void recordingListsWhatItMade();
+    void looksFinished();
 
 private:
     std::unique_ptr<MainWindow> window;
@@ -849,6 +857,83 @@ void TestMessageView::recordingListsWhatItMade()
     for (const char *path : {"NMEA > GSV > GLN", "NMEA > DHV", "NAV > PV", "ACK > NACK"})
         QCOMPARE(colourOf(itemAt(*view, path)), QColor(Qt::black));
     QCOMPARE(colourOf(itemAt(*view, "NAV > SOL")), QColor(Qt::gray));
+}
+
+// The view in the window with the recording replayed: received, stale and
+// idle items, the banner, the ACK page and icon, and the rate menu. With
+// ORBALYX_SCREENSHOT_DIR set (scripts/view-screenshots.sh, under Xvfb) it
+// saves the window and the screen in the theme and language of
+// ORBALYX_THEME and ORBALYX_LANGUAGE, replaying ORBALYX_SAMPLE first.
+void TestMessageView::looksFinished()
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
+    static QTranslator translator;
+    if (!dir.isEmpty()) {
+        QSettings settings;
+        const QByteArray theme = qgetenv("ORBALYX_THEME");
+        const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
+        settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
+        settings.setValue(QStringLiteral("Language"),
+                          language.isEmpty() ? "en" : language.constData());
+        setupAppearance(translator);
+    }
+    MessageView *view = openInWindow();
+    QVERIFY(view);
+    window->resize(1300, 800);
+    window->findChild<QMdiArea *>()->activeSubWindow()->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    QByteArray stream;
+    const QByteArray samplePath = qgetenv("ORBALYX_SAMPLE");
+    if (!samplePath.isEmpty()) {
+        QFile f(QString::fromLocal8Bit(samplePath));
+        QVERIFY2(f.open(QIODevice::ReadOnly), samplePath.constData());
+        stream = f.readAll();
+    }
+    InspectionRecording recording(1);
+    stream += recording.epochs(12);
+    for (qsizetype at = 0; at < stream.size(); at += 4096) {
+        feed(stream.mid(at, 4096));
+        QCoreApplication::processEvents();
+    }
+    // Then only GGA and NAV-PV for three seconds: the rest turns stale.
+    for (int second = 0; second < 3; ++second) {
+        for (const InspectionRecording::Message &m : recording.messages())
+            if (m.epoch == 0 && (m.name == "GGA" || m.name == "NAV-PV"))
+                feed(m.bytes);
+        agePass(*view);
+    }
+    feed(SimulatedStream::keobinFrame(0x05, 0x01, InspectionRecording::ackPayload(0x06, 0x01)));
+    QTreeWidget *tree = treeOf(*view);
+    tree->expandAll();
+    tree->setCurrentItem(itemAt(*view, "ACK > ACK"));
+    tick(*view);
+    QCOMPARE(colourOf(itemAt(*view, "NMEA > GGA")), receivedColourOf(appTheme));
+    QCOMPARE(colourOf(itemAt(*view, "NMEA > RMC")), QColor(Qt::gray));
+    QVERIFY(view->findChild<QLabel *>(QStringLiteral("labelAck"))->isVisible());
+    QCOMPARE(view->findChild<QLabel *>(QStringLiteral("labelBanner"))->text(),
+             QStringLiteral("ACK > ACK"));
+    Q_EMIT tree->customContextMenuRequested(centreOf(*view, itemAt(*view, "NMEA > GSV")));
+    QTRY_VERIFY(view->treeContextMenu()->isVisible());
+    QTest::qWait(100);
+
+    const QImage img = window->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < img.height(); y += 3)
+        for (int x = 0; x < img.width(); x += 3)
+            colours.insert(img.pixel(x, y));
+    QVERIFY(colours.size() > 8);
+    if (!dir.isEmpty()) {
+        const QString language = QSettings().value(QStringLiteral("Language")).toString();
+        const QString base = QStringLiteral("%1-%2-MessageView").arg(appTheme, language);
+        img.save(QDir(dir).filePath(base + QStringLiteral(".png")));
+        if (qEnvironmentVariableIsSet("ORBALYX_SCREEN_GRAB"))
+            QCOMPARE(QProcess::execute(QStringLiteral("import"),
+                                       {QStringLiteral("-window"), QStringLiteral("root"),
+                                        QDir(dir).filePath(base + QStringLiteral("-screen.png"))}),
+                     0);
+    }
+    view->treeContextMenu()->hide();
 }
 
 QTEST_MAIN(TestMessageView)

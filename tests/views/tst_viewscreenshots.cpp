@@ -1,8 +1,10 @@
+#include "KeobinParser.h"
 #include "MainWindow.h"
 #include "NmeaParser.h"
 #include "ViewFactory.h"
 #include "appearance.h"
-#include "nmea_test_support.h"
+#include "keobin_reader.h"
+#include "nmea_reader.h"
 #include "view_sample_stream.h"
 
 #include <QApplication>
@@ -23,7 +25,7 @@
 // also saves the window and each view there, and with ORBALYX_SCREEN_GRAB the
 // whole screen (scripts/view-screenshots.sh runs it under Xvfb in both
 // themes and languages); ORBALYX_THEME and ORBALYX_LANGUAGE pick the
-// appearance and ORBALYX_SAMPLE an NMEA recording to replay instead of the
+// appearance and ORBALYX_SAMPLE a recording to replay instead of the
 // built-in one.
 class TestViewScreenshots : public QObject
 {
@@ -86,19 +88,27 @@ void TestViewScreenshots::replayWithViewsOpen()
         recording = f.readAll();
     }
     auto *parser = main.findChild<NmeaParser *>();
-    QVERIFY(parser);
+    auto *keobin = main.findChild<KeobinParser *>();
+    QVERIFY(parser && keobin);
     auto *reader = new nmea_reader;
-    std::memset(reader, 0, sizeof *reader);
-    // Line by line with the event loop turning, as a live stream arrives.
+    auto *frame = new keobin_reader;
+    nmea_reader_clear(*reader);
+    keobin_reader_clear(*frame);
+    // Every byte to both parsers, as the receive road does, line by line
+    // with the event loop turning, as a live stream arrives.
     qsizetype start = 0;
     while (start < recording.size()) {
         qsizetype end = recording.indexOf('\n', start);
         end = end < 0 ? recording.size() : end + 1;
-        nmea_test_feed(*parser, *reader, recording.mid(start, end - start));
+        for (qsizetype i = start; i < end; ++i) {
+            parser->parseByte(*reader, recording[i]);
+            keobin->parseByte(*frame, uchar(recording[i]));
+        }
         QCoreApplication::processEvents();
         start = end;
     }
     delete reader;
+    delete frame;
     // Read-outs and canvases show the latest values within 100 ms.
     QTest::qWait(250);
 
