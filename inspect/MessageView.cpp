@@ -10,6 +10,8 @@
 #include <QTableWidget>
 #include <QTimerEvent>
 #include <QTreeWidget>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -89,6 +91,26 @@ QColor staleColour()
 {
     return QColor(Qt::gray);
 }
+
+// Colours and ages of several items change at once; the tree's model would
+// announce every role of every item, each a repaint request. Quiet while
+// they change, the tree is repainted once afterwards.
+class TreeBatch
+{
+public:
+    explicit TreeBatch(QTreeWidget *tree) : tree(tree), blocked(tree->model()->blockSignals(true))
+    {
+    }
+    ~TreeBatch()
+    {
+        tree->model()->blockSignals(blocked);
+        tree->viewport()->update();
+    }
+
+private:
+    QTreeWidget *tree;
+    bool blocked;
+};
 
 } // namespace
 
@@ -335,11 +357,23 @@ QTreeWidgetItem *MessageView::pageItem(int page) const
 }
 
 // Every page has exactly one item, made with the tree, so the item is looked
-// up by its page instead of searching the tree on every message.
+// up by its page instead of searching the tree. Until the next ageing pass a
+// page marked again finds its item and ancestors still lit at age 0, so at
+// 10 Hz only the first message of a second touches the tree.
 void MessageView::markReceived(int page)
 {
-    if (QTreeWidgetItem *item = pageItem(page))
-        highlightItem(item);
+    QTreeWidgetItem *item = pageItem(page);
+    if (!item)
+        return;
+    if (litTheme != appTheme) {
+        std::fill(std::begin(pageLit), std::end(pageLit), false);
+        litTheme = appTheme;
+    }
+    if (pageLit[page])
+        return;
+    TreeBatch batch(ui->treeWidget);
+    highlightItem(item);
+    pageLit[page] = true;
 }
 
 void MessageView::setItemColour(QTreeWidgetItem *item, const QColor &colour)
@@ -353,8 +387,7 @@ void MessageView::highlightItem(QTreeWidgetItem *item)
 {
     const QColor colour = receivedColour();
     for (; item; item = item->parent()) {
-        // A message at 10 Hz finds its items already lit; leaving them alone
-        // spares the tree a repaint request per message.
+        // The class item is often lit already by a sibling's message.
         if (item->data(0, AgeRole).toInt() == 0 && item->foreground(0).color() == colour)
             continue;
         setItemColour(item, colour);
@@ -372,6 +405,7 @@ void MessageView::clearHighlight(QTreeWidgetItem *item)
 
 void MessageView::clearAllHighlights()
 {
+    std::fill(std::begin(pageLit), std::end(pageLit), false);
     for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i)
         clearHighlight(ui->treeWidget->topLevelItem(i));
 }
@@ -383,8 +417,9 @@ void MessageView::ageHighlights(QTreeWidgetItem *item)
     const int age = item->data(0, AgeRole).toInt();
     if (age >= 0) {
         item->setData(0, AgeRole, age + 1);
-        if (age > 1)
-            setItemColour(item, staleColour());
+        const QColor stale = staleColour();
+        if (age > 1 && item->foreground(0).color() != stale)
+            setItemColour(item, stale);
     }
     for (int i = 0; i < item->childCount(); ++i)
         ageHighlights(item->child(i));
@@ -404,9 +439,12 @@ void MessageView::timerEvent(QTimerEvent *event)
         ui->labelTimestamp->setText(age < 0 ? QString() : QString::asprintf("%ds", age));
     }
     const unsigned n = tickCount++;
-    if (n % 5 == 0)
+    if (n % 5 == 0) {
+        std::fill(std::begin(pageLit), std::end(pageLit), false);
+        TreeBatch batch(ui->treeWidget);
         for (int i = 0; i < ui->treeWidget->topLevelItemCount(); ++i)
             ageHighlights(ui->treeWidget->topLevelItem(i));
+    }
     ui->labelAck->setVisible(ackElapsed.elapsed() <= 3000);
 }
 

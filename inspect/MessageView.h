@@ -251,6 +251,8 @@ private:
 
     MessagePages pages;
     QTreeWidgetItem *itemOfPage[MessagePageCount] = {};
+    bool pageLit[MessagePageCount] = {}; // lit at age 0 since the last ageing pass
+    QString litTheme;
     std::function<void()> pageWriter[MessagePageCount];
     bool pageDirty[MessagePageCount] = {};
     MonotonicTimer lastWrite;

@@ -7,6 +7,7 @@
 
 #include <QIcon>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QTableWidget>
 #include <QTime>
 
@@ -16,6 +17,19 @@ enum
     PageAckNAck = 50,
     PageAckAck = 51
 };
+
+// The indicator's icon at 16 by 16 pixels, decoded once and then taken from
+// the application's pixmap cache.
+QPixmap ackIcon(const char *path)
+{
+    const QString key = QString::fromLatin1(path) + QStringLiteral("@16");
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QIcon(QString::fromLatin1(path)).pixmap(16, 16);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
+}
 } // namespace
 
 void MessageView::setupAckPages()
@@ -56,7 +70,7 @@ void MessageView::appendAckRow(QTableWidget *table, const uint8_t *payload, cons
         item->setTextAlignment(Qt::AlignCenter);
         table->setItem(n, c, item);
     }
-    ui->labelAck->setPixmap(QIcon(QString::fromLatin1(icon)).pixmap(16, 16));
+    ui->labelAck->setPixmap(ackIcon(icon));
     ackElapsed.restart();
 }
 

@@ -925,7 +925,7 @@ void TestMessageView::looksFinished()
     QVERIFY(colours.size() > 8);
     if (!dir.isEmpty()) {
         const QString language = QSettings().value(QStringLiteral("Language")).toString();
-        const QString base = QStringLiteral("%1-%2-MessageView").arg(appTheme, language);
+        const QString base = QStringLiteral("%1-%2-MessageView-states").arg(appTheme, language);
         img.save(QDir(dir).filePath(base + QStringLiteral(".png")));
         if (qEnvironmentVariableIsSet("ORBALYX_SCREEN_GRAB"))
             QCOMPARE(QProcess::execute(QStringLiteral("import"),
