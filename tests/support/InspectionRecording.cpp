@@ -33,13 +33,7 @@ QByteArray angle(double degrees, int degreeDigits)
 const double baseLat = 31.2304;
 const double baseLon = 121.4737;
 
-struct sky_sat
-{
-    int prn;
-    int elevation;
-    int azimuth;
-    int cn0;
-};
+using sky_sat = SimulatedStream::SkySat;
 
 const sky_sat gpsSky[] = {{2, 67, 45, 47},   {5, 23, 301, 38},  {11, 54, 92, 45},
                           {12, 35, 220, 42}, {20, 41, 270, 44}, {24, 73, 140, 48}};
@@ -48,21 +42,7 @@ const sky_sat glnSky[] = {{66, 44, 120, 40}, {75, 21, 280, 34}};
 
 template <size_t N> QList<QByteArray> gsv(const char *talker, const sky_sat (&sky)[N], int epoch)
 {
-    QList<QByteArray> bodies;
-    const int total = int(N);
-    const int count = (total + 3) / 4;
-    for (int s = 0; s < count; ++s) {
-        QByteArray body = QByteArray(talker) + "GSV," + QByteArray::number(count) + ',' +
-                          QByteArray::number(s + 1) + ',' +
-                          QByteArray::number(total).rightJustified(2, '0');
-        for (int i = s * 4; i < qMin(total, s * 4 + 4); ++i)
-            body += ',' + QByteArray::number(sky[i].prn).rightJustified(2, '0') + ',' +
-                    QByteArray::number(sky[i].elevation).rightJustified(2, '0') + ',' +
-                    QByteArray::number(sky[i].azimuth).rightJustified(3, '0') + ',' +
-                    QByteArray::number(sky[i].cn0 + (epoch + i) % 3 - 1);
-        bodies.append(body);
-    }
-    return bodies;
+    return SimulatedStream::gsvBodies(talker, sky, int(N), epoch);
 }
 
 } // namespace
