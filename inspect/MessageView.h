@@ -186,6 +186,15 @@ public Q_SLOTS:
     void onAidIni(const AidIni &msg);
 
 protected:
+    // Page writing: a display slot keeps a copy of what its page shows and
+    // calls pageChanged; the page's writer puts the copy into the cells when
+    // the page is on screen, at once for the first change after a quiet
+    // WriteIntervalMs and otherwise at most every WriteIntervalMs, and when
+    // the user switches to the page.
+    void setPageWriter(int page, std::function<void()> writer);
+    void pageChanged(int page);
+    void writePage(int page);
+
     void timerEvent(QTimerEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -225,13 +234,6 @@ private:
 
     void setMessageRate(int key, int rate);
     void appendAckRow(QTableWidget *table, const uint8_t *payload, const char *icon);
-
-    // Page writing: a display slot keeps a copy of what its page shows and
-    // calls pageChanged; the page's writer puts the copy into the cells when
-    // the page is on screen, at most every WriteIntervalMs.
-    void setPageWriter(int page, std::function<void()> writer);
-    void pageChanged(int page);
-    void writePage(int page);
 
     Ui::MessageView *ui;
     QTableWidgetItem dummyCell;

@@ -93,6 +93,14 @@ QImage iconImage(const char *path)
 
 } // namespace
 
+// Reaches the page-writing hooks that the pages' code uses.
+class PageWriterProbe : public MessageView
+{
+public:
+    using MessageView::pageChanged;
+    using MessageView::setPageWriter;
+};
+
 class TestMessageView : public QObject
 {
     Q_OBJECT
@@ -113,6 +121,7 @@ private Q_SLOTS:
     void numberedLabelsCounts();
     void setupTableShapesTheTable();
     void splitterRestoredOnReopening();
+    void pagesAreWrittenWhenShownAndThrottled();
 
     void highlightingThroughTheWindowsParser_data();
     void highlightingThroughTheWindowsParser();
@@ -417,6 +426,47 @@ void TestMessageView::splitterRestoredOnReopening()
     view.resize(964, 560);
     view.show();
     QCOMPARE(view.findChild<QSplitter *>(QStringLiteral("splitter"))->sizes(), sizes);
+}
+
+void TestMessageView::pagesAreWrittenWhenShownAndThrottled()
+{
+    fakeNow = 5000000;
+    MonotonicTimer::setSource(fakeClock);
+    PageWriterProbe view;
+    int pv = 0;
+    int timeUtc = 0;
+    view.setPageWriter(20, [&] { ++pv; });
+    view.setPageWriter(21, [&] { ++timeUtc; });
+    // A page off screen keeps its copy until the user switches to it.
+    view.pageChanged(20);
+    QCOMPARE(pv, 0);
+    treeOf(view)->setCurrentItem(itemAt(view, "NAV > PV"));
+    QCOMPARE(pv, 1);
+    // A page that did not change is not written again.
+    treeOf(view)->setCurrentItem(itemAt(view, "NAV > TIMEUTC"));
+    treeOf(view)->setCurrentItem(itemAt(view, "NAV > PV"));
+    QCOMPARE(timeUtc, 0);
+    QCOMPARE(pv, 1);
+    // On screen, the first change after a quiet interval is written at once,
+    // those within it together when it ends.
+    fakeNow += MessageView::WriteIntervalMs;
+    view.pageChanged(20);
+    QCOMPARE(pv, 2);
+    fakeNow += 30;
+    view.pageChanged(20);
+    view.pageChanged(20);
+    QCOMPARE(pv, 2);
+    QTRY_COMPARE(pv, 3);
+    QTest::qWait(2 * MessageView::WriteIntervalMs);
+    QCOMPARE(pv, 3);
+    // The refresh writes a pending change at once.
+    view.pageChanged(20);
+    QCOMPARE(pv, 3);
+    view.refreshPage();
+    QCOMPARE(pv, 4);
+    view.refreshPage();
+    QCOMPARE(pv, 4);
+    QCOMPARE(timeUtc, 0);
 }
 
 // ---------------------------------------------------------- highlighting
