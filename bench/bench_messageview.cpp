@@ -5,7 +5,9 @@
 //   as the view factory connects it, its ageing timer's events delivered
 //   every 0.2 s of stream time; the reference is the same parsers with
 //   nothing connected. "ratio" = reference time / time with the view (aim
-//   at least 0.9).
+//   at least 0.9). "ratio_connected" takes as reference the parsers with
+//   the same signals connected to a slot that does nothing: what is left is
+//   the view's own work.
 // - BM_OpenMessageView: making the view (form, tree, 71 pages, 72 tables and
 //   their cells) against making the same 72 tables with the same rows,
 //   columns and cells by bare QTableWidget calls. "ratio" = view time /
@@ -22,6 +24,7 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QTableWidget>
 #include <QTimerEvent>
 #include <benchmark/benchmark.h>
@@ -38,6 +41,33 @@ enum
     Epochs = 600, // one minute
     EpochsPerTick = 2
 };
+
+// A receiver that does nothing, for the cost of the connections alone.
+class Sink : public QObject
+{
+    Q_OBJECT
+public Q_SLOTS:
+    void nothing() {}
+};
+
+// Connects every signal of sender that the view takes (broadcastX to onX)
+// to sink's empty slot.
+void connectLikeTheView(QObject *sender, Sink *sink)
+{
+    const QMetaObject *meta = sender->metaObject();
+    const int nothing = sink->metaObject()->indexOfSlot("nothing()");
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod signal = meta->method(i);
+        if (signal.methodType() != QMetaMethod::Signal)
+            continue;
+        QByteArray slot = signal.methodSignature();
+        if (!slot.startsWith("broadcast"))
+            continue;
+        slot.replace(0, int(qstrlen("broadcast")), "on");
+        if (MessageView::staticMetaObject.indexOfSlot(slot.constData()) >= 0)
+            QMetaObject::connect(sender, i, sink, nothing);
+    }
+}
 
 struct Stream
 {
@@ -96,6 +126,10 @@ double secondsOf(const std::chrono::steady_clock::time_point &t0)
 void BM_RoadWithMessageView(benchmark::State &state)
 {
     Road reference;
+    Road connected;
+    Sink sink;
+    connectLikeTheView(&connected.nmea, &sink);
+    connectLikeTheView(&connected.keobin, &sink);
     Road road;
     MessageView view;
     const view_wiring wiring{nullptr, &road.nmea, &road.keobin};
@@ -110,11 +144,15 @@ void BM_RoadWithMessageView(benchmark::State &state)
     connectMessageViewAid(wiring, &view);
     int ticks = 0;
     double referenceSeconds = 0;
+    double connectedSeconds = 0;
     double viewSeconds = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         reference.feed([] {});
         referenceSeconds += secondsOf(t0);
+        t0 = std::chrono::steady_clock::now();
+        connected.feed([] {});
+        connectedSeconds += secondsOf(t0);
         t0 = std::chrono::steady_clock::now();
         road.feed([&] {
             QTimerEvent event(view.ageTimerId());
@@ -124,6 +162,7 @@ void BM_RoadWithMessageView(benchmark::State &state)
         viewSeconds += secondsOf(t0);
     }
     state.counters["ratio"] = referenceSeconds / viewSeconds;
+    state.counters["ratio_connected"] = connectedSeconds / viewSeconds;
     state.counters["MB/s"] =
         double(stream().bytes.size()) * double(state.iterations()) / viewSeconds / 1e6;
     state.counters["ticks"] = ticks;
@@ -193,3 +232,5 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     return 0;
 }
+
+#include "bench_messageview.moc"
