@@ -66,7 +66,11 @@ extern const QStringList msAmbiguityNames;
 extern const QStringList gnssShortNames;
 
 // What one message class's pages keep between writes (the latest records);
-// each class's source file derives its own.
+// each class's source file derives its own, makes it in its setup function
+// (navState = std::make_unique<NavPages>()) and reaches it with a
+// static_cast. A display slot marks its page, stores its copy there and calls
+// pageChanged; the writer that the setup registered with setPageWriter puts
+// the copy into the cells.
 struct MessagePageState
 {
     virtual ~MessagePageState();
