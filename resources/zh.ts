@@ -161,6 +161,53 @@
     </message>
   </context>
   <context>
+    <name>ChipTdView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>File list:</source>
+      <translation>文件列表:</translation>
+    </message>
+    <message>
+      <source>Auto Open</source>
+      <translation>自动打开</translation>
+    </message>
+    <message>
+      <source>Remove file</source>
+      <translation>移除文件</translation>
+    </message>
+    <message>
+      <source>Remove all</source>
+      <translation>全部移除</translation>
+    </message>
+    <message>
+      <source>Add file</source>
+      <translation>添加文件</translation>
+    </message>
+    <message>
+      <source>Add dir</source>
+      <translation>添加目录</translation>
+    </message>
+    <message>
+      <source>Make PDF</source>
+      <translation>生成 PDF</translation>
+    </message>
+    <message>
+      <source>ChipTDView</source>
+      <translation>芯片测试数据视图</translation>
+    </message>
+    <message>
+      <source>Select GNSS Chip Test Data log</source>
+      <translation>选择 GNSS 芯片测试数据日志</translation>
+    </message>
+    <message>
+      <source>Select GNSS Chip test data dir</source>
+      <translation>选择 GNSS 芯片测试数据目录</translation>
+    </message>
+  </context>
+  <context>
     <name>ConstellationFilter</name>
     <message>
       <source>GPS</source>
@@ -381,6 +428,53 @@
     </message>
   </context>
   <context>
+    <name>DebugView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Tab=2</source>
+      <translation>制表符=2</translation>
+    </message>
+    <message>
+      <source>Tab=4</source>
+      <translation>制表符=4</translation>
+    </message>
+    <message>
+      <source>Tab=8</source>
+      <translation>制表符=8</translation>
+    </message>
+    <message>
+      <source>Debug View</source>
+      <translation>调试视图</translation>
+    </message>
+    <message>
+      <source>Enable/Disable visual mode</source>
+      <translation>打开/关闭可视模式</translation>
+    </message>
+    <message>
+      <source>Special token in end line of navigation data</source>
+      <translation>导航数据结束行中的特殊标记</translation>
+    </message>
+    <message>
+      <source>Clear all text.</source>
+      <translation>清除所有文本.</translation>
+    </message>
+    <message>
+      <source>Scroll to bottom.</source>
+      <translation>滚动到底部.</translation>
+    </message>
+    <message>
+      <source>Set textbox's font</source>
+      <translation>设置文本框字体</translation>
+    </message>
+    <message>
+      <source>Switch light/dark theme</source>
+      <translation>切换浅色/深色主题</translation>
+    </message>
+  </context>
+  <context>
     <name>FixView</name>
     <message>
       <source>GNSS detail</source>
@@ -564,20 +658,50 @@
     </message>
   </context>
   <context>
-    <name>LatLongEdit</name>
+    <name>HexView</name>
     <message>
-      <source>This is LatLongEdit.
-'D' for degree('°')
-'N' for North
-'S' for South
-'E' for East
-'W' for West</source>
-      <translation>这是经纬度输入框。
-'D' 表示度('°')
-'N' 表示北
-'S' 表示南
-'E' 表示东
-'W' 表示西</translation>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Column:</source>
+      <translation>列数:</translation>
+    </message>
+    <message>
+      <source>4</source>
+      <translation>4</translation>
+    </message>
+    <message>
+      <source>8</source>
+      <translation>8</translation>
+    </message>
+    <message>
+      <source>16</source>
+      <translation>16</translation>
+    </message>
+    <message>
+      <source>32</source>
+      <translation>32</translation>
+    </message>
+    <message>
+      <source>Hex View</source>
+      <translation>十六进制视图</translation>
+    </message>
+    <message>
+      <source>Clear all binary text</source>
+      <translation>清除所有二进制文本</translation>
+    </message>
+    <message>
+      <source>Turn on/off timestamp</source>
+      <translation>打开/关闭时间戳</translation>
+    </message>
+    <message>
+      <source>Switch detail/raw mode</source>
+      <translation>切换详细/原始模式</translation>
+    </message>
+    <message>
+      <source>Scroll to bottom.</source>
+      <translation>滚动到底部.</translation>
     </message>
   </context>
   <context>
@@ -1098,95 +1222,95 @@
   <context>
     <name>MessageView</name>
     <message>
-        <source>Form</source>
-        <translation>窗体</translation>
+      <source>Form</source>
+      <translation>窗体</translation>
     </message>
     <message>
-        <source>BANNER</source>
-        <translation>标题</translation>
+      <source>BANNER</source>
+      <translation>标题</translation>
     </message>
     <message>
-        <source>Nmea messages</source>
-        <translation>NMEA 消息</translation>
+      <source>Nmea messages</source>
+      <translation>NMEA 消息</translation>
     </message>
     <message>
-        <source>GSA messages</source>
-        <translation>GSA 消息</translation>
+      <source>GSA messages</source>
+      <translation>GSA 消息</translation>
     </message>
     <message>
-        <source>GSV messages</source>
-        <translation>GSV 消息</translation>
+      <source>GSV messages</source>
+      <translation>GSV 消息</translation>
     </message>
     <message>
-        <source>NAV messages</source>
-        <translation>NAV 消息</translation>
+      <source>NAV messages</source>
+      <translation>NAV 消息</translation>
     </message>
     <message>
-        <source>[Almanac,Ephemeris]: 0-Unavailable, 1-Unhealthy, 2-Out of date, 3-Valid</source>
-        <translation>[历书,星历]: 0-不可用, 1-不健康, 2-过期, 3-有效</translation>
+      <source>[Almanac,Ephemeris]: 0-Unavailable, 1-Unhealthy, 2-Out of date, 3-Valid</source>
+      <translation>[历书,星历]: 0-不可用, 1-不健康, 2-过期, 3-有效</translation>
     </message>
     <message>
-        <source>NAV2 Messages</source>
-        <translation>NAV2 消息</translation>
+      <source>NAV2 Messages</source>
+      <translation>NAV2 消息</translation>
     </message>
     <message>
-        <source>TIM messages</source>
-        <translation>TIM 消息</translation>
+      <source>TIM messages</source>
+      <translation>TIM 消息</translation>
     </message>
     <message>
-        <source>RXM messages</source>
-        <translation>RXM 消息</translation>
+      <source>RXM messages</source>
+      <translation>RXM 消息</translation>
     </message>
     <message>
-        <source>ACK messages</source>
-        <translation>ACK 消息</translation>
+      <source>ACK messages</source>
+      <translation>ACK 消息</translation>
     </message>
     <message>
-        <source>MSG messages</source>
-        <translation>MSG 消息</translation>
+      <source>MSG messages</source>
+      <translation>MSG 消息</translation>
     </message>
     <message>
-        <source>Mon messages</source>
-        <translation>MON 消息</translation>
+      <source>Mon messages</source>
+      <translation>MON 消息</translation>
     </message>
     <message>
-        <source>AID messages</source>
-        <translation>AID 消息</translation>
+      <source>AID messages</source>
+      <translation>AID 消息</translation>
     </message>
     <message>
-        <source>Coming soon</source>
-        <translation>即将推出</translation>
+      <source>Coming soon</source>
+      <translation>即将推出</translation>
     </message>
     <message>
-        <source>Indicator of ACK or NACK</source>
-        <translation>ACK 或 NACK 指示</translation>
+      <source>Indicator of ACK or NACK</source>
+      <translation>ACK 或 NACK 指示</translation>
     </message>
     <message>
-        <source>Message View</source>
-        <translation>消息视图</translation>
+      <source>Message View</source>
+      <translation>消息视图</translation>
     </message>
     <message>
-        <source>GPS satellites. Left-0, Right-1.</source>
-        <translation>GPS 卫星。左-0，右-1。</translation>
+      <source>GPS satellites. Left-0, Right-1.</source>
+      <translation>GPS 卫星。左-0，右-1。</translation>
     </message>
     <message>
-        <source>BDS satellites. Left-0, Right-1.</source>
-        <translation>北斗卫星。左-0，右-1。</translation>
+      <source>BDS satellites. Left-0, Right-1.</source>
+      <translation>北斗卫星。左-0，右-1。</translation>
     </message>
     <message>
-        <source>Turn on</source>
-        <translation>打开</translation>
+      <source>Turn on</source>
+      <translation>打开</translation>
     </message>
     <message>
-        <source>Turn off</source>
-        <translation>关闭</translation>
+      <source>Turn off</source>
+      <translation>关闭</translation>
     </message>
     <message>
-        <source>Single shot</source>
-        <translation>单次输出</translation>
+      <source>Single shot</source>
+      <translation>单次输出</translation>
     </message>
-</context>
-<context>
+  </context>
+  <context>
     <name>NetworkDlg</name>
     <message>
       <source>Address:</source>
@@ -1199,6 +1323,57 @@
     <message>
       <source>Server Settings</source>
       <translation>服务器设置</translation>
+    </message>
+  </context>
+  <context>
+    <name>NmeaView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Messages</source>
+      <translation>消息</translation>
+    </message>
+    <message>
+      <source>Turn on/off timestamp.</source>
+      <translation>打开/关闭时间戳.</translation>
+    </message>
+    <message>
+      <source>Turn ON/OFF message length.</source>
+      <translation>打开/关闭消息长度.</translation>
+    </message>
+    <message>
+      <source>Show/Hide Keobin Message.</source>
+      <translation>显示/隐藏KEOBIN消息.</translation>
+    </message>
+    <message>
+      <source>Clear all NMEA text.</source>
+      <translation>清除所有NMEA文本.</translation>
+    </message>
+    <message>
+      <source>En/Disable filter</source>
+      <translation>打开/关闭过滤功能</translation>
+    </message>
+    <message>
+      <source>Filter expression, e.g: GGA|GSA|GSV.</source>
+      <translation>过滤表达式, 例如: GGA|GSA|GSV.</translation>
+    </message>
+    <message>
+      <source>Scroll to bottom.</source>
+      <translation>滚动到底部.</translation>
+    </message>
+    <message>
+      <source>Errors</source>
+      <translation>错误</translation>
+    </message>
+    <message>
+      <source>Clear</source>
+      <translation>清除</translation>
+    </message>
+    <message>
+      <source>Nmea View</source>
+      <translation>NMEA视图</translation>
     </message>
   </context>
   <context>

@@ -8,6 +8,7 @@
 #include "SimulatedReceiver.h"
 #include "SimulatedStream.h"
 #include "appearance.h"
+#include "inspect_window_rig.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
 
@@ -22,7 +23,6 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTime>
-#include <QToolButton>
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QtTest>
@@ -147,9 +147,10 @@ private Q_SLOTS:
     void looksFinished();
 
 private:
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<InspectWindowRig> rig;
+    MainWindow *window = nullptr;
     MessageView *openInWindow();
-    void feed(const QByteArray &bytes);
+    void feed(const QByteArray &bytes) { rig->feed(bytes); }
     QPoint centreOf(MessageView &view, QTreeWidgetItem *item);
 
     nmea_reader nmeaReader;
@@ -173,28 +174,17 @@ void TestMessageView::init()
 void TestMessageView::cleanup()
 {
     MonotonicTimer::setSource(nullptr);
-    window.reset();
+    rig.reset();
+    window = nullptr;
     QSettings().remove(QStringLiteral("MessageView"));
 }
 
+// A fresh window (with empty settings) and the view opened by its factory.
 MessageView *TestMessageView::openInWindow()
 {
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QMetaObject::invokeMethod(window.get(), "onSubwndToolbtnClicked", Q_ARG(int, 8));
-    QMdiSubWindow *sub = window->findChild<QMdiArea *>()->activeSubWindow();
-    return sub ? qobject_cast<MessageView *>(sub->widget()) : nullptr;
-}
-
-// Every byte to both parsers of the window, as its receive road does.
-void TestMessageView::feed(const QByteArray &bytes)
-{
-    auto *nmea = window->findChild<NmeaParser *>();
-    auto *keobin = window->findChild<KeobinParser *>();
-    for (char c : bytes) {
-        nmea->parseByte(nmeaReader, c);
-        keobin->parseByte(keobinReader, uchar(c));
-    }
+    rig = std::make_unique<InspectWindowRig>();
+    window = rig->window;
+    return rig->open<MessageView>(8);
 }
 
 QPoint TestMessageView::centreOf(MessageView &view, QTreeWidgetItem *item)
@@ -719,21 +709,19 @@ void TestMessageView::rateRequestReachesTheReceiver()
     SimulatedReceiver receiver;
     QVERIFY(pty.start());
     QVERIFY(receiver.attachPty(pty.peerEnd()));
-    QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
     MessageView *view = openInWindow();
     QVERIFY(view);
-    QSignalSpy written(window.get(), &ShellWindow::broadcastSendToReceiver);
+    QSignalSpy written(window, &ShellWindow::broadcastSendToReceiver);
     // Without an open port the request is built and dropped.
     QMetaObject::invokeMethod(view, "on_treeWidget_itemDoubleClicked",
                               Q_ARG(QTreeWidgetItem *, itemAt(*view, "NAV > PV")), Q_ARG(int, 0));
     QCOMPARE(written.size(), 0);
 
-    QToolButton *open = nullptr;
-    for (QToolButton *b : window->findChildren<QToolButton *>())
-        if (b->toolTip() == QLatin1String("Select serial port"))
-            open = b;
-    QVERIFY(open);
-    open->click();
+    // Choosing the port from the menu opens it.
+    QAction port(pty.appEnd());
+    port.setData(pty.appEnd());
+    QVERIFY(QMetaObject::invokeMethod(window, "onSerialPortSelected", Q_ARG(QAction *, &port)));
+    QVERIFY(window->serialPortObject()->isOpen());
     QMetaObject::invokeMethod(view, "on_treeWidget_itemDoubleClicked",
                               Q_ARG(QTreeWidgetItem *, itemAt(*view, "NAV > PV")), Q_ARG(int, 0));
     const QByteArray frame = QByteArray::fromHex("bace040006010103ffff05030501");
@@ -918,20 +906,21 @@ void TestMessageView::looksFinished()
 {
     const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
     static QTranslator translator;
+    const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
     if (!dir.isEmpty()) {
         QSettings settings;
         const QByteArray theme = qgetenv("ORBALYX_THEME");
-        const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
         settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
         settings.setValue(QStringLiteral("Language"),
                           language.isEmpty() ? "en" : language.constData());
         setupAppearance(translator);
     }
+    // The window's own settings start empty; the appearance stays.
     MessageView *view = openInWindow();
     QVERIFY(view);
     window->resize(1300, 800);
     window->findChild<QMdiArea *>()->activeSubWindow()->showMaximized();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
 
     QByteArray stream;
     const QByteArray samplePath = qgetenv("ORBALYX_SAMPLE");
@@ -974,8 +963,8 @@ void TestMessageView::looksFinished()
             colours.insert(img.pixel(x, y));
     QVERIFY(colours.size() > 8);
     if (!dir.isEmpty()) {
-        const QString language = QSettings().value(QStringLiteral("Language")).toString();
-        const QString base = QStringLiteral("%1-%2-MessageView-states").arg(appTheme, language);
+        const QString base = QStringLiteral("%1-%2-MessageView-states")
+                                 .arg(appTheme, language.isEmpty() ? "en" : language.constData());
         img.save(QDir(dir).filePath(base + QStringLiteral(".png")));
         if (qEnvironmentVariableIsSet("ORBALYX_SCREEN_GRAB"))
             QCOMPARE(QProcess::execute(QStringLiteral("import"),

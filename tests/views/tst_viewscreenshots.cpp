@@ -3,8 +3,7 @@
 #include "NmeaParser.h"
 #include "ViewFactory.h"
 #include "appearance.h"
-#include "keobin_reader.h"
-#include "nmea_reader.h"
+#include "nmea_test_support.h"
 #include "view_sample_stream.h"
 
 #include <QApplication>
@@ -25,7 +24,7 @@
 // also saves the window and each view there, and with ORBALYX_SCREEN_GRAB the
 // whole screen (scripts/view-screenshots.sh runs it under Xvfb in both
 // themes and languages); ORBALYX_THEME and ORBALYX_LANGUAGE pick the
-// appearance and ORBALYX_SAMPLE a recording to replay instead of the
+// appearance and ORBALYX_SAMPLE an NMEA recording to replay instead of the
 // built-in one.
 class TestViewScreenshots : public QObject
 {
@@ -91,24 +90,26 @@ void TestViewScreenshots::replayWithViewsOpen()
     auto *keobin = main.findChild<KeobinParser *>();
     QVERIFY(parser && keobin);
     auto *reader = new nmea_reader;
-    auto *frame = new keobin_reader;
-    nmea_reader_clear(*reader);
-    keobin_reader_clear(*frame);
-    // Every byte to both parsers, as the receive road does, line by line
-    // with the event loop turning, as a live stream arrives.
+    std::memset(reader, 0, sizeof *reader);
+    auto *frames = new keobin_reader;
+    std::memset(frames, 0, sizeof *frames);
+    // Line by line with the event loop turning, as a live stream arrives:
+    // the raw block first, then every byte to both parsers.
     qsizetype start = 0;
     while (start < recording.size()) {
         qsizetype end = recording.indexOf('\n', start);
         end = end < 0 ? recording.size() : end + 1;
-        for (qsizetype i = start; i < end; ++i) {
-            parser->parseByte(*reader, recording[i]);
-            keobin->parseByte(*frame, uchar(recording[i]));
+        const QByteArray block = recording.mid(start, end - start);
+        Q_EMIT main.broadcastSerialData(block);
+        for (char c : block) {
+            parser->parseByte(*reader, c);
+            keobin->parseByte(*frames, uchar(c));
         }
         QCoreApplication::processEvents();
         start = end;
     }
     delete reader;
-    delete frame;
+    delete frames;
     // Read-outs and canvases show the latest values within 100 ms.
     QTest::qWait(250);
 
