@@ -1,9 +1,11 @@
 #include "DebugView.h"
 #include "HexView.h"
 #include "KeobinParser.h"
+#include "MessageView.h"
 #include "NmeaParser.h"
 #include "NmeaView.h"
 #include "ShellWindow.h"
+#include "message_view_wiring.h"
 #include "view_row.h"
 
 namespace {
@@ -24,6 +26,21 @@ const view_row rows[] = {
      [](const view_wiring &w, QWidget *v) {
          QObject::connect(w.keobin, &KeobinParser::broadcastKeobinMessage, view_as<HexView>(v),
                           &HexView::onKeobinMessage);
+     },
+     nullptr},
+    {8, "MessageView", make_view<MessageView>,
+     [](const view_wiring &w, QWidget *v) {
+         MessageView *view = view_as<MessageView>(v);
+         connectMessageViewNmea(w, view);
+         connectMessageViewNav(w, view);
+         connectMessageViewNav2(w, view);
+         connectMessageViewTim(w, view);
+         connectMessageViewRxm(w, view);
+         connectMessageViewAck(w, view);
+         connectMessageViewMsg(w, view);
+         connectMessageViewMon(w, view);
+         connectMessageViewAid(w, view);
+         QObject::connect(view, &MessageView::sendMessage, w.main, &ShellWindow::onSendSerialData);
      },
      nullptr},
     // Live blocks and replay chunks alike.

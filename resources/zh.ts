@@ -1220,6 +1220,97 @@
     </message>
   </context>
   <context>
+    <name>MessageView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>BANNER</source>
+      <translation>标题</translation>
+    </message>
+    <message>
+      <source>Nmea messages</source>
+      <translation>NMEA 消息</translation>
+    </message>
+    <message>
+      <source>GSA messages</source>
+      <translation>GSA 消息</translation>
+    </message>
+    <message>
+      <source>GSV messages</source>
+      <translation>GSV 消息</translation>
+    </message>
+    <message>
+      <source>NAV messages</source>
+      <translation>NAV 消息</translation>
+    </message>
+    <message>
+      <source>[Almanac,Ephemeris]: 0-Unavailable, 1-Unhealthy, 2-Out of date, 3-Valid</source>
+      <translation>[历书,星历]: 0-不可用, 1-不健康, 2-过期, 3-有效</translation>
+    </message>
+    <message>
+      <source>NAV2 Messages</source>
+      <translation>NAV2 消息</translation>
+    </message>
+    <message>
+      <source>TIM messages</source>
+      <translation>TIM 消息</translation>
+    </message>
+    <message>
+      <source>RXM messages</source>
+      <translation>RXM 消息</translation>
+    </message>
+    <message>
+      <source>ACK messages</source>
+      <translation>ACK 消息</translation>
+    </message>
+    <message>
+      <source>MSG messages</source>
+      <translation>MSG 消息</translation>
+    </message>
+    <message>
+      <source>Mon messages</source>
+      <translation>MON 消息</translation>
+    </message>
+    <message>
+      <source>AID messages</source>
+      <translation>AID 消息</translation>
+    </message>
+    <message>
+      <source>Coming soon</source>
+      <translation>即将推出</translation>
+    </message>
+    <message>
+      <source>Indicator of ACK or NACK</source>
+      <translation>ACK 或 NACK 指示</translation>
+    </message>
+    <message>
+      <source>Message View</source>
+      <translation>消息视图</translation>
+    </message>
+    <message>
+      <source>GPS satellites. Left-0, Right-1.</source>
+      <translation>GPS 卫星。左-0，右-1。</translation>
+    </message>
+    <message>
+      <source>BDS satellites. Left-0, Right-1.</source>
+      <translation>北斗卫星。左-0，右-1。</translation>
+    </message>
+    <message>
+      <source>Turn on</source>
+      <translation>打开</translation>
+    </message>
+    <message>
+      <source>Turn off</source>
+      <translation>关闭</translation>
+    </message>
+    <message>
+      <source>Single shot</source>
+      <translation>单次输出</translation>
+    </message>
+  </context>
+  <context>
     <name>NetworkDlg</name>
     <message>
       <source>Address:</source>
