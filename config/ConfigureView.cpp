@@ -16,7 +16,7 @@ namespace {
 
 struct TreeEntry
 {
-    const char *name; // column 0, translated
+    const char *name;    // column 0, translated
     const char *command; // column 1, as the receiver spells it
 };
 
@@ -161,8 +161,7 @@ void ConfigureView::onTreeItemChanged(QTreeWidgetItem *current, QTreeWidgetItem 
     if (!current)
         return;
     if (QTreeWidgetItem *parent = current->parent())
-        ui->labelBanner->setText(
-            QStringLiteral("%1 > %2").arg(parent->text(0), current->text(0)));
+        ui->labelBanner->setText(QStringLiteral("%1 > %2").arg(parent->text(0), current->text(0)));
     else
         ui->labelBanner->setText(current->text(0));
 

@@ -33,9 +33,9 @@ const MaskBit kSecondBand[] = {
     {&Ui::ConfigureView::checkBoxBds_B2B, 0x10}, {&Ui::ConfigureView::checkBoxQzss_L2, 0x20},
 };
 const MaskBit kThirdBand[] = {
-    {&Ui::ConfigureView::checkBoxGps_L5, 0x01},   {&Ui::ConfigureView::checkBoxGal_E5A, 0x08},
-    {&Ui::ConfigureView::checkBoxBds_B2A, 0x10},  {&Ui::ConfigureView::checkBoxQzss_L5, 0x20},
-    {&Ui::ConfigureView::checkBoxSbas_L5, 0x40},  {&Ui::ConfigureView::checkBoxIRnss_L5, 0x80},
+    {&Ui::ConfigureView::checkBoxGps_L5, 0x01},  {&Ui::ConfigureView::checkBoxGal_E5A, 0x08},
+    {&Ui::ConfigureView::checkBoxBds_B2A, 0x10}, {&Ui::ConfigureView::checkBoxQzss_L5, 0x20},
+    {&Ui::ConfigureView::checkBoxSbas_L5, 0x40}, {&Ui::ConfigureView::checkBoxIRnss_L5, 0x80},
 };
 
 // The "SM=" answer: one bit per signal.
@@ -63,9 +63,9 @@ const MaskBit kSignalMaskBits[] = {
 
 // The "MO=" answer: one bit per constellation.
 const MaskBit kConstellationBits[] = {
-    {&Ui::ConfigureView::checkBoxGps, 0x01},  {&Ui::ConfigureView::checkBoxBds, 0x02},
-    {&Ui::ConfigureView::checkBoxGln, 0x04},  {&Ui::ConfigureView::checkBoxGal, 0x08},
-    {&Ui::ConfigureView::checkBoxQzss, 0x10}, {&Ui::ConfigureView::checkBoxSbas, 0x20},
+    {&Ui::ConfigureView::checkBoxGps, 0x01},   {&Ui::ConfigureView::checkBoxBds, 0x02},
+    {&Ui::ConfigureView::checkBoxGln, 0x04},   {&Ui::ConfigureView::checkBoxGal, 0x08},
+    {&Ui::ConfigureView::checkBoxQzss, 0x10},  {&Ui::ConfigureView::checkBoxSbas, 0x20},
     {&Ui::ConfigureView::checkBoxIRnss, 0x40},
 };
 
@@ -123,7 +123,8 @@ void ConfigureView::initNmeaPages()
     {
         const char *text;
         int intervalMs;
-    } rates[] = {{"1Hz", 1000}, {"2Hz", 500}, {"4Hz", 250}, {"5Hz", 200}, {"10Hz", 100}, {"20Hz", 50}};
+    } rates[] = {{"1Hz", 1000}, {"2Hz", 500},  {"4Hz", 250},
+                 {"5Hz", 200},  {"10Hz", 100}, {"20Hz", 50}};
     for (const auto &rate : rates)
         ui->comboBoxUpdateRate->addItem(QString::fromLatin1(rate.text), rate.intervalMs);
     const int versions[] = {2, 5, 9};
@@ -142,9 +143,9 @@ void ConfigureView::initNmeaPages()
     m_reservedField = new QLineEdit(this);
     m_reservedField->hide();
     QLineEdit *const fields[14] = {
-        ui->lineEditSentence_1, ui->lineEditSentence_2,  ui->lineEditSentence_3,
-        ui->lineEditSentence_4, ui->lineEditSentence_5,  ui->lineEditSentence_6,
-        ui->lineEditSentence_7, ui->lineEditSentence_8,  ui->lineEditSentence_9,
+        ui->lineEditSentence_1,  ui->lineEditSentence_2, ui->lineEditSentence_3,
+        ui->lineEditSentence_4,  ui->lineEditSentence_5, ui->lineEditSentence_6,
+        ui->lineEditSentence_7,  ui->lineEditSentence_8, ui->lineEditSentence_9,
         ui->lineEditSentence_10, m_reservedField,        m_reservedField,
         ui->lineEditSentence_11, ui->lineEditSentence_12};
     const QString statusTip =
@@ -175,8 +176,8 @@ QByteArray ConfigureView::nmeaPageMessage(int pageId)
         return sentence(QStringLiteral("PKEO01,%1").arg(ui->comboBoxBaudrate->currentIndex()));
     }
     case PageUpdateRate:
-        return sentence(
-            QStringLiteral("PKEO02,%1").arg(ui->comboBoxUpdateRate->currentData(kDataRole).toInt()));
+        return sentence(QStringLiteral("PKEO02,%1")
+                            .arg(ui->comboBoxUpdateRate->currentData(kDataRole).toInt()));
     case PageSentences:
         return nmea_make_sentence(sentencesBody());
     case PageConstellation:
@@ -229,8 +230,10 @@ QByteArray ConfigureView::ccrmoBody() const
 {
     const int mode = ui->comboBoxCCRMO_mode->currentIndex();
     // Hide all and show all name no sentence; the hiding modes need no rate.
-    const QString name = (mode == 2 || mode == 3) ? QString() : ui->lineEditCCRMO_sen->text().left(16);
-    const QString freq = (mode == 0 || mode == 2) ? QString() : ui->lineEditCCRMO_freq->text().left(16);
+    const QString name =
+        (mode == 2 || mode == 3) ? QString() : ui->lineEditCCRMO_sen->text().left(16);
+    const QString freq =
+        (mode == 0 || mode == 2) ? QString() : ui->lineEditCCRMO_freq->text().left(16);
     return QStringLiteral("CCRMO,%1,%2,%3").arg(name).arg(mode + 1).arg(freq).toLocal8Bit();
 }
 
