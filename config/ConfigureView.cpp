@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QMenu>
+#include <QStyle>
 #include <QTimerEvent>
 #include <cstring>
 #include <iterator>
@@ -151,9 +152,38 @@ void ConfigureView::initTreeWidget()
     addTop(QT_TR_NOOP("Custom message"), PageCustom);
     addTop(QT_TR_NOOP("Send file"), PageSendFile);
 
+    fitTreeColumns();
+
     connect(tree, &QTreeWidget::currentItemChanged, this, &ConfigureView::onTreeItemChanged);
     tree->setCurrentItem(nmea);
     tree->expandAll();
+}
+
+// 120 and 70 pixels hold the names in the usual fonts; a wider font (or a
+// longer translation) widens the columns and the tree rather than eliding the
+// names of the commands.
+void ConfigureView::fitTreeColumns()
+{
+    QTreeWidget *tree = ui->treeWidget;
+    const QFontMetrics fm(tree->font());
+    const int margin =
+        2 * tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 8;
+    int name = 0;
+    int command = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        // The root's branch marks take one indentation, each level one more.
+        const int indent = ((*it)->parent() ? 2 : 1) * tree->indentation();
+        name = qMax(name, indent + fm.horizontalAdvance((*it)->text(0)) + margin);
+        command = qMax(command, fm.horizontalAdvance((*it)->text(1)) + margin);
+    }
+    name = qMax(120, name);
+    command = qMax(70, command);
+    tree->setColumnWidth(0, name);
+    tree->setColumnWidth(1, command);
+    const int chrome = 2 * tree->frameWidth() +
+                       tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+    tree->setMaximumWidth(qMax(235, name + command + chrome));
+    tree->setMinimumWidth(qMin(tree->maximumWidth(), name + command + chrome));
 }
 
 void ConfigureView::onTreeItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *)

@@ -172,6 +172,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void fitTreeColumns();
     // Pages 1 to 11: the NMEA command pages.
     void initNmeaPages();
     QByteArray nmeaPageMessage(int pageId);
