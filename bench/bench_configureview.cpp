@@ -13,7 +13,6 @@
 #include "NmeaParser.h"
 #include "ViewFactory.h"
 #include "bench_road.h"
-#include "dialog_hooks.h"
 #include "ui_ConfigureView.h"
 
 #include <QAction>
@@ -87,30 +86,17 @@ const QByteArray &recording()
 void BM_ReplayMaximum(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("recording.dat"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(recording()) != recording().size()) {
-            state.SkipWithError("cannot write the recording");
-            return;
-        }
-    }
-    dialog_hooks::setOpenFileHook(
-        [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
-
     MainWindow window;
     window.resize(1500, 950);
     window.show();
     if (state.range(0))
         QMetaObject::invokeMethod(&window, "onSubwndToolbtnClicked", Q_ARG(int, 6));
     state.counters["views"] = double(window.findChild<QMdiArea *>()->subWindowList().size());
-    QToolButton *play = nullptr;
-    for (QToolButton *b : window.findChildren<QToolButton *>())
-        if (b->toolTip() == QStringLiteral("Replay"))
-            play = b;
-    for (QAction *act : play->menu()->actions())
-        if (act->data().toInt() == 5)
-            act->trigger();
+    QToolButton *play = bench::replay_at_maximum(window, dir, recording());
+    if (!play) {
+        state.SkipWithError("cannot write the recording");
+        return;
+    }
 
     double best = 0;
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include "ReceiverDeviceModel.h"
 #include "SimulatedReceiver.h"
 #include "keobin_reader.h"
+#include "view_test_support.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -44,13 +45,7 @@ private Q_SLOTS:
     void answersKeepTheLineRate();
 
 private:
-    template <class T> T *w(const char *name) const
-    {
-        T *child = m_view->findChild<T *>(QLatin1String(name));
-        if (!child)
-            qFatal("no widget %s", name);
-        return child;
-    }
+    template <class T> T *w(const char *name) const { return view_test_child<T>(m_view, name); }
     QTreeWidgetItem *item(int pageId) const;
     void select(int pageId) { w<QTreeWidget>("treeWidget")->setCurrentItem(item(pageId)); }
     QSerialPort *port() const { return m_main->serialPortObject(); }

@@ -70,10 +70,7 @@ private Q_SLOTS:
 private:
     template <class T> T *w(const char *name) const
     {
-        T *child = m_view->findChild<T *>(QLatin1String(name));
-        if (!child)
-            qFatal("no widget %s", name);
-        return child;
+        return view_test_child<T>(m_view.get(), name);
     }
     QTreeWidget *tree() const { return w<QTreeWidget>("treeWidget"); }
     QTreeWidgetItem *item(int pageId) const;

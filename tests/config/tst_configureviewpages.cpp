@@ -5,12 +5,12 @@
 // view screenshots (run under Xvfb with QT_QPA_PLATFORM=xcb to look at them).
 #include "ConfigureView.h"
 #include "appearance.h"
+#include "view_test_support.h"
 
 #include <QDir>
 #include <QImage>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QTranslator>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -27,15 +27,7 @@ void TestConfigureViewPages::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    QSettings settings;
-    settings.clear();
-    const QByteArray theme = qgetenv("ORBALYX_THEME");
-    const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
-    settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
-    settings.setValue(QStringLiteral("Language"), language.isEmpty() ? "en" : language.constData());
-    settings.sync();
-    static QTranslator translator;
-    setupAppearance(translator);
+    view_test_appearance_from_environment();
 }
 
 void TestConfigureViewPages::everyPageFitsAndDraws()
@@ -72,9 +64,10 @@ void TestConfigureViewPages::everyPageFitsAndDraws()
                 colours.insert(img.pixel(x, y));
         QVERIFY2(colours.size() > 8, qPrintable(page->objectName()));
         if (!dir.isEmpty())
-            img.save(QDir(dir).filePath(
-                QStringLiteral("%1-%2-%3.png").arg(prefix).arg(pages, 2, 10, QLatin1Char('0'))
-                    .arg(page->objectName())));
+            img.save(QDir(dir).filePath(QStringLiteral("%1-%2-%3.png")
+                                            .arg(prefix)
+                                            .arg(pages, 2, 10, QLatin1Char('0'))
+                                            .arg(page->objectName())));
     }
     QCOMPARE(pages, 28);
 }
