@@ -2546,4 +2546,51 @@
       <translation>换行数：</translation>
     </message>
   </context>
+  <context>
+    <name>ubf_section_table</name>
+    <message>
+      <source>The file is good.</source>
+      <translation>文件完好。</translation>
+    </message>
+    <message>
+      <source>Not a UBF file: no "VQ" at its start.</source>
+      <translation>不是 UBF 文件：开头没有“VQ”。</translation>
+    </message>
+    <message>
+      <source>Section %1: the header is cut short.</source>
+      <translation>第 %1 段：文件头不完整。</translation>
+    </message>
+    <message>
+      <source>Section %1: the header size is below 256.</source>
+      <translation>第 %1 段：文件头大小小于 256。</translation>
+    </message>
+    <message>
+      <source>Section %1: the length is below 5.</source>
+      <translation>第 %1 段：长度小于 5。</translation>
+    </message>
+    <message>
+      <source>Section %1: more than 32767 packages.</source>
+      <translation>第 %1 段：超过 32767 个数据包。</translation>
+    </message>
+    <message>
+      <source>Section %1: the image runs past the end of the file.</source>
+      <translation>第 %1 段：镜像超出文件末尾。</translation>
+    </message>
+    <message>
+      <source>Section %1: the image fails its CRC-32.</source>
+      <translation>第 %1 段：镜像 CRC-32 校验失败。</translation>
+    </message>
+    <message>
+      <source>Section %1: the image is too short for its chip.</source>
+      <translation>第 %1 段：镜像太短，缺少芯片字段。</translation>
+    </message>
+    <message>
+      <source>The file holds nothing to send.</source>
+      <translation>文件中没有可发送的内容。</translation>
+    </message>
+    <message>
+      <source>Not enough memory for the file.</source>
+      <translation>内存不足，无法载入文件。</translation>
+    </message>
+  </context>
 </TS>
