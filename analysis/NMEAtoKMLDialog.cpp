@@ -70,6 +70,21 @@ bool same_file(const QString &a, const QString &b)
 
 } // namespace
 
+void nmea_to_kml_connect(NmeaParser *p, KmlCreator *w)
+{
+    QObject::connect(p, &NmeaParser::broadcastGnssLatlong, w, &KmlCreator::onGnssLatlong);
+    QObject::connect(p, &NmeaParser::broadcastGnssTime, w, &KmlCreator::onGnssTime);
+    QObject::connect(p, &NmeaParser::broadcastGnssAltitude, w, &KmlCreator::onGnssAltitude);
+    QObject::connect(p, &NmeaParser::broadcastGnssVelocity, w, &KmlCreator::onGnssVelocity);
+    QObject::connect(p, &NmeaParser::broadcastGnssDate, w, &KmlCreator::onGnssDate);
+    QObject::connect(p, &NmeaParser::broadcastGnssHDop, w, &KmlCreator::onGnssHDOP);
+    QObject::connect(p, &NmeaParser::broadcastNumSvInUse, w, &KmlCreator::onNumSvInUse);
+    QObject::connect(p, &NmeaParser::broadcastGnssFixQuality, w, &KmlCreator::onGnssFixQuality);
+    QObject::connect(p, &NmeaParser::broadcastGnssFixMode, w, &KmlCreator::onGnssFixMode);
+    QObject::connect(p, &NmeaParser::broadcastGnssStd, w, &KmlCreator::onGnssStd);
+    QObject::connect(p, &NmeaParser::broadcastGnssSatellites, w, &KmlCreator::onGnssSatellites);
+}
+
 NMEAtoKMLDialog::NMEAtoKMLDialog(QWidget *parent) : QDialog(parent), ui(new Ui::NMEAtoKMLDialog)
 {
     ui->setupUi(this);
@@ -302,19 +317,7 @@ bool NMEAtoKMLDialog::convert(QString nmea_path, QString kml_path, QString tag, 
     nmea_reader_clear(*reader);
     parser->set_decode(decode);
 
-    NmeaParser *p = parser.get();
-    KmlCreator *w = writer.get();
-    connect(p, &NmeaParser::broadcastGnssLatlong, w, &KmlCreator::onGnssLatlong);
-    connect(p, &NmeaParser::broadcastGnssTime, w, &KmlCreator::onGnssTime);
-    connect(p, &NmeaParser::broadcastGnssAltitude, w, &KmlCreator::onGnssAltitude);
-    connect(p, &NmeaParser::broadcastGnssVelocity, w, &KmlCreator::onGnssVelocity);
-    connect(p, &NmeaParser::broadcastGnssDate, w, &KmlCreator::onGnssDate);
-    connect(p, &NmeaParser::broadcastGnssHDop, w, &KmlCreator::onGnssHDOP);
-    connect(p, &NmeaParser::broadcastNumSvInUse, w, &KmlCreator::onNumSvInUse);
-    connect(p, &NmeaParser::broadcastGnssFixQuality, w, &KmlCreator::onGnssFixQuality);
-    connect(p, &NmeaParser::broadcastGnssFixMode, w, &KmlCreator::onGnssFixMode);
-    connect(p, &NmeaParser::broadcastGnssStd, w, &KmlCreator::onGnssStd);
-    connect(p, &NmeaParser::broadcastGnssSatellites, w, &KmlCreator::onGnssSatellites);
+    nmea_to_kml_connect(parser.get(), writer.get());
 
     ui->pushButtonCreate->setText(tr("Stop"));
 
