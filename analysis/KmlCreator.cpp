@@ -29,7 +29,10 @@ public:
         static const locale_t c_locale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
         previous = uselocale(c_locale);
     }
-    ~CNumericScope() { uselocale(previous); }
+    ~CNumericScope()
+    {
+        uselocale(previous);
+    }
 
 private:
     locale_t previous;
@@ -108,9 +111,9 @@ const char k_stylesheet[] =
 
 const char k_public_icon[] = "https://maps.google.com/mapfiles/kml/shapes/placemark_circle.png";
 
-const char *const k_quality_names[] = {"AUTO", "DIFF", "PPS", "RTKFIX", "RTKFLOAT", "ESTI",
-                                       "OTHERS"};
-const QColor k_quality_colors[] = {{46, 204, 113}, {52, 152, 219}, {143, 86, 59}, {155, 89, 182},
+const char *const k_quality_names[] = {"AUTO",     "DIFF", "PPS",   "RTKFIX",
+                                       "RTKFLOAT", "ESTI", "OTHERS"};
+const QColor k_quality_colors[] = {{46, 204, 113}, {52, 152, 219}, {143, 86, 59},  {155, 89, 182},
                                    {241, 196, 15}, {211, 84, 0},   {149, 165, 166}};
 
 char printable_or_question(char c)
@@ -521,8 +524,8 @@ void KmlCreator::putPoly(gnss_latlong latlong, double std_lat, double std_long,
     for (int k = 0; k < 16; ++k) {
         const double theta = 2 * k * 3.14159265358979323846 * 0.0625;
         points[k].lat = lat + std_lat / 111000 * std::sin(theta);
-        points[k].lon = lon + std_long / 111000 / std::cos(lat * 0.017453292519943295) *
-                                  std::cos(theta);
+        points[k].lon =
+            lon + std_long / 111000 / std::cos(lat * 0.017453292519943295) * std::cos(theta);
         points[k].valid = 1;
     }
     QByteArray text(

@@ -61,8 +61,8 @@ class KmlCreator : public QObject
     Q_OBJECT
 
 public:
-    KmlCreator(const QString &fileName, bool includeSatellites, bool asciiLite,
-               bool includeErrors, const QString &name, QObject *parent = nullptr);
+    KmlCreator(const QString &fileName, bool includeSatellites, bool asciiLite, bool includeErrors,
+               const QString &name, QObject *parent = nullptr);
     ~KmlCreator() override;
 
     // Writes the two closing lines, without the epoch still open, and closes

@@ -53,9 +53,9 @@ QString tag_of(const QFileInfo &info)
 
 bool is_log_suffix(const QString &suffix)
 {
-    static const QStringList suffixes = {
-        QStringLiteral("txt"), QStringLiteral("log"), QStringLiteral("dat"),
-        QStringLiteral("bin"), QStringLiteral("ubx"), QStringLiteral("nmea")};
+    static const QStringList suffixes = {QStringLiteral("txt"), QStringLiteral("log"),
+                                         QStringLiteral("dat"), QStringLiteral("bin"),
+                                         QStringLiteral("ubx"), QStringLiteral("nmea")};
     return suffixes.contains(suffix.toLower());
 }
 
@@ -139,9 +139,9 @@ NMEAtoKMLDialog::~NMEAtoKMLDialog()
 
 void NMEAtoKMLDialog::on_pushButtonAddNMEA_clicked()
 {
-    const QStringList files = dialog_hooks::openFileNames(
-        this, QStringLiteral("Select an NMEA file"), lastPath,
-        QStringLiteral("TXT(*.txt);;All Files(*.*)"));
+    const QStringList files =
+        dialog_hooks::openFileNames(this, QStringLiteral("Select an NMEA file"), lastPath,
+                                    QStringLiteral("TXT(*.txt);;All Files(*.*)"));
     for (const QString &fn : files) {
         addNmeaFile(fn);
         lastPath = fn;
@@ -276,9 +276,9 @@ void NMEAtoKMLDialog::on_pushButtonCreate_clicked()
 bool NMEAtoKMLDialog::convert(QString nmea_path, QString kml_path, QString tag, QColor color)
 {
     auto parser = std::make_unique<NmeaParser>();
-    auto writer = std::make_unique<KmlCreator>(
-        kml_path, ui->checkBoxIncludeSates->isChecked(), ui->radioButtonAscii->isChecked(),
-        ui->checkBoxIncludeErrors->isChecked(), tag);
+    auto writer = std::make_unique<KmlCreator>(kml_path, ui->checkBoxIncludeSates->isChecked(),
+                                               ui->radioButtonAscii->isChecked(),
+                                               ui->checkBoxIncludeErrors->isChecked(), tag);
     const int iconType = ui->comboBoxIconType->currentIndex();
 
     if (nmeaFile.isOpen())
@@ -298,10 +298,10 @@ bool NMEAtoKMLDialog::convert(QString nmea_path, QString kml_path, QString tag, 
         return fail(tr("Can not write KML file."));
 
     if (!yesToAll && QFile::exists(kml_path)) {
-        const QMessageBox::StandardButton answer = dialog_hooks::messageBox(
-            this, QMessageBox::Question, tr("Question"),
-            tr("KML file is already exists, override it?"),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
+        const QMessageBox::StandardButton answer =
+            dialog_hooks::messageBox(this, QMessageBox::Question, tr("Question"),
+                                     tr("KML file is already exists, override it?"),
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
         if (answer == QMessageBox::YesToAll)
             yesToAll = true;
         else if (answer != QMessageBox::Yes)

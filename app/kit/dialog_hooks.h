@@ -21,8 +21,8 @@ using MessageBoxHook = std::function<QMessageBox::StandardButton(
     QMessageBox::StandardButtons buttons)>;
 using FileDialogHook = std::function<QString(QWidget *parent, const QString &caption,
                                              const QString &dir, const QString &filter)>;
-using FilesDialogHook = std::function<QStringList(
-    QWidget *parent, const QString &caption, const QString &dir, const QString &filter)>;
+using FilesDialogHook = std::function<QStringList(QWidget *parent, const QString &caption,
+                                                  const QString &dir, const QString &filter)>;
 using OpenUrlHook = std::function<bool(const QUrl &url)>;
 using ExecDialogHook = std::function<int(QDialog *dialog)>;
 

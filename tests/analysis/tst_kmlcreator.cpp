@@ -156,10 +156,8 @@ void TestKmlCreator::fixRates_data()
     QTest::addColumn<int>("hz");
     QTest::addColumn<int>("epochs");
     QTest::addColumn<QStringList>("times");
-    QTest::newRow("1 Hz") << 1 << 3
-                          << QStringList{"12:00:00.000", "12:00:01.000", "12:00:02.000"};
-    QTest::newRow("2 Hz") << 2 << 6
-                          << QStringList{"12:00:00.000", "12:00:01.000", "12:00:02.000"};
+    QTest::newRow("1 Hz") << 1 << 3 << QStringList{"12:00:00.000", "12:00:01.000", "12:00:02.000"};
+    QTest::newRow("2 Hz") << 2 << 6 << QStringList{"12:00:00.000", "12:00:01.000", "12:00:02.000"};
     QTest::newRow("5 Hz") << 5 << 10
                           << QStringList{"12:00:00.000", "12:00:00.600", "12:00:01.200",
                                          "12:00:01.800"};
@@ -194,17 +192,17 @@ void TestKmlCreator::epochEdges_data()
     const int noon = 12 * 3600 * 1000;
     QTest::newRow("0.5 s stays") << QList<int>{noon, noon + 500} << QList<int>{1, 1}
                                  << QList<int>{0};
-    QTest::newRow("0.501 s closes") << QList<int>{noon, noon + 501} << QList<int>{1, 1}
-                                    << QList<int>{0, 1};
+    QTest::newRow("0.501 s closes")
+        << QList<int>{noon, noon + 501} << QList<int>{1, 1} << QList<int>{0, 1};
     QTest::newRow("invalid time neither closes nor enters")
         << QList<int>{noon, noon + 2000, noon + 2400} << QList<int>{1, 0, 1} << QList<int>{0, 2};
-    QTest::newRow("backward jump closes") << QList<int>{noon, noon - 600} << QList<int>{1, 1}
-                                          << QList<int>{0, 1};
+    QTest::newRow("backward jump closes")
+        << QList<int>{noon, noon - 600} << QList<int>{1, 1} << QList<int>{0, 1};
     QTest::newRow("midnight closes")
         << QList<int>{86399800, 0, 200} << QList<int>{1, 1, 1} << QList<int>{0, 1};
     // The first time is compared with 00:00:00.000.
-    QTest::newRow("start within 0.5 s of midnight") << QList<int>{300, 1300} << QList<int>{1, 1}
-                                                    << QList<int>{0, 1};
+    QTest::newRow("start within 0.5 s of midnight")
+        << QList<int>{300, 1300} << QList<int>{1, 1} << QList<int>{0, 1};
 }
 
 void TestKmlCreator::epochEdges()
@@ -306,16 +304,26 @@ void TestKmlCreator::styleIds_data()
     QTest::addColumn<char>("quality");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("color");
-    QTest::newRow("1") << '1' << "AUTO" << "FF71CC2E";
-    QTest::newRow("2") << '2' << "DIFF" << "FFDB9834";
-    QTest::newRow("3") << '3' << "PPS" << "FF3B568F";
-    QTest::newRow("4") << '4' << "RTKFIX" << "FFB6599B";
-    QTest::newRow("5") << '5' << "RTKFLOAT" << "FF0FC4F1";
-    QTest::newRow("6") << '6' << "ESTI" << "FF0054D3";
-    QTest::newRow("0") << '0' << "OTHERS" << "FFA6A595";
-    QTest::newRow("7") << '7' << "OTHERS" << "FFA6A595";
-    QTest::newRow("?") << '?' << "OTHERS" << "FFA6A595";
-    QTest::newRow("NUL") << char(0) << "OTHERS" << "FFA6A595";
+    QTest::newRow("1") << '1' << "AUTO"
+                       << "FF71CC2E";
+    QTest::newRow("2") << '2' << "DIFF"
+                       << "FFDB9834";
+    QTest::newRow("3") << '3' << "PPS"
+                       << "FF3B568F";
+    QTest::newRow("4") << '4' << "RTKFIX"
+                       << "FFB6599B";
+    QTest::newRow("5") << '5' << "RTKFLOAT"
+                       << "FF0FC4F1";
+    QTest::newRow("6") << '6' << "ESTI"
+                       << "FF0054D3";
+    QTest::newRow("0") << '0' << "OTHERS"
+                       << "FFA6A595";
+    QTest::newRow("7") << '7' << "OTHERS"
+                       << "FFA6A595";
+    QTest::newRow("?") << '?' << "OTHERS"
+                       << "FFA6A595";
+    QTest::newRow("NUL") << char(0) << "OTHERS"
+                         << "FFA6A595";
 }
 
 void TestKmlCreator::styleIds()
@@ -356,20 +364,21 @@ void TestKmlCreator::descriptionsOfAnEmptyEpoch()
                             "\n\n UTC: NULL\nDATE: NULL\n LAT: NULL\nLONG: NULL\n ALT: \nHDOP: "
                             "\nVELO: \nSATE: 0/0\nFLAG: \n\nSVID F C/N0\n</pre></body>]]>"));
     const QString html = writer.getDescription(node.get());
-    QVERIFY(html.startsWith(QStringLiteral("<![CDATA[<link rel=\"stylesheet\" href=\"data:text/css,")));
-    QVERIFY(html.endsWith(
-        QStringLiteral("<style>table{width:100%;border-collapse:collapse;}tr:nth-child(even){"
-                       "background-color: #e2e2e2;}</style><h3>GNSS:</h3><table "
-                       "border=1><tr><th>Time</th><td>NULL</td></tr><tr><th>Date</th><td>NULL</"
-                       "td></tr><tr><th>Latitude</th><td>NULL</td></tr><tr><th>Longitude</"
-                       "th><td>NULL</td></tr><tr><th>Altitude</th><td>NULL</td></tr><tr><th>HDOP</"
-                       "th><td>NULL</td></tr><tr><th>Speed</th><td>NULL</td></tr><tr><th>Heading</"
-                       "th><td>NULL</td></tr><tr><th>SvInUse</th><td>NULL</td></tr><tr><th>SvInView</"
-                       "th><td>NULL</td></tr><tr><th>Quality</th><td>NULL</td></tr><tr><th>FixMode</"
-                       "th><td>NULL</td></tr></table>]]>")));
+    QVERIFY(
+        html.startsWith(QStringLiteral("<![CDATA[<link rel=\"stylesheet\" href=\"data:text/css,")));
+    QVERIFY(html.endsWith(QStringLiteral(
+        "<style>table{width:100%;border-collapse:collapse;}tr:nth-child(even){"
+        "background-color: #e2e2e2;}</style><h3>GNSS:</h3><table "
+        "border=1><tr><th>Time</th><td>NULL</td></tr><tr><th>Date</th><td>NULL</"
+        "td></tr><tr><th>Latitude</th><td>NULL</td></tr><tr><th>Longitude</"
+        "th><td>NULL</td></tr><tr><th>Altitude</th><td>NULL</td></tr><tr><th>HDOP</"
+        "th><td>NULL</td></tr><tr><th>Speed</th><td>NULL</td></tr><tr><th>Heading</"
+        "th><td>NULL</td></tr><tr><th>SvInUse</th><td>NULL</td></tr><tr><th>SvInView</"
+        "th><td>NULL</td></tr><tr><th>Quality</th><td>NULL</td></tr><tr><th>FixMode</"
+        "th><td>NULL</td></tr></table>]]>")));
     // The stylesheet is inline and defines every class the bars use.
-    for (const char *cls : {".w3-light-grey{", ".w3-container{", ".w3-left{", ".w3-blue{",
-                            ".w3-grey{"})
+    for (const char *cls :
+         {".w3-light-grey{", ".w3-container{", ".w3-left{", ".w3-blue{", ".w3-grey{"})
         QVERIFY2(html.contains(QLatin1String(cls)), cls);
     QVERIFY(!html.contains(QLatin1String("http")));
 }
@@ -378,9 +387,8 @@ void TestKmlCreator::descriptionsOfAnEmptyEpoch()
 // carry over.
 void TestKmlCreator::satellitesAddUpOverGroups()
 {
-    const QByteArray gpsGroup =
-        nmea_make_sentence("GPGSV,1,1,02,01,45,090,40,02,30,180,35") +
-        nmea_make_sentence("GPGSA,A,3,01,,,,,,,,,,,,1.5,0.9,1.2");
+    const QByteArray gpsGroup = nmea_make_sentence("GPGSV,1,1,02,01,45,090,40,02,30,180,35") +
+                                nmea_make_sentence("GPGSA,A,3,01,,,,,,,,,,,,1.5,0.9,1.2");
     const QByteArray glnGroup = nmea_make_sentence("GLGSV,1,1,01,65,20,045,28");
     QByteArray log;
     log += nmea_make_sentence("GPGGA,120000.00,3110.1000,N,12130.2000,E,1,01,0.9,12.3,M,8.0,M,,");
@@ -478,8 +486,9 @@ void TestKmlCreator::localIcon()
     const QString out = path("icon.kml");
     {
         KmlCreator writer(out, false, true, false, QString());
-        QCOMPARE(writer.iconUrl(0),
-                 QStringLiteral("https://maps.google.com/mapfiles/kml/shapes/placemark_circle.png"));
+        QCOMPARE(
+            writer.iconUrl(0),
+            QStringLiteral("https://maps.google.com/mapfiles/kml/shapes/placemark_circle.png"));
         QVERIFY(writer.begin());
         writer.setStyle(Qt::red, 1, false);
         writer.end();

@@ -55,7 +55,8 @@ bool kml_well_formed(const QString &path, QString *errors)
 int kml_count(const QString &path, const char *xpath)
 {
     QProcess lint;
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QString::fromLatin1(xpath), path});
+    lint.start(QStringLiteral("xmllint"),
+               {QStringLiteral("--xpath"), QString::fromLatin1(xpath), path});
     if (!lint.waitForFinished(30000) || lint.exitCode() != 0)
         return -1;
     bool ok = false;
