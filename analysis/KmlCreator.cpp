@@ -159,6 +159,15 @@ void append_longitude(QByteArray &out, const kml_node &n)
         out += "NULL";
 }
 
+// The first value of an epoch wins.
+template <typename T> void take_first(kml_node &node, uint32_t bit, T &field, const T &value)
+{
+    if (node.flags & bit)
+        return;
+    field = value;
+    node.flags |= bit;
+}
+
 bool sate_listed(const gnss_sate &s)
 {
     return s.valid && s.updated;
@@ -592,66 +601,46 @@ void KmlCreator::onGnssTime(gnss_time time)
 
 void KmlCreator::onGnssLatlong(gnss_latlong latlong)
 {
-    if (!latlong.valid || (node.flags & KML_NODE_LATLONG))
-        return;
-    node.latlong = latlong;
-    node.flags |= KML_NODE_LATLONG;
+    if (latlong.valid)
+        take_first(node, KML_NODE_LATLONG, node.latlong, latlong);
 }
 
 void KmlCreator::onGnssAltitude(gnss_altitude altitude)
 {
-    if (!altitude.valid || (node.flags & KML_NODE_ALTITUDE))
-        return;
-    node.altitude = altitude;
-    node.flags |= KML_NODE_ALTITUDE;
+    if (altitude.valid)
+        take_first(node, KML_NODE_ALTITUDE, node.altitude, altitude);
 }
 
 void KmlCreator::onGnssVelocity(gnss_velocity velocity)
 {
-    if (!velocity.valid || (node.flags & KML_NODE_VELOCITY))
-        return;
-    node.velocity = velocity;
-    node.flags |= KML_NODE_VELOCITY;
+    if (velocity.valid)
+        take_first(node, KML_NODE_VELOCITY, node.velocity, velocity);
 }
 
 void KmlCreator::onGnssDate(gnss_date date)
 {
-    if (!date.valid || (node.flags & KML_NODE_DATE))
-        return;
-    node.date = date;
-    node.flags |= KML_NODE_DATE;
+    if (date.valid)
+        take_first(node, KML_NODE_DATE, node.date, date);
 }
 
 void KmlCreator::onGnssHDOP(double hdop)
 {
-    if (node.flags & KML_NODE_HDOP)
-        return;
-    node.hdop = hdop;
-    node.flags |= KML_NODE_HDOP;
+    take_first(node, KML_NODE_HDOP, node.hdop, hdop);
 }
 
 void KmlCreator::onNumSvInUse(int numSvInUse)
 {
-    if (node.flags & KML_NODE_SV_IN_USE)
-        return;
-    node.num_sv_in_use = numSvInUse;
-    node.flags |= KML_NODE_SV_IN_USE;
+    take_first(node, KML_NODE_SV_IN_USE, node.num_sv_in_use, int32_t(numSvInUse));
 }
 
 void KmlCreator::onGnssFixQuality(fix_quality quality)
 {
-    if (node.flags & KML_NODE_QUALITY)
-        return;
-    node.quality = printable_or_question(quality);
-    node.flags |= KML_NODE_QUALITY;
+    take_first(node, KML_NODE_QUALITY, node.quality, printable_or_question(quality));
 }
 
 void KmlCreator::onGnssFixMode(fix_mode fixmode)
 {
-    if (node.flags & KML_NODE_MODE)
-        return;
-    node.mode = printable_or_question(fixmode);
-    node.flags |= KML_NODE_MODE;
+    take_first(node, KML_NODE_MODE, node.mode, printable_or_question(fixmode));
 }
 
 void KmlCreator::onGnssSatellites(const gnss_sate_table &satetable)

@@ -126,9 +126,9 @@ void BM_DialogStall(benchmark::State &state)
             file.write(NmeaStreamGenerator::generate(k_piece_epochs, first, true));
     }
     const double megabytes = QFileInfo(log).size() / 1e6;
-    dialog_hooks::setMessageBoxHook(
-        [](QWidget *, QMessageBox::Icon, const QString &, const QString &,
-           QMessageBox::StandardButtons) { return QMessageBox::Yes; });
+    dialog_hooks::setMessageBoxHook([](QWidget *, QMessageBox::Icon, const QString &,
+                                       const QString &,
+                                       QMessageBox::StandardButtons) { return QMessageBox::Yes; });
     for (auto _ : state) {
         NMEAtoKMLDialog dlg;
         dlg.findChild<QCheckBox *>(QStringLiteral("checkBoxAutoOpenKML"))->setChecked(false);
@@ -143,8 +143,7 @@ void BM_DialogStall(benchmark::State &state)
         state.SetIterationTime(seconds);
         state.counters["MB/s"] = megabytes / seconds;
         state.counters["lag_max_ms"] = lags.empty() ? 0 : lags.back();
-        state.counters["busy_lag_max_ms"] =
-            probe.busyLags().empty() ? 0 : probe.busyLags().back();
+        state.counters["busy_lag_max_ms"] = probe.busyLags().empty() ? 0 : probe.busyLags().back();
         state.counters["ticks"] = double(lags.size());
     }
     QFile::remove(log);

@@ -6,6 +6,7 @@
 #include "appearance.h"
 #include "dialog_hooks.h"
 #include "kml_test_support.h"
+#include "window_test_support.h"
 
 #include <QCheckBox>
 #include <QLoggingCategory>
@@ -14,7 +15,6 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QtTest>
 
 class TestNmeaToKmlScreenshot : public QObject
@@ -27,19 +27,8 @@ private Q_SLOTS:
 
 void TestNmeaToKmlScreenshot::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    QSettings settings;
-    settings.clear();
-    const QByteArray theme = qgetenv("ORBALYX_THEME");
-    const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
-    settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
-    settings.setValue(QStringLiteral("Language"), language.isEmpty() ? "en" : language.constData());
-    settings.setValue(QStringLiteral("Nmea2Kml/AutoOpenKML"), false);
-    settings.sync();
-    static QTranslator translator;
-    setupAppearance(translator);
+    screenshot_appearance({{QStringLiteral("Nmea2Kml/AutoOpenKML"), false}});
 }
 
 void TestNmeaToKmlScreenshot::whileConverting()
