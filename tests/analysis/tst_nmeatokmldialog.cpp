@@ -101,6 +101,7 @@ private Q_SLOTS:
     void overwrite_data();
     void overwrite();
     void stopInTheMiddle();
+    void closingStopsTheRun();
     void autoOpenThroughTheDesktop();
     void failures_data();
     void failures();
@@ -389,6 +390,34 @@ void TestNmeaToKmlDialog::stopInTheMiddle()
     QVERIFY2(kml_well_formed(path("long.kml"), &errors), qPrintable(errors));
     const int points = kml_points(path("long.kml"));
     QVERIFY2(points > 0 && points < 3000, qPrintable(QString::number(points)));
+}
+
+// Closed from its frame in the middle of a run, as the main window runs it:
+// modal and deleted on close.
+void TestNmeaToKmlDialog::closingStopsTheRun()
+{
+    kml_fixture f;
+    f.epochs = 3000;
+    QVERIFY(writeFile(path("long.txt"), kml_fixture_log(f)));
+    auto *dlg = new NMEAtoKMLDialog;
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<NMEAtoKMLDialog> alive(dlg);
+    add(*dlg, path("long.txt"));
+    bool closed = false;
+    connect(bar(*dlg, 0), &QProgressBar::valueChanged, this, [&](int value) {
+        if (value >= 30 && !closed) {
+            closed = true;
+            QTimer::singleShot(0, dlg, &QWidget::close);
+        }
+    });
+    QTimer::singleShot(0, child<QPushButton>(*dlg, "pushButtonCreate"), &QPushButton::click);
+    dlg->exec();
+    QVERIFY(closed);
+    QTRY_VERIFY(alive.isNull());
+    QVERIFY(opened.isEmpty());
+    QVERIFY(kml_well_formed(path("long.kml")));
+    QVERIFY(kml_points(path("long.kml")) < 3000);
+    QVERIFY(QSettings().contains(QStringLiteral("Nmea2Kml/IconType")));
 }
 
 void TestNmeaToKmlDialog::autoOpenThroughTheDesktop()
