@@ -499,10 +499,12 @@ void KmlCreator::writeNode(const gnss_latlong &latlong, const char *styleId,
     CNumericScope numeric;
     QByteArray text;
     text.reserve(160 + description.size());
+    text += "<Placemark>\r\n\t<styleUrl>#";
+    text += styleId;
     appendf(text,
-            "<Placemark>\r\n\t<styleUrl>#%s</styleUrl>\r\n\t<Point>\r\n\t\t<coordinates>%.8f,%."
-            "8f</coordinates>\r\n\t</Point>\r\n\t<description>",
-            styleId, latlong.lon, latlong.lat);
+            "</styleUrl>\r\n\t<Point>\r\n\t\t<coordinates>%.8f,%.8f</coordinates>\r\n\t</"
+            "Point>\r\n\t<description>",
+            latlong.lon, latlong.lat);
     text += description;
     text += "</description>\r\n</Placemark>\r\n";
     write(text);
