@@ -161,6 +161,53 @@
     </message>
   </context>
   <context>
+    <name>ChipTdView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>File list:</source>
+      <translation>文件列表:</translation>
+    </message>
+    <message>
+      <source>Auto Open</source>
+      <translation>自动打开</translation>
+    </message>
+    <message>
+      <source>Remove file</source>
+      <translation>移除文件</translation>
+    </message>
+    <message>
+      <source>Remove all</source>
+      <translation>全部移除</translation>
+    </message>
+    <message>
+      <source>Add file</source>
+      <translation>添加文件</translation>
+    </message>
+    <message>
+      <source>Add dir</source>
+      <translation>添加目录</translation>
+    </message>
+    <message>
+      <source>Make PDF</source>
+      <translation>生成 PDF</translation>
+    </message>
+    <message>
+      <source>ChipTDView</source>
+      <translation>芯片测试数据视图</translation>
+    </message>
+    <message>
+      <source>Select GNSS Chip Test Data log</source>
+      <translation>选择 GNSS 芯片测试数据日志</translation>
+    </message>
+    <message>
+      <source>Select GNSS Chip test data dir</source>
+      <translation>选择 GNSS 芯片测试数据目录</translation>
+    </message>
+  </context>
+  <context>
     <name>ConstellationFilter</name>
     <message>
       <source>GPS</source>
@@ -381,6 +428,53 @@
     </message>
   </context>
   <context>
+    <name>DebugView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Tab=2</source>
+      <translation>制表符=2</translation>
+    </message>
+    <message>
+      <source>Tab=4</source>
+      <translation>制表符=4</translation>
+    </message>
+    <message>
+      <source>Tab=8</source>
+      <translation>制表符=8</translation>
+    </message>
+    <message>
+      <source>Debug View</source>
+      <translation>调试视图</translation>
+    </message>
+    <message>
+      <source>Enable/Disable visual mode</source>
+      <translation>打开/关闭可视模式</translation>
+    </message>
+    <message>
+      <source>Special token in end line of navigation data</source>
+      <translation>导航数据结束行中的特殊标记</translation>
+    </message>
+    <message>
+      <source>Clear all text.</source>
+      <translation>清除所有文本.</translation>
+    </message>
+    <message>
+      <source>Scroll to bottom.</source>
+      <translation>滚动到底部.</translation>
+    </message>
+    <message>
+      <source>Set textbox's font</source>
+      <translation>设置文本框字体</translation>
+    </message>
+    <message>
+      <source>Switch light/dark theme</source>
+      <translation>切换浅色/深色主题</translation>
+    </message>
+  </context>
+  <context>
     <name>FixView</name>
     <message>
       <source>GNSS detail</source>
@@ -564,20 +658,50 @@
     </message>
   </context>
   <context>
-    <name>LatLongEdit</name>
+    <name>HexView</name>
     <message>
-      <source>This is LatLongEdit.
-'D' for degree('°')
-'N' for North
-'S' for South
-'E' for East
-'W' for West</source>
-      <translation>这是经纬度输入框。
-'D' 表示度('°')
-'N' 表示北
-'S' 表示南
-'E' 表示东
-'W' 表示西</translation>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Column:</source>
+      <translation>列数:</translation>
+    </message>
+    <message>
+      <source>4</source>
+      <translation>4</translation>
+    </message>
+    <message>
+      <source>8</source>
+      <translation>8</translation>
+    </message>
+    <message>
+      <source>16</source>
+      <translation>16</translation>
+    </message>
+    <message>
+      <source>32</source>
+      <translation>32</translation>
+    </message>
+    <message>
+      <source>Hex View</source>
+      <translation>十六进制视图</translation>
+    </message>
+    <message>
+      <source>Clear all binary text</source>
+      <translation>清除所有二进制文本</translation>
+    </message>
+    <message>
+      <source>Turn on/off timestamp</source>
+      <translation>打开/关闭时间戳</translation>
+    </message>
+    <message>
+      <source>Switch detail/raw mode</source>
+      <translation>切换详细/原始模式</translation>
+    </message>
+    <message>
+      <source>Scroll to bottom.</source>
+      <translation>滚动到底部.</translation>
     </message>
   </context>
   <context>
@@ -1204,7 +1328,7 @@ Enable this will increase filesize of KML.</source>
       <translation>由 NMEA 生成 KML</translation>
     </message>
     <message>
-      <source>Can&apos;t open nmea:%1</source>
+      <source>Can't open nmea:%1</source>
       <translation>无法打开 NMEA：%1</translation>
     </message>
     <message>
@@ -1237,6 +1361,57 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Server Settings</source>
       <translation>服务器设置</translation>
+    </message>
+  </context>
+  <context>
+    <name>NmeaView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Messages</source>
+      <translation>消息</translation>
+    </message>
+    <message>
+      <source>Turn on/off timestamp.</source>
+      <translation>打开/关闭时间戳.</translation>
+    </message>
+    <message>
+      <source>Turn ON/OFF message length.</source>
+      <translation>打开/关闭消息长度.</translation>
+    </message>
+    <message>
+      <source>Show/Hide Keobin Message.</source>
+      <translation>显示/隐藏KEOBIN消息.</translation>
+    </message>
+    <message>
+      <source>Clear all NMEA text.</source>
+      <translation>清除所有NMEA文本.</translation>
+    </message>
+    <message>
+      <source>En/Disable filter</source>
+      <translation>打开/关闭过滤功能</translation>
+    </message>
+    <message>
+      <source>Filter expression, e.g: GGA|GSA|GSV.</source>
+      <translation>过滤表达式, 例如: GGA|GSA|GSV.</translation>
+    </message>
+    <message>
+      <source>Scroll to bottom.</source>
+      <translation>滚动到底部.</translation>
+    </message>
+    <message>
+      <source>Errors</source>
+      <translation>错误</translation>
+    </message>
+    <message>
+      <source>Clear</source>
+      <translation>清除</translation>
+    </message>
+    <message>
+      <source>Nmea View</source>
+      <translation>NMEA视图</translation>
     </message>
   </context>
   <context>
@@ -1435,6 +1610,53 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Wrap Count:</source>
       <translation>换行数：</translation>
+    </message>
+  </context>
+  <context>
+    <name>ubf_section_table</name>
+    <message>
+      <source>The file is good.</source>
+      <translation>文件完好。</translation>
+    </message>
+    <message>
+      <source>Not a UBF file: no "VQ" at its start.</source>
+      <translation>不是 UBF 文件：开头没有“VQ”。</translation>
+    </message>
+    <message>
+      <source>Section %1: the header is cut short.</source>
+      <translation>第 %1 段：文件头不完整。</translation>
+    </message>
+    <message>
+      <source>Section %1: the header size is below 256.</source>
+      <translation>第 %1 段：文件头大小小于 256。</translation>
+    </message>
+    <message>
+      <source>Section %1: the length is below 5.</source>
+      <translation>第 %1 段：长度小于 5。</translation>
+    </message>
+    <message>
+      <source>Section %1: more than 32767 packages.</source>
+      <translation>第 %1 段：超过 32767 个数据包。</translation>
+    </message>
+    <message>
+      <source>Section %1: the image runs past the end of the file.</source>
+      <translation>第 %1 段：镜像超出文件末尾。</translation>
+    </message>
+    <message>
+      <source>Section %1: the image fails its CRC-32.</source>
+      <translation>第 %1 段：镜像 CRC-32 校验失败。</translation>
+    </message>
+    <message>
+      <source>Section %1: the image is too short for its chip.</source>
+      <translation>第 %1 段：镜像太短，缺少芯片字段。</translation>
+    </message>
+    <message>
+      <source>The file holds nothing to send.</source>
+      <translation>文件中没有可发送的内容。</translation>
+    </message>
+    <message>
+      <source>Not enough memory for the file.</source>
+      <translation>内存不足，无法载入文件。</translation>
     </message>
   </context>
 </TS>

@@ -1,3 +1,4 @@
+#include "KeobinParser.h"
 #include "MainWindow.h"
 #include "NmeaParser.h"
 #include "ViewFactory.h"
@@ -75,19 +76,29 @@ void TestViewScreenshots::replayWithViewsOpen()
         recording = f.readAll();
     }
     auto *parser = main.findChild<NmeaParser *>();
-    QVERIFY(parser);
+    auto *keobin = main.findChild<KeobinParser *>();
+    QVERIFY(parser && keobin);
     auto *reader = new nmea_reader;
     std::memset(reader, 0, sizeof *reader);
-    // Line by line with the event loop turning, as a live stream arrives.
+    auto *frames = new keobin_reader;
+    std::memset(frames, 0, sizeof *frames);
+    // Line by line with the event loop turning, as a live stream arrives:
+    // the raw block first, then every byte to both parsers.
     qsizetype start = 0;
     while (start < recording.size()) {
         qsizetype end = recording.indexOf('\n', start);
         end = end < 0 ? recording.size() : end + 1;
-        nmea_test_feed(*parser, *reader, recording.mid(start, end - start));
+        const QByteArray block = recording.mid(start, end - start);
+        Q_EMIT main.broadcastSerialData(block);
+        for (char c : block) {
+            parser->parseByte(*reader, c);
+            keobin->parseByte(*frames, uchar(c));
+        }
         QCoreApplication::processEvents();
         start = end;
     }
     delete reader;
+    delete frames;
     // Read-outs and canvases show the latest values within 100 ms.
     QTest::qWait(250);
 
