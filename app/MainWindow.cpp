@@ -536,12 +536,7 @@ QString MainWindow::findDocument(const QString &folder, const QString &token, co
 void MainWindow::openHelpDocument(const QString &token, const QString &suffix,
                                   const QString &openText, const QString &missingText)
 {
-    // The working directory's "doc" folder first, then the one beside the
-    // program, so a manual installed with the program is found from anywhere.
-    QString path = findDocument(QStringLiteral("doc"), token, suffix);
-    if (path.isEmpty())
-        path = findDocument(QCoreApplication::applicationDirPath() + QStringLiteral("/doc"), token,
-                            suffix);
+    const QString path = findDocument(QStringLiteral("doc"), token, suffix);
     if (path.isEmpty()) {
         onStatusMessage(missingText, 3000);
         return;
