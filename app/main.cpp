@@ -16,7 +16,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QTranslator translator;
-    setupAppearance(translator);
+    QTranslator qtTranslator;
+    setupAppearance(translator, qtTranslator);
 
     qDebug() << "App set finished";
     MainWindow window;

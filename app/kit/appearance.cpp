@@ -150,7 +150,7 @@ QFont registerAppFont(int id)
     return font;
 }
 
-bool setupAppearance(QTranslator &translator)
+bool setupAppearance(QTranslator &translator, QTranslator &qtTranslator)
 {
     bool installed = false;
     if (QSettings().value(QStringLiteral("Language"), QStringLiteral("zh")).toString() ==
@@ -159,6 +159,11 @@ bool setupAppearance(QTranslator &translator)
         qDebug() << "Load translator" << loaded;
         // An empty translator is installed too; the interface then stays English.
         QCoreApplication::installTranslator(&translator);
+        // Qt's catalogue is embedded at build time, so the file dialogs and the
+        // buttons of every dialog speak Chinese wherever the program runs.
+        const bool qtLoaded = qtTranslator.load(QStringLiteral(":/translate/qtbase_zh_CN"));
+        qDebug() << "Load Qt translator" << qtLoaded;
+        QCoreApplication::installTranslator(&qtTranslator);
         installed = true;
     }
     loadTheme();

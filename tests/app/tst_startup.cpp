@@ -3,7 +3,9 @@
 #include "appearance.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QPushButton>
 #include <QSettings>
 #include <QTranslator>
 #include <QtTest>
@@ -94,10 +96,20 @@ void TestStartup::appearanceFromSettings()
     QApplication::setPalette(QPalette());
 
     QTranslator translator;
-    const bool installed = setupAppearance(translator);
+    QTranslator qtTranslator;
+    const bool installed = setupAppearance(translator, qtTranslator);
     QCOMPARE(installed, chinese);
     QCOMPARE(QCoreApplication::translate("MainWindow", "&Help") != QLatin1String("&Help"), chinese);
+    {
+        // Qt's own texts (dialog buttons, file dialogs) follow the language too.
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Ok)->text(),
+                 chinese ? QString::fromUtf8("确定") : QStringLiteral("OK"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(),
+                 chinese ? QString::fromUtf8("取消") : QStringLiteral("Cancel"));
+    }
     QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::removeTranslator(&qtTranslator);
 
     QCOMPARE(appTheme, appThemeName);
     const QPalette palette = QApplication::palette();

@@ -49,7 +49,8 @@ void TestViewScreenshots::initTestCase()
     settings.sync();
     // The application's own start-up appearance: theme, style, font, language.
     static QTranslator translator;
-    setupAppearance(translator);
+    static QTranslator qtTranslator;
+    setupAppearance(translator, qtTranslator);
 }
 
 static QString language()
