@@ -20,8 +20,9 @@ QRect sky_label_rect(double r, double angle, int width, int height)
 
 void sv_track_push(sv_track *track, int elevation, int azimuth)
 {
-    // Zero is what an unfilled field reads as, not a position.
-    if (elevation == 0 || azimuth == 0)
+    // Zero is what an unfilled field reads as, not a position; a satellite
+    // below the horizon has no place on the plot.
+    if (elevation == 0 || azimuth == 0 || !sky_elevation_visible(elevation))
         return;
     const sv_track_point &last = track->points[(track->n + SV_TRACK_POINTS - 1) % SV_TRACK_POINTS];
     if (last.elevation == elevation && last.azimuth == azimuth)

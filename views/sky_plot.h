@@ -56,6 +56,11 @@ enum
 };
 
 QPoint sky_point(int radius, int elevation, int azimuth);
+// Whether an elevation lies on the plot: 0 (horizon) to 90 (zenith).
+inline bool sky_elevation_visible(int elevation)
+{
+    return elevation >= 0 && elevation <= 90;
+}
 QRect sky_label_rect(double r, double angle, int width, int height);
 void sv_track_push(sv_track *track, int elevation, int azimuth);
 // Adds one C/N0 sample to a grid cell.
