@@ -16,7 +16,7 @@ for theme in light dark; do
     (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
        ORBALYX_SCREEN_GRAB="$out/$theme-$lang-screen.png" \
-       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_viewscreenshots" >/dev/null)
+       xvfb-run -a -s "-screen 0 1680x1050x24" "$top/build/tests/tst_viewscreenshots" >/dev/null)
     rm -rf "$config"
   done
 done

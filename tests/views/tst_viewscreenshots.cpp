@@ -46,6 +46,8 @@ void TestViewScreenshots::initTestCase()
     settings.setValue(QStringLiteral("Language"), language.isEmpty() ? "en" : language.constData());
     // The sky plot with its C/N0 grid and scale, to see all it draws.
     settings.setValue(QStringLiteral("ConstellView/Simple"), false);
+    // The fix view's side panel, to see it at the tiled size.
+    settings.setValue(QStringLiteral("FixView/GizmoVisible"), true);
     settings.sync();
     // The application's own start-up appearance: theme, style, font, language.
     static QTranslator translator;
@@ -70,7 +72,7 @@ static int distinctColours(const QImage &img)
 void TestViewScreenshots::replayWithViewsOpen()
 {
     MainWindow main;
-    main.resize(1500, 950);
+    main.resize(1600, 1000);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     for (int i = 0; i < ViewFactory::rowCount(); ++i)
