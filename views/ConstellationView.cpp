@@ -264,8 +264,9 @@ void ConstellationView::paintEvent(QPaintEvent *)
     if (!simple) {
         const double s75 = std::sin(qDegreesToRadians(7.5));
         const double c75 = std::cos(qDegreesToRadians(7.5));
+        const int labelStep = sky_elevation_label_step(R, m_digits.glyphHeight());
         for (int k = 0; k < SKY_RINGS; ++k) {
-            if (sector0Mean[k] != 0)
+            if (sector0Mean[k] != 0 || (k + 1) % labelStep != 0)
                 continue;
             const int rr = int((9 - k) * R / 9 - (R / 9) * 0.7);
             const int x = int(rr * s75);

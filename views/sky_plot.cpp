@@ -1,6 +1,7 @@
 #include "sky_plot.h"
 
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 QPoint sky_point(int radius, int elevation, int azimuth)
@@ -8,6 +9,14 @@ QPoint sky_point(int radius, int elevation, int azimuth)
     const double r = double(90 - elevation) * radius / 90;
     const double a = qDegreesToRadians(double(azimuth));
     return QPoint(int(std::sin(a) * r), int(-(std::cos(a) * r)));
+}
+
+int sky_elevation_label_step(int radius, int labelHeight)
+{
+    const double ringSpacing = radius / 9.0;
+    if (ringSpacing <= 0)
+        return SKY_RINGS + 1; // none: the plot has no size
+    return std::max(1, int(std::ceil((labelHeight + 2) / ringSpacing)));
 }
 
 QRect sky_label_rect(double r, double angle, int width, int height)

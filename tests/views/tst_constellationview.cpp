@@ -372,6 +372,12 @@ void TestConstellationView::elevationLabelsUntilSectorZeroHasSamples()
     img = render(v);
     QVERIFY(img.pixel(216, 40) != paper);
     QCOMPARE(img.pixel(197, 191), paper);
+    // At a tiled size the rings are closer than a label's height: every
+    // second label only, so none is printed over its neighbour.
+    QCOMPARE(sky_elevation_label_step(170, 12), 1);
+    QCOMPARE(sky_elevation_label_step(95, 12), 2);
+    QCOMPARE(sky_elevation_label_step(45, 12), 3);
+    QCOMPARE(sky_elevation_label_step(0, 12), SKY_RINGS + 1);
     // In simple mode there are no elevation labels at all.
     trigger(v, QStringLiteral("Clear CN0 samples"));
     trigger(v, QStringLiteral("Simple mode"));
