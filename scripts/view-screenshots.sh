@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Replays a recording into the main window with every view of the factory
-# open, under Xvfb, in the light and the dark theme and in English and
-# Chinese, and saves the window and each view as PNG files, plus a capture of
-# the whole screen.
+# Replays a recording (by default the sample recording) into a 1600 x 1000
+# main window with every view of the factory open and tiled, under Xvfb, in
+# the light and the dark theme and in English and Chinese, and saves the
+# window and each view as PNG files, plus a capture of the whole screen.
 # Usage: scripts/view-screenshots.sh [OUTDIR] [RECORDING.nmea]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/build/screenshots}")
-sample=${2:+$(realpath "$2")}
+sample=$(realpath "${2:-$top/samples/simulated-1hz-3min.log}")
 cmake --build "$top/build" --target tst_viewscreenshots >/dev/null
 mkdir -p "$out"
 for theme in light dark; do
