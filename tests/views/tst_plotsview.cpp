@@ -311,6 +311,22 @@ void TstPlotsView::togglesHideButKeepFeeding()
     QCOMPARE(QSettings().value(QStringLiteral("PlotsView/PlotsMask")).toUInt(), 6u);
 }
 
+namespace {
+
+// A new view in a sub-window of area, sized as a tiled one: it can shrink
+// below the layout's own minimum, as in the main window.
+PlotsView *showInSubWindow(QMdiArea &area, int width, int height)
+{
+    area.resize(width + 40, height + 100);
+    auto *view = new PlotsView;
+    QMdiSubWindow *sub = area.addSubWindow(view);
+    area.show();
+    sub->resize(width, height);
+    return view;
+}
+
+} // namespace
+
 void TstPlotsView::toggleButtonsAtTheTiledSize_data()
 {
     QTest::addColumn<bool>("chinese");
@@ -337,11 +353,7 @@ void TstPlotsView::toggleButtonsAtTheTiledSize()
     }
     auto unload = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
     QMdiArea area;
-    area.resize(width + 40, 700);
-    auto *view = new PlotsView;
-    QMdiSubWindow *sub = area.addSubWindow(view);
-    area.show();
-    sub->resize(width, 620);
+    PlotsView *view = showInSubWindow(area, width, 620);
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     QApplication::processEvents();
     QList<QPushButton *> toggles;
@@ -380,14 +392,8 @@ void TstPlotsView::timeLabelsDoNotOverlap()
     const QFont before = QApplication::font();
     QApplication::setFont(wide);
     auto restore = qScopeGuard([&] { QApplication::setFont(before); });
-    // In a sub-window, as tiled in the main window: it shrinks below the
-    // layout's own minimum.
     QMdiArea area;
-    area.resize(width + 40, 700);
-    auto *view = new PlotsView;
-    QMdiSubWindow *sub = area.addSubWindow(view);
-    area.show();
-    sub->resize(width, 600);
+    PlotsView *view = showInSubWindow(area, width, 600);
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     for (int s = 0; s <= span; ++s) {
         view->onGnssTime(timeOf(QStringLiteral("08:%1:%2.000")
