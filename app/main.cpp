@@ -16,8 +16,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QTranslator translator;
-    QTranslator qtTranslator;
-    setupAppearance(translator, qtTranslator);
+    setupAppearance(translator);
 
     qDebug() << "App set finished";
     MainWindow window;

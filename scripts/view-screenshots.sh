@@ -8,15 +8,21 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/build/screenshots}")
 sample=$(realpath "${2:-$top/samples/simulated-1hz-3min.log}")
-cmake --build "$top/build" --target tst_viewscreenshots >/dev/null
+cmake --build "$top/build" --target tst_viewscreenshots tst_messageview >/dev/null
 mkdir -p "$out"
 for theme in light dark; do
   for lang in en zh; do
     config=$(mktemp -d)
     (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
-       ORBALYX_SCREEN_GRAB="$out/$theme-$lang-screen.png" \
+       ORBALYX_SCREEN_GRAB=1 \
        xvfb-run -a -s "-screen 0 1680x1050x24" "$top/build/tests/tst_viewscreenshots" >/dev/null)
+    # The message view alone, maximized, with its states and menu.
+    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+       ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
+       ORBALYX_SCREEN_GRAB=1 \
+       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_messageview" looksFinished \
+       >/dev/null)
     rm -rf "$config"
   done
 done

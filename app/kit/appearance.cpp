@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QSettings>
 #include <QStringList>
 #include <QStyleFactory>
@@ -150,8 +151,15 @@ QFont registerAppFont(int id)
     return font;
 }
 
-bool setupAppearance(QTranslator &translator, QTranslator &qtTranslator)
+bool setupAppearance(QTranslator &translator)
 {
+    // Qt's own texts (file dialogs, the buttons of every dialog) from Qt's
+    // catalogue, embedded at build time so they speak Chinese wherever the
+    // program runs. The application owns the translator; a later call in
+    // English takes it out again.
+    static QPointer<QTranslator> qtTranslator;
+    if (!qtTranslator)
+        qtTranslator = new QTranslator(QCoreApplication::instance());
     bool installed = false;
     if (QSettings().value(QStringLiteral("Language"), QStringLiteral("zh")).toString() ==
         QLatin1String("zh")) {
@@ -159,12 +167,12 @@ bool setupAppearance(QTranslator &translator, QTranslator &qtTranslator)
         qDebug() << "Load translator" << loaded;
         // An empty translator is installed too; the interface then stays English.
         QCoreApplication::installTranslator(&translator);
-        // Qt's catalogue is embedded at build time, so the file dialogs and the
-        // buttons of every dialog speak Chinese wherever the program runs.
-        const bool qtLoaded = qtTranslator.load(QStringLiteral(":/translate/qtbase_zh_CN"));
+        const bool qtLoaded = qtTranslator->load(QStringLiteral(":/translate/qtbase_zh_CN"));
         qDebug() << "Load Qt translator" << qtLoaded;
-        QCoreApplication::installTranslator(&qtTranslator);
+        QCoreApplication::installTranslator(qtTranslator);
         installed = true;
+    } else {
+        QCoreApplication::removeTranslator(qtTranslator);
     }
     loadTheme();
     applyThemePalette();

@@ -96,8 +96,7 @@ void TestStartup::appearanceFromSettings()
     QApplication::setPalette(QPalette());
 
     QTranslator translator;
-    QTranslator qtTranslator;
-    const bool installed = setupAppearance(translator, qtTranslator);
+    const bool installed = setupAppearance(translator);
     QCOMPARE(installed, chinese);
     QCOMPARE(QCoreApplication::translate("MainWindow", "&Help") != QLatin1String("&Help"), chinese);
     {
@@ -109,7 +108,6 @@ void TestStartup::appearanceFromSettings()
                  chinese ? QString::fromUtf8("取消") : QStringLiteral("Cancel"));
     }
     QCoreApplication::removeTranslator(&translator);
-    QCoreApplication::removeTranslator(&qtTranslator);
 
     QCOMPARE(appTheme, appThemeName);
     const QPalette palette = QApplication::palette();
