@@ -5,7 +5,7 @@
 #include "appearance.h"
 #include "nmea_test_support.h"
 #include "view_sample_stream.h"
-#include "view_test_support.h"
+#include "window_test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,11 +23,11 @@
 
 // Replays a recording into the main window with every built view open, and
 // again with the seven position views alone, and checks that each view draws
-// something. With ORBALYX_SCREENSHOT_DIR set it also saves the window and each
-// view there, and with ORBALYX_SCREEN_GRAB set the whole screen (scripts/view-screenshots.sh runs
-// it under Xvfb in both themes and languages); ORBALYX_THEME and ORBALYX_LANGUAGE pick the
-// appearance and ORBALYX_SAMPLE an NMEA recording to replay instead of the
-// built-in one.
+// something. With ORBALYX_SCREENSHOT_DIR set it also saves the window and
+// each view there, and with ORBALYX_SCREEN_GRAB set the whole screen
+// (scripts/view-screenshots.sh runs it under Xvfb in both themes and
+// languages); ORBALYX_THEME and ORBALYX_LANGUAGE pick the appearance and
+// ORBALYX_SAMPLE an NMEA recording to replay instead of the built-in one.
 class TestViewScreenshots : public QObject
 {
     Q_OBJECT
@@ -40,13 +40,10 @@ private Q_SLOTS:
 
 void TestViewScreenshots::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    view_test_appearance_from_environment();
-    // The sky plot with its C/N0 grid and scale, to see all it draws.
-    QSettings().setValue(QStringLiteral("ConstellView/Simple"), false);
-    // The fix view's side panel, to see it at the tiled size.
-    QSettings().setValue(QStringLiteral("FixView/GizmoVisible"), true);
+    // The sky plot with its C/N0 grid and scale, to see all it draws, and
+    // the fix view's side panel, to see it at the tiled size.
+    screenshot_appearance({{QStringLiteral("ConstellView/Simple"), false},
+                           {QStringLiteral("FixView/GizmoVisible"), true}});
 }
 
 static QString language()
