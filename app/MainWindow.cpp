@@ -112,7 +112,7 @@ QFrame *makeStatusSeparator(QWidget *parent)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow)
+MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
 

@@ -4,6 +4,7 @@
 #include "gnss_types.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
+#include "ShellWindow.h"
 #include "pathline_track.h"
 
 #include <QElapsedTimer>
@@ -34,11 +35,9 @@ class MainWindow;
 
 // The one top-level window: it owns the receiver link, the parsers, the files
 // and sockets for the whole run and carries every menu entry and tool button.
-class MainWindow : public QMainWindow
+class MainWindow : public ShellWindow
 {
     Q_OBJECT
-    // The view rows connect views to the window's own slots.
-    friend class ViewFactory;
 
 public:
     static constexpr int ViewCount = 23;
@@ -50,23 +49,22 @@ public:
     // token (case-sensitive) and whose suffix equals suffix (any case).
     static QString findDocument(const QString &folder, const QString &token, const QString &suffix);
 
-Q_SIGNALS:
-    void broadcastSerialportIsOpen(bool isOpen);
-    void broadcastSerialportBaudrate(int baudrate);
-    void broadcastSerialData(QByteArray data);
-    void broadcastReplayData(QByteArray data);
-    void broadcastSendToReceiver(QByteArray data);
-    void requestAGNSS();
-    void sendConfigureMessage();
+    QSerialPort *serialPortObject() const override;
 
 public Q_SLOTS:
-    void onStatusMessage(QString text, int duration);
-    void onStatusMessage(QString text);
+    // The shell's services to the views (ShellWindow).
+    void onStatusMessage(QString text, int duration) override;
+    void onStatusMessage(QString text) override;
+    void onSendSerialData(QByteArray data) override;
+    void onBaudrateChanged(int baudrate) override;
+    void onPollSerialportBaudrate() override;
+    void onPollSerialportIsOpen() override;
+    void onDiscardSerialPortInput() override;
+    void onResetReaders() override;
+    void onOpenAGNSS() override;
 
 private Q_SLOTS:
     void onSocketReadyRead();
-    void onBaudrateChanged(int baudrate);
-    void onSendSerialData(QByteArray data);
     void onSerialReadyRead();
     void onSerialPortError(QSerialPort::SerialPortError error);
     void updateSerialPorts();
@@ -83,8 +81,6 @@ private Q_SLOTS:
     void onReplaySliderAction(int);
     void onPauseToolButtonClicked(bool);
     void onTileSubwindowToolButtonClicked(bool);
-    void onPollSerialportBaudrate();
-    void onPollSerialportIsOpen();
     void onNmeaToKml();
     void seekReplay();
     void replay();
@@ -93,7 +89,6 @@ private Q_SLOTS:
     void onLanguageChanged(QString lang);
     void onUpdateGnssCode();
     void onUpdateKorva();
-    void onOpenAGNSS();
     void onNetworkSource(bool);
     void onTrackClicked(bool);
     void onTrackClientReadyRead();
@@ -103,8 +98,6 @@ private Q_SLOTS:
     void onShowSavefile();
     void onCustomBaudrate();
     void onMakeUBF();
-    void onDiscardSerialPortInput();
-    void onResetReaders();
     void onCloseAllViews();
     void onAboutUs();
     void onGnssLatlong(gnss_latlong latlong);

@@ -254,6 +254,11 @@ void MainWindow::onPollSerialportIsOpen()
     Q_EMIT broadcastSerialportIsOpen(serialPort->isOpen());
 }
 
+QSerialPort *MainWindow::serialPortObject() const
+{
+    return serialPort;
+}
+
 // ---------------------------------------------------------------------------
 // Network source
 

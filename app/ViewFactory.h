@@ -1,33 +1,11 @@
 #ifndef VIEWFACTORY_H
 #define VIEWFACTORY_H
 
-class KeobinParser;
-class MainWindow;
-class NmeaParser;
-class QWidget;
+#include "view_row.h"
 
-// What a new view is wired to: the main window and its two parsers.
-struct view_wiring
-{
-    MainWindow *main;
-    NmeaParser *nmea;
-    KeobinParser *keobin;
-};
-
-// One view the main window can open: its id, its class, the connections
-// made for it (in order) and any step it needs before it is shown.
-struct view_row
-{
-    int id;
-    const char *className;
-    QWidget *(*create)();
-    void (*connect)(const view_wiring &wiring, QWidget *view);
-    void (*setUp)(const view_wiring &wiring, QWidget *view); // may be null
-};
-
-// The table of views, one row per view. A view id without a row has no view
-// built yet. The rows are written inside the class (the main window counts
-// it as a friend), so a row may connect a view to the window's private slots.
+// The table of views the main window can open, one row per view, gathered
+// from the rows each subsystem folder gives (its view_rows.cpp). A view id
+// without a row has no view built yet.
 class ViewFactory
 {
 public:
@@ -36,10 +14,6 @@ public:
     static const view_row &rowAt(int index);
     // Creates the view of row without a parent, connects it and sets it up.
     static QWidget *create(const view_row &row, const view_wiring &wiring);
-
-private:
-    static const view_row rows[];
-    static const int count;
 };
 
 #endif // VIEWFACTORY_H

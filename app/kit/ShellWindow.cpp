@@ -1,0 +1,6 @@
+#include "ShellWindow.h"
+
+ShellWindow::ShellWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+}
