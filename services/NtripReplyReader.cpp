@@ -19,8 +19,8 @@ bool NtripReplyReader::isAcceptance(const QByteArray &statusLine)
     QByteArray code;
     if (statusLine.startsWith("ICY "))
         code = statusLine.mid(4);
-    else if (statusLine.size() >= 9 && statusLine.startsWith("HTTP/1.") &&
-             statusLine[7] >= '0' && statusLine[7] <= '9' && statusLine[8] == ' ')
+    else if (statusLine.size() >= 9 && statusLine.startsWith("HTTP/1.") && statusLine[7] >= '0' &&
+             statusLine[7] <= '9' && statusLine[8] == ' ')
         code = statusLine.mid(9);
     else
         return false;
@@ -81,8 +81,9 @@ int NtripReplyReader::scan(const QByteArray &bytes, QString &log)
         rtcm3_header_decode(h, data + p);
         if (!log.isEmpty())
             log += QLatin1Char('\n');
-        log += QString::asprintf("Receive RTCM: Length(%3u) Type(%u) Station(%u)", unsigned(h.length),
-                                 unsigned(h.message_type), unsigned(h.station_id));
+        log +=
+            QString::asprintf("Receive RTCM: Length(%3u) Type(%u) Station(%u)", unsigned(h.length),
+                              unsigned(h.message_type), unsigned(h.station_id));
         last = p;
         ++count;
     };

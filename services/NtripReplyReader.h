@@ -11,7 +11,12 @@
 class NtripReplyReader
 {
 public:
-    enum Status { Waiting, Accepted, Refused };
+    enum Status
+    {
+        Waiting,
+        Accepted,
+        Refused
+    };
 
     // The status line, LF included, is held up to this many bytes.
     static constexpr int StatusLineBound = 4096;

@@ -129,7 +129,8 @@ void NtripView::onMountPointReadyRead()
         return;
     }
     // The marker may straddle two chunks; what came before was searched.
-    const qsizetype from = std::max<qsizetype>(0, m_sourceTable.size() - qsizetype(sizeof endMarker));
+    const qsizetype from =
+        std::max<qsizetype>(0, m_sourceTable.size() - qsizetype(sizeof endMarker));
     m_sourceTableBytes += bytes.size();
     m_sourceTable += m_sourceTableDecoder.decode(bytes);
     if (m_sourceTable.indexOf(QLatin1String(endMarker), from) < 0) {
@@ -174,9 +175,8 @@ void NtripView::connectToRtcmServer()
     // second press starts over.
     if (m_caster->state() != QAbstractSocket::UnconnectedState)
         m_caster->abort();
-    m_caster->connectToHost(ui->lineEditServer->text().trimmed(),
-                            quint16(ui->spinBoxPort->value()), QIODevice::ReadWrite,
-                            QAbstractSocket::AnyIPProtocol);
+    m_caster->connectToHost(ui->lineEditServer->text().trimmed(), quint16(ui->spinBoxPort->value()),
+                            QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
 
 void NtripView::onRTCMConnected()
@@ -248,10 +248,11 @@ void NtripView::on_pushButtonAutoSave_clicked(bool checked)
     // The mount point comes from the caster: it names a file, not a folder.
     QString mount = ui->comboBoxMountPoints->currentText();
     mount.replace(QRegularExpression(QStringLiteral("[/\\\\]")), QStringLiteral("_"));
-    const QString suggested = folder + QStringLiteral("RTCM-") + ui->lineEditServer->text() +
-                              QLatin1Char('[') + mount + QStringLiteral("]-") +
-                              QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmmss")) +
-                              QStringLiteral(".bin");
+    const QString suggested =
+        folder + QStringLiteral("RTCM-") + ui->lineEditServer->text() + QLatin1Char('[') + mount +
+        QStringLiteral("]-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmmss")) +
+        QStringLiteral(".bin");
     const QString name = dialog_hooks::saveFileName(this, tr("Select RTCM save file."), suggested,
                                                     tr("All files(*.*)"));
     if (name.isEmpty())

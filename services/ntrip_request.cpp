@@ -26,10 +26,10 @@ QByteArray ntrip_basic_credentials(const QString &user, const QString &password)
 QString ntrip_stream_request(const QString &mount, const QString &host, const QString &user,
                              const QString &password, bool masked)
 {
-    QString request = QStringLiteral("GET /%1 HTTP/1.1\r\nHost: %2\r\nNtrip-Version: "
-                                     "Ntrip/%3\r\nUser-Agent: NTRIP %4\r\nConnection: close")
-                          .arg(mount, host, QLatin1String(ntrip_version),
-                               QLatin1String(ntrip_user_agent));
+    QString request =
+        QStringLiteral("GET /%1 HTTP/1.1\r\nHost: %2\r\nNtrip-Version: "
+                       "Ntrip/%3\r\nUser-Agent: NTRIP %4\r\nConnection: close")
+            .arg(mount, host, QLatin1String(ntrip_version), QLatin1String(ntrip_user_agent));
     if (!user.isEmpty() || !password.isEmpty()) {
         request += QStringLiteral("\r\nAuthorization: Basic ");
         request += masked ? QStringLiteral("****")

@@ -7,9 +7,9 @@
 
 struct rtcm3_header
 {
-    uint8_t preamble;     // 0xD3 in a frame
-    uint8_t reserved;     // six bits, 0 in a frame
-    uint16_t length;      // ten bits: message length in bytes
+    uint8_t preamble;      // 0xD3 in a frame
+    uint8_t reserved;      // six bits, 0 in a frame
+    uint16_t length;       // ten bits: message length in bytes
     uint32_t message_type; // twelve bits
     uint32_t station_id;   // twelve bits
 };
