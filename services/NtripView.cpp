@@ -46,6 +46,7 @@ NtripView::NtripView(QWidget *parent)
 
     loadSettings();
     m_timerId = startTimer(100);
+    m_logFlushed.start();
 
     connect(m_caster.get(), &QTcpSocket::connected, this, &NtripView::onRTCMConnected);
     connect(m_caster.get(), &QTcpSocket::readyRead, this, &NtripView::onRTCMReadyRead);
@@ -60,7 +61,18 @@ NtripView::~NtripView()
 
 void NtripView::log(const QString &line)
 {
+    flushLog();
     ui->plainTextEdit->appendPlainText(line);
+}
+
+void NtripView::flushLog()
+{
+    m_logFlushed.start();
+    if (m_pendingLog.isEmpty())
+        return;
+    ui->plainTextEdit->appendPlainText(m_pendingLog.join(QLatin1Char('\n')));
+    m_pendingLog.clear();
+    m_pendingLines = 0;
 }
 
 // --- Source table -----------------------------------------------------------
@@ -199,8 +211,13 @@ void NtripView::onRTCMConnected()
 
 void NtripView::onRTCMReadyRead()
 {
+    takeChunk(m_caster->readAll());
+}
+
+void NtripView::takeChunk(const QByteArray &bytes)
+{
     const NtripReplyReader::Status before = m_reply.status();
-    const QByteArray chunk = m_reply.take(m_caster->readAll());
+    const QByteArray chunk = m_reply.take(bytes);
     if (m_reply.status() == NtripReplyReader::Refused) {
         if (before != NtripReplyReader::Refused) {
             log(QStringLiteral("Caster refused: %1").arg(m_reply.refusal()));
@@ -214,9 +231,18 @@ void NtripView::onRTCMReadyRead()
         return;
 
     QString headers;
-    m_reply.scan(chunk, headers);
-    if (!headers.isEmpty())
-        log(headers);
+    if (const int found = m_reply.scan(chunk, headers)) {
+        m_pendingLog.append(headers);
+        m_pendingLines += found;
+        // Lines the pane would drop at once need not wait for it.
+        while (m_pendingLog.size() > 1) {
+            const int oldest = int(m_pendingLog.first().count(QLatin1Char('\n'))) + 1;
+            if (m_pendingLines - oldest < LogLines)
+                break;
+            m_pendingLines -= oldest;
+            m_pendingLog.removeFirst();
+        }
+    }
     if (m_saveFile.isOpen())
         m_saveFile.write(chunk);
     Q_EMIT sendMessage(chunk);
@@ -228,6 +254,8 @@ void NtripView::timerEvent(QTimerEvent *e)
         QWidget::timerEvent(e);
         return;
     }
+    if (!m_pendingLog.isEmpty() && m_logFlushed.elapsed() >= LogFlushMs)
+        flushLog();
     // The buttons show what is, so a press whose action failed falls back.
     ui->pushButtonGetRTCM->setChecked(m_caster->state() == QAbstractSocket::ConnectedState);
     ui->pushButtonAutoSave->setChecked(m_saveFile.isOpen());

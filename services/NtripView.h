@@ -8,11 +8,13 @@
 #include "NtripReplyReader.h"
 #include "ntrip_profile.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QMenu>
 #include <QSettings>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -26,6 +28,7 @@ class NtripView;
 class NtripView : public QWidget
 {
     Q_OBJECT
+    friend class NtripChunkBench;
 
 public:
     explicit NtripView(QWidget *parent = nullptr);
@@ -35,6 +38,9 @@ public:
     QSize minimumSizeHint() const override { return QSize(0, 0); }
 
     static constexpr int LogLines = 10000;
+    // Header lines of the stream reach the log pane at most this often, so a
+    // fast stream costs one repaint per interval instead of one per chunk.
+    static constexpr int LogFlushMs = 250;
     static constexpr qint64 SourceTableBound = 1024 * 1024;
 
 Q_SIGNALS:
@@ -59,7 +65,10 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    // Appends a line (or lines) to the log pane, after the stream's pending
+    // header lines.
     void log(const QString &line);
+    void flushLog();
     void loadSettings();
     void saveSettings();
     ntrip_profile makeProfile() const;
@@ -70,6 +79,9 @@ private:
     // The trimmed server text and, for the stream, the mount point, when both
     // may enter a request; otherwise logs why nothing is connected.
     bool requestTargetOk(bool withMount);
+    // One chunk as read from the caster: status line first, then scan, save
+    // file and receiver.
+    void takeChunk(const QByteArray &bytes);
 
     Ui::NtripView *ui;
     int m_timerId = 0;
@@ -84,6 +96,9 @@ private:
     bool m_userDisconnect = false;
     QFile m_saveFile;
     QSettings m_settings;
+    QStringList m_pendingLog; // one entry per chunk, each of one or more lines
+    int m_pendingLines = 0;
+    QElapsedTimer m_logFlushed;
 };
 
 #endif // NTRIPVIEW_H

@@ -366,7 +366,7 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
     const QByteArray expected = QByteArray(icyOk) + sent;
     QTRY_COMPARE_WITH_TIMEOUT(rig.received, expected, 5000);
     QCOMPARE(readFile(m_saveName), expected);
-    QVERIFY(logText(view).contains(
+    QTRY_VERIFY(logText(view).contains(
         QStringLiteral("\nReceive RTCM: Length( 19) Type(1005) Station(0)\n")));
     QVERIFY(!logText(view).contains(QStringLiteral("Caster refused")));
 
