@@ -378,6 +378,19 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
     QTRY_COMPARE_WITH_TIMEOUT(rig.received, expected + more, 5000);
     QTRY_VERIFY(logText(view).endsWith(QStringLiteral("Station(7)")));
     QCOMPARE(readFile(m_saveName), expected);
+
+    // Every 0xD3 0x00 pair reads as a header: 15,000 lines, of which the
+    // pane keeps the last 10,000.
+    QByteArray pairs;
+    for (int i = 0; i < 15000; ++i)
+        pairs += QByteArray("\xD3\x00", 2);
+    QVERIFY(m_caster.feed(pairs + QByteArray(16, '\x55')));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), expected.size() + more.size() + pairs.size() + 16,
+                              5000);
+    QPlainTextEdit *pane = child<QPlainTextEdit>(view, "plainTextEdit");
+    QTRY_VERIFY(pane->toPlainText().endsWith(
+        QStringLiteral("Receive RTCM: Length( 85) Type(1365) Station(1365)")));
+    QCOMPARE(pane->document()->blockCount(), NtripView::LogLines);
 }
 
 void TestNtripView::refusalForwardsNothing_data()

@@ -33,6 +33,10 @@ bool Str2strCaster::start(const QString &user, const QString &password, const QS
     if (!m_feeder.waitForNewConnection(10000))
         return false;
     m_input = m_feeder.nextPendingConnection();
+    QObject::connect(&m_feeder, &QTcpServer::newConnection, [this] {
+        delete m_input;
+        m_input = m_feeder.nextPendingConnection();
+    });
 
     const QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
@@ -62,8 +66,10 @@ void Str2strCaster::stop()
 
 bool Str2strCaster::feed(const QByteArray &bytes)
 {
-    if (!m_input || m_input->state() != QAbstractSocket::ConnectedState)
+    if (!m_input || m_input->state() != QAbstractSocket::ConnectedState) {
+        qWarning("str2str input: %s", m_input ? qPrintable(m_input->errorString()) : "gone");
         return false;
+    }
     m_input->write(bytes);
     return m_input->waitForBytesWritten(3000) || m_input->bytesToWrite() == 0;
 }
