@@ -6,6 +6,7 @@
 #include "NtripView.h"
 #include "PtyPair.h"
 #include "Str2strCaster.h"
+#include "appearance.h"
 #include "dialog_hooks.h"
 #include "window_test_support.h"
 
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSerialPort>
 #include <QSettings>
 #include <QSpinBox>
@@ -22,6 +24,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 #include <memory>
 
@@ -140,6 +143,7 @@ private Q_SLOTS:
     void profilesAndTheirMenu();
     void settingsRoundTrip();
     void suggestedSaveName();
+    void lookOfARunningStream();
 
 private:
     Str2strCaster m_caster;
@@ -157,6 +161,16 @@ void TestNtripView::initTestCase()
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("str2str")).isEmpty(),
              "str2str (Debian package rtklib) is missing: run scripts/setup.sh");
     QVERIFY(m_caster.start(QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("MP1")));
+    // For screenshots: the application's own appearance in the theme and
+    // language asked for (see lookOfARunningStream).
+    if (qEnvironmentVariableIsSet("ORBALYX_SCREENSHOT_DIR")) {
+        QSettings settings;
+        settings.setValue(QStringLiteral("Theme"), qEnvironmentVariable("ORBALYX_THEME", "light"));
+        settings.setValue(QStringLiteral("Language"),
+                          qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
+        static QTranslator translator;
+        setupAppearance(translator);
+    }
 }
 
 void TestNtripView::cleanupTestCase()
@@ -385,8 +399,8 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
     for (int i = 0; i < 15000; ++i)
         pairs += QByteArray("\xD3\x00", 2);
     QVERIFY(m_caster.feed(pairs + QByteArray(16, '\x55')));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), expected.size() + more.size() + pairs.size() + 16,
-                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(),
+                              expected.size() + more.size() + pairs.size() + 16, 5000);
     QPlainTextEdit *pane = child<QPlainTextEdit>(view, "plainTextEdit");
     QTRY_VERIFY(pane->toPlainText().endsWith(
         QStringLiteral("Receive RTCM: Length( 85) Type(1365) Station(1365)")));
@@ -623,6 +637,47 @@ void TestNtripView::suggestedSaveName()
     child<QPushButton>(&view, "pushButtonAutoSave")->click();
     QVERIFY2(m_suggestions.last().startsWith(m_dir.path() + QStringLiteral("/RTCM-h[]-")),
              qPrintable(m_suggestions.last()));
+}
+
+// A stream running with credentials: header lines in the log, the password
+// shown masked in its field and as "****" in the request line. With
+// ORBALYX_SCREENSHOT_DIR set (run under Xvfb, ORBALYX_THEME light or dark)
+// the view and the screen are saved there as PNG files to look at.
+void TestNtripView::lookOfARunningStream()
+{
+    Rig rig;
+    QVERIFY(rig.start());
+    QWidget *view = rig.view;
+    QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    view->parentWidget()->resize(720, 640);
+    setServer(view, QStringLiteral("127.0.0.1"), m_caster.port());
+    setCredentials(view, QStringLiteral("user"), QStringLiteral("pw"));
+    child<QPushButton>(view, "pushButtonMountPoint")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<QComboBox>(view, "comboBoxMountPoints")->count(), 1, 5000);
+    m_saveName = m_dir.filePath(QStringLiteral("look.bin"));
+    child<QPushButton>(view, "pushButtonAutoSave")->click();
+    child<QPushButton>(view, "pushButtonGetRTCM")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, QByteArray(icyOk), 5000);
+    for (int station = 1; station <= 12; ++station)
+        QVERIFY(m_caster.feed(Str2strCaster::rtcm1005(station)));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).endsWith(QStringLiteral("Station(12)")), 5000);
+    QTRY_VERIFY(child<QPushButton>(view, "pushButtonGetRTCM")->isChecked());
+    QTRY_VERIFY(child<QPushButton>(view, "pushButtonAutoSave")->isChecked());
+
+    QLineEdit *password = child<QLineEdit>(view, "lineEditPassword");
+    QVERIFY(!password->displayText().contains(QStringLiteral("pw")));
+    QCOMPARE(password->displayText().size(), 2);
+    QVERIFY(logText(view).contains(QStringLiteral("Authorization: Basic ****")));
+    QVERIFY(!logText(view).contains(QStringLiteral("dXNlcjpwdw==")));
+
+    const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(300);
+    const QString theme = qEnvironmentVariable("ORBALYX_THEME", "light");
+    QVERIFY(view->grab().save(dir + QStringLiteral("/ntripview-%1.png").arg(theme)));
+    QVERIFY(rig.main->screen()->grabWindow(0).save(
+        dir + QStringLiteral("/ntripview-%1-screen.png").arg(theme)));
 }
 
 QTEST_MAIN(TestNtripView)
