@@ -8,49 +8,13 @@
 
 #include "NtripReplyReader.h"
 #include "ntrip_request.h"
-#include "rtcm3_header.h"
+#include "rtcm3_rescan.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-// Every position of the whole buffer, every time, as first described.
-struct RescanModel
-{
-    QByteArray buffer;
-    QString log;
-
-    void scan(const QByteArray &chunk)
-    {
-        buffer += chunk;
-        if (buffer.size() <= NtripReplyReader::ScanTail)
-            return;
-        const auto *data = reinterpret_cast<const unsigned char *>(buffer.constData());
-        int last = -1;
-        for (int p = 0; p < buffer.size() - NtripReplyReader::ScanTail; ++p) {
-            rtcm3_header h;
-            rtcm3_header_decode(h, data + p);
-            if (h.preamble != 0xD3 || h.reserved != 0)
-                continue;
-            if (!log.isEmpty())
-                log += QLatin1Char('\n');
-            log += QString::asprintf("Receive RTCM: Length(%3u) Type(%u) Station(%u)",
-                                     unsigned(h.length), unsigned(h.message_type),
-                                     unsigned(h.station_id));
-            last = p;
-        }
-        if (last > 0)
-            buffer.remove(0, last);
-        if (buffer.size() > NtripReplyReader::ScanBound)
-            buffer = buffer.right(NtripReplyReader::ScanTail);
-    }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -60,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data + 1), static_cast<int>(size - 1));
 
     NtripReplyReader reader;
-    RescanModel model;
+    Rtcm3Rescan model;
     QString log;
     QByteArray passed;
     int i = 0;

@@ -5,6 +5,7 @@
 #include "ntrip_profile.h"
 #include "ntrip_request.h"
 #include "rtcm3_header.h"
+#include "rtcm3_rescan.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -18,36 +19,6 @@ QByteArray bytes(std::initializer_list<int> list)
         b.append(char(v));
     return b;
 }
-
-// The scan as first described: every position of the whole kept buffer
-// examined again with every chunk; the reader must log exactly the same.
-struct NaiveScan
-{
-    QByteArray buffer;
-    QStringList scan(const QByteArray &chunk)
-    {
-        QStringList lines;
-        buffer += chunk;
-        if (buffer.size() <= 9)
-            return lines;
-        int last = -1;
-        for (int p = 0; p < buffer.size() - 9; ++p) {
-            rtcm3_header h;
-            rtcm3_header_decode(h, reinterpret_cast<const unsigned char *>(buffer.constData()) + p);
-            if (h.preamble == 0xD3 && h.reserved == 0) {
-                lines << QString::asprintf("Receive RTCM: Length(%3u) Type(%u) Station(%u)",
-                                           unsigned(h.length), unsigned(h.message_type),
-                                           unsigned(h.station_id));
-                last = p;
-            }
-        }
-        if (last > 0)
-            buffer.remove(0, last);
-        if (buffer.size() > NtripReplyReader::ScanBound)
-            buffer = buffer.right(9);
-        return lines;
-    }
-};
 
 QStringList scanLines(NtripReplyReader &reader, const QByteArray &chunk)
 {
@@ -208,7 +179,7 @@ void TestNtripReply::scanMatchesFullRescan()
     QFETCH(int, maxChunk);
     QRandomGenerator rng(1234);
     NtripReplyReader reader;
-    NaiveScan naive;
+    Rtcm3Rescan naive;
     int total = 0;
     while (total < 300000) {
         QByteArray chunk(1 + int(rng.bounded(maxChunk)), '\0');
@@ -220,7 +191,9 @@ void TestNtripReply::scanMatchesFullRescan()
                 c = char(0xD3);
         }
         total += chunk.size();
-        QCOMPARE(scanLines(reader, chunk), naive.scan(chunk));
+        const QString lines = naive.scan(chunk);
+        QCOMPARE(scanLines(reader, chunk),
+                 lines.isEmpty() ? QStringList() : lines.split(QLatin1Char('\n')));
         QCOMPARE(reader.scanBuffer(), naive.buffer);
     }
 }
