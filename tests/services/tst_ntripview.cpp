@@ -114,6 +114,17 @@ void setMountPoints(QWidget *view, const QStringList &mounts)
     combo->addItems(mounts);
 }
 
+// The rig with its view pointed at a catcher of its own.
+bool startCatching(Rig &rig, RequestCatcher &catcher, const QString &server,
+                   const QStringList &mounts)
+{
+    if (!rig.start() || !catcher.listen())
+        return false;
+    setServer(rig.view, server, catcher.server.serverPort());
+    setMountPoints(rig.view, mounts);
+    return true;
+}
+
 QByteArray readFile(const QString &name)
 {
     QFile f(name);
@@ -275,13 +286,10 @@ void TestNtripView::streamRequestBytes()
     QFETCH(QByteArray, authorization);
 
     Rig rig;
-    QVERIFY(rig.start());
     RequestCatcher catcher;
-    QVERIFY(catcher.listen());
+    QVERIFY(startCatching(rig, catcher, server, mounts));
     QWidget *view = rig.view;
-    setServer(view, server, catcher.server.serverPort());
     setCredentials(view, user, password);
-    setMountPoints(view, mounts);
     QPushButton *get = child<QPushButton>(view, "pushButtonGetRTCM");
     get->click();
 
@@ -336,12 +344,9 @@ void TestNtripView::invalidTargetConnectsNothing()
     QFETCH(bool, sourceTable);
 
     Rig rig;
-    QVERIFY(rig.start());
     RequestCatcher catcher;
-    QVERIFY(catcher.listen());
+    QVERIFY(startCatching(rig, catcher, server, {mount}));
     QWidget *view = rig.view;
-    setServer(view, server, catcher.server.serverPort());
-    setMountPoints(view, {mount});
     QPushButton *button =
         child<QPushButton>(view, sourceTable ? "pushButtonMountPoint" : "pushButtonGetRTCM");
     button->click();
