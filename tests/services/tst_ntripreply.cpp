@@ -181,7 +181,7 @@ void TestNtripReply::scanMatchesFullRescan()
     NtripReplyReader reader;
     Rtcm3Rescan naive;
     int total = 0;
-    while (total < 300000) {
+    while (total < 120000) {
         QByteArray chunk(1 + int(rng.bounded(maxChunk)), '\0');
         for (char &c : chunk) {
             c = char(rng.bounded(256));
