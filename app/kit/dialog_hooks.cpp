@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 
 namespace dialog_hooks {
 
@@ -13,6 +14,7 @@ FileDialogHook saveFileHook;
 FileDialogHook directoryHook;
 OpenUrlHook openUrlHook;
 ExecDialogHook execDialogHook;
+FontDialogHook fontHook;
 } // namespace
 
 QMessageBox::StandardButton messageBox(QWidget *parent, QMessageBox::Icon icon,
@@ -62,6 +64,13 @@ int execDialog(QDialog *dialog)
     return dialog->exec();
 }
 
+QFont font(bool *ok, const QFont &initial, QWidget *parent)
+{
+    if (fontHook)
+        return fontHook(ok, initial, parent);
+    return QFontDialog::getFont(ok, initial, parent);
+}
+
 void setMessageBoxHook(MessageBoxHook hook)
 {
     messageBoxHook = std::move(hook);
@@ -85,6 +94,10 @@ void setOpenUrlHook(OpenUrlHook hook)
 void setExecDialogHook(ExecDialogHook hook)
 {
     execDialogHook = std::move(hook);
+}
+void setFontHook(FontDialogHook hook)
+{
+    fontHook = std::move(hook);
 }
 
 } // namespace dialog_hooks

@@ -5,6 +5,7 @@
 // through these hooks, so a test can answer in place of the user and nothing
 // waits under the offscreen platform. Unset hooks do the real thing.
 
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
 #include <QUrl>
@@ -22,6 +23,8 @@ using FileDialogHook = std::function<QString(QWidget *parent, const QString &cap
                                              const QString &dir, const QString &filter)>;
 using OpenUrlHook = std::function<bool(const QUrl &url)>;
 using ExecDialogHook = std::function<int(QDialog *dialog)>;
+using FontDialogHook =
+    std::function<QFont(bool *ok, const QFont &initial, QWidget *parent)>;
 
 QMessageBox::StandardButton messageBox(QWidget *parent, QMessageBox::Icon icon,
                                        const QString &title, const QString &text,
@@ -33,6 +36,7 @@ QString saveFileName(QWidget *parent, const QString &caption, const QString &dir
 QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir = QString());
 bool openUrl(const QUrl &url);
 int execDialog(QDialog *dialog);
+QFont font(bool *ok, const QFont &initial, QWidget *parent);
 
 void setMessageBoxHook(MessageBoxHook hook);
 void setOpenFileHook(FileDialogHook hook);
@@ -40,6 +44,7 @@ void setSaveFileHook(FileDialogHook hook);
 void setDirectoryHook(FileDialogHook hook);
 void setOpenUrlHook(OpenUrlHook hook);
 void setExecDialogHook(ExecDialogHook hook);
+void setFontHook(FontDialogHook hook);
 
 } // namespace dialog_hooks
 

@@ -1,9 +1,11 @@
+#include "KeobinParser.h"
 #include "MainWindow.h"
 #include "NmeaParser.h"
 #include "ViewFactory.h"
 #include "appearance.h"
 #include "nmea_test_support.h"
 #include "view_sample_stream.h"
+#include "view_test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,18 +40,9 @@ void TestViewScreenshots::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    QSettings settings;
-    settings.clear();
-    const QByteArray theme = qgetenv("ORBALYX_THEME");
-    const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
-    settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
-    settings.setValue(QStringLiteral("Language"), language.isEmpty() ? "en" : language.constData());
+    view_test_appearance_from_environment();
     // The sky plot with its C/N0 grid and scale, to see all it draws.
-    settings.setValue(QStringLiteral("ConstellView/Simple"), false);
-    settings.sync();
-    // The application's own start-up appearance: theme, style, font, language.
-    static QTranslator translator;
-    setupAppearance(translator);
+    QSettings().setValue(QStringLiteral("ConstellView/Simple"), false);
 }
 
 static QString language()
@@ -86,19 +79,29 @@ void TestViewScreenshots::replayWithViewsOpen()
         recording = f.readAll();
     }
     auto *parser = main.findChild<NmeaParser *>();
-    QVERIFY(parser);
+    auto *keobin = main.findChild<KeobinParser *>();
+    QVERIFY(parser && keobin);
     auto *reader = new nmea_reader;
     std::memset(reader, 0, sizeof *reader);
-    // Line by line with the event loop turning, as a live stream arrives.
+    auto *frames = new keobin_reader;
+    std::memset(frames, 0, sizeof *frames);
+    // Line by line with the event loop turning, as a live stream arrives:
+    // the raw block first, then every byte to both parsers.
     qsizetype start = 0;
     while (start < recording.size()) {
         qsizetype end = recording.indexOf('\n', start);
         end = end < 0 ? recording.size() : end + 1;
-        nmea_test_feed(*parser, *reader, recording.mid(start, end - start));
+        const QByteArray block = recording.mid(start, end - start);
+        Q_EMIT main.broadcastSerialData(block);
+        for (char c : block) {
+            parser->parseByte(*reader, c);
+            keobin->parseByte(*frames, uchar(c));
+        }
         QCoreApplication::processEvents();
         start = end;
     }
     delete reader;
+    delete frames;
     // Read-outs and canvases show the latest values within 100 ms.
     QTest::qWait(250);
 

@@ -1,0 +1,42 @@
+#ifndef CHIPTDREPORT_H
+#define CHIPTDREPORT_H
+
+// One chip tester log made into its PDF report: an A3 page set with one block
+// per data column (histogram with the test limits, quantiles, statistics),
+// four blocks a page. The samples of the log are the only thing held.
+
+#include "chiptd.h"
+
+#include <QString>
+
+class QPainter;
+
+class ChipTdReport
+{
+public:
+    ChipTdReport();
+    ~ChipTdReport();
+    ChipTdReport(const ChipTdReport &) = delete;
+    ChipTdReport &operator=(const ChipTdReport &) = delete;
+
+    // Reads the whole log; false when it cannot be opened or read.
+    bool read(const QString &xlspath);
+    bool hasDataColumn() const;
+    // Writes the report of what was read; false when the PDF cannot be
+    // created. The header names the log by its complete base name.
+    bool write(const QString &pdfpath, const QString &headline);
+    // Releases every sample store.
+    void reset();
+
+    const chiptd_column *columns() const { return m_columns; }
+
+    // The log's folder, its complete base name and ".pdf".
+    static QString pdfPathFor(const QString &xlspath);
+
+private:
+    void drawBlock(QPainter &p, chiptd_column &c, int width, int lineHeight);
+
+    chiptd_column m_columns[CHIPTD_COLUMNS];
+};
+
+#endif // CHIPTDREPORT_H

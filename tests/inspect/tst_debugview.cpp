@@ -1,0 +1,202 @@
+#include "DebugView.h"
+#include "dialog_hooks.h"
+#include "inspect_window_rig.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+class TestDebugView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startState();
+    void carriageReturnHeldBetweenChunks();
+    void escapes();
+    void visualBlocks_data();
+    void visualBlocks();
+    void visualBlockIsBounded();
+    void storedOptions();
+    void settingsWrittenAtClose();
+    void clearTakesTheVisiblePane();
+
+private:
+    QPlainTextEdit *raw(DebugView *v) const
+    {
+        return v->findChild<QPlainTextEdit *>("plainTextEditRaw");
+    }
+    QPlainTextEdit *visual(DebugView *v) const
+    {
+        return v->findChild<QPlainTextEdit *>("plainTextEdit");
+    }
+    QString rawText(DebugView *v)
+    {
+        InspectWindowRig::flush(v);
+        return raw(v)->toPlainText();
+    }
+    QString visualText(DebugView *v)
+    {
+        InspectWindowRig::flush(v);
+        return visual(v)->toPlainText();
+    }
+
+    InspectWindowRig *rig = nullptr;
+};
+
+void TestDebugView::init()
+{
+    rig = new InspectWindowRig;
+}
+
+void TestDebugView::cleanup()
+{
+    delete rig;
+    rig = nullptr;
+}
+
+void TestDebugView::startState()
+{
+    auto *view = rig->open<DebugView>(11);
+    QVERIFY(view);
+    QCOMPARE(view->windowTitle(), QStringLiteral("Debug View"));
+    QCOMPARE(view->minimumSizeHint(), QSize(0, 0));
+    QVERIFY(view->findChild<QPushButton *>("pushButtonEye")->isChecked());
+    QCOMPARE(view->findChild<QLineEdit *>()->text(), QStringLiteral("ZDA"));
+    QVERIFY(visual(view)->isVisible());
+    QVERIFY(!raw(view)->isVisible());
+    QVERIFY(view->findChild<QPushButton *>("pushButtonFont")->isHidden());
+    QCOMPARE(view->findChild<QComboBox *>()->currentText(), QStringLiteral("Tab=4"));
+    QCOMPARE(raw(view)->maximumBlockCount(), 1000000);
+    QVERIFY(raw(view)->isReadOnly());
+    // Dark theme: the pane's own base colour.
+    QCOMPARE(raw(view)->palette().color(QPalette::Base), QColor(0x00, 0x2B, 0x36));
+    QCOMPARE(raw(view)->viewport()->palette().color(QPalette::Base), QColor(0x00, 0x2B, 0x36));
+}
+
+void TestDebugView::carriageReturnHeldBetweenChunks()
+{
+    auto *view = rig->open<DebugView>(11);
+    // The first byte a line feed: one empty line, no carriage return added.
+    Q_EMIT rig->window->broadcastSerialData("\n");
+    QCOMPARE(raw(view)->document()->blockCount(), 2);
+    Q_EMIT rig->window->broadcastSerialData("$GPZDA,1\r");
+    QCOMPARE(rawText(view), QStringLiteral("\n$GPZDA,1"));
+    Q_EMIT rig->window->broadcastReplayData("\n$GPGGA");
+    QCOMPARE(rawText(view), QStringLiteral("\n$GPZDA,1\n$GPGGA"));
+}
+
+void TestDebugView::escapes()
+{
+    auto *view = rig->open<DebugView>(11);
+    Q_EMIT rig->window->broadcastSerialData(QByteArray("a\x00\x1B\x7F\xB5\tb c", 9));
+    QCOMPARE(rawText(view), QStringLiteral("a\\x00\\x1B\\x7F\\xB5\tb c"));
+}
+
+void TestDebugView::visualBlocks_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ZDA") << "ZDA"
+                         << "$GPGGA,2\n$GPZDA,2\n";
+    QTest::newRow("empty token: last line") << ""
+                                            << "$GPGGA,3\n";
+    QTest::newRow("case counts") << "zda"
+                                 << "";
+}
+
+void TestDebugView::visualBlocks()
+{
+    QFETCH(QString, token);
+    QFETCH(QString, shown);
+    auto *view = rig->open<DebugView>(11);
+    view->findChild<QLineEdit *>()->setText(token);
+    Q_EMIT rig->window->broadcastSerialData("$GPGGA,1\r\n$GPZDA,1\r\n$GPGGA,2\r\n$GPZ");
+    Q_EMIT rig->window->broadcastSerialData("DA,2\r\n$GPGGA,3\r\n$GPGGA,4");
+    // A held block's lines each end in CR LF: one paragraph per line.
+    QCOMPARE(visualText(view), shown);
+}
+
+void TestDebugView::visualBlockIsBounded()
+{
+    auto *view = rig->open<DebugView>(11);
+    // Lines without the token pile up; past the bound the oldest whole lines
+    // go, and a line longer than the bound is never shown in part.
+    const QByteArray line = QByteArray(1000, 'x') + "\r\n";
+    QByteArray many;
+    for (int i = 0; i < 1100; ++i)
+        many += line;
+    Q_EMIT rig->window->broadcastSerialData(many);
+    Q_EMIT rig->window->broadcastSerialData(QByteArray(DebugView::VisualBlockLimit + 10, 'y'));
+    Q_EMIT rig->window->broadcastSerialData("yyy\r\n$GPZDA,1\r\n");
+    QCOMPARE(visualText(view), QStringLiteral("$GPZDA,1\n"));
+}
+
+void TestDebugView::storedOptions()
+{
+    QSettings().setValue("DebugView/Theme", 5);
+    QSettings().setValue("DebugView/TabSpace", 2);
+    QSettings().setValue("DebugView/EyeMode", false);
+    auto *view = rig->open<DebugView>(11);
+    auto *theme = view->findChild<QPushButton *>("pushButtonTheme");
+    QVERIFY(!theme->isChecked());
+    QCOMPARE(raw(view)->palette().color(QPalette::Base), QColor(0xFD, 0xF6, 0xE3));
+    QCOMPARE(raw(view)->viewport()->palette().color(QPalette::Text), QColor(0x00, 0x2B, 0x36));
+    QVERIFY(raw(view)->isVisible());
+    QVERIFY(!view->findChild<QLineEdit *>()->isEnabled());
+    QCOMPARE(view->findChild<QComboBox *>()->currentText(), QStringLiteral("Tab=8"));
+    const qreal space = raw(view)->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    QCOMPARE(raw(view)->tabStopDistance(), 8 * space);
+    QCOMPARE(visual(view)->tabStopDistance(),
+             8 * visual(view)->fontMetrics().horizontalAdvance(' '));
+}
+
+void TestDebugView::settingsWrittenAtClose()
+{
+    auto *view = rig->open<DebugView>(11);
+    view->findChild<QPushButton *>("pushButtonTheme")->click();
+    view->findChild<QPushButton *>("pushButtonEye")->click();
+    view->findChild<QLineEdit *>()->setText("RMC");
+    view->findChild<QComboBox *>()->setCurrentIndex(0);
+    QFont font(QStringLiteral("DejaVu Sans Mono"), 13);
+    dialog_hooks::setFontHook([&](bool *ok, const QFont &, QWidget *) {
+        *ok = true;
+        return font;
+    });
+    QMetaObject::invokeMethod(view, "on_pushButtonFont_clicked");
+    dialog_hooks::setFontHook(nullptr);
+    QCOMPARE(raw(view)->font().pointSize(), 13);
+    const QString family = visual(view)->font().family();
+    view->parentWidget()->close();
+    QSettings s;
+    QCOMPARE(s.value("DebugView/EyeMode").toBool(), false);
+    QCOMPARE(s.value("DebugView/EndlineToken").toString(), QStringLiteral("RMC"));
+    QCOMPARE(s.value("DebugView/Theme").toInt(), 0);
+    QCOMPARE(s.value("DebugView/TabSpace").toInt(), 0);
+    QCOMPARE(s.value("DebugView/FontSize").toInt(), 13);
+    QCOMPARE(s.value("DebugView/FontFamily").toString(), family);
+}
+
+void TestDebugView::clearTakesTheVisiblePane()
+{
+    auto *view = rig->open<DebugView>(11);
+    Q_EMIT rig->window->broadcastSerialData("$GPZDA,1\r\n$GPGGA");
+    QVERIFY(!visualText(view).isEmpty());
+    view->findChild<QPushButton *>("pushButtonClear")->click();
+    QVERIFY(visualText(view).isEmpty());
+    QVERIFY(!rawText(view).isEmpty());
+    view->findChild<QPushButton *>("pushButtonEye")->click();
+    view->findChild<QPushButton *>("pushButtonClear")->click();
+    QVERIFY(rawText(view).isEmpty());
+    // The block being collected stays: it is shown once its token line ends.
+    Q_EMIT rig->window->broadcastSerialData(",2\r\n$GPZDA,2\r\n");
+    QCOMPARE(visualText(view), QStringLiteral("$GPGGA,2\n$GPZDA,2\n"));
+}
+
+QTEST_MAIN(TestDebugView)
+#include "tst_debugview.moc"
