@@ -56,6 +56,9 @@ NtripView::NtripView(QWidget *parent)
 
 NtripView::~NtripView()
 {
+    // The socket goes first: nothing it emits while closing may reach a
+    // form that is gone.
+    m_caster.reset();
     delete ui;
 }
 

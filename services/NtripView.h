@@ -40,7 +40,7 @@ public:
     static constexpr int LogLines = 10000;
     // Header lines of the stream reach the log pane at most this often, so a
     // fast stream costs one repaint per interval instead of one per chunk.
-    static constexpr int LogFlushMs = 250;
+    static constexpr int LogFlushMs = 500;
     static constexpr qint64 SourceTableBound = 1024 * 1024;
 
 Q_SIGNALS:
