@@ -60,7 +60,8 @@ struct Rig
         main = std::make_unique<MainWindow>();
         main->resize(1200, 900);
         main->show();
-        QToolButton *open = window_tool_button(*main, QStringLiteral("Select serial port"));
+        QToolButton *open = window_tool_button(
+            *main, QCoreApplication::translate("MainWindow", "Select serial port"));
         if (!open)
             return false;
         open->click();
@@ -646,8 +647,9 @@ void TestNtripView::suggestedSaveName()
 
 // A stream running with credentials: header lines in the log, the password
 // shown masked in its field and as "****" in the request line. With
-// ORBALYX_SCREENSHOT_DIR set (run under Xvfb, ORBALYX_THEME light or dark)
-// the view and the screen are saved there as PNG files to look at.
+// ORBALYX_SCREENSHOT_DIR set (scripts/view-screenshots.sh runs it under Xvfb
+// with ORBALYX_THEME and ORBALYX_LANGUAGE) the view and the screen are saved
+// there as PNG files to look at.
 void TestNtripView::lookOfARunningStream()
 {
     Rig rig;
@@ -679,10 +681,11 @@ void TestNtripView::lookOfARunningStream()
     if (dir.isEmpty())
         return;
     QTest::qWait(300);
-    const QString theme = qEnvironmentVariable("ORBALYX_THEME", "light");
-    QVERIFY(view->grab().save(dir + QStringLiteral("/ntripview-%1.png").arg(theme)));
-    QVERIFY(rig.main->screen()->grabWindow(0).save(
-        dir + QStringLiteral("/ntripview-%1-screen.png").arg(theme)));
+    const QString prefix = dir + QStringLiteral("/%1-%2-NtripView-")
+                                     .arg(qEnvironmentVariable("ORBALYX_THEME", "light"),
+                                          qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
+    QVERIFY(view->grab().save(prefix + QStringLiteral("stream.png")));
+    QVERIFY(rig.main->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png")));
 }
 
 QTEST_MAIN(TestNtripView)
