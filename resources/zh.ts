@@ -2374,6 +2374,135 @@
     </message>
   </context>
   <context>
+    <name>NMEAtoKMLDialog</name>
+    <message>
+      <source>NMEA to KML</source>
+      <translation>NMEA 转 KML</translation>
+    </message>
+    <message>
+      <source>Include SV</source>
+      <translation>包含卫星</translation>
+    </message>
+    <message>
+      <source>SV Type:</source>
+      <translation>卫星格式：</translation>
+    </message>
+    <message>
+      <source>Ascii format, make kml file very lightweight.</source>
+      <translation>纯文本格式，生成的 KML 文件非常小。</translation>
+    </message>
+    <message>
+      <source>ascii</source>
+      <translation>纯文本</translation>
+    </message>
+    <message>
+      <source>Nice graphics, but will create a large kml file.</source>
+      <translation>图形美观，但生成的 KML 文件较大。</translation>
+    </message>
+    <message>
+      <source>html</source>
+      <translation>HTML</translation>
+    </message>
+    <message>
+      <source>Include error from GST</source>
+      <translation>包含 GST 给出的误差</translation>
+    </message>
+    <message>
+      <source>Include error</source>
+      <translation>包含误差</translation>
+    </message>
+    <message>
+      <source>Add NMEA files</source>
+      <translation>添加 NMEA 文件</translation>
+    </message>
+    <message>
+      <source>Auto open KML</source>
+      <translation>自动打开 KML</translation>
+    </message>
+    <message>
+      <source>Icon Type:</source>
+      <translation>图标类型：</translation>
+    </message>
+    <message>
+      <source>Google</source>
+      <translation>谷歌</translation>
+    </message>
+    <message>
+      <source>Local</source>
+      <translation>本地</translation>
+    </message>
+    <message>
+      <source>Highlight fix quality with different colors.</source>
+      <translation>用不同颜色区分定位质量。</translation>
+    </message>
+    <message>
+      <source>Color As Quality</source>
+      <translation>按质量着色</translation>
+    </message>
+    <message>
+      <source>Create</source>
+      <translation>生成</translation>
+    </message>
+    <message>
+      <source>Color</source>
+      <translation>颜色</translation>
+    </message>
+    <message>
+      <source>Tag</source>
+      <translation>标签</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <translation>名称</translation>
+    </message>
+    <message>
+      <source>Prog</source>
+      <translation>进度</translation>
+    </message>
+    <message>
+      <source>Auto open KML in GoogleEarth afterwards.</source>
+      <translation>完成后在 Google Earth 中自动打开 KML。</translation>
+    </message>
+    <message>
+      <source>Include satellites data.
+Enable this will increase filesize of KML.</source>
+      <translation>包含卫星数据。
+启用后 KML 文件会变大。</translation>
+    </message>
+    <message>
+      <source>Add NMEA files to convert.</source>
+      <translation>添加要转换的 NMEA 文件。</translation>
+    </message>
+    <message>
+      <source>Clear NMEA files in table.</source>
+      <translation>清空表格中的 NMEA 文件。</translation>
+    </message>
+    <message>
+      <source>Create KML from NMEA</source>
+      <translation>由 NMEA 生成 KML</translation>
+    </message>
+    <message>
+      <source>Can't open nmea:%1</source>
+      <translation>无法打开 NMEA：%1</translation>
+    </message>
+    <message>
+      <source>Can not write KML file.</source>
+      <translation>无法写入 KML 文件。</translation>
+    </message>
+    <message>
+      <source>Question</source>
+      <translation>询问</translation>
+    </message>
+    <message>
+      <source>KML file is already exists, override it?</source>
+      <translation>KML 文件已存在，是否覆盖？</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <translation>停止</translation>
+    </message>
+  </context>
+  <context>
     <name>NetworkDlg</name>
     <message>
       <source>Address:</source>

@@ -6,7 +6,6 @@
 #include "NtripView.h"
 #include "PtyPair.h"
 #include "Str2strCaster.h"
-#include "appearance.h"
 #include "dialog_hooks.h"
 #include "window_test_support.h"
 
@@ -24,7 +23,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTranslator>
 #include <QtTest>
 #include <memory>
 
@@ -175,14 +173,8 @@ void TestNtripView::initTestCase()
     QVERIFY(m_caster.start(QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("MP1")));
     // For screenshots: the application's own appearance in the theme and
     // language asked for (see lookOfARunningStream).
-    if (qEnvironmentVariableIsSet("ORBALYX_SCREENSHOT_DIR")) {
-        QSettings settings;
-        settings.setValue(QStringLiteral("Theme"), qEnvironmentVariable("ORBALYX_THEME", "light"));
-        settings.setValue(QStringLiteral("Language"),
-                          qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
-        static QTranslator translator;
-        setupAppearance(translator);
-    }
+    if (qEnvironmentVariableIsSet("ORBALYX_SCREENSHOT_DIR"))
+        screenshot_appearance();
 }
 
 void TestNtripView::cleanupTestCase()

@@ -5,7 +5,7 @@
 #include "appearance.h"
 #include "nmea_test_support.h"
 #include "view_sample_stream.h"
-#include "view_test_support.h"
+#include "window_test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,11 +38,8 @@ private Q_SLOTS:
 
 void TestViewScreenshots::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    view_test_appearance_from_environment();
     // The sky plot with its C/N0 grid and scale, to see all it draws.
-    QSettings().setValue(QStringLiteral("ConstellView/Simple"), false);
+    screenshot_appearance({{QStringLiteral("ConstellView/Simple"), false}});
 }
 
 static QString language()
