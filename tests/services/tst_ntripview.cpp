@@ -9,7 +9,9 @@
 #include "dialog_hooks.h"
 #include "window_test_support.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -617,9 +619,34 @@ void TestNtripView::suggestedSaveName()
         QTRY_VERIFY(autoSave->isChecked());
         QVERIFY(QFileInfo::exists(m_saveName));
 
-        // The field's menu opens what the field names.
-        QMetaObject::invokeMethod(&view, "onOpenSaveFolder");
-        QMetaObject::invokeMethod(&view, "onOpenSaveFile");
+        // The field's context menu: its standard entries, then the two that
+        // open what the field names.
+        QLineEdit *field = child<QLineEdit>(&view, "lineEditSaveFile");
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto chooseFromMenu = [&](const QString &entry) {
+            QStringList texts;
+            QTimer::singleShot(50, this, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction *a : menu->actions())
+                    texts.append(a->text());
+                for (QAction *a : menu->actions())
+                    if (a->text() == entry)
+                        menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    field->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(field, &event);
+            return texts;
+        };
+        const QStringList entries = chooseFromMenu(QStringLiteral("Open Save Folder"));
+        QVERIFY2(entries.size() > 3, qPrintable(entries.join(',')));
+        QCOMPARE(entries.mid(entries.size() - 2),
+                 (QStringList{"Open Save Folder", "Open Save File"}));
+        chooseFromMenu(QStringLiteral("Open Save File"));
         QCOMPARE(m_opened, (QList<QUrl>{QUrl::fromLocalFile(QFileInfo(m_saveName).absolutePath()),
                                         QUrl::fromLocalFile(m_saveName)}));
         view.close();
