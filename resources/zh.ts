@@ -2692,6 +2692,53 @@ Enable this will increase filesize of KML.</source>
     </message>
   </context>
   <context>
+    <name>PackageView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Package View</source>
+      <translation>数据包视图</translation>
+    </message>
+    <message>
+      <source>Time</source>
+      <translation>时间戳</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <translation>名称</translation>
+    </message>
+    <message>
+      <source>Direction</source>
+      <translation>方向</translation>
+    </message>
+    <message>
+      <source>Type</source>
+      <translation>类型</translation>
+    </message>
+    <message>
+      <source>Length</source>
+      <translation>长度</translation>
+    </message>
+    <message>
+      <source>Detail</source>
+      <translation>详细信息</translation>
+    </message>
+    <message>
+      <source>Clear all packages.</source>
+      <translation>清除所有数据包.</translation>
+    </message>
+    <message>
+      <source>Scroll to bottom.</source>
+      <translation>滚动到底部.</translation>
+    </message>
+    <message>
+      <source>Save packages.</source>
+      <translation>保存数据包.</translation>
+    </message>
+  </context>
+  <context>
     <name>PlotsOptDlg</name>
     <message>
       <source>Use</source>

@@ -99,8 +99,9 @@ void TestViewScreenshots::replayWithViewsOpen()
     }
     delete reader;
     delete frames;
-    // Read-outs and canvases show the latest values within 100 ms.
-    QTest::qWait(250);
+    // Read-outs and canvases show the latest values within 100 ms, the
+    // package log its lines at its once-a-second flush.
+    QTest::qWait(1100);
 
     const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
     const auto subs = area->subWindowList();
