@@ -271,9 +271,9 @@ void TestRebootTestOptions::historyMenu()
     auto texts = [](QMenu *menu) {
         QStringList out;
         for (QAction *a : menu->actions())
-            out << (a->isSeparator() && a->text().isEmpty() ? QStringLiteral("--")
-                                                             : a->text() + QLatin1Char('=') +
-                                                                   a->data().toString());
+            out << (a->isSeparator() && a->text().isEmpty()
+                        ? QStringLiteral("--")
+                        : a->text() + QLatin1Char('=') + a->data().toString());
         return out;
     };
     runDialog(view, [&](QDialog *d) {
@@ -292,9 +292,9 @@ void TestRebootTestOptions::historyMenu()
         picked = child<QLineEdit>(d, "lineEditUserCommand")->text();
         return false;
     });
-    const QStringList presets = {"CCSIR,BDS,HOT=CCSIR,1,0",   "CCSIR,GPS,HOT=CCSIR,2,0",
+    const QStringList presets = {"CCSIR,BDS,HOT=CCSIR,1,0",     "CCSIR,GPS,HOT=CCSIR,2,0",
                                  "CCSIR,GPS+BDS,HOT=CCSIR,3,0", "CCSIR,BDS,COLD=CCSIR,1,1",
-                                 "CCSIR,GPS,COLD=CCSIR,2,1",  "CCSIR,GPS+BDS,COLD=CCSIR,3,1"};
+                                 "CCSIR,GPS,COLD=CCSIR,2,1",    "CCSIR,GPS+BDS,COLD=CCSIR,3,1"};
     QCOMPARE(withoutHistory, presets);
     const QStringList historyPart = {"History=", "FF 01=FF 01", "--", "Remove history="};
     QCOMPARE(withHistory, presets + historyPart);
