@@ -473,7 +473,7 @@ void TestRebootTestView::generatorFollowsTheCSample()
 
 void TestRebootTestView::screenshots()
 {
-    // With ORBALYX_SCREENSHOT_DIR set (scripts/reboot-screenshots.sh), the
+    // With ORBALYX_SCREENSHOT_DIR set (run under Xvfb on the xcb platform), the
     // theme and language come from the environment and the pictures are kept.
     const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
