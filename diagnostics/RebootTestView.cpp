@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QTableWidgetItem>
 #include <QTimerEvent>
+#include <algorithm>
 #include <cmath>
 
 RebootTestView::RebootTestView(QWidget *parent)
@@ -52,6 +53,12 @@ void RebootTestView::setupResultTable()
     table->setHorizontalHeaderLabels({tr("Reboot"), tr("Runtime(s)"), tr("Fix time"),
                                       tr("Fix cost(s)"), tr("FF error(m)"), tr("Acc fix time"),
                                       tr("Acc fix cost(s)"), tr("Fix error(m)")});
+    // Fitted once to the headers and to the widest cell text, a time of
+    // day: fitting to the cells themselves would scan every row.
+    table->resizeColumnsToContents();
+    const int cellWidth = table->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 16;
+    for (int column = 0; column < table->columnCount(); ++column)
+        table->setColumnWidth(column, std::max(table->columnWidth(column), cellWidth));
 }
 
 QString RebootTestView::criterionText(bool isTestAcc, int typeAcc, double fixError)

@@ -487,6 +487,7 @@ void TestRebootTestView::screenshots()
     const QString tag = QStringLiteral("%1-%2").arg(
         appTheme, QSettings().value(QStringLiteral("Language"), "en").toString());
     setOption("TestCount", 8);
+    setOption("TestTimeout", 100);
     setOption("AGNSS", true);
     setOption("IsTestAcc", true);
     setOption("TypeAcc", 2);
@@ -514,7 +515,9 @@ void TestRebootTestView::screenshots()
     if (!dir.isEmpty())
         QVERIFY(shot.save(QDir(dir).filePath(tag + QStringLiteral("-RebootTestView.png"))));
     rig.testButton()->click();
+    rig.tick(33); // the Option button comes back with the next tick
 
+    int shown = 0;
     for (int format = 0; format < 3; ++format) {
         QSettings().setValue(QStringLiteral("LatLongFormat"), format);
         dialog_hooks::setExecDialogHook([&](QDialog *dialog) {
@@ -528,11 +531,13 @@ void TestRebootTestView::screenshots()
                 image.save(QDir(dir).filePath(
                     tag + QStringLiteral("-RebootTestOptionDialog-%1.png").arg(format)));
             dialog->reject();
-            return image.isNull() ? -1 : int(QDialog::Rejected);
+            shown += image.isNull() ? 0 : 1;
+            return int(QDialog::Rejected);
         });
         rig.view->findChild<QPushButton *>("pushButtonOption")->click();
     }
     dialog_hooks::setExecDialogHook(nullptr);
+    QCOMPARE(shown, 3);
 }
 
 QTEST_MAIN(TestRebootTestView)
