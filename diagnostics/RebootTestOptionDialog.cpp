@@ -1,7 +1,7 @@
 #include "RebootTestOptionDialog.h"
 #include "ui_RebootTestOptionDialog.h"
 
-#include "gnss_format.h"
+#include "degree_boxes.h"
 
 #include <QDebug>
 #include <QMenu>
@@ -140,40 +140,23 @@ QByteArray RebootTestOptionDialog::userCommand() const
 
 double RebootTestOptionDialog::latitude() const
 {
-    return gnss_dms_to_degrees(ui->doubleSpinBoxLatDegree->signedValue(),
-                               ui->doubleSpinBoxLatMinute->value(),
-                               ui->doubleSpinBoxLatSecond->value());
+    return degree_boxes_value(ui->doubleSpinBoxLatDegree, ui->doubleSpinBoxLatMinute,
+                              ui->doubleSpinBoxLatSecond);
 }
 
 double RebootTestOptionDialog::longitude() const
 {
-    return gnss_dms_to_degrees(ui->doubleSpinBoxLonDegree->signedValue(),
-                               ui->doubleSpinBoxLonMinute->value(),
-                               ui->doubleSpinBoxLonSecond->value());
+    return degree_boxes_value(ui->doubleSpinBoxLonDegree, ui->doubleSpinBoxLonMinute,
+                              ui->doubleSpinBoxLonSecond);
 }
 
 void RebootTestOptionDialog::setLatlong(double latitude, double longitude)
 {
-    double latDegrees = latitude, latMinutes = 0, latSeconds = 0;
-    double lonDegrees = longitude, lonMinutes = 0, lonSeconds = 0;
-    switch (ui->comboBoxFormat->currentIndex()) {
-    case 1:
-        gnss_degrees_to_dm(latitude, &latDegrees, &latMinutes);
-        gnss_degrees_to_dm(longitude, &lonDegrees, &lonMinutes);
-        break;
-    case 2:
-        gnss_degrees_to_dms(latitude, &latDegrees, &latMinutes, &latSeconds);
-        gnss_degrees_to_dms(longitude, &lonDegrees, &lonMinutes, &lonSeconds);
-        break;
-    default:
-        break;
-    }
-    ui->doubleSpinBoxLatDegree->setSignedValue(latDegrees);
-    ui->doubleSpinBoxLatMinute->setValue(latMinutes);
-    ui->doubleSpinBoxLatSecond->setValue(latSeconds);
-    ui->doubleSpinBoxLonDegree->setSignedValue(lonDegrees);
-    ui->doubleSpinBoxLonMinute->setValue(lonMinutes);
-    ui->doubleSpinBoxLonSecond->setValue(lonSeconds);
+    const int format = ui->comboBoxFormat->currentIndex();
+    degree_boxes_show(format, latitude, ui->doubleSpinBoxLatDegree, ui->doubleSpinBoxLatMinute,
+                      ui->doubleSpinBoxLatSecond);
+    degree_boxes_show(format, longitude, ui->doubleSpinBoxLonDegree, ui->doubleSpinBoxLonMinute,
+                      ui->doubleSpinBoxLonSecond);
 }
 
 void RebootTestOptionDialog::on_comboBoxFormat_currentIndexChanged(int index)
