@@ -41,8 +41,8 @@ struct Rig
     }
 };
 
-// A view whose loop has run rows - 1 fixed tasks and waits in the last one,
-// restarted at run time 0.
+// A shown view whose loop has run rows - 1 fixed tasks and waits in the last
+// one, restarted at run time 0.
 Rig &rigWithRows(int rows)
 {
     static std::map<int, std::unique_ptr<Rig>> rigs;
@@ -55,10 +55,12 @@ Rig &rigWithRows(int rows)
     settings.setValue(QStringLiteral("RebootTestView/TimePloy"), 1);
     settings.setValue(QStringLiteral("RebootTestView/MinHolding"), 1);
     settings.setValue(QStringLiteral("RebootTestView/MaxHolding"), 1);
-    settings.setValue(QStringLiteral("RebootTestView/TestTimeout"), 100);
+    settings.setValue(QStringLiteral("RebootTestView/TestTimeout"), 999999);
     slot = std::make_unique<Rig>();
     Rig &rig = *slot;
     rig.view = std::make_unique<RebootTestView>();
+    rig.view->resize(760, 430);
+    rig.view->show();
     auto clock = std::make_unique<ManualRebootClock>();
     rig.clock = clock.get();
     rig.view->setClock(std::move(clock));
@@ -108,8 +110,9 @@ template <typename Body> void timed(benchmark::State &state, const std::string &
 void BM_Tick(benchmark::State &state)
 {
     Rig &rig = rigWithRows(int(state.range(0)));
-    // Ticks of no time: the task neither ends nor moves on.
-    timed(state, "tick", [&] { rig.tick(0); });
+    // The task waits for its fix; its run time grows 33 ms a tick, and the
+    // run-time cell changes with it.
+    timed(state, "tick", [&] { rig.tick(33); });
 }
 
 void BM_StatisticsUpdate(benchmark::State &state)
@@ -133,8 +136,9 @@ void BM_ReferenceSum(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Tick)->Arg(100)->Arg(10000)->Arg(99999);
+// The updates first: they need the last task still at run time 0.
 BENCHMARK(BM_StatisticsUpdate)->Arg(100)->Arg(10000)->Arg(99999);
+BENCHMARK(BM_Tick)->Arg(100)->Arg(10000)->Arg(99999);
 BENCHMARK(BM_ReferenceSum)->Arg(100)->Arg(10000)->Arg(99999);
 
 int main(int argc, char **argv)
