@@ -8,6 +8,7 @@
 #include "RebootTestView.h"
 #include "RestartingResponder.h"
 #include "SimulatedReceiver.h"
+#include "dialog_hooks.h"
 #include "window_test_support.h"
 
 #include <QLabel>
@@ -131,7 +132,9 @@ private Q_SLOTS:
     void timeoutsLeaveEmptyCost();
     void closedPortStopsLoop_data();
     void closedPortStopsLoop();
+    void closedPortWithNetworkSource();
     void userAbortKeepsTheRow();
+    void closingTheViewSavesItsOptions();
     void relays_data();
     void relays();
 
@@ -358,6 +361,39 @@ void TestRebootTestLoop::closedPortStopsLoop()
     QCOMPARE(rig.table()->rowCount(), 1);
 }
 
+void TestRebootTestLoop::closedPortWithNetworkSource()
+{
+    // The one command of a loop started with the port closed goes to the
+    // network source; the open-port poll asks for the serial port only.
+    setOption("TestCount", 5);
+    SimulatedReceiver network;
+    QVERIFY(network.listenTcp());
+    QSettings().setValue(QStringLiteral("NetworkPort"), network.tcpPort());
+    LoopRig rig;
+    QVERIFY(rig.start(false));
+    dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
+    window_tool_button(*rig.window, QStringLiteral("Setup receiver server"))->click();
+    dialog_hooks::setExecDialogHook(nullptr);
+    QTRY_VERIFY(network.isConnected());
+    rig.testButton()->click();
+    QVERIFY(network.waitForReceived(14));
+    QCOMPARE(network.received(), QByteArray("$PKEO10,0*0C\r\n"));
+    rig.clock->advance(tickMs);
+    rig.tick();
+    QVERIFY(!rig.testButton()->isChecked());
+    QCOMPARE(rig.statusText(), QStringLiteral("Can not test while serialport is closed."));
+}
+
+void TestRebootTestLoop::closingTheViewSavesItsOptions()
+{
+    LoopRig rig;
+    QVERIFY(rig.start());
+    QSettings().remove(QStringLiteral("RebootTestView"));
+    rig.window->findChild<QMdiArea *>()->closeAllSubWindows();
+    QTRY_VERIFY(QSettings().contains(QStringLiteral("RebootTestView/Keywords")));
+    QCOMPARE(QSettings().value(QStringLiteral("RebootTestView/TestTimeout")).toInt(), 2);
+}
+
 void TestRebootTestLoop::userAbortKeepsTheRow()
 {
     setOption("TimePloy", 1);
@@ -415,6 +451,10 @@ void TestRebootTestLoop::relays()
                              askedAtFirstFix = int(asked.size());
                      });
 
+    QList<int> configuredAt; // run time of the task at each emission
+    QObject::connect(rig.window.get(), &ShellWindow::sendConfigureMessage, rig.view,
+                     [&] { configuredAt << rig.view->task().RunTime; });
+
     rig.testButton()->click();
     // Nobody listens to the relays: the loop goes on to its end.
     QVERIFY(rig.runLoop(20000));
@@ -422,6 +462,8 @@ void TestRebootTestLoop::relays()
     QCOMPARE(int(asked.size()), requests);
     QCOMPARE(int(configured.size()), configures);
     QCOMPARE(askedAtFirstFix, requests ? 1 : 0);
+    for (int runTime : configuredAt)
+        QVERIFY(runTime >= autoCfg * 1000 && runTime < autoCfg * 1000 + tickMs);
     QCOMPARE(rig.statusText(), QStringLiteral("Test loop finished."));
 }
 
