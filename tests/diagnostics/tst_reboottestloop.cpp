@@ -99,6 +99,9 @@ struct LoopRig
     // view ticks, and what the view sent reaches the receiver.
     bool step()
     {
+        // A command sent outside a step (the Test button) arrives first.
+        if (!QTest::qWaitFor([&] { return receiver.received().size() == windowSent; }, 5000))
+            return false;
         clock->advance(tickMs);
         responder->advance();
         if (!QTest::qWaitFor([&] { return windowGot == receiver.sent().size(); }, 5000))
