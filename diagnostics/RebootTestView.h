@@ -31,6 +31,10 @@ public:
     explicit RebootTestView(QWidget *parent = nullptr);
     ~RebootTestView() override;
 
+    // The sub-window may be shrunk below the form's own minimum, as every
+    // view's can.
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
     // "TTFF" with the accuracy criterion, e.g. "TTFF[3D] 2.5".
     static QString criterionText(bool isTestAcc, int typeAcc, double fixError);
 
