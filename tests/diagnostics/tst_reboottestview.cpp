@@ -192,6 +192,14 @@ void TestRebootTestView::statisticsLine()
     QVERIFY(!rig.testButton()->isChecked());
     QCOMPARE(rig.table()->rowCount(), costs.size());
     QCOMPARE(rig.line(), line);
+
+    // The next loop starts from an empty table and fresh statistics.
+    rig.testButton()->click();
+    QCOMPARE(rig.table()->rowCount(), 1);
+    QVERIFY(rig.cell(0, 3).isEmpty());
+    rig.task(700);
+    QCOMPARE(rig.line(),
+             QStringLiteral("Fixed/Total: 1/1(100.0%)\t Min/Avg/Max Cost: 0.7/0.7/0.7s"));
 }
 
 void TestRebootTestView::accuracyStatistics()
