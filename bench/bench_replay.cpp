@@ -60,27 +60,14 @@ BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_ReplayMaximum(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("recording.dat"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(recording()) != recording().size()) {
-            state.SkipWithError("cannot write the recording");
-            return;
-        }
-    }
-    dialog_hooks::setOpenFileHook(
-        [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
-
     MainWindow w;
     if (state.range(0))
         state.counters["views"] = bench::open_every_view(w);
-    QToolButton *play = nullptr;
-    for (QToolButton *b : w.findChildren<QToolButton *>())
-        if (b->toolTip() == QStringLiteral("Replay"))
-            play = b;
-    for (QAction *act : play->menu()->actions())
-        if (act->data().toInt() == 5)
-            act->trigger();
+    QToolButton *play = bench::replay_at_maximum(w, dir, recording());
+    if (!play) {
+        state.SkipWithError("cannot write the recording");
+        return;
+    }
 
     // Each click returns when the whole file has been replayed.
     const double mbps = bestMbps(state, [play] { play->click(); });

@@ -6,15 +6,8 @@
 
 namespace {
 
-struct SkySat
-{
-    int prn;
-    int elevation;
-    int azimuth;
-    int cn0;
-};
+using SkySat = SimulatedStream::SkySat;
 
-// A plausible sky over a mid-latitude site; C/N0 wobbles from epoch to epoch.
 const SkySat gpsSky[] = {{2, 67, 45, 47},   {5, 23, 301, 38}, {6, 12, 170, 33},  {11, 54, 92, 45},
                          {12, 35, 220, 42}, {19, 8, 15, 29},  {20, 41, 270, 44}, {24, 73, 140, 48},
                          {25, 17, 330, 36}, {29, 29, 60, 40}};
@@ -25,21 +18,7 @@ const SkySat glnSky[] = {{66, 44, 120, 40}, {67, 58, 30, 43}, {75, 21, 280, 34},
 template <size_t N>
 void addGsv(QList<QByteArray> &bodies, const char *talker, const SkySat (&sky)[N], int epoch)
 {
-    const int total = int(N);
-    const int count = (total + 3) / 4;
-    for (int s = 0; s < count; ++s) {
-        QByteArray body = QByteArray(talker) + "GSV," + QByteArray::number(count) + ',' +
-                          QByteArray::number(s + 1) + ',' +
-                          QByteArray::number(total).rightJustified(2, '0');
-        for (int i = s * 4; i < qMin(total, s * 4 + 4); ++i) {
-            const SkySat &sat = sky[i];
-            body += ',' + QByteArray::number(sat.prn).rightJustified(2, '0') + ',' +
-                    QByteArray::number(sat.elevation).rightJustified(2, '0') + ',' +
-                    QByteArray::number(sat.azimuth).rightJustified(3, '0') + ',' +
-                    QByteArray::number(sat.cn0 + (epoch + i) % 3 - 1).rightJustified(2, '0');
-        }
-        bodies.append(body);
-    }
+    bodies += SimulatedStream::gsvBodies(talker, sky, int(N), epoch);
 }
 
 QByteArray twoDigits(int v)
@@ -68,6 +47,27 @@ template <typename T> void put(QByteArray &payload, int offset, T value)
 SimulatedStream::SimulatedStream(int epochsPerSecond, const QDateTime &start)
     : m_rate(qBound(1, epochsPerSecond, 10)), m_start(start)
 {
+}
+
+QList<QByteArray> SimulatedStream::gsvBodies(const char *talker, const SkySat *sky, int total,
+                                             int epoch)
+{
+    QList<QByteArray> bodies;
+    const int count = (total + 3) / 4;
+    for (int s = 0; s < count; ++s) {
+        QByteArray body = QByteArray(talker) + "GSV," + QByteArray::number(count) + ',' +
+                          QByteArray::number(s + 1) + ',' +
+                          QByteArray::number(total).rightJustified(2, '0');
+        for (int i = s * 4; i < qMin(total, s * 4 + 4); ++i) {
+            const SkySat &sat = sky[i];
+            body += ',' + QByteArray::number(sat.prn).rightJustified(2, '0') + ',' +
+                    QByteArray::number(sat.elevation).rightJustified(2, '0') + ',' +
+                    QByteArray::number(sat.azimuth).rightJustified(3, '0') + ',' +
+                    QByteArray::number(sat.cn0 + (epoch + i) % 3 - 1).rightJustified(2, '0');
+        }
+        bodies.append(body);
+    }
+    return bodies;
 }
 
 QDateTime SimulatedStream::epochTime(int epoch) const

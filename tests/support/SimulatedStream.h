@@ -36,6 +36,17 @@ public:
     // payload word.
     static QByteArray keobinFrame(quint8 cls, quint8 id, const QByteArray &payload);
 
+    // One satellite in view; its C/N0 wobbles by one from epoch to epoch.
+    struct SkySat
+    {
+        int prn;
+        int elevation;
+        int azimuth;
+        int cn0;
+    };
+    // The bodies of the GSV group of talker for `total` satellites at sky.
+    static QList<QByteArray> gsvBodies(const char *talker, const SkySat *sky, int total, int epoch);
+
 private:
     void addSentence(QByteArray &out, const QByteArray &body);
     void addFrame(QByteArray &out, quint8 cls, quint8 id, const QByteArray &payload);

@@ -5,6 +5,7 @@
 #include "appearance.h"
 #include "nmea_test_support.h"
 #include "view_sample_stream.h"
+#include "window_test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,20 +38,8 @@ private Q_SLOTS:
 
 void TestViewScreenshots::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    QSettings settings;
-    settings.clear();
-    const QByteArray theme = qgetenv("ORBALYX_THEME");
-    const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
-    settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
-    settings.setValue(QStringLiteral("Language"), language.isEmpty() ? "en" : language.constData());
     // The sky plot with its C/N0 grid and scale, to see all it draws.
-    settings.setValue(QStringLiteral("ConstellView/Simple"), false);
-    settings.sync();
-    // The application's own start-up appearance: theme, style, font, language.
-    static QTranslator translator;
-    setupAppearance(translator);
+    screenshot_appearance({{QStringLiteral("ConstellView/Simple"), false}});
 }
 
 static QString language()
@@ -110,8 +99,9 @@ void TestViewScreenshots::replayWithViewsOpen()
     }
     delete reader;
     delete frames;
-    // Read-outs and canvases show the latest values within 100 ms.
-    QTest::qWait(250);
+    // Read-outs and canvases show the latest values within 100 ms, the
+    // package log its lines at its once-a-second flush.
+    QTest::qWait(1100);
 
     const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
     const auto subs = area->subWindowList();
