@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cmath>
 #include <memory>
 
@@ -140,6 +142,7 @@ private Q_SLOTS:
     void closingTheViewSavesItsOptions();
     void relays_data();
     void relays();
+    void autoConfigurationSendsTheConfigurationPage();
 
 private:
     QTemporaryDir m_dir;
@@ -468,6 +471,35 @@ void TestRebootTestLoop::relays()
     for (int runTime : configuredAt)
         QVERIFY(runTime >= autoCfg * 1000 && runTime < autoCfg * 1000 + tickMs);
     QCOMPARE(rig.statusText(), QStringLiteral("Test loop finished."));
+}
+
+void TestRebootTestLoop::autoConfigurationSendsTheConfigurationPage()
+{
+    setOption("TimePloy", 1);
+    setOption("TestCount", 2);
+    setOption("AutoCfg", 1);
+    LoopRig rig;
+    QVERIFY(rig.start());
+    // The configuration view open on its standby page: the relay presses
+    // its Send button once a task.
+    QMetaObject::invokeMethod(rig.window.get(), "onSubwndToolbtnClicked", Q_ARG(int, 6));
+    QTreeWidget *tree = nullptr;
+    for (QMdiSubWindow *sub : rig.window->findChild<QMdiArea *>()->subWindowList())
+        if (QByteArray(sub->widget()->metaObject()->className()) == "ConfigureView")
+            tree = sub->widget()->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    QVERIFY(tree);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == 9)
+            tree->setCurrentItem(*it);
+    QVERIFY(tree->currentItem());
+    rig.responder->restartsOn = [](const QByteArray &block) { return !block.contains("PKEO12"); };
+    rig.responder->positions = {{1500, 31.5, 121.25, 12.0}};
+
+    rig.testButton()->click();
+    QVERIFY(rig.runLoop(10000));
+    QCOMPARE(rig.responder->commands.size(), 2);
+    QCOMPARE(rig.receiver.received().count("$PKEO12,"), 2);
+    QCOMPARE(rig.receiver.received().count("$PKEO10,0*0C\r\n"), 2);
 }
 
 QTEST_MAIN(TestRebootTestLoop)

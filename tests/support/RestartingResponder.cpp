@@ -9,6 +9,8 @@ RestartingResponder::RestartingResponder(SimulatedReceiver &receiver, const Rebo
     : m_receiver(receiver), m_clock(clock)
 {
     receiver.setResponder([this](SimulatedReceiver &, const QByteArray &block) {
+        if (restartsOn && !restartsOn(block))
+            return;
         commands.append(block);
         m_commandAt = m_clock.msecs();
         m_startupAt = -1;

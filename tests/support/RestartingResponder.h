@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <functional>
 
 class RebootTestClock;
 class SimulatedReceiver;
@@ -37,7 +38,9 @@ public:
     QByteArray startupBody = "GPTXT,01,01,02,Pemrix GASGN start-up";
     int startupDelayMs = 200; // below 0: the receiver never comes back
     QList<Position> positions;
-    // Every block that arrived, one per reboot command.
+    // Which blocks restart the receiver; by default every one.
+    std::function<bool(const QByteArray &block)> restartsOn;
+    // Every block that restarted the receiver.
     QList<QByteArray> commands;
 
 private:
