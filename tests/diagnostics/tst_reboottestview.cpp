@@ -8,6 +8,7 @@
 #include "appearance.h"
 #include "dialog_hooks.h"
 #include "reboot_random.h"
+#include "window_test_support.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
-#include <QTranslator>
 #include <QtTest>
 #include <memory>
 
@@ -481,27 +481,25 @@ void TestRebootTestView::generatorFollowsTheCSample()
 
 void TestRebootTestView::screenshots()
 {
-    // With ORBALYX_SCREENSHOT_DIR set (run under Xvfb on the xcb platform), the
-    // theme and language come from the environment and the pictures are kept.
+    // The application's own appearance (ORBALYX_THEME, ORBALYX_LANGUAGE);
+    // with ORBALYX_SCREENSHOT_DIR set (under Xvfb) the pictures are kept.
     const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        QSettings().setValue(QStringLiteral("Theme"),
-                             qEnvironmentVariable("ORBALYX_THEME", "light"));
-        QSettings().setValue(QStringLiteral("Language"),
-                             qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
-        static QTranslator translator;
-        setupAppearance(translator);
-    }
+    const auto option = [](const char *name) {
+        return QStringLiteral("RebootTestView/") + QLatin1String(name);
+    };
+    screenshot_appearance({{option("TimePloy"), 1},
+                           {option("MinHolding"), 1},
+                           {option("MaxHolding"), 1},
+                           {option("TestCount"), 8},
+                           {option("TestTimeout"), 100},
+                           {option("AGNSS"), true},
+                           {option("IsTestAcc"), true},
+                           {option("TypeAcc"), 2},
+                           {option("FixError"), 10.0},
+                           {option("Latitude"), 31.5},
+                           {option("Longitude"), 121.25}});
     const QString tag = QStringLiteral("%1-%2").arg(
-        appTheme, QSettings().value(QStringLiteral("Language"), "en").toString());
-    setOption("TestCount", 8);
-    setOption("TestTimeout", 100);
-    setOption("AGNSS", true);
-    setOption("IsTestAcc", true);
-    setOption("TypeAcc", 2);
-    setOption("FixError", 10.0);
-    setOption("Latitude", 31.5);
-    setOption("Longitude", 121.25);
+        appTheme, QSettings().value(QStringLiteral("Language")).toString());
     ViewRig rig;
     rig.view->resize(760, 430);
     rig.view->show();
