@@ -1,6 +1,7 @@
 #include "NmeaParser.h"
 
 #include "gnss_clock.h"
+#include "gnss_entry_bits.h"
 #include "gnss_helpers.h"
 #include "nmea_fields.h"
 
@@ -114,13 +115,7 @@ int64_t truncate_real(double v)
 
 template <typename F> void for_each_touched(const nmea_reader &reader, F f)
 {
-    for (int w = 0; w < int(std::size(reader.sate_touched)); ++w) {
-        for (uint32_t bits = reader.sate_touched[w]; bits; bits &= bits - 1) {
-            const int index = w * 32 + int(qCountTrailingZeroBits(bits));
-            if (index < GNSS_SATE_TABLE_SIZE)
-                f(index);
-        }
-    }
+    gnss_for_each_entry_bit(reader.sate_touched, f);
 }
 
 // gnss_index_to_constellation of every table index, as a bit, looked up once.
@@ -398,7 +393,7 @@ void NmeaParser::parseGsv(nmea_reader &reader, const nmea_field_list &f, int tal
                 s.valid = 1;
                 s.updated = 1;
                 s.time = now;
-                reader.sate_touched[index / 32] |= 1u << (index % 32);
+                gnss_entry_bit_set(reader.sate_touched, index);
                 reported[reportedCount++] = index;
             }
             nmea_gsv_group &g = gsv.groups[gsv.group_count++];
@@ -471,7 +466,7 @@ void NmeaParser::ageTable(nmea_reader &reader, int64_t now)
         left |= slotBits;
         s.updated = 0;
         if (left == 0)
-            reader.sate_touched[index / 32] &= ~(1u << (index % 32));
+            gnss_entry_bit_clear(reader.sate_touched, index);
     });
 }
 
