@@ -21,13 +21,23 @@ public:
 
     void parseByte(keobin_reader &reader, uchar byte)
     {
+        const int32_t count = reader.count;
+        // Inside a frame whose length is known, every byte but the last is
+        // only stored.
+        if (count >= 4 && !reader.done && reader.buf[0] == 0xBA && reader.buf[1] == 0xCE &&
+            count + 1 < (reader.buf[2] | reader.buf[3] << 8) + KEOBIN_FRAME_OVERHEAD) {
+            reader.buf[count] = byte;
+            reader.count = count + 1;
+            if (reader.count > reader.high)
+                reader.high = reader.count;
+            return;
+        }
         // Between frames only a sync byte counts: a reader that is empty, has
         // just completed a frame or holds a start that was no frame's would
         // drop everything up to the next sync byte anyway. Most of a line is
         // NMEA; its bytes stop here, without a call.
-        if (byte != 0xBA &&
-            (reader.count == 0 || reader.done ||
-             (reader.count >= 2 && (reader.buf[0] != 0xBA || reader.buf[1] != 0xCE))))
+        if (byte != 0xBA && (count == 0 || reader.done ||
+                             (count >= 2 && (reader.buf[0] != 0xBA || reader.buf[1] != 0xCE))))
             return;
         pushFrameByte(reader, byte);
     }
