@@ -230,8 +230,12 @@ void DataView::onGnssLatlong(gnss_latlong latlong)
 {
     m_latlong = latlong;
     if (latlong.valid) {
-        m_labels.setText(ui->labelLat, latitude_qstring(latlong.lat, m_latlongFormat));
-        m_labels.setText(ui->labelLong, longitude_qstring(latlong.lon, m_latlongFormat));
+        m_labels.format(ui->labelLat, [=, style = m_latlongFormat] {
+            return latitude_qstring(latlong.lat, style);
+        });
+        m_labels.format(ui->labelLong, [=, style = m_latlongFormat] {
+            return longitude_qstring(latlong.lon, style);
+        });
     } else {
         m_labels.setText(ui->labelLat, QString());
         m_labels.setText(ui->labelLong, QString());
@@ -240,18 +244,19 @@ void DataView::onGnssLatlong(gnss_latlong latlong)
 
 void DataView::onGnssFixQuality(fix_quality quality)
 {
-    m_labels.setText(ui->labelFixQuality, fix_quality_qstring(quality));
+    m_labels.format(ui->labelFixQuality, [=] { return fix_quality_qstring(quality); });
 }
 
 void DataView::onGnssFixMode(fix_mode fixmode)
 {
-    m_labels.setText(ui->labelFixMode, fix_mode_qstring(fixmode));
+    m_labels.format(ui->labelFixMode, [=] { return fix_mode_qstring(fixmode); });
 }
 
 void DataView::onGnssAltitude(gnss_altitude altitude)
 {
     if (altitude.valid)
-        m_labels.setText(ui->labelAlt, QString::asprintf("%.1fm", altitude.altitude));
+        m_labels.format(ui->labelAlt,
+                        [=] { return QString::asprintf("%.1fm", altitude.altitude); });
     else
         m_labels.setText(ui->labelAlt, QString());
 }
@@ -259,9 +264,10 @@ void DataView::onGnssAltitude(gnss_altitude altitude)
 void DataView::onGnssTime(gnss_time time)
 {
     if (time.valid)
-        m_labels.setText(ui->labelTime,
-                         QString::asprintf("%02d:%02d:%02d.%03d", time.hour, time.minute,
-                                           time.second, time.millisecond));
+        m_labels.format(ui->labelTime, [=] {
+            return QString::asprintf("%02d:%02d:%02d.%03d", time.hour, time.minute, time.second,
+                                     time.millisecond);
+        });
     else
         m_labels.setText(ui->labelTime, QString());
 }
@@ -269,8 +275,9 @@ void DataView::onGnssTime(gnss_time time)
 void DataView::onGnssDate(gnss_date date)
 {
     if (date.valid)
-        m_labels.setText(ui->labelDate,
-                         QString::asprintf("%04d-%02d-%02d", date.year, date.month, date.day));
+        m_labels.format(ui->labelDate, [=] {
+            return QString::asprintf("%04d-%02d-%02d", date.year, date.month, date.day);
+        });
     else
         m_labels.setText(ui->labelDate, QString());
 }
@@ -279,8 +286,10 @@ void DataView::onGnssVelocity(gnss_velocity velocity)
 {
     m_velocity = velocity;
     if (velocity.valid) {
-        m_labels.setText(ui->labelSpeed, speed_qstring(velocity.speed, m_speedUnit));
-        m_labels.setText(ui->labelBearing, QString::asprintf("%.2f\u00B0", velocity.course));
+        m_labels.format(ui->labelSpeed,
+                        [=, unit = m_speedUnit] { return speed_qstring(velocity.speed, unit); });
+        m_labels.format(ui->labelBearing,
+                        [=] { return QString::asprintf("%.2f\u00B0", velocity.course); });
     } else {
         m_labels.setText(ui->labelSpeed, QString());
         m_labels.setText(ui->labelBearing, QString());
@@ -314,7 +323,7 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
         }
         ++row;
     }
-    m_labels.setText(ui->labelSvInUseView, QString::asprintf("%d/%d", used, row));
+    m_labels.format(ui->labelSvInUseView, [=] { return QString::asprintf("%d/%d", used, row); });
     m_tablePending = true;
     if (isVisible() && !m_tableTimer.isActive())
         m_tableTimer.start();
@@ -383,34 +392,34 @@ void DataView::showEvent(QShowEvent *e)
 
 void DataView::onGnssHDop(double hdop)
 {
-    m_labels.setText(ui->labelHDOP, QString::asprintf("%.1f", hdop));
+    m_labels.format(ui->labelHDOP, [=] { return QString::asprintf("%.1f", hdop); });
 }
 
 void DataView::onGnssVDop(double vdop)
 {
-    m_labels.setText(ui->labelVDOP, QString::asprintf("%.1f", vdop));
+    m_labels.format(ui->labelVDOP, [=] { return QString::asprintf("%.1f", vdop); });
 }
 
 void DataView::onGnssPDop(double pdop)
 {
-    m_labels.setText(ui->labelPDOP, QString::asprintf("%.1f", pdop));
+    m_labels.format(ui->labelPDOP, [=] { return QString::asprintf("%.1f", pdop); });
 }
 
 void DataView::onGnssYaw(double yaw)
 {
-    m_labels.setText(ui->labelYaw, QString::asprintf("%.3f\u00B0", yaw));
+    m_labels.format(ui->labelYaw, [=] { return QString::asprintf("%.3f\u00B0", yaw); });
 }
 
 void DataView::onPrRMS(double rms)
 {
-    m_labels.setText(ui->labelPrRMS, QString::asprintf("%.3fm", rms));
+    m_labels.format(ui->labelPrRMS, [=] { return QString::asprintf("%.3fm", rms); });
 }
 
 void DataView::onGnssStd(double stdLat, double stdLon, double stdAlt)
 {
-    m_labels.setText(ui->labelStdLat, QString::asprintf("%.3fm", stdLat));
-    m_labels.setText(ui->labelStdLon, QString::asprintf("%.3fm", stdLon));
-    m_labels.setText(ui->labelStdAlt, QString::asprintf("%.3fm", stdAlt));
+    m_labels.format(ui->labelStdLat, [=] { return QString::asprintf("%.3fm", stdLat); });
+    m_labels.format(ui->labelStdLon, [=] { return QString::asprintf("%.3fm", stdLon); });
+    m_labels.format(ui->labelStdAlt, [=] { return QString::asprintf("%.3fm", stdAlt); });
 }
 
 void DataView::onClearCN0()
