@@ -309,12 +309,19 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
         const gnss_sate &sate = satetable.sates[index];
         if (!sate.valid)
             continue;
-        m_listed.push_back({index, sate});
         if (sate.used)
             ++used;
         gnss_sate_signal sorted[16];
         const int count = gnss_sorted_signals(gnss_index_to_constellation(index), &sate, sorted);
-        for (int k = 0; k < count && k < 16; ++k) {
+        listed_sate &listed = m_listed.emplace_back();
+        listed.index = int16_t(index);
+        listed.prn = sate.prn;
+        listed.used = sate.used;
+        listed.elevation = sate.elevation;
+        listed.azimuth = sate.azimuth;
+        listed.count = uint8_t(std::min(count, 16));
+        for (int k = 0; k < listed.count; ++k) {
+            listed.signals[k] = {sorted[k].id, sorted[k].cn0, sorted[k].valid};
             cn0_stat &stat = m_cn0Stats[index][k];
             if (sorted[k].valid && sorted[k].reported) {
                 stat.count += 1;
@@ -338,30 +345,27 @@ void DataView::writePendingTable()
     int row = 0;
     for (const listed_sate &listed : m_listed) {
         const int index = listed.index;
-        const gnss_sate &sate = listed.sate;
         const int constellation = gnss_index_to_constellation(index);
-        gnss_sate_signal sorted[16];
-        const int count = gnss_sorted_signals(constellation, &sate, sorted);
 
         char text[256];
         std::snprintf(text, sizeof text, "%c%02d", gnss_constellation_letter(constellation),
-                      sate.prn);
+                      listed.prn);
         setCellText(row, ColId, QString::fromLatin1(text));
         setCellText(row, ColGnss,
                     QString::fromLatin1(constellation == 5
-                                            ? gnss_sbas_system_name(sate.prn)
+                                            ? gnss_sbas_system_name(listed.prn)
                                             : gnss_constellation_name(constellation)));
-        setCellText(row, ColUse, sate.used ? QStringLiteral("Y") : QStringLiteral("N"));
-        setRowUsed(row, sate.used ? 1 : 0, constellation);
-        setCellText(row, ColElev, QString::asprintf("%02d\u00B0", sate.elevation));
-        setCellText(row, ColAzim, QString::asprintf("%03d\u00B0", sate.azimuth));
+        setCellText(row, ColUse, listed.used ? QStringLiteral("Y") : QStringLiteral("N"));
+        setRowUsed(row, listed.used ? 1 : 0, constellation);
+        setCellText(row, ColElev, QString::asprintf("%02d\u00B0", listed.elevation));
+        setCellText(row, ColAzim, QString::asprintf("%03d\u00B0", listed.azimuth));
 
         char names[256] = {0};
         char cn0s[256] = {0};
         char averages[256] = {0};
         const bool shown = m_constellFilter & (1u << constellation);
-        for (int k = 0; k < count && k < 16; ++k) {
-            const gnss_sate_signal &signal = sorted[k];
+        for (int k = 0; k < listed.count; ++k) {
+            const listed_signal &signal = listed.signals[k];
             if (!signal.valid)
                 continue;
             const cn0_stat &stat = m_cn0Stats[index][k];
