@@ -7,6 +7,7 @@
 
 #include "KeobinParser.h"
 #include "NmeaParser.h"
+#include "SignalRecorder.h"
 #include "gnss_clock.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
@@ -180,17 +181,11 @@ class OutputHash : public QObject
 public:
     void watch(QObject *source)
     {
-        const QMetaObject *meta = source->metaObject();
-        const int firstSlot = QObject::staticMetaObject.methodCount();
-        for (int i = 0; i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            if (method.methodType() != QMetaMethod::Signal)
-                continue;
-            QVERIFY(QMetaObject::connect(source, i, this, firstSlot + int(m_signals.size()),
-                                         Qt::DirectConnection));
-            m_signals.append(method);
-            m_names.append(QByteArray(meta->className()) + "::" + method.name());
-        }
+        const QList<QMetaMethod> added =
+            SignalRecorder::connectEverySignal(source, this, int(m_signals.size()));
+        for (const QMetaMethod &method : added)
+            m_names.append(QByteArray(source->metaObject()->className()) + "::" + method.name());
+        m_signals += added;
     }
 
     int qt_metacall(QMetaObject::Call call, int id, void **argv) override
