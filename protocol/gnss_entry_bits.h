@@ -38,4 +38,24 @@ template <typename F> void gnss_for_each_entry_bit(const uint32_t *words, F f)
     }
 }
 
+// Brings dst up to date with src as gnss_sate_table_update does, in one pass
+// over src only: dstValid holds one bit per valid entry of dst and is kept
+// so. visit(index) runs for every entry valid in src, once it is copied.
+template <typename F>
+void gnss_sate_table_follow(gnss_sate_table *dst, uint32_t *dstValid, const gnss_sate_table *src,
+                            F visit)
+{
+    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+        const gnss_sate &s = src->sates[i];
+        if (s.valid) {
+            dst->sates[i] = s;
+            gnss_entry_bit_set(dstValid, i);
+            visit(i);
+        } else if (dstValid[i / 32] & (1u << (i % 32))) {
+            dst->sates[i] = s;
+            gnss_entry_bit_clear(dstValid, i);
+        }
+    }
+}
+
 #endif // GNSS_ENTRY_BITS_H

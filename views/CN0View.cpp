@@ -119,7 +119,7 @@ void CN0View::buildContextMenu()
 
 void CN0View::onGnssSatesInfo(const gnss_sate_table &st)
 {
-    gnss_sate_table_update(&m_table, &st);
+    gnss_sate_table_follow(&m_table, m_validEntries, &st, [](int) {});
     m_repaint.schedule();
 }
 

@@ -88,11 +88,11 @@ void ConstellationView::buildContextMenu()
 
 void ConstellationView::onGnssSatesInfo(const gnss_sate_table &st)
 {
-    gnss_sate_table_update(&m_table, &st);
-    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+    // Tracks and the C/N0 grid take the entries this table updated.
+    gnss_sate_table_follow(&m_table, m_validEntries, &st, [this](int i) {
         const gnss_sate &e = m_table.sates[i];
-        if (!e.valid || !e.updated)
-            continue;
+        if (!e.updated)
+            return;
         sv_track_push(&m_tracks[i], e.elevation, e.azimuth);
         // A negative azimuth would truncate into sector 0; it is as invalid
         // as one of 360 or more.
@@ -102,10 +102,10 @@ void ConstellationView::onGnssSatesInfo(const gnss_sate_table &st)
                 QString::asprintf("Invalid azim and elev in constell view, prn=%d azim=%d elev=%d",
                                   e.prn, e.azimuth, e.elevation),
                 5000);
-            continue;
+            return;
         }
         sky_cn0_cell_add(&m_grid[sector][e.elevation / 10], e.cn0);
-    }
+    });
     m_repaint.schedule();
 }
 

@@ -2,6 +2,7 @@
 #define CONSTELLATIONVIEW_H
 
 #include "BitmapFont.h"
+#include "gnss_entry_bits.h"
 #include "gnss_types.h"
 #include "sky_plot.h"
 
@@ -62,6 +63,7 @@ private:
 
     Ui::ConstellationView *ui;
     gnss_sate_table m_table;
+    uint32_t m_validEntries[GNSS_ENTRY_BIT_WORDS] = {}; // of m_table
     BitmapFont m_digits;
     QMenu *m_menu = nullptr;
     QActionGroup *m_constellGroup = nullptr;
