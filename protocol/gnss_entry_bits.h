@@ -38,22 +38,19 @@ template <typename F> void gnss_for_each_entry_bit(const uint32_t *words, F f)
     }
 }
 
-// Brings dst up to date with src as gnss_sate_table_update does, in one pass
-// over src only: dstValid holds one bit per valid entry of dst and is kept
-// so. visit(index) runs for every entry valid in src, once it is copied.
-template <typename F>
-void gnss_sate_table_follow(gnss_sate_table *dst, uint32_t *dstValid, const gnss_sate_table *src,
-                            F visit)
+// One pass over src for a copy of it kept elsewhere, as gnss_sate_table_update
+// keeps one: take(index) runs for every entry valid in src or in the copy,
+// whose valid entries' bits copyValid holds; the bits are brought up to date.
+template <typename Take>
+void gnss_sate_table_walk(uint32_t *copyValid, const gnss_sate_table *src, Take take)
 {
     for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
-        const gnss_sate &s = src->sates[i];
-        if (s.valid) {
-            dst->sates[i] = s;
-            gnss_entry_bit_set(dstValid, i);
-            visit(i);
-        } else if (dstValid[i / 32] & (1u << (i % 32))) {
-            dst->sates[i] = s;
-            gnss_entry_bit_clear(dstValid, i);
+        if (src->sates[i].valid) {
+            gnss_entry_bit_set(copyValid, i);
+            take(i);
+        } else if (copyValid[i / 32] & (1u << (i % 32))) {
+            gnss_entry_bit_clear(copyValid, i);
+            take(i);
         }
     }
 }

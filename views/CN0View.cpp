@@ -119,7 +119,7 @@ void CN0View::buildContextMenu()
 
 void CN0View::onGnssSatesInfo(const gnss_sate_table &st)
 {
-    gnss_sate_table_follow(&m_table, m_validEntries, &st, [](int) {});
+    gnss_sate_table_walk(m_validEntries, &st, [&](int i) { m_table.sates[i] = st.sates[i]; });
     m_repaint.schedule();
 }
 
