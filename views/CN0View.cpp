@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -120,25 +119,12 @@ void CN0View::buildContextMenu()
 
 void CN0View::onGnssSatesInfo(const gnss_sate_table &st)
 {
-    // An entry is mostly its 16 signal slots, of which a receiver fills two
-    // or three: only slots that are not blank here or there are copied.
+    // Only valid entries are drawn: one that turns invalid is only marked so.
     gnss_sate_table_walk(m_validEntries, &st, [&](int i) {
-        const gnss_sate &from = st.sates[i];
-        gnss_sate &to = m_table.sates[i];
-        std::memcpy(&to, &from, offsetof(gnss_sate, signals));
-        uint32_t filled = 0;
-        static_assert(sizeof(gnss_sate_signal) == 16);
-        for (int k = 0; k < 16; ++k) {
-            uint64_t words[2];
-            std::memcpy(words, &from.signals[k], sizeof words);
-            if (words[0] | words[1])
-                filled |= 1u << k;
-        }
-        for (uint32_t bits = filled | m_filledSlots[i]; bits; bits &= bits - 1) {
-            const int k = int(qCountTrailingZeroBits(bits));
-            to.signals[k] = from.signals[k];
-        }
-        m_filledSlots[i] = uint16_t(filled);
+        if (st.sates[i].valid)
+            m_table.sates[i] = st.sates[i];
+        else
+            m_table.sates[i].valid = 0;
     });
     m_repaint.schedule();
 }

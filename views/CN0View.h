@@ -69,7 +69,6 @@ private:
     Ui::CN0View *ui;
     gnss_sate_table m_table;
     uint32_t m_validEntries[GNSS_ENTRY_BIT_WORDS] = {}; // of m_table
-    uint16_t m_filledSlots[GNSS_SATE_TABLE_SIZE] = {};  // of m_table: slots not all zero
     QMenu *m_menu = nullptr;
     QMenu *m_barWidthMenu = nullptr;
     QAction *m_actAutoAdjust = nullptr;
