@@ -311,21 +311,32 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
             continue;
         if (sate.used)
             ++used;
-        gnss_sate_signal sorted[16];
-        const int count = gnss_sorted_signals(gnss_index_to_constellation(index), &sate, sorted);
         listed_sate &listed = m_listed.emplace_back();
         listed.index = int16_t(index);
         listed.prn = sate.prn;
         listed.used = sate.used;
         listed.elevation = sate.elevation;
         listed.azimuth = sate.azimuth;
-        listed.count = uint8_t(std::min(count, 16));
-        for (int k = 0; k < listed.count; ++k) {
-            listed.signals[k] = {sorted[k].id, sorted[k].cn0, sorted[k].valid};
-            cn0_stat &stat = m_cn0Stats[index][k];
-            if (sorted[k].valid && sorted[k].reported) {
-                stat.count += 1;
-                stat.sum += sorted[k].cn0;
+        listed.count = 0;
+        bool reported = false;
+        for (const gnss_sate_signal &slot : sate.signals) {
+            if (!slot.valid)
+                continue;
+            listed.signals[listed.count++] = {slot.id, slot.cn0, slot.valid};
+            reported = reported || slot.reported;
+        }
+        // The averages go by the order of the sorted signals; only an entry
+        // with a signal in this report adds to them.
+        if (reported) {
+            gnss_sate_signal sorted[16];
+            const int count =
+                gnss_sorted_signals(gnss_index_to_constellation(index), &sate, sorted);
+            for (int k = 0; k < count && k < 16; ++k) {
+                cn0_stat &stat = m_cn0Stats[index][k];
+                if (sorted[k].valid && sorted[k].reported) {
+                    stat.count += 1;
+                    stat.sum += sorted[k].cn0;
+                }
             }
         }
         ++row;
@@ -346,6 +357,16 @@ void DataView::writePendingTable()
     for (const listed_sate &listed : m_listed) {
         const int index = listed.index;
         const int constellation = gnss_index_to_constellation(index);
+        // The valid signals in their slots' order sort as the entry's own.
+        gnss_sate valid{};
+        for (int k = 0; k < listed.count; ++k) {
+            gnss_sate_signal &slot = valid.signals[k];
+            slot.id = listed.signals[k].id;
+            slot.cn0 = listed.signals[k].cn0;
+            slot.valid = listed.signals[k].valid;
+        }
+        gnss_sate_signal sorted[16];
+        const int count = gnss_sorted_signals(constellation, &valid, sorted);
 
         char text[256];
         std::snprintf(text, sizeof text, "%c%02d", gnss_constellation_letter(constellation),
@@ -364,8 +385,8 @@ void DataView::writePendingTable()
         char cn0s[256] = {0};
         char averages[256] = {0};
         const bool shown = m_constellFilter & (1u << constellation);
-        for (int k = 0; k < listed.count; ++k) {
-            const listed_signal &signal = listed.signals[k];
+        for (int k = 0; k < count; ++k) {
+            const gnss_sate_signal &signal = sorted[k];
             if (!signal.valid)
                 continue;
             const cn0_stat &stat = m_cn0Stats[index][k];

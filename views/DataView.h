@@ -97,8 +97,8 @@ private:
     cn0_stat m_cn0Stats[GNSS_SATE_TABLE_SIZE][16]{};
     // The rows of the latest satellite table (its valid satellites, as many
     // as the table shows), not yet in the cells while pending: only what the
-    // cells show, with the signals in the order of the averages. Several
-    // tables come every epoch; whole entries would be copied for nothing.
+    // cells show, the valid signals in their slots' order. Several tables
+    // come every epoch; whole entries would be copied for nothing.
     struct listed_signal
     {
         uint8_t id;
