@@ -10,7 +10,9 @@
 // case, one pass over the stream an iteration, repeated (10 times unless
 // --benchmark_repetitions says otherwise) in random interleaving so a load
 // that comes and goes falls on all of them; a ratio divides the medians of
-// the two over their repetitions.
+// the two over their repetitions, of the wall-clock time and of the CPU
+// time of the thread (what other processes take of the cores shows in the
+// first only).
 
 #include <QByteArray>
 
@@ -119,9 +121,9 @@ public:
             if (run.run_type == Run::RT_Aggregate ? run.aggregate_name != "median"
                                                   : run.repetitions > 1)
                 continue;
-            const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            m_medians[run.run_name.str()] = {run.report_label, seconds};
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m_medians[run.run_name.str()] = {run.report_label, run.GetAdjustedRealTime() / unit,
+                                             run.GetAdjustedCPUTime() / unit};
             m_order.push_back(run.run_name.str());
         }
     }
@@ -130,31 +132,39 @@ public:
     {
         ConsoleReporter::Finalize();
         std::printf("\nMedians over the repetitions:\n");
+        std::printf("  %-48s %9s  %-6s %-6s %s\n", "", "MB/s", "ratio", "(CPU)", "of");
         for (const std::string &name : m_order) {
-            const auto &[label, seconds] = m_medians[name];
-            const auto s = streams().find(label);
+            const median &m = m_medians[name];
+            const auto s = streams().find(m.label);
             if (s == streams().end()) {
-                std::printf("  %-48s %10.3f ms\n", name.c_str(), seconds * 1e3);
+                std::printf("  %-48s %10.3f ms\n", name.c_str(), m.wall * 1e3);
                 continue;
             }
             const auto ref = m_medians.find(s->second.reference);
-            const double ratio =
-                ref != m_medians.end() && seconds > 0 ? ref->second.second / seconds : 0;
-            std::printf("  %-48s %9.1f MB/s  %.3f of %s\n", name.c_str(),
-                        double(s->second.bytes) / seconds / 1e6, ratio,
+            const bool known = ref != m_medians.end() && m.wall > 0 && m.cpu > 0;
+            std::printf("  %-48s %9.1f  %.3f  %.3f  %s\n", name.c_str(),
+                        double(s->second.bytes) / m.wall / 1e6,
+                        known ? ref->second.wall / m.wall : 0, known ? ref->second.cpu / m.cpu : 0,
                         s->second.reference.c_str());
         }
         for (const auto &[numerator, denominator] : comparisons()) {
             const auto a = m_medians.find(numerator);
             const auto b = m_medians.find(denominator);
-            if (a != m_medians.end() && b != m_medians.end() && a->second.second > 0)
-                std::printf("  %s / %s: %.3f\n", numerator.c_str(), denominator.c_str(),
-                            b->second.second / a->second.second);
+            if (a != m_medians.end() && b != m_medians.end() && a->second.wall > 0 &&
+                a->second.cpu > 0)
+                std::printf("  %s / %s: %.3f (CPU %.3f)\n", numerator.c_str(), denominator.c_str(),
+                            b->second.wall / a->second.wall, b->second.cpu / a->second.cpu);
         }
     }
 
 private:
-    std::map<std::string, std::pair<std::string, double>> m_medians;
+    struct median
+    {
+        std::string label;
+        double wall = 0; // seconds an iteration
+        double cpu = 0;
+    };
+    std::map<std::string, median> m_medians;
     std::vector<std::string> m_order;
 };
 
