@@ -8,6 +8,7 @@
 #include "PtyPair.h"
 #include "ReceiverDeviceModel.h"
 #include "SimulatedReceiver.h"
+#include "config_test_support.h"
 #include "keobin_reader.h"
 #include "view_test_support.h"
 #include "window_test_support.h"
@@ -99,11 +100,7 @@ void TestConfigureDevice::cleanup()
 
 QTreeWidgetItem *TestConfigureDevice::item(int pageId) const
 {
-    for (QTreeWidgetItemIterator it(w<QTreeWidget>("treeWidget")); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toInt() == pageId)
-            return *it;
-    qFatal("no tree item for page %d", pageId);
-    return nullptr;
+    return config_test_item(w<QTreeWidget>("treeWidget"), pageId);
 }
 
 void TestConfigureDevice::everyNmeaItemFillsItsPage()
