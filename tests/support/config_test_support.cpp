@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -44,6 +45,27 @@ bool config_test_set(QWidget *root, const QString &assignment)
         return false;
     }
     return true;
+}
+
+QString config_test_get(const QWidget *root, const QString &name)
+{
+    const QWidget *widget = root->findChild<QWidget *>(name);
+    QString value;
+    if (auto *combo = qobject_cast<const QComboBox *>(widget))
+        value = combo->currentText();
+    else if (auto *box = qobject_cast<const QCheckBox *>(widget))
+        value = box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    else if (auto *edit = qobject_cast<const QLineEdit *>(widget))
+        value = edit->text();
+    else if (auto *spin = qobject_cast<const QSpinBox *>(widget))
+        value = QString::number(spin->value());
+    else if (auto *doubleSpin = qobject_cast<const QDoubleSpinBox *>(widget))
+        value = QString::number(doubleSpin->value(), 'g', 15);
+    else if (auto *label = qobject_cast<const QLabel *>(widget))
+        value = label->text();
+    else
+        return QString();
+    return name + QLatin1Char('=') + value;
 }
 
 QString config_test_hex(const QByteArray &bytes)

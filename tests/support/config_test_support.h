@@ -20,6 +20,11 @@ QTreeWidgetItem *config_test_item(const QTreeWidget *tree, int pageId);
 // button as the user would. False when the widget or the item is missing.
 bool config_test_set(QWidget *root, const QString &assignment);
 
+// The widget's state as config_test_set writes it, or a label's text, as
+// "objectName=value" (a double spin box's value with up to 15 significant
+// digits); empty when there is no such widget.
+QString config_test_get(const QWidget *root, const QString &name);
+
 // A frame as the view's last-sent line shows it: "%02X " per byte.
 QString config_test_hex(const QByteArray &bytes);
 
