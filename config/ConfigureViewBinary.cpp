@@ -43,15 +43,37 @@ constexpr uint16_t kPortMode = 0x08C0;
 // The highest time source; an answer above it means "Automatic".
 constexpr uint8_t kTimeSourceAutomatic = 8;
 
+// Answers may repeat many times a second (a recording replayed at full
+// speed carries them every epoch). Setting a spin box formats, lays out and
+// announces its text even when the value stays, so a value that is already
+// shown is left alone.
+void fill(QSpinBox *spin, int value)
+{
+    if (spin->value() != value)
+        spin->setValue(value);
+}
+
+void fill(QDoubleSpinBox *spin, double value)
+{
+    if (spin->value() != value)
+        spin->setValue(value);
+}
+
+void fill(QCheckBox *box, bool checked)
+{
+    if (box->isChecked() != checked)
+        box->setChecked(checked);
+}
+
 // An answer's value as the spin box would clamp it. Clamping before the
 // conversion keeps a huge or infinite value from overflowing the int; a NaN
 // has no place in the range and leaves the box as it is.
-void setClamped(QSpinBox *spin, double value)
+void fillClamped(QSpinBox *spin, double value)
 {
     if (std::isnan(value))
         return;
     value = qBound(double(spin->minimum()), value, double(spin->maximum()));
-    spin->setValue(int(std::trunc(value)));
+    fill(spin, int(std::trunc(value)));
 }
 
 } // namespace
@@ -163,36 +185,40 @@ QByteArray ConfigureView::binaryPageMessage(int pageId)
 void ConfigureView::onCfgPrt(const CfgPrt &prt)
 {
     for (const auto &protocol : kPortProtocols)
-        (ui->*protocol.box)->setChecked((prt.protoMask & protocol.bit) != 0);
+        fill(ui->*protocol.box, (prt.protoMask & protocol.bit) != 0);
     // A rate the list does not offer leaves the selection as it is.
-    const int index = ui->comboBoxBaudRateUART->findText(QString::number(prt.baudRate.value()));
+    QComboBox *rates = ui->comboBoxBaudRateUART;
+    const QString rate = QString::number(prt.baudRate.value());
+    if (rates->currentText() == rate)
+        return;
+    const int index = rates->findText(rate);
     if (index >= 0)
-        ui->comboBoxBaudRateUART->setCurrentIndex(index);
+        rates->setCurrentIndex(index);
 }
 
 void ConfigureView::onCfgTp(const CfgTp &tp)
 {
-    setClamped(ui->spinBoxCfgTpInterval, double(tp.interval.value()));
-    setClamped(ui->spinBoxCfgTpWidth, double(tp.width.value()));
-    ui->spinBoxCfgTpEnable->setValue(tp.enable);
-    ui->spinBoxCfgTpPolar->setValue(tp.polarity);
-    ui->spinBoxCfgTpTimeRef->setValue(tp.timeRef);
-    ui->spinBoxCfgTpTimeSource->setValue(qMin(tp.timeSource, kTimeSourceAutomatic));
+    fillClamped(ui->spinBoxCfgTpInterval, double(tp.interval.value()));
+    fillClamped(ui->spinBoxCfgTpWidth, double(tp.width.value()));
+    fill(ui->spinBoxCfgTpEnable, tp.enable);
+    fill(ui->spinBoxCfgTpPolar, tp.polarity);
+    fill(ui->spinBoxCfgTpTimeRef, tp.timeRef);
+    fill(ui->spinBoxCfgTpTimeSource, qMin(tp.timeSource, kTimeSourceAutomatic));
     // Seconds to nanoseconds in single precision, then toward zero.
     const float delayNs = tp.userDelay.value() * 1e9f;
-    setClamped(ui->spinBoxCfgTpUserDelay, double(delayNs));
+    fillClamped(ui->spinBoxCfgTpUserDelay, double(delayNs));
 }
 
 void ConfigureView::onCfgTMode(const cfg_tmode &tmode)
 {
     // A mode the combo does not list leaves it without a current item.
     ui->comboBoxCfgTModeMode->setCurrentIndex(tmode.mode.value());
-    ui->doubleSpinBoxCfgTModeFixedPosX->setValue(tmode.fixedPosX);
-    ui->doubleSpinBoxCfgTModeFixedPosY->setValue(tmode.fixedPosY);
-    ui->doubleSpinBoxCfgTModeFixedPosZ->setValue(tmode.fixedPosZ);
-    ui->doubleSpinBoxCfgTModeFixedPosAcc->setValue(tmode.fixedPosAcc.value());
-    ui->spinBoxCfgTModeSvinMinDur->setValue(tmode.svinMinDur);
-    ui->doubleSpinBoxCfgTModeSvinVarLimit->setValue(tmode.svinVarLimit.value());
+    fill(ui->doubleSpinBoxCfgTModeFixedPosX, tmode.fixedPosX);
+    fill(ui->doubleSpinBoxCfgTModeFixedPosY, tmode.fixedPosY);
+    fill(ui->doubleSpinBoxCfgTModeFixedPosZ, tmode.fixedPosZ);
+    fill(ui->doubleSpinBoxCfgTModeFixedPosAcc, tmode.fixedPosAcc.value());
+    fill(ui->spinBoxCfgTModeSvinMinDur, tmode.svinMinDur);
+    fill(ui->doubleSpinBoxCfgTModeSvinVarLimit, tmode.svinVarLimit.value());
 }
 
 void ConfigureView::on_checkBoxCfgRstAllOn_clicked(bool checked)
