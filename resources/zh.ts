@@ -1269,6 +1269,70 @@
       <source>Set receiver to *%1* model</source>
       <translation>设置接收机为 *%1* 模型</translation>
     </message>
+    <message>
+      <source>Disable</source>
+      <translation>禁用</translation>
+    </message>
+    <message>
+      <source>Enable</source>
+      <translation>使能</translation>
+    </message>
+    <message>
+      <source>Always enable</source>
+      <translation>始终使能</translation>
+    </message>
+    <message>
+      <source>Enable if fixed</source>
+      <translation>定位后使能</translation>
+    </message>
+    <message>
+      <source>Power ON</source>
+      <translation>上电使能</translation>
+    </message>
+    <message>
+      <source>Rising edge</source>
+      <translation>上升沿</translation>
+    </message>
+    <message>
+      <source>Falling edge</source>
+      <translation>下降沿</translation>
+    </message>
+    <message>
+      <source>UTC time</source>
+      <translation>UTC 时间</translation>
+    </message>
+    <message>
+      <source>SV time</source>
+      <translation>卫星时间</translation>
+    </message>
+    <message>
+      <source>Single GPS</source>
+      <translation>仅 GPS</translation>
+    </message>
+    <message>
+      <source>Single BDS</source>
+      <translation>仅 BDS</translation>
+    </message>
+    <message>
+      <source>Single GLN</source>
+      <translation>仅 GLN</translation>
+    </message>
+    <message>
+      <source>Main BDS</source>
+      <translation>BDS 为主</translation>
+    </message>
+    <message>
+      <source>Main GPS</source>
+      <translation>GPS 为主</translation>
+    </message>
+    <message>
+      <source>Main GLN</source>
+      <translation>GLN 为主</translation>
+    </message>
+    <message>
+      <source>Automatic</source>
+      <translation>自动</translation>
+    </message>
   </context>
   <context>
     <name>ConstellationFilter</name>
