@@ -161,6 +161,61 @@
     </message>
   </context>
   <context>
+    <name>CfgRfView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>CFG-RF</source>
+      <translation>CFG-RF</translation>
+    </message>
+    <message>
+      <source>CFG-ANA</source>
+      <translation>CFG-ANA</translation>
+    </message>
+    <message>
+      <source>Export</source>
+      <translation>导出</translation>
+    </message>
+    <message>
+      <source>Import</source>
+      <translation>导入</translation>
+    </message>
+    <message>
+      <source>Query</source>
+      <translation>查询</translation>
+    </message>
+    <message>
+      <source>Setup</source>
+      <translation>设置</translation>
+    </message>
+    <message>
+      <source>CFG-RF view</source>
+      <translation>CFG-RF视图</translation>
+    </message>
+    <message>
+      <source>Select CFG File</source>
+      <translation>选择配置文件</translation>
+    </message>
+    <message>
+      <source>Auto Setup When Import</source>
+      <translation>导入时自动设置</translation>
+    </message>
+    <message>
+      <source>Clear History</source>
+      <translation>清除历史记录</translation>
+    </message>
+    <message>
+      <source>Value</source>
+      <translation>值</translation>
+    </message>
+    <message>
+      <source>Attr</source>
+      <translation>属性</translation>
+    </message>
+  </context>
+  <context>
     <name>ChipTdView</name>
     <message>
       <source>Form</source>
@@ -1785,6 +1840,25 @@
     </message>
   </context>
   <context>
+    <name>FlashRamView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Flash</source>
+      <translation>Flash</translation>
+    </message>
+    <message>
+      <source>RAM</source>
+      <translation>RAM</translation>
+    </message>
+    <message>
+      <source>Flash and RAM view</source>
+      <translation>Flash和RAM视图</translation>
+    </message>
+  </context>
+  <context>
     <name>HexView</name>
     <message>
       <source>Form</source>
@@ -2344,6 +2418,41 @@
     <message>
       <source>Recording stopped, can not write %1: %2</source>
       <translation>记录已停止，无法写入 %1：%2</translation>
+    </message>
+  </context>
+  <context>
+    <name>MemWidget</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Address(0x):</source>
+      <translation>地址(0x):</translation>
+    </message>
+    <message>
+      <source>00000000</source>
+      <translation>00000000</translation>
+    </message>
+    <message>
+      <source>Size(KB):</source>
+      <translation>大小(KB):</translation>
+    </message>
+    <message>
+      <source>Contents(0x):</source>
+      <translation>内容(0x):</translation>
+    </message>
+    <message>
+      <source>Query</source>
+      <translation>查询</translation>
+    </message>
+    <message>
+      <source>Export</source>
+      <translation>导出</translation>
+    </message>
+    <message>
+      <source>Select save file</source>
+      <translation>选择保存文件</translation>
     </message>
   </context>
   <context>
