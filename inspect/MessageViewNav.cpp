@@ -64,21 +64,6 @@ void MessageView::onNavClockB(const nav_clockb &)
     markReceived(PageNavClockB);
 }
 
-void MessageView::onNavGpsInfo(const NavGnssInfo &)
-{
-    markReceived(PageNavGpsInfo);
-}
-
-void MessageView::onNavBdsInfo(const NavGnssInfo &)
-{
-    markReceived(PageNavBdsInfo);
-}
-
-void MessageView::onNavGlnInfo(const NavGnssInfo &)
-{
-    markReceived(PageNavGlnInfo);
-}
-
 void MessageView::onNavImuAtt(const nav_imu_att &)
 {
     markReceived(PageNavImuAtt);
@@ -87,21 +72,6 @@ void MessageView::onNavImuAtt(const nav_imu_att &)
 void MessageView::onNavPt(const nav_pt &)
 {
     markReceived(PageNavPt);
-}
-
-void MessageView::onNavSuv(const nav_suv &)
-{
-    markReceived(PageNavSuv);
-}
-
-void MessageView::onNavSatInfo(const nav_satinfo &)
-{
-    markReceived(PageNavSatInfo);
-}
-
-void MessageView::onNavSvt(const nav_svt &)
-{
-    markReceived(PageNavSvt);
 }
 
 void connectMessageViewNav(const view_wiring &w, MessageView *view)

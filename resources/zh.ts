@@ -2293,6 +2293,10 @@
       <translation>标题</translation>
     </message>
     <message>
+      <source>Convert from 'WN' and 'Tow', NOT include leap seconds.</source>
+      <translation>由“WN”和“Tow”换算，不含闰秒。</translation>
+    </message>
+    <message>
       <source>Nmea messages</source>
       <translation>NMEA 消息</translation>
     </message>
