@@ -342,6 +342,7 @@ void MessageView::widenColumnsToFit(QTableWidget *table, const QStringList &samp
 void MessageView::fitOneRowTable(QTableWidget *table)
 {
     table->ensurePolished();
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rowHeight +
                           2 * table->frameWidth());
 }

@@ -110,7 +110,8 @@ public:
     // column also holds a small icon); never narrows a column.
     void widenColumnsToFit(QTableWidget *table, const QStringList &samples, int iconColumn = -1);
     // Fixes a one-row table's height to its column header, the row and the
-    // frame, so the row shows whole in any font and style.
+    // frame, so the row shows whole in any font and style; a horizontal
+    // scroll bar would cover the row, so it has none.
     void fitOneRowTable(QTableWidget *table);
     // Texts along one row from column 0, or down one column from firstRow.
     void setRowTexts(QTableWidget *table, int row, std::initializer_list<QString> texts);

@@ -140,7 +140,6 @@ void MessageView::setupNav2Pages()
     QTableWidget *sats = pages.tableWidgetNav2SatInfo;
     setupTable(satHeader, {"Value"}, {"tow", "svNumView", "svNumUsed"}, Qt::AlignHCenter);
     fitOneRowTable(satHeader);
-    satHeader->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setupTable(sats, numberedLabels(200),
                {"chn", "svid", "gnssid", "flagx", "quality", "cn0(dB-Hz)", "sigid", "elev", "azim",
                 "prresi(m)"},

@@ -59,7 +59,6 @@ void MessageView::setupInfoTables(QTableWidget *header, QTableWidget *channels)
 {
     setupTable(header, {"Value"}, {"RunTime", "NumViewSv", "NumFixSv", "System", "Reserved"},
                Qt::AlignHCenter);
-    header->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     header->setColumnWidth(4, 69);
     widenColumnsToFit(header, {});
     fitOneRowTable(header);
@@ -145,7 +144,6 @@ void MessageView::setupNavSatPages()
                {"RunTime", "GPS fix/view", "BDS fix/view", "GLN fix/view", "GAL fix/view"},
                Qt::AlignHCenter);
     fitOneRowTable(satHeader);
-    satHeader->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setupTable(sats, numberedLabels(64),
                {"Chn", "SVID", "System", "SatFlags", "MeasQuality", "CN0(dB-Hz)", "Elev", "Azim",
                 "prRes(m)"},

@@ -8,7 +8,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/build/screenshots}")
 sample=${2:+$(realpath "$2")}
-cmake --build "$top/build" --target tst_viewscreenshots tst_messageview >/dev/null
+cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_messagepages_navsat \
+  tst_messagepages_nav2 tst_messagepages_monaid >/dev/null
 mkdir -p "$out"
 for theme in light dark; do
   for lang in en zh; do
@@ -23,6 +24,13 @@ for theme in light dark; do
        ORBALYX_SCREEN_GRAB=1 \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_messageview" looksFinished \
        >/dev/null)
+    # Message pages after the recording: satellite lists, NAV2, MON and AID.
+    for suite in tst_messagepages_navsat tst_messagepages_nav2 tst_messagepages_monaid; do
+      (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+         ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SCREEN_GRAB=1 \
+         xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/$suite" looksFinished \
+         >/dev/null)
+    done
     rm -rf "$config"
   done
 done

@@ -100,7 +100,6 @@ class TestMessagePagesNav2 : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -119,16 +118,8 @@ private:
     std::unique_ptr<MessagePageRig> page;
 };
 
-void TestMessagePagesNav2::initTestCase()
-{
-    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-}
-
 void TestMessagePagesNav2::init()
 {
-    if (qEnvironmentVariableIsEmpty("ORBALYX_SCREENSHOT_DIR"))
-        appTheme = QStringLiteral("light");
     page = std::make_unique<MessagePageRig>();
     QVERIFY(page->view);
 }
@@ -402,10 +393,7 @@ void TestMessagePagesNav2::clockPage()
 
 void TestMessagePagesNav2::looksFinished_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("table");
-    QTest::addColumn<int>("filled");
+    MessagePageRig::addLooksFinishedColumns();
     QTest::newRow("SAT") << "NAV2 > SAT"
                          << "Nav2Sat" << QByteArray("tableWidgetNav2SatInfo") << 40;
     QTest::newRow("CLK") << "NAV2 > CLK"
@@ -420,19 +408,10 @@ void TestMessagePagesNav2::looksFinished_data()
 // ORBALYX_SCREENSHOT_DIR they are saved for a look.
 void TestMessagePagesNav2::looksFinished()
 {
-    QFETCH(QString, path);
-    QFETCH(QString, name);
-    QFETCH(QByteArray, table);
-    QFETCH(int, filled);
     page.reset();
-    MessagePageRig::setUpScreenshotAppearance();
-    page = std::make_unique<MessagePageRig>();
-    QVERIFY(page->replayRecording(12));
-    QVERIFY(!page->shoot(path, name).isNull());
-    QCOMPARE(MessagePageRig::filledRows(page->table(table.constData())), filled);
-    for (const char *header : {"tableWidgetNav2Sat", "tableWidgetNav2Clk"})
-        if (page->table(header)->isVisible())
-            QVERIFY(page->table(header)->viewport()->height() >= page->view->tableRowHeight());
+    QString fault;
+    page = MessagePageRig::runLooksFinished(fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TestMessagePagesNav2)

@@ -90,7 +90,6 @@ class TestMessagePagesNavSat : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -109,16 +108,8 @@ private:
     std::unique_ptr<MessagePageRig> page;
 };
 
-void TestMessagePagesNavSat::initTestCase()
-{
-    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-}
-
 void TestMessagePagesNavSat::init()
 {
-    if (qEnvironmentVariableIsEmpty("ORBALYX_SCREENSHOT_DIR"))
-        appTheme = QStringLiteral("light");
     page = std::make_unique<MessagePageRig>();
     QVERIFY(page->view);
 }
@@ -327,10 +318,7 @@ void TestMessagePagesNavSat::suvPage()
 
 void TestMessagePagesNavSat::looksFinished_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("table");
-    QTest::addColumn<int>("filled");
+    MessagePageRig::addLooksFinishedColumns();
     QTest::newRow("GPSINFO") << "NAV > GPSINFO"
                              << "NavGpsInfo" << QByteArray("tableWidgetNavGpsInfo_2") << 6;
     QTest::newRow("SATINFO") << "NAV > SATINFO"
@@ -344,21 +332,10 @@ void TestMessagePagesNavSat::looksFinished_data()
 // for a look at widths, icons and clipping.
 void TestMessagePagesNavSat::looksFinished()
 {
-    QFETCH(QString, path);
-    QFETCH(QString, name);
-    QFETCH(QByteArray, table);
-    QFETCH(int, filled);
     page.reset();
-    MessagePageRig::setUpScreenshotAppearance();
-    page = std::make_unique<MessagePageRig>();
-    QVERIFY(page->replayRecording(12));
-    const QImage img = page->shoot(path, name);
-    QVERIFY(!img.isNull());
-    QCOMPARE(MessagePageRig::filledRows(page->table(table.constData())), filled);
-    // The header tables show their value row whole.
-    for (const char *header : {"tableWidgetNavGpsInfo", "tableWidgetNavSatInfo"})
-        if (page->table(header)->isVisible())
-            QVERIFY(page->table(header)->viewport()->height() >= page->view->tableRowHeight());
+    QString fault;
+    page = MessagePageRig::runLooksFinished(fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TestMessagePagesNavSat)

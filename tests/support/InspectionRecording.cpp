@@ -177,9 +177,16 @@ void InspectionRecording::addSatelliteFrames(QByteArray &out)
     const int e = m_epoch;
     const double t = double(e) / m_rate;
     const quint32 runTime = quint32(1000 + e * (1000 / m_rate));
-    const double tow = 432018.0 + t; // GPS seconds of week 2410
+    const double tow = 547218.0 + t; // GPS seconds of week 2409: 08:00 UTC on Saturday
     const quint32 towMs = quint32(std::llround(tow * 1000));
-    const int week = 2410;
+    const int week = 2409;
+
+    const auto putFloats = [](QByteArray &p, int offset, std::initializer_list<float> values) {
+        for (float v : values) {
+            put<float>(p, offset, v);
+            offset += 4;
+        }
+    };
 
     // Channel lists of one constellation: used when the C/N0 is 40 or more.
     const auto info = [&](const sky_sat *sky, int n, int system) {
@@ -242,9 +249,7 @@ void InspectionRecording::addSatelliteFrames(QByteArray &out)
 
     QByteArray dop(28, '\0');
     put<quint32>(dop, 0, towMs);
-    const float dops[] = {1.31f, 0.82f, 1.02f, 0.58f, 0.61f, 0.74f};
-    for (int i = 0; i < 6; ++i)
-        put<float>(dop, 4 + 4 * i, dops[i]);
+    putFloats(dop, 4, {1.31f, 0.82f, 1.02f, 0.58f, 0.61f, 0.74f});
     addFrame(out, "NAV2-DOP", 0x11, 0x01, dop);
 
     // The head that NAV2-SOL and NAV2-PVH share.
@@ -266,30 +271,16 @@ void InspectionRecording::addSatelliteFrames(QByteArray &out)
     put<double>(sol, 32, -2850123.456 + 0.01 * t);
     put<double>(sol, 40, 4651234.789);
     put<double>(sol, 48, 3288345.012);
-    put<float>(sol, 56, 1.5f);
-    put<float>(sol, 60, 0.12f);
-    put<float>(sol, 64, -0.34f);
-    put<float>(sol, 68, 0.05f);
-    put<float>(sol, 72, 0.1f);
-    put<float>(sol, 76, 1.31f);
+    putFloats(sol, 56, {1.5f, 0.12f, -0.34f, 0.05f, 0.1f, 1.31f});
     addFrame(out, "NAV2-SOL", 0x11, 0x02, sol);
 
     QByteArray pvh(80, '\0');
     solutionHead(pvh);
     put<double>(pvh, 16, baseLon + 0.00001 * t);
     put<double>(pvh, 24, baseLat + 0.000005 * t);
-    put<float>(pvh, 32, 12.5f);
-    put<float>(pvh, 36, 9.75f);
-    put<float>(pvh, 40, 0.75f);
-    put<float>(pvh, 44, 0.5f);
-    put<float>(pvh, 48, -0.125f);
-    put<float>(pvh, 52, 0.909f);
-    put<float>(pvh, 56, 0.901f);
-    put<float>(pvh, 60, float(std::fmod(56.31 + t, 360.0)));
-    put<float>(pvh, 64, 1.2f);
-    put<float>(pvh, 68, 1.8f);
-    put<float>(pvh, 72, 0.08f);
-    put<float>(pvh, 76, 0.6f);
+    putFloats(pvh, 32,
+              {12.5f, 9.75f, 0.75f, 0.5f, -0.125f, 0.909f, 0.901f,
+               float(std::fmod(56.31 + t, 360.0)), 1.2f, 1.8f, 0.08f, 0.6f});
     addFrame(out, "NAV2-PVH", 0x11, 0x03, pvh);
 
     // 40 signals: GPS L1 and L5, BDS B1I and B3I, GLN R1F, GAL E1B and E5A,

@@ -23,7 +23,13 @@ QTreeWidget *treeOf(MessageView *view)
 }
 } // namespace
 
-MessagePageRig::MessagePageRig() : view(rig.open<MessageView>(8)) {}
+// The light theme, unless a screenshot run chose the appearance.
+MessagePageRig::MessagePageRig()
+{
+    if (qEnvironmentVariableIsEmpty("ORBALYX_SCREENSHOT_DIR"))
+        appTheme = QStringLiteral("light");
+    view = rig.open<MessageView>(8);
+}
 
 QTreeWidgetItem *MessagePageRig::item(const QString &path) const
 {
@@ -83,6 +89,7 @@ bool MessagePageRig::fitsOneRow(QTableWidget *table, int rowHeight)
 {
     const int height = table->maximumHeight();
     return height == table->minimumHeight() &&
+           table->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
            height - 2 * table->frameWidth() - table->horizontalHeader()->sizeHint().height() >=
                rowHeight;
 }
@@ -97,35 +104,69 @@ int MessagePageRig::filledRows(QTableWidget *table)
     return filled;
 }
 
-QString MessagePageRig::setUpScreenshotAppearance()
+std::unique_ptr<MessagePageRig> MessagePageRig::afterRecording(int seconds)
 {
-    const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
-    if (qEnvironmentVariableIsEmpty("ORBALYX_SCREENSHOT_DIR"))
-        return QStringLiteral("en");
-    static QTranslator translator;
-    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    QSettings settings;
-    const QByteArray theme = qgetenv("ORBALYX_THEME");
-    settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
-    settings.setValue(QStringLiteral("Language"), language.isEmpty() ? "en" : language.constData());
-    setupAppearance(translator);
-    return language.isEmpty() ? QStringLiteral("en") : QString::fromLatin1(language);
-}
-
-bool MessagePageRig::replayRecording(int epochs)
-{
-    rig.window->resize(1300, 800);
-    rig.window->findChild<QMdiArea *>()->activeSubWindow()->showMaximized();
-    const bool exposed = QTest::qWaitForWindowExposed(rig.window);
+    if (!qEnvironmentVariableIsEmpty("ORBALYX_SCREENSHOT_DIR")) {
+        static QTranslator translator;
+        QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+        QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+        QSettings settings;
+        const QByteArray theme = qgetenv("ORBALYX_THEME");
+        const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
+        settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
+        settings.setValue(QStringLiteral("Language"),
+                          language.isEmpty() ? "en" : language.constData());
+        setupAppearance(translator);
+    }
+    auto page = std::make_unique<MessagePageRig>();
+    page->rig.window->resize(1300, 800);
+    page->rig.window->findChild<QMdiArea *>()->activeSubWindow()->showMaximized();
+    page->exposed = QTest::qWaitForWindowExposed(page->rig.window);
     InspectionRecording recording(1);
-    const QByteArray stream = recording.epochs(epochs);
+    const QByteArray stream = recording.epochs(seconds);
     for (qsizetype at = 0; at < stream.size(); at += 4096) {
-        rig.feed(stream.mid(at, 4096));
+        page->rig.feed(stream.mid(at, 4096));
         QCoreApplication::processEvents();
     }
-    treeOf(view)->expandAll();
-    return exposed;
+    treeOf(page->view)->expandAll();
+    return page;
+}
+
+void MessagePageRig::addLooksFinishedColumns()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<int>("filled");
+}
+
+std::unique_ptr<MessagePageRig>
+MessagePageRig::runLooksFinished(QString &fault,
+                                 const std::function<void(MessagePageRig &)> &beforeShot)
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, table);
+    QFETCH(int, filled);
+    auto page = afterRecording(12);
+    if (!page->exposed)
+        fault = QStringLiteral("the window was not exposed");
+    page->show(path);
+    page->view->refreshPage();
+    const int rows = filledRows(page->table(table.constData()));
+    if (fault.isEmpty() && rows != filled)
+        fault = QStringLiteral("%1 filled rows instead of %2").arg(rows).arg(filled);
+    QCoreApplication::processEvents();
+    const auto tables = page->view->findChildren<QTableWidget *>();
+    for (QTableWidget *t : tables)
+        if (fault.isEmpty() && t->isVisible() && t->rowCount() == 1 &&
+            t->viewport()->height() < page->view->tableRowHeight())
+            fault = t->objectName() + QStringLiteral(" hides part of its row");
+    if (beforeShot)
+        beforeShot(*page);
+    if (page->shoot(path, name).isNull() && fault.isEmpty())
+        fault = QStringLiteral("no picture");
+    return page;
 }
 
 QImage MessagePageRig::shoot(const QString &path, const QString &name)

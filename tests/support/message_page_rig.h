@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <QtEndian>
+#include <functional>
+#include <memory>
 
 class QTableWidget;
 class QTreeWidgetItem;
@@ -47,18 +49,29 @@ public:
     static QStringList rowTexts(QTableWidget *table, int row);
     static QStringList columnTexts(QTableWidget *table, int column);
     // The table's height is fixed and holds its column header and one whole
-    // row of rowHeight.
+    // row of rowHeight, with no horizontal scroll bar over it.
     static bool fitsOneRow(QTableWidget *table, int rowHeight);
     // Rows from row 0 that hold a text in some cell.
     static int filledRows(QTableWidget *table);
 
-    // With ORBALYX_SCREENSHOT_DIR set (scripts/view-screenshots.sh, under
-    // Xvfb): the theme and language of ORBALYX_THEME and ORBALYX_LANGUAGE
-    // for the window made next. Returns the language's name.
-    static QString setUpScreenshotAppearance();
-    // The view maximized in a 1300 x 800 window with `epochs` seconds of the
-    // generated recording replayed; false when the window was not exposed.
-    bool replayRecording(int epochs);
+    // A new window whose view, maximized in 1300 x 800, has had `seconds`
+    // of the generated recording (one epoch a second); `exposed` tells
+    // whether the window showed. With ORBALYX_SCREENSHOT_DIR set
+    // (scripts/view-screenshots.sh, under Xvfb) the window takes the theme
+    // and language of ORBALYX_THEME and ORBALYX_LANGUAGE.
+    static std::unique_ptr<MessagePageRig> afterRecording(int seconds);
+    // The columns of a looksFinished table: the banner path, the
+    // screenshot's name, a table of the page and the rows the recording
+    // fills in it.
+    static void addLooksFinishedColumns();
+    // The body of a page suite's looksFinished, on those columns: twelve
+    // seconds of the recording into a new window, the page shown, the
+    // table's filled rows counted, every one-row table on the page checked
+    // to show its row whole, beforeShot run (a tool tip opened) and the
+    // window shot. Returns the new rig; fault tells the first thing found
+    // wrong, empty when none.
+    static std::unique_ptr<MessagePageRig>
+    runLooksFinished(QString &fault, const std::function<void(MessagePageRig &)> &beforeShot = {});
     // Shows the page of path, grabs the window and, with
     // ORBALYX_SCREENSHOT_DIR set, saves it as
     // "<theme>-<language>-MessageView-<name>.png"; also captures the screen
@@ -67,6 +80,7 @@ public:
 
     InspectWindowRig rig;
     MessageView *view = nullptr;
+    bool exposed = false;
 };
 
 #endif // MESSAGE_PAGE_RIG_H
