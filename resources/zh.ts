@@ -2573,6 +2573,176 @@ Enable this will increase filesize of KML.</source>
     </message>
   </context>
   <context>
+    <name>NtripView</name>
+    <message>
+      <source>Server:</source>
+      <translation>服务器:</translation>
+    </message>
+    <message>
+      <source>User:</source>
+      <translation>用户:</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <translation>保存</translation>
+    </message>
+    <message>
+      <source>Password:</source>
+      <translation>密码:</translation>
+    </message>
+    <message>
+      <source>Profiles</source>
+      <translation>配置</translation>
+    </message>
+    <message>
+      <source>Mount Point:</source>
+      <translation>挂载点:</translation>
+    </message>
+    <message>
+      <source>Get Mount Point</source>
+      <translation>获取挂载点</translation>
+    </message>
+    <message>
+      <source>Location Ploy:</source>
+      <translation>位置上报策略:</translation>
+    </message>
+    <message>
+      <source>Report mocked GGA with fixed lat,lon</source>
+      <translation>以固定经纬度上报模拟 GGA</translation>
+    </message>
+    <message>
+      <source>Report realtime GGA regularly</source>
+      <translation>定时上报实时 GGA</translation>
+    </message>
+    <message>
+      <source>Report realtime GGA when location changed</source>
+      <translation>位置变化时上报实时 GGA</translation>
+    </message>
+    <message>
+      <source>Get RTCM</source>
+      <translation>获取 RTCM</translation>
+    </message>
+    <message>
+      <source>Lat:</source>
+      <translation>纬度:</translation>
+    </message>
+    <message>
+      <source>Long:</source>
+      <translation>经度:</translation>
+    </message>
+    <message>
+      <source>Keep Connection</source>
+      <translation>保持连接</translation>
+    </message>
+    <message>
+      <source>s</source>
+      <translation>秒</translation>
+    </message>
+    <message>
+      <source>m</source>
+      <translation>米</translation>
+    </message>
+    <message>
+      <source>Save Data:</source>
+      <translation>保存数据:</translation>
+    </message>
+    <message>
+      <source>Auto Save</source>
+      <translation>自动保存</translation>
+    </message>
+    <message>
+      <source>RTCM Transmit:</source>
+      <translation>RTCM 转发:</translation>
+    </message>
+    <message>
+      <source>Become a Provider</source>
+      <translation>成为提供者</translation>
+    </message>
+    <message>
+      <source>Provide RTCM for other Orbalyx3-Consumers.</source>
+      <translation>为其他 Orbalyx3 消费者提供 RTCM。</translation>
+    </message>
+    <message>
+      <source>Become a Consumer</source>
+      <translation>成为消费者</translation>
+    </message>
+    <message>
+      <source>Connect to Orbalyx3-Provider to get RTCM.</source>
+      <translation>连接 Orbalyx3 提供者以获取 RTCM。</translation>
+    </message>
+    <message>
+      <source>NTRIP View</source>
+      <translation>NTRIP 视图</translation>
+    </message>
+    <message>
+      <source>Select RTCM save file.</source>
+      <translation>选择 RTCM 保存文件。</translation>
+    </message>
+    <message>
+      <source>All files(*.*)</source>
+      <translation>所有文件(*.*)</translation>
+    </message>
+    <message>
+      <source>Open Save Folder</source>
+      <translation>打开保存文件夹</translation>
+    </message>
+    <message>
+      <source>Open Save File</source>
+      <translation>打开保存文件</translation>
+    </message>
+    <message>
+      <source>Remove profiles</source>
+      <translation>删除全部配置</translation>
+    </message>
+  </context>
+  <context>
+    <name>PackageView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Package View</source>
+      <translation>数据包视图</translation>
+    </message>
+    <message>
+      <source>Time</source>
+      <translation>时间戳</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <translation>名称</translation>
+    </message>
+    <message>
+      <source>Direction</source>
+      <translation>方向</translation>
+    </message>
+    <message>
+      <source>Type</source>
+      <translation>类型</translation>
+    </message>
+    <message>
+      <source>Length</source>
+      <translation>长度</translation>
+    </message>
+    <message>
+      <source>Detail</source>
+      <translation>详细信息</translation>
+    </message>
+    <message>
+      <source>Clear all packages.</source>
+      <translation>清除所有数据包.</translation>
+    </message>
+    <message>
+      <source>Scroll to bottom.</source>
+      <translation>滚动到底部.</translation>
+    </message>
+    <message>
+      <source>Save packages.</source>
+      <translation>保存数据包.</translation>
+    </message>
+  </context>
+  <context>
     <name>PlotsOptDlg</name>
     <message>
       <source>Use</source>
