@@ -3,6 +3,7 @@
 #include "InspectionRecording.h"
 #include "appearance.h"
 #include "keobin_reader.h"
+#include "window_test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,10 +11,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
-#include <QSettings>
 #include <QTableWidget>
 #include <QTest>
-#include <QTranslator>
 #include <QTreeWidget>
 
 namespace {
@@ -106,18 +105,8 @@ int MessagePageRig::filledRows(QTableWidget *table)
 
 std::unique_ptr<MessagePageRig> MessagePageRig::afterRecording(int seconds)
 {
-    if (!qEnvironmentVariableIsEmpty("ORBALYX_SCREENSHOT_DIR")) {
-        static QTranslator translator;
-        QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
-        QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-        QSettings settings;
-        const QByteArray theme = qgetenv("ORBALYX_THEME");
-        const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
-        settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
-        settings.setValue(QStringLiteral("Language"),
-                          language.isEmpty() ? "en" : language.constData());
-        setupAppearance(translator);
-    }
+    if (!qEnvironmentVariableIsEmpty("ORBALYX_SCREENSHOT_DIR"))
+        screenshot_appearance();
     auto page = std::make_unique<MessagePageRig>();
     page->rig.window->resize(1300, 800);
     page->rig.window->findChild<QMdiArea *>()->activeSubWindow()->showMaximized();
