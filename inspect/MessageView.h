@@ -105,6 +105,12 @@ public:
     static QString systemFlagsText(int mask);
 
     QTableWidgetItem *cellItem(QTableWidget *table, int row, int column);
+    void setupTable(QTableWidget *table, const QStringList &rowLabels,
+                    const QStringList &columnLabels, int alignment);
+    static QString itemPath(QTreeWidgetItem *item);
+    int tableRowHeight() const { return rowHeight; }
+    // A NAV2 time-system id (low 8 bits) as "0x%x(name)"; no name above 4.
+    static QString nav2SystemName(unsigned id);
     // Widens the columns whose width would clip their header label or the
     // widest text they take (samples, one per column, may be empty; the icon
     // column also holds a small icon); never narrows a column.
@@ -117,12 +123,6 @@ public:
     void setRowTexts(QTableWidget *table, int row, std::initializer_list<QString> texts);
     void setColumnTexts(QTableWidget *table, int column, std::initializer_list<QString> texts,
                         int firstRow = 0);
-    void setupTable(QTableWidget *table, const QStringList &rowLabels,
-                    const QStringList &columnLabels, int alignment);
-    static QString itemPath(QTreeWidgetItem *item);
-    // A NAV2 time-system id (low 8 bits) as "0x%x(name)"; no name above 4.
-    static QString nav2SystemName(unsigned id);
-    int tableRowHeight() const { return rowHeight; }
 
     void markReceived(int page);
     QTreeWidgetItem *findItemByPage(QTreeWidgetItem *item, int page) const;

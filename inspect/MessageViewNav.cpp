@@ -64,6 +64,9 @@ void MessageView::onNavClockB(const nav_clockb &)
     markReceived(PageNavClockB);
 }
 
+// The satellite lists (GPSINFO, BDSINFO, GLNINFO, SATINFO), SVT and SUV are
+// in MessageViewNavSat.cpp.
+
 void MessageView::onNavImuAtt(const nav_imu_att &)
 {
     markReceived(PageNavImuAtt);
