@@ -10,8 +10,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/build/screenshots}")
 sample=$(realpath "${2:-$top/samples/simulated-1hz-3min.log}")
 cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_ntripview \
-  tst_messagepages_navsat tst_messagepages_nav2 tst_messagepages_monaid >/dev/null
+  >/dev/null
 mkdir -p "$out"
+cmake --build "$top/build" --target tst_messagepages_navsat tst_messagepages_nav2 \
+  tst_messagepages_monaid >/dev/null
 for theme in light dark; do
   for lang in en zh; do
     config=$(mktemp -d)
@@ -25,6 +27,11 @@ for theme in light dark; do
        ORBALYX_SCREEN_GRAB=1 \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_messageview" looksFinished \
        >/dev/null)
+    # The NTRIP view with a stream running from a local caster.
+    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+       ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
+       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_ntripview" \
+       lookOfARunningStream >/dev/null)
     # Message pages after the recording: satellite lists, NAV2, MON and AID.
     for suite in tst_messagepages_navsat tst_messagepages_nav2 tst_messagepages_monaid; do
       (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
@@ -32,11 +39,6 @@ for theme in light dark; do
          xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/$suite" looksFinished \
          >/dev/null)
     done
-    # The NTRIP view with a stream running from a local caster.
-    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
-       ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
-       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_ntripview" \
-       lookOfARunningStream >/dev/null)
     rm -rf "$config"
   done
 done
