@@ -2545,6 +2545,10 @@
       <source>Single shot</source>
       <translation>单次输出</translation>
     </message>
+    <message>
+      <source>Convert from 'WN' and 'Tow', NOT include leap seconds.</source>
+      <translation>由“WN”和“Tow”换算，不含闰秒。</translation>
+    </message>
   </context>
   <context>
     <name>NMEAtoKMLDialog</name>
