@@ -1,14 +1,15 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "ShellWindow.h"
 #include "gnss_types.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
-#include "ShellWindow.h"
 #include "pathline_track.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSerialPort>
 #include <QSettings>
 #include <QString>
@@ -16,6 +17,8 @@
 class QAction;
 class QActionGroup;
 class QButtonGroup;
+class GnssUpdateDialog;
+class GnssUpdater;
 class KeobinParser;
 class NmeaParser;
 class QFile;
@@ -140,6 +143,15 @@ private:
 
     void restoreSettings();
 
+    // Firmware update entries (MainWindowTools.cpp).
+    friend class TestFirmwareUpdate;
+    friend class UpdateWindowRig;
+    bool updateMayStart();
+    QString chooseUpdateFile(const QString &key, const QString &caption);
+    bool loadUpdate(GnssUpdater *updater, const QString &fileName);
+    void runUpdate(GnssUpdater *updater, GnssUpdateDialog *dialog);
+    void failUpdateOnClosedPort();
+
     // Replay loop steps.
     void publishReplayChunk(const QByteArray &chunk);
     void waitReplayPace();
@@ -251,6 +263,12 @@ private:
 
     bool closing = false;
     QString tag;
+
+    // Set from an update entry's start until its updater has ended; the
+    // update that runs and the dialog it runs under.
+    bool updateBusy = false;
+    QPointer<GnssUpdater> activeUpdater;
+    QPointer<GnssUpdateDialog> activeUpdateDialog;
 };
 
 #endif
