@@ -82,14 +82,16 @@ int UpdateWindowRig::updaterCount() const
     return int(m_window->findChildren<GnssUpdater *>().size());
 }
 
-bool UpdateWindowRig::waitForEnd(GnssUpdateDialog *dialog, UpdateRun &run, int timeoutMs)
+bool UpdateWindowRig::waitForEnd(GnssUpdateDialog *dialog, UpdateRun &run, int nth, int timeoutMs)
 {
     auto *button = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonAbort"));
-    return QTest::qWaitFor([&run] { return !run.finished.isEmpty(); }, timeoutMs) &&
+    return QTest::qWaitFor([&run, nth] { return run.finished.size() >= nth; }, timeoutMs) &&
            QTest::qWaitFor(
                [button] {
-                   return button->text() == QLatin1String("Exit") ||
-                          button->text() == QLatin1String("Retry");
+                   return button->text() ==
+                              QCoreApplication::translate("GnssUpdateDialog", "Exit") ||
+                          button->text() ==
+                              QCoreApplication::translate("GnssUpdateDialog", "Retry");
                },
                1000);
 }

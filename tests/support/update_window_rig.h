@@ -79,8 +79,9 @@ public:
     int updaterCount() const;
     QAction *entry(bool module) const;
     QPushButton *button(GnssUpdateDialog *dialog) const;
-    // Waits for the update's end and then for the dialog to show it.
-    static bool waitForEnd(GnssUpdateDialog *dialog, UpdateRun &run, int timeoutMs = 20000);
+    // Waits for the update's nth end and then for the dialog to show it.
+    static bool waitForEnd(GnssUpdateDialog *dialog, UpdateRun &run, int nth = 1,
+                           int timeoutMs = 20000);
 
 private:
     QTemporaryDir m_dir;

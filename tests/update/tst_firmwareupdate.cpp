@@ -5,6 +5,7 @@
 #include "GnssUpdateDialog.h"
 #include "GnssUpdater.h"
 #include "MainWindow.h"
+#include "appearance.h"
 #include "dialog_hooks.h"
 #include "ubf_fixtures.h"
 #include "ubf_section_table.h"
@@ -12,6 +13,7 @@
 #include "vqbup.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSettings>
@@ -21,6 +23,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 
 using Model = UpdateReceiverModel;
 
@@ -75,6 +78,7 @@ private Q_SLOTS:
     void refusedFile();
     void entryNeedsAFreeSerialRoad_data();
     void entryNeedsAFreeSerialRoad();
+    void dialogInEachState();
 
 private:
     QTemporaryDir m_work;
@@ -446,6 +450,68 @@ void TestFirmwareUpdate::entryNeedsAFreeSerialRoad()
     win->updateBusy = false;
     QTest::qWait(100);
     QCOMPARE(rig.device().received(), QByteArray());
+}
+
+// The dialog failed, running and succeeded in one update with a Retry.
+// With ORBALYX_SCREENSHOT_DIR set it applies the theme and language that
+// ORBALYX_THEME and ORBALYX_LANGUAGE name and saves each state there
+// (scripts/update-screenshots.sh runs it under Xvfb).
+void TestFirmwareUpdate::dialogInEachState()
+{
+    const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QSettings settings;
+        settings.setValue(QStringLiteral("Theme"), qEnvironmentVariable("ORBALYX_THEME", "light"));
+        settings.setValue(QStringLiteral("Language"),
+                          qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
+        static QTranslator translator;
+        setupAppearance(translator);
+    }
+    const QString prefix = QStringLiteral("%1-%2-GnssUpdateDialog-")
+                               .arg(appTheme.isEmpty() ? QStringLiteral("light") : appTheme,
+                                    qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
+    UpdateWindowRig rig;
+    if (!rig.start(false))
+        QSKIP("socat is missing");
+    rig.window()->show();
+    const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
+    // Refused options first; after Retry the device stops at the fourth
+    // package until the faults are cleared.
+    rig.device().addFault(Model::Options, Model::Refuse, 1, 1, 1);
+    rig.device().addFault(Model::Package, Model::Stall, 4);
+    rig.setTimeouts(1500, 3000);
+    const QRgb blue = qRgb(0x34, 0x98, 0xdb);
+    const auto shoot = [&](GnssUpdateDialog *dialog, const QString &state) {
+        const QImage image = dialog->grab().toImage();
+        if (!dir.isEmpty() && !image.save(QDir(dir).filePath(prefix + state + ".png")))
+            qWarning() << "Cannot save" << state;
+        return image;
+    };
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("GnssUpdateDialog", text);
+    };
+    UpdateRun run;
+    rig.runEntry(false, path, run, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &r) {
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
+        QCOMPARE(rig.button(dialog)->text(), tr("Retry"));
+        shoot(dialog, QStringLiteral("failed"));
+
+        rig.button(dialog)->click();
+        QTRY_VERIFY(rig.device().stalled());
+        QTRY_COMPARE(rig.button(dialog)->text(), tr("Abort"));
+        auto *status = dialog->findChild<QLabel *>(QStringLiteral("labelStatus"));
+        const QImage running = shoot(dialog, QStringLiteral("running"));
+        // Half the bar is drawn under the status text.
+        const QPoint at = status->mapTo(dialog, QPoint(status->width() / 4, status->height() / 2));
+        QCOMPARE(running.pixel(at * running.devicePixelRatio()) | 0xFF000000u, blue);
+
+        rig.device().clearFaults();
+        QVERIFY(UpdateWindowRig::waitForEnd(dialog, r, 2));
+        QCOMPARE(rig.button(dialog)->text(), tr("Exit"));
+        shoot(dialog, QStringLiteral("succeeded"));
+    });
+    QCOMPARE(run.finished, (QList<bool>{false, true}));
 }
 
 QTEST_MAIN(TestFirmwareUpdate)
