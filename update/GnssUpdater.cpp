@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSerialPort>
 
@@ -12,6 +13,13 @@
 namespace {
 
 const char enterUpdateSentence[] = "$PKEO20*13\r\n";
+
+// The lines of every package are made only when someone reads them: the
+// transfer path then allocates nothing of its own.
+bool debugLines()
+{
+    return QLoggingCategory::defaultCategory()->isDebugEnabled();
+}
 
 QString hexBytes(const uint8_t *bytes, int n)
 {
@@ -26,7 +34,7 @@ GnssUpdater::GnssUpdater(QObject *parent)
     receiver->clear();
     std::memset(frame, 0, sizeof frame);
     std::memset(lastSent, 0, sizeof lastSent);
-    connect(&timer, &QTimer::timeout, this, &GnssUpdater::onTimeOut);
+    connect(&timer, &QTimer::timeout, this, &GnssUpdater::onTimerFired);
 }
 
 GnssUpdater::~GnssUpdater()
@@ -52,16 +60,16 @@ void GnssUpdater::setUpdateBaudrate(int rate)
 
 void GnssUpdater::setStepTimeout(int ms)
 {
-    if (timer.isActive() && awaiting != Awaiting::Check)
-        timer.setInterval(ms);
     stepMs = ms;
+    if (timer.isActive() && awaiting != Awaiting::Check)
+        restartTimer(ms);
 }
 
 void GnssUpdater::setCheckTimeout(int ms)
 {
-    if (timer.isActive() && awaiting == Awaiting::Check)
-        timer.setInterval(ms);
     checkMs = ms;
+    if (timer.isActive() && awaiting == Awaiting::Check)
+        restartTimer(ms);
 }
 
 bool GnssUpdater::load(const QString &path, QSerialPort *port)
@@ -124,8 +132,9 @@ void GnssUpdater::sendPackage()
     frameLength = sections->packagePayload(frame);
     awaiting = Awaiting::Package;
     sendFrame(frame, frameLength);
-    qDebug().noquote() << "Send ubf package" << frameLength
-                       << hexBytes(frame, qMin(frameLength, 10));
+    if (debugLines())
+        qDebug().noquote() << "Send ubf package" << frameLength
+                           << hexBytes(frame, qMin(frameLength, 10));
 }
 
 void GnssUpdater::sendReboot()
@@ -137,7 +146,26 @@ void GnssUpdater::sendReboot()
 
 void GnssUpdater::restartTimer(int ms)
 {
-    timer.start(ms);
+    // Restarting a timer registers it anew with the event dispatcher, which
+    // allocates; a restart per package only moves the deadline, and the
+    // timer, when it fires early, waits out the rest.
+    interval = ms;
+    deadline.setRemainingTime(ms, Qt::PreciseTimer);
+    if (!timer.isActive() || timer.remainingTime() > ms)
+        timer.start(ms);
+}
+
+void GnssUpdater::onTimerFired()
+{
+    const qint64 left = deadline.remainingTime();
+    if (left > 0) {
+        timer.start(int(left));
+        return;
+    }
+    // Expiries repeat at the interval from the one before.
+    deadline.setRemainingTime(interval, Qt::PreciseTimer);
+    timer.start(interval);
+    onTimeOut();
 }
 
 void GnssUpdater::setPortRate(int rate)
@@ -310,12 +338,14 @@ bool GnssUpdater::isAwaited(const vqbup_reply &reply) const
 void GnssUpdater::dispatchFrame(const vqbup_reply &reply)
 {
     if (!isAwaited(reply)) {
-        qDebug("Not awaited VQBUP message, cmd=0x%02X", reply.command);
+        if (debugLines())
+            qDebug("Not awaited VQBUP message, cmd=0x%02X", reply.command);
         return;
     }
     if (reply.command != VQBUP_CMD_REBOOT)
         restartTimer(stepMs);
-    qDebug("On VQBUP message, cmd=0x%02X", reply.command);
+    if (debugLines())
+        qDebug("On VQBUP message, cmd=0x%02X", reply.command);
     const QPointer<GnssUpdater> self(this);
     switch (reply.command) {
     case VQBUP_CMD_BAUDRATE:
@@ -325,7 +355,8 @@ void GnssUpdater::dispatchFrame(const vqbup_reply &reply)
         onOptionsReply(reply.ack);
         break;
     case VQBUP_CMD_PACKAGE:
-        qDebug("Recv package %d ack=0x%02X.", reply.value, reply.ack);
+        if (debugLines())
+            qDebug("Recv package %d ack=0x%02X.", reply.value, reply.ack);
         onPackageReply(reply.value, reply.ack);
         break;
     case VQBUP_CMD_CHECK:

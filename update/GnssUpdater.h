@@ -5,6 +5,7 @@
 #include "vqbup.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -123,6 +124,9 @@ protected:
     // only while the run it belongs to does.
     int run = 0;
 
+private Q_SLOTS:
+    void onTimerFired();
+
 private:
     bool isAwaited(const vqbup_reply &reply) const;
     void takeBytes(const QByteArray &data);
@@ -130,6 +134,9 @@ private:
     ubf_parse_result parseResult{UBF_OK, 0};
     int stepMs = 3000;
     int checkMs = 10000;
+    // The watchdog's current interval and when it next expires.
+    int interval = 3000;
+    QDeadlineTimer deadline;
     // Bytes that came in while a handler waited inside onSerialData: they
     // are taken in order once that handler has returned.
     QByteArray held;
