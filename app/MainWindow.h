@@ -146,6 +146,7 @@ private:
     // Firmware update entries (MainWindowTools.cpp).
     friend class TestFirmwareUpdate;
     friend class UpdateWindowRig;
+    void startUpdate(bool module);
     bool updateMayStart();
     QString chooseUpdateFile(const QString &key, const QString &caption);
     bool loadUpdate(GnssUpdater *updater, const QString &fileName);

@@ -103,42 +103,42 @@ void MainWindow::failUpdateOnClosedPort()
 
 void MainWindow::onUpdateGnssCode()
 {
-    if (!updateMayStart())
-        return;
-    updateBusy = true;
-    const QString fileName =
-        chooseUpdateFile(QStringLiteral("UbfPath"), QStringLiteral("Select gnss code file"));
-    if (!fileName.isEmpty()) {
-        auto *updater = new GnssUpdater(this);
-        updater->setUpdateBaudrate(int(serialPort->baudRate(QSerialPort::AllDirections)));
-        if (loadUpdate(updater, fileName)) {
-            auto *dialog = new GnssUpdateDialog(this);
-            connect(nmeaParser, &NmeaParser::broadcastEnterUpdate, updater,
-                    &GnssUpdater::onEnterUpdateMode);
-            runUpdate(updater, dialog);
-        }
-    }
-    updateBusy = false;
+    startUpdate(false);
 }
 
 void MainWindow::onUpdateKorva()
 {
+    startUpdate(true);
+}
+
+void MainWindow::startUpdate(bool module)
+{
     if (!updateMayStart())
         return;
     updateBusy = true;
-    const QString fileName =
-        chooseUpdateFile(QStringLiteral("KorvaUbfPath"), QStringLiteral("Select Korva code file"));
+    const QString fileName = module ? chooseUpdateFile(QStringLiteral("KorvaUbfPath"),
+                                                       QStringLiteral("Select Korva code file"))
+                                    : chooseUpdateFile(QStringLiteral("UbfPath"),
+                                                       QStringLiteral("Select gnss code file"));
     if (!fileName.isEmpty()) {
-        auto *updater = new KorvaUpdater(this);
-        updater->setUpdateBaudrate(115200);
+        KorvaUpdater *korva = module ? new KorvaUpdater(this) : nullptr;
+        GnssUpdater *updater = module ? korva : new GnssUpdater(this);
+        // The module's controller runs at 115200 whatever the port's rate.
+        updater->setUpdateBaudrate(module ? 115200
+                                          : int(serialPort->baudRate(QSerialPort::AllDirections)));
         if (loadUpdate(updater, fileName)) {
             auto *dialog = new GnssUpdateDialog(this);
-            dialog->setWindowTitle(tr("Update Korva"));
-            // The module's own answer slot, which hides the receiver's.
-            connect(nmeaParser, &NmeaParser::broadcastEnterUpdate, updater,
-                    &KorvaUpdater::onEnterUpdateMode);
-            connect(nmeaParser, &NmeaParser::broadcastChipSelected, updater,
-                    &KorvaUpdater::onChipSelected);
+            if (korva) {
+                dialog->setWindowTitle(tr("Update Korva"));
+                // The module's own answer slot, which hides the receiver's.
+                connect(nmeaParser, &NmeaParser::broadcastEnterUpdate, korva,
+                        &KorvaUpdater::onEnterUpdateMode);
+                connect(nmeaParser, &NmeaParser::broadcastChipSelected, korva,
+                        &KorvaUpdater::onChipSelected);
+            } else {
+                connect(nmeaParser, &NmeaParser::broadcastEnterUpdate, updater,
+                        &GnssUpdater::onEnterUpdateMode);
+            }
             runUpdate(updater, dialog);
         }
     }

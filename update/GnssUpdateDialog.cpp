@@ -13,6 +13,8 @@ GnssUpdateDialog::GnssUpdateDialog(QWidget *parent) : QDialog(parent), ui(new Ui
     setWindowTitle(tr("Update gnss code"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/upgrade.png")));
     movie = new QMovie(QStringLiteral(":/gfx/updating.gif"), QByteArray(), this);
+    // Twelve small frames: decoded once, not on every turn.
+    movie->setCacheMode(QMovie::CacheAll);
     movie->start();
     timer = startTimer(100, Qt::CoarseTimer);
     ui->labelStatus->installEventFilter(this);
@@ -23,15 +25,36 @@ GnssUpdateDialog::~GnssUpdateDialog()
     delete ui;
 }
 
+namespace {
+const int redrawMs = 40;
+}
+
 void GnssUpdateDialog::onProgress(int n)
 {
     progress = n;
-    ui->labelStatus->update();
+    barChanged = true;
+    showStatusLine();
 }
 
 void GnssUpdateDialog::onStatus(QString t)
 {
-    ui->labelStatus->setText(t);
+    statusText = t;
+    statusChanged = true;
+    showStatusLine();
+}
+
+void GnssUpdateDialog::showStatusLine()
+{
+    if (redraw.isActive())
+        return;
+    if (!statusChanged && !barChanged)
+        return;
+    if (statusChanged)
+        ui->labelStatus->setText(statusText);
+    else
+        ui->labelStatus->update();
+    statusChanged = barChanged = false;
+    redraw.start(redrawMs, Qt::PreciseTimer, this);
 }
 
 void GnssUpdateDialog::onSection(QString t)
@@ -51,6 +74,11 @@ void GnssUpdateDialog::onUpdateFinished(bool succeed)
 
 void GnssUpdateDialog::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == redraw.timerId()) {
+        redraw.stop();
+        showStatusLine();
+        return;
+    }
     if (event->timerId() != timer)
         return;
     if (state == shownState)
@@ -80,7 +108,8 @@ void GnssUpdateDialog::on_pushButtonAbort_clicked()
         Q_EMIT retry();
         progress = 0;
         state = Running;
-        ui->labelStatus->update();
+        barChanged = true;
+        showStatusLine();
         return;
     }
     close();

@@ -1,6 +1,7 @@
 #ifndef GNSSUPDATEDIALOG_H
 #define GNSSUPDATEDIALOG_H
 
+#include <QBasicTimer>
 #include <QDialog>
 
 class QMovie;
@@ -50,6 +51,9 @@ private:
     };
 
     void paintBar();
+    // The status line changes with every package; it is drawn at most
+    // every redrawMs, the last text and percentage always shown.
+    void showStatusLine();
 
     Ui::GnssUpdateDialog *ui;
     QMovie *movie = nullptr;
@@ -58,6 +62,10 @@ private:
     int timer = 0;
     // What the last tick showed, so an unchanged state costs nothing.
     int shownState = -1;
+    QBasicTimer redraw;
+    QString statusText;
+    bool statusChanged = false;
+    bool barChanged = false;
 };
 
 #endif

@@ -179,13 +179,21 @@ bool GnssUpdater::waitMs(int ms)
     const QPointer<GnssUpdater> self(this);
     QElapsedTimer clock;
     clock.start();
-    // The loop sleeps until an event comes; this one comes when the wait is
-    // over, so the wait costs no processor time of its own.
+    // The loop sleeps until an event comes; the wake-up timer makes sure one
+    // comes when the wait is over, so the wait costs no processor time of
+    // its own. A timer may fire a little early: it is then armed again for
+    // the rest.
     QTimer wake;
     wake.setSingleShot(true);
-    wake.start(ms);
-    while (!clock.hasExpired(ms))
+    wake.setTimerType(Qt::PreciseTimer);
+    for (;;) {
+        const qint64 left = ms - clock.elapsed();
+        if (left <= 0)
+            break;
+        if (!wake.isActive())
+            wake.start(int(left));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
     return !self.isNull();
 }
 
@@ -198,6 +206,7 @@ void GnssUpdater::begin()
     sections->rewind();
     receiver->clear();
     held.clear();
+    transferFormat = tr("Transfer code data: %1/%2.");
     Q_EMIT reportSection(tr("Begin update."));
     Q_EMIT reportStatus(tr("Enter update mode"));
     Q_EMIT reportError(QString());
@@ -408,7 +417,7 @@ void GnssUpdater::onPackageReply(int number, int ack)
     }
     const int count = sections->sections[sections->current].package_count;
     Q_EMIT reportProgress(count > 0 ? number * 100 / count : 0);
-    Q_EMIT reportStatus(tr("Transfer code data: %1/%2.").arg(number).arg(count));
+    Q_EMIT reportStatus(transferText(number, count));
     timeoutCount = 0;
     if (number < count) {
         sections->nextPackage();
@@ -418,6 +427,30 @@ void GnssUpdater::onPackageReply(int number, int ack)
         awaiting = Awaiting::Check;
         restartTimer(checkMs);
     }
+}
+
+const QString &GnssUpdater::transferText(int number, int count)
+{
+    // Two strings in turn: the one the dialog still shows is never written
+    // to, so neither needs a new block once both have grown to size.
+    transferFlip ^= 1;
+    QString &text = transferTexts[transferFlip];
+    text.resize(0);
+    const QStringView format(transferFormat);
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (c == u'%' && i + 1 < format.size() &&
+            (format[i + 1] == u'1' || format[i + 1] == u'2')) {
+            char digits[16];
+            const int n =
+                qsnprintf(digits, sizeof digits, "%d", format[i + 1] == u'1' ? number : count);
+            text.append(QLatin1StringView(digits, n));
+            ++i;
+        } else {
+            text.append(c);
+        }
+    }
+    return text;
 }
 
 void GnssUpdater::onCheckReply(int result)

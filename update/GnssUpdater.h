@@ -140,6 +140,12 @@ private:
     // Bytes that came in while a handler waited inside onSerialData: they
     // are taken in order once that handler has returned.
     QByteArray held;
+    // "Transfer code data: %1/%2." as translated when the update began, and
+    // the texts made of it.
+    const QString &transferText(int number, int count);
+    QString transferFormat;
+    QString transferTexts[2];
+    int transferFlip = 0;
     bool taking = false;
 };
 

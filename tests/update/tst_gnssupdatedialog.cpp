@@ -145,6 +145,12 @@ void TestGnssUpdateDialog::textsGoToTheirLines()
     QCOMPARE(ui(dialog)->labelSection->text(), QStringLiteral("Section[1/2]: fw 1.2."));
     QCOMPARE(ui(dialog)->labelStatus->text(), QStringLiteral("Transfer code data: 3/7."));
     QCOMPARE(ui(dialog)->labelError->text(), QStringLiteral("CMD=0x05, ACK=0x02."));
+    // Texts that come faster than the line is redrawn: the last one is
+    // shown, soon after.
+    dialog.onStatus(QStringLiteral("Transfer code data: 4/7."));
+    dialog.onStatus(QStringLiteral("Transfer code data: 5/7."));
+    QTRY_COMPARE_WITH_TIMEOUT(ui(dialog)->labelStatus->text(),
+                              QStringLiteral("Transfer code data: 5/7."), 500);
 }
 
 void TestGnssUpdateDialog::bar_data()

@@ -41,6 +41,12 @@ QString sentence(const char *body)
     return QString::fromLatin1(Model::sentence(body).trimmed());
 }
 
+QString writeBothImages(UpdateWindowRig &rig)
+{
+    return rig.writeFile(QStringLiteral("korva.ubf"), ubf_fixture::file(chipsImage(), "chips.bin") +
+                                                          ubf_fixture::file(controllerImage()));
+}
+
 QStringList chipTraffic(int chip, int packages)
 {
     QStringList out;
@@ -183,9 +189,7 @@ void TestKorvaUpdate::cancelDuringChip1()
     UpdateWindowRig rig;
     if (!rig.start(true, 9600))
         QSKIP("socat is missing");
-    const QString path =
-        rig.writeFile(QStringLiteral("korva.ubf"), ubf_fixture::file(chipsImage(), "chips.bin") +
-                                                       ubf_fixture::file(controllerImage()));
+    const QString path = writeBothImages(rig);
     UpdateRun run;
     int sentBeforeCancel = 0;
     rig.runEntry(true, path, run, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &) {
@@ -210,9 +214,7 @@ void TestKorvaUpdate::nothingAfterAnEnd()
     UpdateWindowRig rig;
     if (!rig.start(true, 9600))
         QSKIP("socat is missing");
-    const QString path =
-        rig.writeFile(QStringLiteral("korva.ubf"), ubf_fixture::file(chipsImage(), "chips.bin") +
-                                                       ubf_fixture::file(controllerImage()));
+    const QString path = writeBothImages(rig);
     // Chip 2's code data fails its check: the update ends with code 2 while
     // the dialog stays up, at the watchdog's own intervals.
     rig.device().addFault(Model::Check, Model::FailCheck, 1, 1, 1);
