@@ -107,6 +107,7 @@ private Q_SLOTS:
     void onGnssTime(gnss_time time);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -165,6 +166,10 @@ private:
     QFile *saveFile = nullptr;
     QFile *replayFile = nullptr;
     QFile *statusLog = nullptr;
+    // The status message on show and how long it keeps status tips away.
+    QString pinnedStatus;
+    QElapsedTimer pinnedStatusClock;
+    int pinnedStatusMs = 0;
 
     // Replay state.
     int replaySpeed = 0;

@@ -4,6 +4,7 @@
 #include "GnssUpdateDialog.h"
 #include "GnssUpdater.h"
 #include "KorvaUpdater.h"
+#include "NMEAtoKMLDialog.h"
 #include "NmeaParser.h"
 #include "dialog_hooks.h"
 
@@ -11,7 +12,12 @@
 #include <QFile>
 #include <QToolButton>
 
-void MainWindow::onNmeaToKml() {}
+void MainWindow::onNmeaToKml()
+{
+    auto *dialog = new NMEAtoKMLDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_hooks::execDialog(dialog);
+}
 
 // ---------------------------------------------------------------------------
 // Firmware update

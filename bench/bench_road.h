@@ -8,22 +8,32 @@
 
 #include "MainWindow.h"
 #include "ViewFactory.h"
+#include "dialog_hooks.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <vector>
 
 namespace bench {
+
+inline double seconds_since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 
 inline double cpu_seconds()
 {
@@ -125,6 +135,29 @@ inline int open_every_view(MainWindow &win)
     auto *area = win.findChild<QMdiArea *>();
     area->tileSubWindows();
     return int(area->subWindowList().size());
+}
+
+// Writes data to a file in dir, lets the window's open dialog answer with it
+// and sets the Replay button to "Maximum"; a click on the returned button
+// then replays the whole file. Null when the file cannot be written.
+inline QToolButton *replay_at_maximum(MainWindow &win, const QTemporaryDir &dir,
+                                      const QByteArray &data)
+{
+    const QString path = dir.filePath(QStringLiteral("recording.dat"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        return nullptr;
+    file.close();
+    dialog_hooks::setOpenFileHook(
+        [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    QToolButton *play = nullptr;
+    for (QToolButton *b : win.findChildren<QToolButton *>())
+        if (b->toolTip() == QStringLiteral("Replay"))
+            play = b;
+    for (QAction *act : play->menu()->actions())
+        if (act->data().toInt() == 5)
+            act->trigger();
+    return play;
 }
 
 // Runs the benchmarks in an application of their own: no settings of the

@@ -208,6 +208,1133 @@
     </message>
   </context>
   <context>
+    <name>ConfigureView</name>
+    <message>
+      <source>banner</source>
+      <translation>标题</translation>
+    </message>
+    <message>
+      <source>Configuration with PKEO messages</source>
+      <translation>使用 PKEO 语句配置</translation>
+    </message>
+    <message>
+      <source>Set receiver's baudrate to:</source>
+      <translation>设置接收机波特率为:</translation>
+    </message>
+    <message>
+      <source>Set receiver's update rate to:</source>
+      <translation>设置接收机更新率为:</translation>
+    </message>
+    <message>
+      <source>Control NMEA sentences.</source>
+      <translation>控制 NMEA 语句输出。</translation>
+    </message>
+    <message>
+      <source>GGA</source>
+      <translation>GGA</translation>
+    </message>
+    <message>
+      <source>GLL</source>
+      <translation>GLL</translation>
+    </message>
+    <message>
+      <source>GSA</source>
+      <translation>GSA</translation>
+    </message>
+    <message>
+      <source>GSV</source>
+      <translation>GSV</translation>
+    </message>
+    <message>
+      <source>RMC</source>
+      <translation>RMC</translation>
+    </message>
+    <message>
+      <source>VTG</source>
+      <translation>VTG</translation>
+    </message>
+    <message>
+      <source>ZDA</source>
+      <translation>ZDA</translation>
+    </message>
+    <message>
+      <source>ANT</source>
+      <translation>ANT</translation>
+    </message>
+    <message>
+      <source>DHV</source>
+      <translation>DHV</translation>
+    </message>
+    <message>
+      <source>LPS</source>
+      <translation>LPS</translation>
+    </message>
+    <message>
+      <source>UTC</source>
+      <translation>UTC</translation>
+    </message>
+    <message>
+      <source>GST</source>
+      <translation>GST</translation>
+    </message>
+    <message>
+      <source>Select navigation constellations:</source>
+      <translation>选择导航星座:</translation>
+    </message>
+    <message>
+      <source>GPS</source>
+      <translation>GPS</translation>
+    </message>
+    <message>
+      <source>L1C/A</source>
+      <translation>L1C/A</translation>
+    </message>
+    <message>
+      <source>L2C</source>
+      <translation>L2C</translation>
+    </message>
+    <message>
+      <source>L5</source>
+      <translation>L5</translation>
+    </message>
+    <message>
+      <source>BDS</source>
+      <translation>BDS</translation>
+    </message>
+    <message>
+      <source>B1I</source>
+      <translation>B1I</translation>
+    </message>
+    <message>
+      <source>B1C</source>
+      <translation>B1C</translation>
+    </message>
+    <message>
+      <source>B2I</source>
+      <translation>B2I</translation>
+    </message>
+    <message>
+      <source>B2B</source>
+      <translation>B2B</translation>
+    </message>
+    <message>
+      <source>B2A</source>
+      <translation>B2A</translation>
+    </message>
+    <message>
+      <source>GLONASS</source>
+      <translation>GLONASS</translation>
+    </message>
+    <message>
+      <source>L1</source>
+      <translation>L1</translation>
+    </message>
+    <message>
+      <source>L2</source>
+      <translation>L2</translation>
+    </message>
+    <message>
+      <source>GALILEO</source>
+      <translation>GALILEO</translation>
+    </message>
+    <message>
+      <source>E1</source>
+      <translation>E1</translation>
+    </message>
+    <message>
+      <source>E5B</source>
+      <translation>E5B</translation>
+    </message>
+    <message>
+      <source>E5A</source>
+      <translation>E5A</translation>
+    </message>
+    <message>
+      <source>QZSS</source>
+      <translation>QZSS</translation>
+    </message>
+    <message>
+      <source>SBAS</source>
+      <translation>SBAS</translation>
+    </message>
+    <message>
+      <source>IRNSS</source>
+      <translation>IRNSS</translation>
+    </message>
+    <message>
+      <source>Set recevier's NMEA protocol to:</source>
+      <translation>设置接收机 NMEA 协议为:</translation>
+    </message>
+    <message>
+      <source>Compatible with 4.1</source>
+      <translation>兼容 4.1</translation>
+    </message>
+    <message>
+      <source>Compatible with 4.0</source>
+      <translation>兼容 4.0</translation>
+    </message>
+    <message>
+      <source>Compatible with 2.2</source>
+      <translation>兼容 2.2</translation>
+    </message>
+    <message>
+      <source>Software:</source>
+      <translation>软件:</translation>
+    </message>
+    <message>
+      <source>Hardware:</source>
+      <translation>硬件:</translation>
+    </message>
+    <message>
+      <source>Bootloader:</source>
+      <translation>引导程序:</translation>
+    </message>
+    <message>
+      <source>Chip ID:</source>
+      <translation>芯片 ID:</translation>
+    </message>
+    <message>
+      <source>Auto save chip ID to file "chipids.txt".</source>
+      <translation>自动将芯片 ID 保存到文件 "chipids.txt"。</translation>
+    </message>
+    <message>
+      <source>Reboot receiver</source>
+      <translation>重启接收机</translation>
+    </message>
+    <message>
+      <source>Hot</source>
+      <translation>热启动</translation>
+    </message>
+    <message>
+      <source>Warm</source>
+      <translation>温启动</translation>
+    </message>
+    <message>
+      <source>Cold</source>
+      <translation>冷启动</translation>
+    </message>
+    <message>
+      <source>Factory settings</source>
+      <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+      <source>Set recever's dynamic model:</source>
+      <translation>设置接收机动态模型:</translation>
+    </message>
+    <message>
+      <source>Portable</source>
+      <translation>便携</translation>
+    </message>
+    <message>
+      <source>Stationary</source>
+      <translation>静止</translation>
+    </message>
+    <message>
+      <source>Pedestrian</source>
+      <translation>步行</translation>
+    </message>
+    <message>
+      <source>Automotive</source>
+      <translation>车载</translation>
+    </message>
+    <message>
+      <source>Sea</source>
+      <translation>船载</translation>
+    </message>
+    <message>
+      <source>Airborne&lt;1g</source>
+      <translation>机载&lt;1g</translation>
+    </message>
+    <message>
+      <source>Airborne&lt;2g</source>
+      <translation>机载&lt;2g</translation>
+    </message>
+    <message>
+      <source>Airborne&lt;4g</source>
+      <translation>机载&lt;4g</translation>
+    </message>
+    <message>
+      <source>Receiver enter standby mode</source>
+      <translation>接收机进入待机模式</translation>
+    </message>
+    <message>
+      <source>Signals:</source>
+      <translation>信号:</translation>
+    </message>
+    <message>
+      <source>1 - B1C+B2A</source>
+      <translation>1 - B1C+B2A</translation>
+    </message>
+    <message>
+      <source>2 - B1I+B2A</source>
+      <translation>2 - B1I+B2A</translation>
+    </message>
+    <message>
+      <source>3 - B1C+B1I+B2A</source>
+      <translation>3 - B1C+B1I+B2A</translation>
+    </message>
+    <message>
+      <source>4 - All</source>
+      <translation>4 - 全部</translation>
+    </message>
+    <message>
+      <source>Status:</source>
+      <translation>状态:</translation>
+    </message>
+    <message>
+      <source>1 - Cold boot</source>
+      <translation>1 - 冷启动</translation>
+    </message>
+    <message>
+      <source>2 - Warm boot</source>
+      <translation>2 - 温启动</translation>
+    </message>
+    <message>
+      <source>3 - Hot boot</source>
+      <translation>3 - 热启动</translation>
+    </message>
+    <message>
+      <source>Sentence:</source>
+      <translation>语句:</translation>
+    </message>
+    <message>
+      <source>Mode:</source>
+      <translation>模式:</translation>
+    </message>
+    <message>
+      <source>1 - Hide sentence</source>
+      <translation>1 - 隐藏语句</translation>
+    </message>
+    <message>
+      <source>2 - Show sentence</source>
+      <translation>2 - 显示语句</translation>
+    </message>
+    <message>
+      <source>3 - Hide all</source>
+      <translation>3 - 全部隐藏</translation>
+    </message>
+    <message>
+      <source>4 - Show all</source>
+      <translation>4 - 全部显示</translation>
+    </message>
+    <message>
+      <source>Frequency(s):</source>
+      <translation>频率(秒):</translation>
+    </message>
+    <message>
+      <source>Configuration with binary messages</source>
+      <translation>使用二进制消息配置</translation>
+    </message>
+    <message>
+      <source>Baudrate:</source>
+      <translation>波特率:</translation>
+    </message>
+    <message>
+      <source>Binary input</source>
+      <translation>二进制输入</translation>
+    </message>
+    <message>
+      <source>Binary output</source>
+      <translation>二进制输出</translation>
+    </message>
+    <message>
+      <source>NMEA input</source>
+      <translation>NMEA 输入</translation>
+    </message>
+    <message>
+      <source>NMEA output</source>
+      <translation>NMEA 输出</translation>
+    </message>
+    <message>
+      <source>Message class:</source>
+      <translation>消息类:</translation>
+    </message>
+    <message>
+      <source>Message id:</source>
+      <translation>消息 ID:</translation>
+    </message>
+    <message>
+      <source>Output interval:</source>
+      <translation>输出间隔:</translation>
+    </message>
+    <message>
+      <source>Ephemeris</source>
+      <translation>星历</translation>
+    </message>
+    <message>
+      <source>Almanac</source>
+      <translation>历书</translation>
+    </message>
+    <message>
+      <source>Health</source>
+      <translation>健康状态</translation>
+    </message>
+    <message>
+      <source>Ionosphere</source>
+      <translation>电离层</translation>
+    </message>
+    <message>
+      <source>Position</source>
+      <translation>位置</translation>
+    </message>
+    <message>
+      <source>Clock Drift</source>
+      <translation>时钟漂移</translation>
+    </message>
+    <message>
+      <source>Oscillator</source>
+      <translation>振荡器</translation>
+    </message>
+    <message>
+      <source>UTC correction</source>
+      <translation>UTC 校正</translation>
+    </message>
+    <message>
+      <source>RTC</source>
+      <translation>RTC</translation>
+    </message>
+    <message>
+      <source>Config</source>
+      <translation>配置</translation>
+    </message>
+    <message>
+      <source>All on</source>
+      <translation>全选</translation>
+    </message>
+    <message>
+      <source>Reset:</source>
+      <translation>复位:</translation>
+    </message>
+    <message>
+      <source>Hardware reset (Watchdog) immediately</source>
+      <translation>立即硬件复位(看门狗)</translation>
+    </message>
+    <message>
+      <source>Controlled Software reset</source>
+      <translation>受控软件复位</translation>
+    </message>
+    <message>
+      <source>Controlled Software reset (GPS only)</source>
+      <translation>受控软件复位(仅 GPS)</translation>
+    </message>
+    <message>
+      <source>Hardware reset (Watchdog) after shutdown</source>
+      <translation>关机后硬件复位(看门狗)</translation>
+    </message>
+    <message>
+      <source>Start:</source>
+      <translation>启动:</translation>
+    </message>
+    <message>
+      <source>Factory</source>
+      <translation>出厂</translation>
+    </message>
+    <message>
+      <source>Interval:</source>
+      <translation>间隔:</translation>
+    </message>
+    <message>
+      <source>Width:</source>
+      <translation>宽度:</translation>
+    </message>
+    <message>
+      <source>Enable:</source>
+      <translation>使能:</translation>
+    </message>
+    <message>
+      <source>Polar:</source>
+      <translation>极性:</translation>
+    </message>
+    <message>
+      <source>Time ref:</source>
+      <translation>时间基准:</translation>
+    </message>
+    <message>
+      <source>Time source:</source>
+      <translation>时间源:</translation>
+    </message>
+    <message>
+      <source>User delay:</source>
+      <translation>用户延迟:</translation>
+    </message>
+    <message>
+      <source>Auto timing</source>
+      <translation>自动授时</translation>
+    </message>
+    <message>
+      <source>Timing when fixed with certain accuracy</source>
+      <translation>达到一定精度定位后授时</translation>
+    </message>
+    <message>
+      <source>Timing when user input location</source>
+      <translation>使用用户输入位置授时</translation>
+    </message>
+    <message>
+      <source>FixedPosX:</source>
+      <translation>固定位置 X:</translation>
+    </message>
+    <message>
+      <source>FixedPosY:</source>
+      <translation>固定位置 Y:</translation>
+    </message>
+    <message>
+      <source>FixedPosZ:</source>
+      <translation>固定位置 Z:</translation>
+    </message>
+    <message>
+      <source>FixedPosAcc:</source>
+      <translation>固定位置精度:</translation>
+    </message>
+    <message>
+      <source>SvinMinDur:</source>
+      <translation>自测最短时长:</translation>
+    </message>
+    <message>
+      <source>SvinVarLimit:</source>
+      <translation>自测方差限值:</translation>
+    </message>
+    <message>
+      <source>Dynamtic model:</source>
+      <translation>动态模型:</translation>
+    </message>
+    <message>
+      <source>Airborne &lt;1g</source>
+      <translation>机载 &lt;1g</translation>
+    </message>
+    <message>
+      <source>Airborne &lt;2g</source>
+      <translation>机载 &lt;2g</translation>
+    </message>
+    <message>
+      <source>Airborne &lt;4g</source>
+      <translation>机载 &lt;4g</translation>
+    </message>
+    <message>
+      <source>reserved</source>
+      <translation>保留</translation>
+    </message>
+    <message>
+      <source>Fix mode:</source>
+      <translation>定位模式:</translation>
+    </message>
+    <message>
+      <source>Reserved</source>
+      <translation>保留</translation>
+    </message>
+    <message>
+      <source>2D</source>
+      <translation>2D</translation>
+    </message>
+    <message>
+      <source>3D</source>
+      <translation>3D</translation>
+    </message>
+    <message>
+      <source>Auto 2D/3D</source>
+      <translation>自动 2D/3D</translation>
+    </message>
+    <message>
+      <source>Speed filter</source>
+      <translation>速度滤波</translation>
+    </message>
+    <message>
+      <source>Heading filter</source>
+      <translation>航向滤波</translation>
+    </message>
+    <message>
+      <source>Min/Max SVs:</source>
+      <translation>最少/最多卫星:</translation>
+    </message>
+    <message>
+      <source>Min CN0:</source>
+      <translation>最小载噪比:</translation>
+    </message>
+    <message>
+      <source>Init 3D fix:</source>
+      <translation>初始 3D 定位:</translation>
+    </message>
+    <message>
+      <source>Min elevator:</source>
+      <translation>最小仰角:</translation>
+    </message>
+    <message>
+      <source>Dr limit:</source>
+      <translation>航位推算限时:</translation>
+    </message>
+    <message>
+      <source>Nav system:</source>
+      <translation>导航系统:</translation>
+    </message>
+    <message>
+      <source>GLN</source>
+      <translation>GLN</translation>
+    </message>
+    <message>
+      <source>Wn roll over:</source>
+      <translation>周数翻转:</translation>
+    </message>
+    <message>
+      <source>Fixed altitude:</source>
+      <translation>固定高度:</translation>
+    </message>
+    <message>
+      <source>Position limit:</source>
+      <translation>位置限值:</translation>
+    </message>
+    <message>
+      <source>Time limit:</source>
+      <translation>时间限值:</translation>
+    </message>
+    <message>
+      <source>Static hold:</source>
+      <translation>静态保持:</translation>
+    </message>
+    <message>
+      <source>Masks</source>
+      <translation>掩码</translation>
+    </message>
+    <message>
+      <source>StartMode:</source>
+      <translation>启动模式:</translation>
+    </message>
+    <message>
+      <source>Hot(0)</source>
+      <translation>热启动(0)</translation>
+    </message>
+    <message>
+      <source>Warm(1)</source>
+      <translation>温启动(1)</translation>
+    </message>
+    <message>
+      <source>Cold(2)</source>
+      <translation>冷启动(2)</translation>
+    </message>
+    <message>
+      <source>Factory(3)</source>
+      <translation>出厂(3)</translation>
+    </message>
+    <message>
+      <source>Refix(16)</source>
+      <translation>重新定位(16)</translation>
+    </message>
+    <message>
+      <source>HotSearchSVs(17)</source>
+      <translation>热搜星(17)</translation>
+    </message>
+    <message>
+      <source>ColdSearchSVs(18)</source>
+      <translation>冷搜星(18)</translation>
+    </message>
+    <message>
+      <source>PPSOutMode:</source>
+      <translation>PPS 输出模式:</translation>
+    </message>
+    <message>
+      <source>Disable(0)</source>
+      <translation>禁用(0)</translation>
+    </message>
+    <message>
+      <source>Enable when time source valid(1)</source>
+      <translation>时间源有效时使能(1)</translation>
+    </message>
+    <message>
+      <source>Enable when time from SV(2)</source>
+      <translation>时间来自卫星时使能(2)</translation>
+    </message>
+    <message>
+      <source>Enable when fixed(3)</source>
+      <translation>定位后使能(3)</translation>
+    </message>
+    <message>
+      <source>Enable when power on(7)</source>
+      <translation>上电即使能(7)</translation>
+    </message>
+    <message>
+      <source>PPSOutMask:</source>
+      <translation>PPS 输出掩码:</translation>
+    </message>
+    <message>
+      <source>Every sec(0)</source>
+      <translation>每秒(0)</translation>
+    </message>
+    <message>
+      <source>Odd sec(1)</source>
+      <translation>奇数秒(1)</translation>
+    </message>
+    <message>
+      <source>Even sec(2)</source>
+      <translation>偶数秒(2)</translation>
+    </message>
+    <message>
+      <source>Rising edge(0)</source>
+      <translation>上升沿(0)</translation>
+    </message>
+    <message>
+      <source>Falling edge(1)</source>
+      <translation>下降沿(1)</translation>
+    </message>
+    <message>
+      <source>TimeRef:</source>
+      <translation>时间基准:</translation>
+    </message>
+    <message>
+      <source>UTC time(0)</source>
+      <translation>UTC 时间(0)</translation>
+    </message>
+    <message>
+      <source>SV time(1)</source>
+      <translation>卫星时间(1)</translation>
+    </message>
+    <message>
+      <source>TimeSource:</source>
+      <translation>时间源:</translation>
+    </message>
+    <message>
+      <source>GPS only(0)</source>
+      <translation>仅 GPS(0)</translation>
+    </message>
+    <message>
+      <source>BDS only(1)</source>
+      <translation>仅 BDS(1)</translation>
+    </message>
+    <message>
+      <source>GLN only(2)</source>
+      <translation>仅 GLN(2)</translation>
+    </message>
+    <message>
+      <source>Res(3)</source>
+      <translation>保留(3)</translation>
+    </message>
+    <message>
+      <source>BDS mainly(4)</source>
+      <translation>BDS 为主(4)</translation>
+    </message>
+    <message>
+      <source>GPS mainly(5)</source>
+      <translation>GPS 为主(5)</translation>
+    </message>
+    <message>
+      <source>GLN mainly(6)</source>
+      <translation>GLN 为主(6)</translation>
+    </message>
+    <message>
+      <source>Res(7)</source>
+      <translation>保留(7)</translation>
+    </message>
+    <message>
+      <source>Auto mode</source>
+      <translation>自动模式</translation>
+    </message>
+    <message>
+      <source>AntCableDelay:</source>
+      <translation>天线电缆延迟:</translation>
+    </message>
+    <message>
+      <source>UserDelay:</source>
+      <translation>用户延迟:</translation>
+    </message>
+    <message>
+      <source>SV System:</source>
+      <translation>卫星系统:</translation>
+    </message>
+    <message>
+      <source>WnRollOver:</source>
+      <translation>周数翻转:</translation>
+    </message>
+    <message>
+      <source>MinSVs:</source>
+      <translation>最少卫星数:</translation>
+    </message>
+    <message>
+      <source>MaxSVs:</source>
+      <translation>最多卫星数:</translation>
+    </message>
+    <message>
+      <source>MinCN0:</source>
+      <translation>最小载噪比:</translation>
+    </message>
+    <message>
+      <source>MinElev:</source>
+      <translation>最小仰角:</translation>
+    </message>
+    <message>
+      <source>pDop:</source>
+      <translation>pDop:</translation>
+    </message>
+    <message>
+      <source>tDop:</source>
+      <translation>tDop:</translation>
+    </message>
+    <message>
+      <source>pAcc:</source>
+      <translation>pAcc:</translation>
+    </message>
+    <message>
+      <source>tAcc:</source>
+      <translation>tAcc:</translation>
+    </message>
+    <message>
+      <source>hwDelayGps:</source>
+      <translation>GPS 硬件延迟:</translation>
+    </message>
+    <message>
+      <source>hwDelayBds:</source>
+      <translation>BDS 硬件延迟:</translation>
+    </message>
+    <message>
+      <source>hwDelayGln:</source>
+      <translation>GLN 硬件延迟:</translation>
+    </message>
+    <message>
+      <source>System:</source>
+      <translation>系统:</translation>
+    </message>
+    <message>
+      <source>GAL</source>
+      <translation>GAL</translation>
+    </message>
+    <message>
+      <source>SBASS</source>
+      <translation>SBASS</translation>
+    </message>
+    <message>
+      <source>Signal all</source>
+      <translation>全部信号</translation>
+    </message>
+    <message>
+      <source>Use all</source>
+      <translation>全部使用</translation>
+    </message>
+    <message>
+      <source>Type Message:</source>
+      <translation>输入消息:</translation>
+    </message>
+    <message>
+      <source>History messages</source>
+      <translation>历史消息</translation>
+    </message>
+    <message>
+      <source>Switch between text mode(T) or hex mode(H)</source>
+      <translation>在文本模式(T)和十六进制模式(H)之间切换</translation>
+    </message>
+    <message>
+      <source>Checksum</source>
+      <translation>校验和</translation>
+    </message>
+    <message>
+      <source>Auto add NMEA format checksum or KEOBIN format checksum</source>
+      <translation>自动添加 NMEA 格式或 KEOBIN 格式的校验和</translation>
+    </message>
+    <message>
+      <source>Input the message</source>
+      <translation>输入消息</translation>
+    </message>
+    <message>
+      <source>Message Preview:</source>
+      <translation>消息预览:</translation>
+    </message>
+    <message>
+      <source>Message preview</source>
+      <translation>消息预览</translation>
+    </message>
+    <message>
+      <source>Export To:</source>
+      <translation>导出到:</translation>
+    </message>
+    <message>
+      <source>Append Mode</source>
+      <translation>追加模式</translation>
+    </message>
+    <message>
+      <source>Append to file when checked</source>
+      <translation>选中时追加到文件</translation>
+    </message>
+    <message>
+      <source>Export custom message to file</source>
+      <translation>将自定义消息导出到文件</translation>
+    </message>
+    <message>
+      <source>Export</source>
+      <translation>导出</translation>
+    </message>
+    <message>
+      <source>Export Result</source>
+      <translation>导出结果</translation>
+    </message>
+    <message>
+      <source>Choose a file to send:</source>
+      <translation>选择要发送的文件:</translation>
+    </message>
+    <message>
+      <source>Send Options:</source>
+      <translation>发送选项:</translation>
+    </message>
+    <message>
+      <source>Package Size:</source>
+      <translation>包大小:</translation>
+    </message>
+    <message>
+      <source>XorChecksum</source>
+      <translation>异或校验</translation>
+    </message>
+    <message>
+      <source>Add a 1 byte XOR checksum at the end of eachpackage.</source>
+      <translation>在每个包末尾添加 1 字节异或校验。</translation>
+    </message>
+    <message>
+      <source>Inverval:</source>
+      <translation>间隔:</translation>
+    </message>
+    <message>
+      <source>Timer</source>
+      <translation>定时</translation>
+    </message>
+    <message>
+      <source>Ack</source>
+      <translation>应答</translation>
+    </message>
+    <message>
+      <source>Query on select.</source>
+      <translation>选中时查询。</translation>
+    </message>
+    <message>
+      <source>Send</source>
+      <translation>发送</translation>
+    </message>
+    <message>
+      <source>Copy as C code.</source>
+      <translation>复制为 C 代码。</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <translation>保存</translation>
+    </message>
+    <message>
+      <source>Baudrate</source>
+      <translation>波特率</translation>
+    </message>
+    <message>
+      <source>Update rate</source>
+      <translation>更新率</translation>
+    </message>
+    <message>
+      <source>NMEA Sentences</source>
+      <translation>NMEA 语句</translation>
+    </message>
+    <message>
+      <source>Constellation</source>
+      <translation>星座</translation>
+    </message>
+    <message>
+      <source>Version</source>
+      <translation>版本</translation>
+    </message>
+    <message>
+      <source>DevInfo</source>
+      <translation>设备信息</translation>
+    </message>
+    <message>
+      <source>Reboot</source>
+      <translation>重启</translation>
+    </message>
+    <message>
+      <source>Dynamic model</source>
+      <translation>动态模型</translation>
+    </message>
+    <message>
+      <source>Standby</source>
+      <translation>待机</translation>
+    </message>
+    <message>
+      <source>SIR</source>
+      <translation>SIR</translation>
+    </message>
+    <message>
+      <source>RMO</source>
+      <translation>RMO</translation>
+    </message>
+    <message>
+      <source>UART</source>
+      <translation>串口</translation>
+    </message>
+    <message>
+      <source>Messages</source>
+      <translation>消息</translation>
+    </message>
+    <message>
+      <source>Reset</source>
+      <translation>复位</translation>
+    </message>
+    <message>
+      <source>Time pulse</source>
+      <translation>秒脉冲</translation>
+    </message>
+    <message>
+      <source>Time mode</source>
+      <translation>授时模式</translation>
+    </message>
+    <message>
+      <source>Nav engine</source>
+      <translation>导航引擎</translation>
+    </message>
+    <message>
+      <source>Advance reboot</source>
+      <translation>高级重启</translation>
+    </message>
+    <message>
+      <source>Time pulse X</source>
+      <translation>扩展秒脉冲</translation>
+    </message>
+    <message>
+      <source>SV system</source>
+      <translation>卫星系统</translation>
+    </message>
+    <message>
+      <source>WN roll over</source>
+      <translation>周数翻转</translation>
+    </message>
+    <message>
+      <source>Limits</source>
+      <translation>限值</translation>
+    </message>
+    <message>
+      <source>HW delay</source>
+      <translation>硬件延迟</translation>
+    </message>
+    <message>
+      <source>SV attr</source>
+      <translation>卫星属性</translation>
+    </message>
+    <message>
+      <source>Configuration View</source>
+      <translation>配置视图</translation>
+    </message>
+    <message>
+      <source>Save configuration to flash</source>
+      <translation>保存配置到闪存</translation>
+    </message>
+    <message>
+      <source>Send configuration to receiver</source>
+      <translation>发送配置到接收机</translation>
+    </message>
+    <message>
+      <source>Poll configuration of receiver</source>
+      <translation>查询接收机配置</translation>
+    </message>
+    <message>
+      <source>Display the last message send to receiver</source>
+      <translation>显示最后发送给接收机的消息</translation>
+    </message>
+    <message>
+      <source>NMEA</source>
+      <translation>NMEA</translation>
+    </message>
+    <message>
+      <source>KEOBIN</source>
+      <translation>KEOBIN</translation>
+    </message>
+    <message>
+      <source>Custom message</source>
+      <translation>自定义消息</translation>
+    </message>
+    <message>
+      <source>Send file</source>
+      <translation>发送文件</translation>
+    </message>
+    <message>
+      <source>0: Turn off. n(1~9): Turn on with n Hz. Empty: Ignored, keep current settings.</source>
+      <translation>0: 关闭。n(1~9): 以 n Hz 输出。空: 忽略,保持当前设置。</translation>
+    </message>
+    <message>
+      <source>0: Turn off</source>
+      <translation>0: 关闭</translation>
+    </message>
+    <message>
+      <source>1: Turn on</source>
+      <translation>1: 打开</translation>
+    </message>
+    <message>
+      <source>Empty: Ignored</source>
+      <translation>空: 忽略</translation>
+    </message>
+    <message>
+      <source>Receiver enter standby mode for *%1* second(s)</source>
+      <translation>接收机进入待机模式 *%1* 秒</translation>
+    </message>
+    <message>
+      <source>Receiver reboot as *%1* mode</source>
+      <translation>接收机以 *%1* 模式重启</translation>
+    </message>
+    <message>
+      <source>Set receiver to *%1* model</source>
+      <translation>设置接收机为 *%1* 模型</translation>
+    </message>
+    <message>
+      <source>Disable</source>
+      <translation>禁用</translation>
+    </message>
+    <message>
+      <source>Enable</source>
+      <translation>使能</translation>
+    </message>
+    <message>
+      <source>Always enable</source>
+      <translation>始终使能</translation>
+    </message>
+    <message>
+      <source>Enable if fixed</source>
+      <translation>定位后使能</translation>
+    </message>
+    <message>
+      <source>Power ON</source>
+      <translation>上电使能</translation>
+    </message>
+    <message>
+      <source>Rising edge</source>
+      <translation>上升沿</translation>
+    </message>
+    <message>
+      <source>Falling edge</source>
+      <translation>下降沿</translation>
+    </message>
+    <message>
+      <source>UTC time</source>
+      <translation>UTC 时间</translation>
+    </message>
+    <message>
+      <source>SV time</source>
+      <translation>卫星时间</translation>
+    </message>
+    <message>
+      <source>Single GPS</source>
+      <translation>仅 GPS</translation>
+    </message>
+    <message>
+      <source>Single BDS</source>
+      <translation>仅 BDS</translation>
+    </message>
+    <message>
+      <source>Single GLN</source>
+      <translation>仅 GLN</translation>
+    </message>
+    <message>
+      <source>Main BDS</source>
+      <translation>BDS 为主</translation>
+    </message>
+    <message>
+      <source>Main GPS</source>
+      <translation>GPS 为主</translation>
+    </message>
+    <message>
+      <source>Main GLN</source>
+      <translation>GLN 为主</translation>
+    </message>
+    <message>
+      <source>Automatic</source>
+      <translation>自动</translation>
+    </message>
+  </context>
+  <context>
     <name>ConstellationFilter</name>
     <message>
       <source>GPS</source>
@@ -1351,6 +2478,226 @@
     </message>
   </context>
   <context>
+    <name>MessageView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>BANNER</source>
+      <translation>标题</translation>
+    </message>
+    <message>
+      <source>Nmea messages</source>
+      <translation>NMEA 消息</translation>
+    </message>
+    <message>
+      <source>GSA messages</source>
+      <translation>GSA 消息</translation>
+    </message>
+    <message>
+      <source>GSV messages</source>
+      <translation>GSV 消息</translation>
+    </message>
+    <message>
+      <source>NAV messages</source>
+      <translation>NAV 消息</translation>
+    </message>
+    <message>
+      <source>[Almanac,Ephemeris]: 0-Unavailable, 1-Unhealthy, 2-Out of date, 3-Valid</source>
+      <translation>[历书,星历]: 0-不可用, 1-不健康, 2-过期, 3-有效</translation>
+    </message>
+    <message>
+      <source>NAV2 Messages</source>
+      <translation>NAV2 消息</translation>
+    </message>
+    <message>
+      <source>TIM messages</source>
+      <translation>TIM 消息</translation>
+    </message>
+    <message>
+      <source>RXM messages</source>
+      <translation>RXM 消息</translation>
+    </message>
+    <message>
+      <source>ACK messages</source>
+      <translation>ACK 消息</translation>
+    </message>
+    <message>
+      <source>MSG messages</source>
+      <translation>MSG 消息</translation>
+    </message>
+    <message>
+      <source>Mon messages</source>
+      <translation>MON 消息</translation>
+    </message>
+    <message>
+      <source>AID messages</source>
+      <translation>AID 消息</translation>
+    </message>
+    <message>
+      <source>Coming soon</source>
+      <translation>即将推出</translation>
+    </message>
+    <message>
+      <source>Indicator of ACK or NACK</source>
+      <translation>ACK 或 NACK 指示</translation>
+    </message>
+    <message>
+      <source>Message View</source>
+      <translation>消息视图</translation>
+    </message>
+    <message>
+      <source>GPS satellites. Left-0, Right-1.</source>
+      <translation>GPS 卫星。左-0，右-1。</translation>
+    </message>
+    <message>
+      <source>BDS satellites. Left-0, Right-1.</source>
+      <translation>北斗卫星。左-0，右-1。</translation>
+    </message>
+    <message>
+      <source>Turn on</source>
+      <translation>打开</translation>
+    </message>
+    <message>
+      <source>Turn off</source>
+      <translation>关闭</translation>
+    </message>
+    <message>
+      <source>Single shot</source>
+      <translation>单次输出</translation>
+    </message>
+  </context>
+  <context>
+    <name>NMEAtoKMLDialog</name>
+    <message>
+      <source>NMEA to KML</source>
+      <translation>NMEA 转 KML</translation>
+    </message>
+    <message>
+      <source>Include SV</source>
+      <translation>包含卫星</translation>
+    </message>
+    <message>
+      <source>SV Type:</source>
+      <translation>卫星格式：</translation>
+    </message>
+    <message>
+      <source>Ascii format, make kml file very lightweight.</source>
+      <translation>纯文本格式，生成的 KML 文件非常小。</translation>
+    </message>
+    <message>
+      <source>ascii</source>
+      <translation>纯文本</translation>
+    </message>
+    <message>
+      <source>Nice graphics, but will create a large kml file.</source>
+      <translation>图形美观，但生成的 KML 文件较大。</translation>
+    </message>
+    <message>
+      <source>html</source>
+      <translation>HTML</translation>
+    </message>
+    <message>
+      <source>Include error from GST</source>
+      <translation>包含 GST 给出的误差</translation>
+    </message>
+    <message>
+      <source>Include error</source>
+      <translation>包含误差</translation>
+    </message>
+    <message>
+      <source>Add NMEA files</source>
+      <translation>添加 NMEA 文件</translation>
+    </message>
+    <message>
+      <source>Auto open KML</source>
+      <translation>自动打开 KML</translation>
+    </message>
+    <message>
+      <source>Icon Type:</source>
+      <translation>图标类型：</translation>
+    </message>
+    <message>
+      <source>Google</source>
+      <translation>谷歌</translation>
+    </message>
+    <message>
+      <source>Local</source>
+      <translation>本地</translation>
+    </message>
+    <message>
+      <source>Highlight fix quality with different colors.</source>
+      <translation>用不同颜色区分定位质量。</translation>
+    </message>
+    <message>
+      <source>Color As Quality</source>
+      <translation>按质量着色</translation>
+    </message>
+    <message>
+      <source>Create</source>
+      <translation>生成</translation>
+    </message>
+    <message>
+      <source>Color</source>
+      <translation>颜色</translation>
+    </message>
+    <message>
+      <source>Tag</source>
+      <translation>标签</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <translation>名称</translation>
+    </message>
+    <message>
+      <source>Prog</source>
+      <translation>进度</translation>
+    </message>
+    <message>
+      <source>Auto open KML in GoogleEarth afterwards.</source>
+      <translation>完成后在 Google Earth 中自动打开 KML。</translation>
+    </message>
+    <message>
+      <source>Include satellites data.
+Enable this will increase filesize of KML.</source>
+      <translation>包含卫星数据。
+启用后 KML 文件会变大。</translation>
+    </message>
+    <message>
+      <source>Add NMEA files to convert.</source>
+      <translation>添加要转换的 NMEA 文件。</translation>
+    </message>
+    <message>
+      <source>Clear NMEA files in table.</source>
+      <translation>清空表格中的 NMEA 文件。</translation>
+    </message>
+    <message>
+      <source>Create KML from NMEA</source>
+      <translation>由 NMEA 生成 KML</translation>
+    </message>
+    <message>
+      <source>Can't open nmea:%1</source>
+      <translation>无法打开 NMEA：%1</translation>
+    </message>
+    <message>
+      <source>Can not write KML file.</source>
+      <translation>无法写入 KML 文件。</translation>
+    </message>
+    <message>
+      <source>Question</source>
+      <translation>询问</translation>
+    </message>
+    <message>
+      <source>KML file is already exists, override it?</source>
+      <translation>KML 文件已存在，是否覆盖？</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <translation>停止</translation>
+    </message>
+  </context>
+  <context>
     <name>NetworkDlg</name>
     <message>
       <source>Address:</source>
@@ -1414,6 +2761,176 @@
     <message>
       <source>Nmea View</source>
       <translation>NMEA视图</translation>
+    </message>
+  </context>
+  <context>
+    <name>NtripView</name>
+    <message>
+      <source>Server:</source>
+      <translation>服务器:</translation>
+    </message>
+    <message>
+      <source>User:</source>
+      <translation>用户:</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <translation>保存</translation>
+    </message>
+    <message>
+      <source>Password:</source>
+      <translation>密码:</translation>
+    </message>
+    <message>
+      <source>Profiles</source>
+      <translation>配置</translation>
+    </message>
+    <message>
+      <source>Mount Point:</source>
+      <translation>挂载点:</translation>
+    </message>
+    <message>
+      <source>Get Mount Point</source>
+      <translation>获取挂载点</translation>
+    </message>
+    <message>
+      <source>Location Ploy:</source>
+      <translation>位置上报策略:</translation>
+    </message>
+    <message>
+      <source>Report mocked GGA with fixed lat,lon</source>
+      <translation>以固定经纬度上报模拟 GGA</translation>
+    </message>
+    <message>
+      <source>Report realtime GGA regularly</source>
+      <translation>定时上报实时 GGA</translation>
+    </message>
+    <message>
+      <source>Report realtime GGA when location changed</source>
+      <translation>位置变化时上报实时 GGA</translation>
+    </message>
+    <message>
+      <source>Get RTCM</source>
+      <translation>获取 RTCM</translation>
+    </message>
+    <message>
+      <source>Lat:</source>
+      <translation>纬度:</translation>
+    </message>
+    <message>
+      <source>Long:</source>
+      <translation>经度:</translation>
+    </message>
+    <message>
+      <source>Keep Connection</source>
+      <translation>保持连接</translation>
+    </message>
+    <message>
+      <source>s</source>
+      <translation>秒</translation>
+    </message>
+    <message>
+      <source>m</source>
+      <translation>米</translation>
+    </message>
+    <message>
+      <source>Save Data:</source>
+      <translation>保存数据:</translation>
+    </message>
+    <message>
+      <source>Auto Save</source>
+      <translation>自动保存</translation>
+    </message>
+    <message>
+      <source>RTCM Transmit:</source>
+      <translation>RTCM 转发:</translation>
+    </message>
+    <message>
+      <source>Become a Provider</source>
+      <translation>成为提供者</translation>
+    </message>
+    <message>
+      <source>Provide RTCM for other Orbalyx3-Consumers.</source>
+      <translation>为其他 Orbalyx3 消费者提供 RTCM。</translation>
+    </message>
+    <message>
+      <source>Become a Consumer</source>
+      <translation>成为消费者</translation>
+    </message>
+    <message>
+      <source>Connect to Orbalyx3-Provider to get RTCM.</source>
+      <translation>连接 Orbalyx3 提供者以获取 RTCM。</translation>
+    </message>
+    <message>
+      <source>NTRIP View</source>
+      <translation>NTRIP 视图</translation>
+    </message>
+    <message>
+      <source>Select RTCM save file.</source>
+      <translation>选择 RTCM 保存文件。</translation>
+    </message>
+    <message>
+      <source>All files(*.*)</source>
+      <translation>所有文件(*.*)</translation>
+    </message>
+    <message>
+      <source>Open Save Folder</source>
+      <translation>打开保存文件夹</translation>
+    </message>
+    <message>
+      <source>Open Save File</source>
+      <translation>打开保存文件</translation>
+    </message>
+    <message>
+      <source>Remove profiles</source>
+      <translation>删除全部配置</translation>
+    </message>
+  </context>
+  <context>
+    <name>PackageView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Package View</source>
+      <translation>数据包视图</translation>
+    </message>
+    <message>
+      <source>Time</source>
+      <translation>时间戳</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <translation>名称</translation>
+    </message>
+    <message>
+      <source>Direction</source>
+      <translation>方向</translation>
+    </message>
+    <message>
+      <source>Type</source>
+      <translation>类型</translation>
+    </message>
+    <message>
+      <source>Length</source>
+      <translation>长度</translation>
+    </message>
+    <message>
+      <source>Detail</source>
+      <translation>详细信息</translation>
+    </message>
+    <message>
+      <source>Clear all packages.</source>
+      <translation>清除所有数据包.</translation>
+    </message>
+    <message>
+      <source>Scroll to bottom.</source>
+      <translation>滚动到底部.</translation>
+    </message>
+    <message>
+      <source>Save packages.</source>
+      <translation>保存数据包.</translation>
     </message>
   </context>
   <context>
@@ -1556,6 +3073,292 @@
     <message>
       <source>Plots options.</source>
       <translation>曲线选项。</translation>
+    </message>
+  </context>
+  <context>
+    <name>RebootTestOptionDialog</name>
+    <message>
+      <source>Common settings:</source>
+      <translation>通用设置:</translation>
+    </message>
+    <message>
+      <source>Test Count:</source>
+      <translation>测试次数:</translation>
+    </message>
+    <message>
+      <source>Max test count.</source>
+      <translation>最大测试次数。</translation>
+    </message>
+    <message>
+      <source>Min Holding:</source>
+      <translation>最短保持:</translation>
+    </message>
+    <message>
+      <source>s</source>
+      <translation>秒</translation>
+    </message>
+    <message>
+      <source>GNSS receiver's min holding duration between fix and next reboot.</source>
+      <translation>GNSS 接收机从定位到下次重启之间的最短保持时间。</translation>
+    </message>
+    <message>
+      <source>Test Timeout:</source>
+      <translation>测试超时:</translation>
+    </message>
+    <message>
+      <source>Max Holding:</source>
+      <translation>最长保持:</translation>
+    </message>
+    <message>
+      <source>GNSS receiver's max holding duration between fix and next reboot.</source>
+      <translation>GNSS 接收机从定位到下次重启之间的最长保持时间。</translation>
+    </message>
+    <message>
+      <source>Auto Config:</source>
+      <translation>自动配置:</translation>
+    </message>
+    <message>
+      <source>If x &gt; 0, send the message in ConfigureView at time x.</source>
+      <translation>若 x &gt; 0,在第 x 秒发送配置视图中的消息。</translation>
+    </message>
+    <message>
+      <source>AGNSS</source>
+      <translation>AGNSS</translation>
+    </message>
+    <message>
+      <source>Ask AGNSS, needs AGnssView opened.</source>
+      <translation>请求 AGNSS,需要打开 AGNSS 视图。</translation>
+    </message>
+    <message>
+      <source>Boot Mode:</source>
+      <translation>启动模式:</translation>
+    </message>
+    <message>
+      <source>Hot</source>
+      <translation>热启动</translation>
+    </message>
+    <message>
+      <source>Cold</source>
+      <translation>冷启动</translation>
+    </message>
+    <message>
+      <source>User define</source>
+      <translation>用户自定义</translation>
+    </message>
+    <message>
+      <source>Custom Msg:</source>
+      <translation>自定义消息:</translation>
+    </message>
+    <message>
+      <source>User defined reboot message.&lt;br/&gt;Support both NMEA and HEX format.&lt;br/&gt;For NMEA format auto add $ and CR LF.</source>
+      <translation>用户自定义重启消息。&lt;br/&gt;支持 NMEA 和十六进制格式。&lt;br/&gt;NMEA 格式自动添加 $ 和 CR LF。</translation>
+    </message>
+    <message>
+      <source>Time Ploy:</source>
+      <translation>计时策略:</translation>
+    </message>
+    <message>
+      <source>Reboot Cmd Time</source>
+      <translation>重启命令时刻</translation>
+    </message>
+    <message>
+      <source>Keyword Time</source>
+      <translation>关键字时刻</translation>
+    </message>
+    <message>
+      <source>Reboot protection time.</source>
+      <translation>重启保护时间。</translation>
+    </message>
+    <message>
+      <source>Reboot keywords, split by ','.</source>
+      <translation>重启关键字,以 ',' 分隔。</translation>
+    </message>
+    <message>
+      <source>Accuracy test settings:</source>
+      <translation>精度测试设置:</translation>
+    </message>
+    <message>
+      <source>Mode:</source>
+      <translation>模式:</translation>
+    </message>
+    <message>
+      <source>2D</source>
+      <translation>2D</translation>
+    </message>
+    <message>
+      <source>3D</source>
+      <translation>3D</translation>
+    </message>
+    <message>
+      <source>Altitude</source>
+      <translation>高度</translation>
+    </message>
+    <message>
+      <source>Fix error:</source>
+      <translation>定位误差:</translation>
+    </message>
+    <message>
+      <source>Format:</source>
+      <translation>格式:</translation>
+    </message>
+    <message>
+      <source>Format of latitude and longitude.</source>
+      <translation>经纬度格式。</translation>
+    </message>
+    <message>
+      <source>dd.dddddddd°</source>
+      <translation>dd.dddddddd°</translation>
+    </message>
+    <message>
+      <source>dd°mm.mmmmmm'</source>
+      <translation>dd°mm.mmmmmm'</translation>
+    </message>
+    <message>
+      <source>dd°mm'ss.ssss"</source>
+      <translation>dd°mm'ss.ssss"</translation>
+    </message>
+    <message>
+      <source>Latitude:</source>
+      <translation>纬度:</translation>
+    </message>
+    <message>
+      <source>Longitude:</source>
+      <translation>经度:</translation>
+    </message>
+    <message>
+      <source>Altitude:</source>
+      <translation>高度:</translation>
+    </message>
+    <message>
+      <source>CCSIR,BDS,HOT</source>
+      <translation>CCSIR,北斗,热启动</translation>
+    </message>
+    <message>
+      <source>CCSIR,GPS,HOT</source>
+      <translation>CCSIR,GPS,热启动</translation>
+    </message>
+    <message>
+      <source>CCSIR,GPS+BDS,HOT</source>
+      <translation>CCSIR,GPS+北斗,热启动</translation>
+    </message>
+    <message>
+      <source>CCSIR,BDS,COLD</source>
+      <translation>CCSIR,北斗,冷启动</translation>
+    </message>
+    <message>
+      <source>CCSIR,GPS,COLD</source>
+      <translation>CCSIR,GPS,冷启动</translation>
+    </message>
+    <message>
+      <source>CCSIR,GPS+BDS,COLD</source>
+      <translation>CCSIR,GPS+北斗,冷启动</translation>
+    </message>
+    <message>
+      <source>Test option</source>
+      <translation>测试选项</translation>
+    </message>
+    <message>
+      <source>History</source>
+      <translation>历史</translation>
+    </message>
+    <message>
+      <source>Remove history</source>
+      <translation>清除历史</translation>
+    </message>
+  </context>
+  <context>
+    <name>RebootTestView</name>
+    <message>
+      <source>Form</source>
+      <translation>表单</translation>
+    </message>
+    <message>
+      <source>Test</source>
+      <translation>测试</translation>
+    </message>
+    <message>
+      <source>Reboot Test View</source>
+      <translation>重启测试视图</translation>
+    </message>
+    <message>
+      <source>Start/Stop test</source>
+      <translation>开始/停止测试</translation>
+    </message>
+    <message>
+      <source>Copy table contains as CSV format to clipboard</source>
+      <translation>将表格内容以 CSV 格式复制到剪贴板</translation>
+    </message>
+    <message>
+      <source>Setup test options</source>
+      <translation>设置测试选项</translation>
+    </message>
+    <message>
+      <source>Reboot</source>
+      <translation>重启</translation>
+    </message>
+    <message>
+      <source>Runtime(s)</source>
+      <translation>运行时间(秒)</translation>
+    </message>
+    <message>
+      <source>Fix time</source>
+      <translation>定位时间</translation>
+    </message>
+    <message>
+      <source>Fix cost(s)</source>
+      <translation>定位耗时(秒)</translation>
+    </message>
+    <message>
+      <source>FF error(m)</source>
+      <translation>首次定位误差(米)</translation>
+    </message>
+    <message>
+      <source>Acc fix time</source>
+      <translation>精确定位时间</translation>
+    </message>
+    <message>
+      <source>Acc fix cost(s)</source>
+      <translation>精确定位耗时(秒)</translation>
+    </message>
+    <message>
+      <source>Fix error(m)</source>
+      <translation>定位误差(米)</translation>
+    </message>
+    <message>
+      <source>Hot</source>
+      <translation>热启动</translation>
+    </message>
+    <message>
+      <source>Cold</source>
+      <translation>冷启动</translation>
+    </message>
+    <message>
+      <source>User</source>
+      <translation>用户</translation>
+    </message>
+    <message>
+      <source>%1 (%2).</source>
+      <translation>%1 (%2).</translation>
+    </message>
+    <message>
+      <source>%1</source>
+      <translation>%1</translation>
+    </message>
+    <message>
+      <source>User abort test loop.</source>
+      <translation>用户中止测试循环。</translation>
+    </message>
+    <message>
+      <source>Test loop finished.</source>
+      <translation>测试循环完成。</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <translation>停止</translation>
+    </message>
+    <message>
+      <source>Can not test while serialport is closed.</source>
+      <translation>串口关闭时无法测试。</translation>
     </message>
   </context>
   <context>

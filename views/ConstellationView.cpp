@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -31,7 +32,7 @@ ConstellationView::ConstellationView(QWidget *parent)
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/gfx/constellation.png")));
     setWindowTitle(tr("Constellation View"));
-    std::memset(&m_table, 0, sizeof m_table);
+    std::memset(m_entries, 0, sizeof m_entries);
 
     const QString sheet = appTheme == QLatin1String("light")
                               ? QStringLiteral(":/gfx/digital7x.png")
@@ -49,6 +50,7 @@ ConstellationView::ConstellationView(QWidget *parent)
 
     std::memset(m_grid, 0, sizeof m_grid);
     std::memset(m_tracks, 0, sizeof m_tracks);
+    std::fill(std::begin(m_reportedElevation), std::end(m_reportedElevation), int16_t(-1));
     m_markCount = 0;
     setMouseTracking(true);
     qDebug() << "ConstellView font" << font().family();
@@ -88,24 +90,37 @@ void ConstellationView::buildContextMenu()
 
 void ConstellationView::onGnssSatesInfo(const gnss_sate_table &st)
 {
-    gnss_sate_table_update(&m_table, &st);
-    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
-        const gnss_sate &e = m_table.sates[i];
+    // The plot keeps the heads of the entries; tracks and the C/N0 grid take
+    // the entries this table updated.
+    gnss_sate_table_walk(m_validEntries, &st, [&](int i) {
+        const gnss_sate &e = st.sates[i];
+        sky_entry &kept = m_entries[i];
+        kept.prn = e.prn;
+        kept.cn0 = e.cn0;
+        kept.azimuth = e.azimuth;
+        kept.elevation = e.elevation;
+        kept.used = e.used;
+        kept.valid = e.valid;
         if (!e.valid || !e.updated)
-            continue;
+            return;
         sv_track_push(&m_tracks[i], e.elevation, e.azimuth);
         // A negative azimuth would truncate into sector 0; it is as invalid
         // as one of 360 or more.
         const int sector = e.azimuth / 15;
         if (e.elevation > 89 || e.azimuth < 0 || sector > 23) {
-            Q_EMIT showStatusMessage(
-                QString::asprintf("Invalid azim and elev in constell view, prn=%d azim=%d elev=%d",
-                                  e.prn, e.azimuth, e.elevation),
-                5000);
-            continue;
+            if (m_reportedElevation[i] != e.elevation) {
+                m_reportedElevation[i] = e.elevation;
+                Q_EMIT showStatusMessage(
+                    QString::asprintf(
+                        "Invalid azim and elev in constell view, prn=%d azim=%d elev=%d", e.prn,
+                        e.azimuth, e.elevation),
+                    5000);
+            }
+            return;
         }
+        m_reportedElevation[i] = -1;
         sky_cn0_cell_add(&m_grid[sector][e.elevation / 10], e.cn0);
-    }
+    });
     m_repaint.schedule();
 }
 
@@ -257,8 +272,9 @@ void ConstellationView::paintEvent(QPaintEvent *)
     if (!simple) {
         const double s75 = std::sin(qDegreesToRadians(7.5));
         const double c75 = std::cos(qDegreesToRadians(7.5));
+        const int labelStep = sky_elevation_label_step(R, m_digits.glyphHeight());
         for (int k = 0; k < SKY_RINGS; ++k) {
-            if (sector0Mean[k] != 0)
+            if (sector0Mean[k] != 0 || (k + 1) % labelStep != 0)
                 continue;
             const int rr = int((9 - k) * R / 9 - (R / 9) * 0.7);
             const int x = int(rr * s75);
@@ -270,9 +286,11 @@ void ConstellationView::paintEvent(QPaintEvent *)
 
     m_markCount = 0;
     for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
-        const gnss_sate &e = m_table.sates[i];
+        const sky_entry &e = m_entries[i];
         const int c = gnss_index_to_constellation(i);
-        if (!(m_filter & (1 << c)) || !e.valid)
+        // Below the horizon (negative elevations arrive as 166 to 255): no
+        // place on the plot.
+        if (!(m_filter & (1 << c)) || !e.valid || !sky_elevation_visible(e.elevation))
             continue;
         const QColor color = e.used ? constellation_color(c) : kUnused;
         if (showTrack) {

@@ -6,15 +6,8 @@
 
 namespace {
 
-struct SkySat
-{
-    int prn;
-    int elevation;
-    int azimuth;
-    int cn0;
-};
+using SkySat = SimulatedStream::SkySat;
 
-// A plausible sky over a mid-latitude site; C/N0 wobbles from epoch to epoch.
 const SkySat gpsSky[] = {{2, 67, 45, 47},   {5, 23, 301, 38}, {6, 12, 170, 33},  {11, 54, 92, 45},
                          {12, 35, 220, 42}, {19, 8, 15, 29},  {20, 41, 270, 44}, {24, 73, 140, 48},
                          {25, 17, 330, 36}, {29, 29, 60, 40}};
@@ -25,21 +18,28 @@ const SkySat glnSky[] = {{66, 44, 120, 40}, {67, 58, 30, 43}, {75, 21, 280, 34},
 template <size_t N>
 void addGsv(QList<QByteArray> &bodies, const char *talker, const SkySat (&sky)[N], int epoch)
 {
-    const int total = int(N);
-    const int count = (total + 3) / 4;
-    for (int s = 0; s < count; ++s) {
-        QByteArray body = QByteArray(talker) + "GSV," + QByteArray::number(count) + ',' +
-                          QByteArray::number(s + 1) + ',' +
-                          QByteArray::number(total).rightJustified(2, '0');
-        for (int i = s * 4; i < qMin(total, s * 4 + 4); ++i) {
-            const SkySat &sat = sky[i];
-            body += ',' + QByteArray::number(sat.prn).rightJustified(2, '0') + ',' +
-                    QByteArray::number(sat.elevation).rightJustified(2, '0') + ',' +
-                    QByteArray::number(sat.azimuth).rightJustified(3, '0') + ',' +
-                    QByteArray::number(sat.cn0 + (epoch + i) % 3 - 1).rightJustified(2, '0');
-        }
-        bodies.append(body);
+    bodies += SimulatedStream::gsvBodies(talker, sky, int(N), epoch);
+}
+
+// NAV-xxxINFO: eight bytes of head, then 12 bytes a satellite (channel,
+// number, flags, C/N0, elevation, azimuth). GLONASS goes by slot number.
+template <size_t N> QByteArray gnssInfo(const SkySat (&sky)[N], int system, int epoch)
+{
+    QByteArray p(8 + 12 * int(N), '\0');
+    qToLittleEndian(quint32(epoch * 1000), p.data());
+    p[4] = char(N);
+    p[5] = char(N);
+    p[6] = char(system);
+    for (int i = 0; i < int(N); ++i) {
+        char *r = p.data() + 8 + 12 * i;
+        r[0] = char(i + 1);
+        r[1] = char(system == 2 ? sky[i].prn - 64 : sky[i].prn);
+        r[2] = 1;
+        r[4] = char(sky[i].cn0 + (epoch + i) % 3 - 1);
+        r[5] = char(sky[i].elevation);
+        qToLittleEndian(quint16(sky[i].azimuth), r + 6);
     }
+    return p;
 }
 
 QByteArray twoDigits(int v)
@@ -68,6 +68,27 @@ template <typename T> void put(QByteArray &payload, int offset, T value)
 SimulatedStream::SimulatedStream(int epochsPerSecond, const QDateTime &start)
     : m_rate(qBound(1, epochsPerSecond, 10)), m_start(start)
 {
+}
+
+QList<QByteArray> SimulatedStream::gsvBodies(const char *talker, const SkySat *sky, int total,
+                                             int epoch)
+{
+    QList<QByteArray> bodies;
+    const int count = (total + 3) / 4;
+    for (int s = 0; s < count; ++s) {
+        QByteArray body = QByteArray(talker) + "GSV," + QByteArray::number(count) + ',' +
+                          QByteArray::number(s + 1) + ',' +
+                          QByteArray::number(total).rightJustified(2, '0');
+        for (int i = s * 4; i < qMin(total, s * 4 + 4); ++i) {
+            const SkySat &sat = sky[i];
+            body += ',' + QByteArray::number(sat.prn).rightJustified(2, '0') + ',' +
+                    QByteArray::number(sat.elevation).rightJustified(2, '0') + ',' +
+                    QByteArray::number(sat.azimuth).rightJustified(3, '0') + ',' +
+                    QByteArray::number(sat.cn0 + (epoch + i) % 3 - 1).rightJustified(2, '0');
+        }
+        bodies.append(body);
+    }
+    return bodies;
 }
 
 QDateTime SimulatedStream::epochTime(int epoch) const
@@ -184,5 +205,11 @@ QByteArray SimulatedStream::nextEpoch()
     utc[21] = 1;
     utc[23] = 1;
     addFrame(out, 0x01, 0x10, utc);
+
+    if (m_satelliteInfo) {
+        addFrame(out, 0x01, 0x20, gnssInfo(gpsSky, 0, n));
+        addFrame(out, 0x01, 0x21, gnssInfo(bdsSky, 1, n));
+        addFrame(out, 0x01, 0x22, gnssInfo(glnSky, 2, n));
+    }
     return out;
 }

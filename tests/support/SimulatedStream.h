@@ -18,6 +18,9 @@ public:
                                                                 Qt::UTC));
 
     int epochsPerSecond() const { return m_rate; }
+    // Also the satellite-information frames (NAV-GPSINFO, NAV-BDSINFO,
+    // NAV-GLNINFO) every epoch, as a receiver of this family sends them.
+    void setSatelliteInfo(bool on) { m_satelliteInfo = on; }
 
     // The bytes of the next epoch, sentences first, then frames.
     QByteArray nextEpoch();
@@ -36,6 +39,17 @@ public:
     // payload word.
     static QByteArray keobinFrame(quint8 cls, quint8 id, const QByteArray &payload);
 
+    // One satellite in view; its C/N0 wobbles by one from epoch to epoch.
+    struct SkySat
+    {
+        int prn;
+        int elevation;
+        int azimuth;
+        int cn0;
+    };
+    // The bodies of the GSV group of talker for `total` satellites at sky.
+    static QList<QByteArray> gsvBodies(const char *talker, const SkySat *sky, int total, int epoch);
+
 private:
     void addSentence(QByteArray &out, const QByteArray &body);
     void addFrame(QByteArray &out, quint8 cls, quint8 id, const QByteArray &payload);
@@ -43,6 +57,7 @@ private:
     int m_rate;
     QDateTime m_start;
     int m_epoch = 0;
+    bool m_satelliteInfo = false;
     QList<QByteArray> m_sentences;
     QList<QByteArray> m_frames;
 };

@@ -1,8 +1,10 @@
 #include "view_test_support.h"
 
+
 #include <QAction>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QSettings>
 #include <QTest>
 #include <QWidget>
 
@@ -40,3 +42,4 @@ QStringList view_test_methods(const QMetaObject &meta)
         out << QString::fromLatin1(meta.method(i).methodSignature());
     return out;
 }
+

@@ -4,6 +4,7 @@
 // Helpers for the view tests: reaching context-menu entries by their text,
 // and the meta-object interface a view declares.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -22,5 +23,15 @@ bool view_test_menu_on_right_release(QWidget *view, QMenu *menu);
 // The signatures of the signals and slots a class declares itself, in
 // declaration order (their meta-object indexes from 0).
 QStringList view_test_methods(const QMetaObject &meta);
+
+// The child widget of parent with this object name; ends the test run when
+// there is none, since every later step would use it.
+template <class T> T *view_test_child(const QObject *parent, const char *name)
+{
+    T *child = parent->findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no widget %s", name);
+    return child;
+}
 
 #endif // VIEW_TEST_SUPPORT_H

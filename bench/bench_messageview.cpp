@@ -1,0 +1,236 @@
+// The message view's cost, each against a reference measured in the same
+// run:
+// - BM_RoadWithMessageView: a minute of the generated 10 Hz inspection
+//   recording fed byte by byte to both parsers, the view connected to them
+//   as the view factory connects it, its ageing timer's events delivered
+//   every 0.2 s of stream time; the reference is the same parsers with
+//   nothing connected. "ratio" = reference time / time with the view (aim
+//   at least 0.9). "ratio_connected" takes as reference the parsers with
+//   the same signals connected to a slot that does nothing: what is left is
+//   the view's own work.
+// - BM_OpenMessageView: making the view (form, tree, 71 pages, 72 tables and
+//   their cells) against making the same 72 tables with the same rows,
+//   columns and cells by bare QTableWidget calls. "ratio" = view time /
+//   reference time (aim at most 2).
+
+#include "InspectionRecording.h"
+#include "KeobinParser.h"
+#include "MessageView.h"
+#include "NmeaParser.h"
+#include "keobin_reader.h"
+#include "message_view_wiring.h"
+#include "nmea_reader.h"
+#include "view_row.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QMetaMethod>
+#include <QTableWidget>
+#include <QTimerEvent>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+enum
+{
+    Rate = 10,
+    Epochs = 600, // one minute
+    EpochsPerTick = 2
+};
+
+// A receiver that does nothing, for the cost of the connections alone.
+class Sink : public QObject
+{
+    Q_OBJECT
+public Q_SLOTS:
+    void nothing() {}
+};
+
+// Connects every signal of sender that the view takes (broadcastX to onX)
+// to sink's empty slot.
+void connectLikeTheView(QObject *sender, Sink *sink)
+{
+    const QMetaObject *meta = sender->metaObject();
+    const int nothing = sink->metaObject()->indexOfSlot("nothing()");
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod signal = meta->method(i);
+        if (signal.methodType() != QMetaMethod::Signal)
+            continue;
+        QByteArray slot = signal.methodSignature();
+        if (!slot.startsWith("broadcast"))
+            continue;
+        slot.replace(0, int(qstrlen("broadcast")), "on");
+        if (MessageView::staticMetaObject.indexOfSlot(slot.constData()) >= 0)
+            QMetaObject::connect(sender, i, sink, nothing);
+    }
+}
+
+struct Stream
+{
+    QByteArray bytes;
+    std::vector<qsizetype> epochEnds;
+};
+
+const Stream &stream()
+{
+    static const Stream s = [] {
+        Stream out;
+        InspectionRecording recording(Rate);
+        for (int e = 0; e < Epochs; ++e) {
+            out.bytes += recording.nextEpoch();
+            out.epochEnds.push_back(out.bytes.size());
+        }
+        return out;
+    }();
+    return s;
+}
+
+struct Road
+{
+    NmeaParser nmea;
+    KeobinParser keobin;
+    std::unique_ptr<nmea_reader> nmeaReader = std::make_unique<nmea_reader>();
+    std::unique_ptr<keobin_reader> keobinReader = std::make_unique<keobin_reader>();
+
+    Road()
+    {
+        nmea_reader_clear(*nmeaReader);
+        keobin_reader_clear(*keobinReader);
+    }
+
+    // The whole stream; every EpochsPerTick epochs, tick().
+    template <typename Tick> void feed(Tick tick)
+    {
+        const Stream &s = stream();
+        qsizetype at = 0;
+        for (size_t e = 0; e < s.epochEnds.size(); ++e) {
+            for (; at < s.epochEnds[e]; ++at) {
+                nmea.parseByte(*nmeaReader, s.bytes[at]);
+                keobin.parseByte(*keobinReader, uchar(s.bytes[at]));
+            }
+            if ((e + 1) % EpochsPerTick == 0)
+                tick();
+        }
+    }
+};
+
+double secondsOf(const std::chrono::steady_clock::time_point &t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_RoadWithMessageView(benchmark::State &state)
+{
+    Road reference;
+    Road connected;
+    Sink sink;
+    connectLikeTheView(&connected.nmea, &sink);
+    connectLikeTheView(&connected.keobin, &sink);
+    Road road;
+    MessageView view;
+    const view_wiring wiring{nullptr, &road.nmea, &road.keobin};
+    connectMessageViewNmea(wiring, &view);
+    connectMessageViewNav(wiring, &view);
+    connectMessageViewNav2(wiring, &view);
+    connectMessageViewTim(wiring, &view);
+    connectMessageViewRxm(wiring, &view);
+    connectMessageViewAck(wiring, &view);
+    connectMessageViewMsg(wiring, &view);
+    connectMessageViewMon(wiring, &view);
+    connectMessageViewAid(wiring, &view);
+    int ticks = 0;
+    double referenceSeconds = 0;
+    double connectedSeconds = 0;
+    double viewSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        reference.feed([] {});
+        referenceSeconds += secondsOf(t0);
+        t0 = std::chrono::steady_clock::now();
+        connected.feed([] {});
+        connectedSeconds += secondsOf(t0);
+        t0 = std::chrono::steady_clock::now();
+        road.feed([&] {
+            QTimerEvent event(view.ageTimerId());
+            QCoreApplication::sendEvent(&view, &event);
+            ++ticks;
+        });
+        viewSeconds += secondsOf(t0);
+    }
+    state.counters["ratio"] = referenceSeconds / viewSeconds;
+    state.counters["ratio_connected"] = connectedSeconds / viewSeconds;
+    state.counters["MB/s"] =
+        double(stream().bytes.size()) * double(state.iterations()) / viewSeconds / 1e6;
+    state.counters["ticks"] = ticks;
+}
+BENCHMARK(BM_RoadWithMessageView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+struct TableShape
+{
+    int rows;
+    int columns;
+};
+
+void makeBareTables(const std::vector<TableShape> &shapes)
+{
+    QWidget parent;
+    for (const TableShape &shape : shapes) {
+        auto *table = new QTableWidget(&parent);
+        table->setRowCount(shape.rows);
+        table->setColumnCount(shape.columns);
+        for (int r = 0; r < shape.rows; ++r)
+            for (int c = 0; c < shape.columns; ++c)
+                table->setItem(r, c, new QTableWidgetItem);
+    }
+}
+
+void BM_OpenMessageView(benchmark::State &state)
+{
+    std::vector<TableShape> shapes;
+    int cells = 0;
+    {
+        MessageView view;
+        for (QTableWidget *t : view.pageWidgets().tables) {
+            shapes.push_back({t->rowCount(), t->columnCount()});
+            cells += t->rowCount() * t->columnCount();
+        }
+    }
+    double referenceSeconds = 0;
+    double viewSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        makeBareTables(shapes);
+        referenceSeconds += secondsOf(t0);
+        t0 = std::chrono::steady_clock::now();
+        {
+            MessageView view;
+        }
+        viewSeconds += secondsOf(t0);
+    }
+    state.counters["ratio"] = viewSeconds / referenceSeconds;
+    state.counters["cells"] = cells;
+    state.counters["view_ms"] = viewSeconds / double(state.iterations()) * 1e3;
+    state.counters["reference_ms"] = referenceSeconds / double(state.iterations()) * 1e3;
+}
+BENCHMARK(BM_OpenMessageView)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Every view made logs its fonts.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+#include "bench_messageview.moc"

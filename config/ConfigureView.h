@@ -1,0 +1,226 @@
+#ifndef CONFIGUREVIEW_H
+#define CONFIGUREVIEW_H
+
+// The receiver-configuration view: a command tree on the left picks one of 28
+// pages; Send asks the current page for one message and emits it, polls ask
+// the receiver for a page's settings, and the receiver's answers fill the
+// pages whenever they arrive, whatever page is shown.
+
+#include "gnss_types.h"
+#include "keobin_reader.h"
+#include "keobin_records.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QSettings>
+#include <QStringList>
+#include <QWidget>
+#include <type_traits>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QTreeWidgetItem;
+
+namespace Ui {
+class ConfigureView;
+}
+
+class ConfigureView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Page ids: the tree items' user data, the stacked widget's indexes and
+    // the cases of Send and of the poll.
+    enum PageId
+    {
+        PageNmea = 0,
+        PageBaudrate = 1,
+        PageUpdateRate = 2,
+        PageSentences = 3,
+        PageConstellation = 4,
+        PageVersion = 5,
+        PageDevInfo = 6,
+        PageReboot = 7,
+        PageDynamicModel = 8,
+        PageStandby = 9,
+        PageCCSIR = 10,
+        PageCCRMO = 11,
+        PageKeobin = 12,
+        PageUart = 13,
+        PageCfgMsg = 14,
+        PageCfgRst = 15,
+        PageCfgTp = 16,
+        PageCfgTMode = 17,
+        PageCfgNavX = 18,
+        PageCfgRestart = 19,
+        PageCfgTpx = 20,
+        PageCfgSys = 21,
+        PageCfgWnRef = 22,
+        PageCfgNavLmt = 23,
+        PageCfgTpGrp = 24,
+        PageCfgSat = 25,
+        PageCustom = 26,
+        PageSendFile = 27,
+        PageCount = 28
+    };
+
+    // How long the ACK/NACK mark stays after the last answer, and the period
+    // of the ticks that show or hide it.
+    static constexpr int kAckShowMs = 3000;
+    static constexpr int kAckTickMs = 200;
+    // The port follows a baud-rate command this long after the last Send.
+    static constexpr int kBaudChangeDelayMs = 1000;
+    static constexpr int kSendFileResetMs = 5000;
+
+    explicit ConfigureView(QWidget *parent = nullptr);
+    ~ConfigureView() override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+    // The message the page's case of Send builds from the page as it stands;
+    // empty for the group pages and for pages that have no case yet.
+    QByteArray pageMessage(int pageId);
+    // The sentences or frames a poll of the page sends, in order.
+    static QList<QByteArray> pollMessages(int pageId);
+
+    const QList<QByteArray> &history() const { return m_history; }
+    int pendingBaudrate() const { return m_pendingBaudrate; }
+    bool baudChangePending() const { return m_baudTimerId != 0; }
+
+Q_SIGNALS:
+    void sendMessage(QByteArray msg);
+    void baudrateChanged(int baudrate);
+    void pollSerialportBaudrate();
+
+public Q_SLOTS:
+    void onTreeItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void onSerialportBaudrate(int baudrate);
+    void onConstellMode(int constell_mode);
+    void onCfgPrt(const CfgPrt &prt);
+    void onCfgTp(const CfgTp &tp);
+    void onCfgTMode(const cfg_tmode &tmode);
+    void onCfgNavX(const cfg_navx &navx);
+    void onCfgRestart(const cfg_restart &pkg);
+    void onCfgTpx(const cfg_tpx &pkg);
+    void onCfgSys(const cfg_sys &pkg);
+    void onCfgWnRef(const cfg_wnref &pkg);
+    void onCfgNavLmt(const cfg_navlmt &pkg);
+    void onCfgTpGrp(const cfg_tpgrp &pkg);
+    void onCfgSat(const cfg_sat &pkg);
+    void onAckAck(const AckAck &ack);
+    void onAckNAck(const AckNAck &nack);
+    void onNmeaBaudrate(int baudrate);
+    void onDynamicModel(int model);
+    void onFixFreq(int fr);
+    void onNmeaVersion(int nv);
+    void onNmeaSensFreq(const nmea_sens_freq &sens_freq);
+    void onSignalMask(uint sm);
+    void onSendFileAck(char p);
+    void onGnssCodeVersion(const QByteArray &text);
+    void onBootloaderVersion(const QByteArray &text);
+    void onHardwareType(const QByteArray &text);
+    void onChipId(const QByteArray &id);
+
+private Q_SLOTS:
+    void loadSettings();
+    void saveSettings();
+    void initTreeWidget();
+    void initCfgMsgWidget();
+    void onCfgMsgClassChanged(int index);
+    void onStandbyValueChanged(int value);
+    void onRebootModeChanged(const QString &str);
+    void onDynamicModelChanged(const QString &str);
+    void pollMessage(int widgetId);
+    void onShowHistoryMenu();
+    void onHistoryMenuTriggered(QAction *act);
+    void setCfgSatSignal(int id, bool on);
+    void setCfgSatUse(int id, bool on);
+    void updateCfgSatChecks(const cfg_sat &pkg);
+    void resetSendFileUI();
+    void on_pushButtonSend_clicked();
+    void on_pushButtonSave_clicked();
+    void on_pushButtonTextOrHex_clicked(bool checked);
+    void on_plainTextEditCustom_textChanged();
+    void on_pushButtonTextOrHex_clicked();
+    void on_checkBoxAutoChecksum_clicked();
+    void on_pushButtonBrowseSendFile_clicked();
+    void on_treeWidget_itemDoubleClicked(QTreeWidgetItem *item, int column);
+    void on_checkBoxCfgRstAllOn_clicked(bool checked);
+    void on_checkBoxCfgNavXAllOn_clicked(bool checked);
+    void on_pushButtonCopyAsCCode_clicked();
+    void on_checkBoxCfgSatSignalAll_toggled(bool checked);
+    void on_checkBoxCfgSatUseAll_toggled(bool checked);
+    void on_comboBoxCfgSatSys_currentIndexChanged(int index);
+    void on_comboBoxIntervalType_currentIndexChanged(int index);
+    void on_checkBoxGps_clicked(bool checked);
+    void on_checkBoxBds_clicked(bool checked);
+    void on_checkBoxGln_clicked(bool checked);
+    void on_checkBoxGal_clicked(bool checked);
+    void on_checkBoxQzss_clicked(bool checked);
+    void on_checkBoxSbas_clicked(bool checked);
+    void on_checkBoxIRnss_clicked(bool checked);
+    void on_pushButtonBrowseExportTo_clicked();
+    void on_pushButtonExportTo_clicked();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void fitTreeColumns();
+    // Pages 1 to 11: the NMEA command pages.
+    void initNmeaPages();
+    QByteArray nmeaPageMessage(int pageId);
+    QByteArray sentencesBody() const;
+    QByteArray constellationBody() const;
+    QByteArray ccrmoBody() const;
+    // Pages 13, 15, 16 and 17: CFG-PRT, CFG-RST, CFG-TP and CFG-TMODE.
+    void initBinaryPages();
+    QByteArray binaryPageMessage(int pageId);
+    // Page 14: CFG-MSG.
+    QByteArray cfgMsgMessage() const;
+    // A CFG frame (class 0x06) whose payload is the record's bytes as they
+    // stand: the records hold their fields little-endian at payload offsets.
+    template <class T> static QByteArray cfgFrame(int subId, const T &record)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "CFG records are plain bytes");
+        return keobin_make_frame(
+            0x06, subId, QByteArray(reinterpret_cast<const char *>(&record), sizeof record));
+    }
+    // Page 27 runs its own sending and bypasses the common send step.
+    void sendFile();
+    // Arms (or re-arms) the wait after which the port follows the receiver.
+    void startBaudChange(int baudrate);
+    void setAckMark(const QString &path);
+
+    Ui::ConfigureView *ui;
+    QLineEdit *m_sentenceFields[14];
+    QLineEdit *m_reservedField = nullptr;
+    int m_baudTimerId = 0;
+    int m_pendingBaudrate = 0;
+    int m_sendFileTimerId = 0;
+    int m_ackTimerId = 0;
+    QElapsedTimer m_ackClock;
+    QStringList m_tpEnableNames;
+    QStringList m_tpPolarNames;
+    QStringList m_tpTimeRefNames;
+    QStringList m_tpTimeSourceNames;
+    QList<QByteArray> m_history;
+    QMenu *m_historyMenu = nullptr;
+    QCheckBox *m_cfgRstChecks[10] = {};
+    cfg_sat cfgSatRecords[6];
+    QButtonGroup *cfgSatSignalGroup = nullptr;
+    QButtonGroup *cfgSatUseGroup = nullptr;
+    QFile m_sendFile;
+    bool m_sendFileAck = false;
+    QSettings m_settings;
+};
+
+#endif // CONFIGUREVIEW_H

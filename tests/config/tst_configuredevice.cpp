@@ -1,0 +1,405 @@
+// The configuration view opened from the main window's button, talking over a
+// socat pseudo-terminal pair to the device model behind the simulated
+// receiver: polls fill the pages from real answers, commands change the
+// device, CFG frames are stored byte for byte and acknowledged or refused,
+// and the port follows a baud-rate command.
+#include "ConfigureView.h"
+#include "KeobinParser.h"
+#include "MainWindow.h"
+#include "PtyPair.h"
+#include "ReceiverDeviceModel.h"
+#include "SimulatedReceiver.h"
+#include "config_test_support.h"
+#include "keobin_reader.h"
+#include "view_test_support.h"
+#include "window_test_support.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+class TestConfigureDevice : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyNmeaItemFillsItsPage();
+    void sendOnBaudratePageMovesDeviceAndPort();
+    void saveAndTheRelayReachTheDevice();
+    void cfgFramesAreStoredAcknowledgedAndPolled();
+    void answersKeepTheLineRate();
+    void binaryPollShowsTheDeviceRecord_data();
+    void binaryPollShowsTheDeviceRecord();
+    void binarySendStoresExactlyThePayload_data();
+    void binarySendStoresExactlyThePayload();
+    void refusedFrameLeavesDeviceAndPage();
+    void portFrameRetunesTheWindowASecondLater();
+
+private:
+    template <class T> T *w(const char *name) const { return view_test_child<T>(m_view, name); }
+    QTreeWidgetItem *item(int pageId) const;
+    void select(int pageId) { w<QTreeWidget>("treeWidget")->setCurrentItem(item(pageId)); }
+    QSerialPort *port() const { return m_main->serialPortObject(); }
+    QImage mark() const { return w<QLabel>("labelAck")->pixmap().toImage(); }
+    static QImage markImage(const char *path)
+    {
+        return QIcon(QLatin1String(path)).pixmap(16, 16).toImage();
+    }
+
+    std::unique_ptr<PtyPair> m_pty;
+    std::unique_ptr<SimulatedReceiver> m_receiver;
+    std::unique_ptr<ReceiverDeviceModel> m_device;
+    std::unique_ptr<MainWindow> m_main;
+    ConfigureView *m_view = nullptr;
+};
+
+void TestConfigureDevice::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+}
+
+void TestConfigureDevice::init()
+{
+    QSettings().clear();
+    m_pty = std::make_unique<PtyPair>();
+    QVERIFY(m_pty->start());
+    m_receiver = std::make_unique<SimulatedReceiver>();
+    QVERIFY(m_receiver->attachPty(m_pty->peerEnd()));
+    m_device = std::make_unique<ReceiverDeviceModel>(*m_receiver);
+
+    QSettings().setValue(QStringLiteral("SerialPortName"), m_pty->appEnd());
+    m_main = std::make_unique<MainWindow>();
+    m_main->resize(1400, 900);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    window_tool_button(*m_main, QStringLiteral("Select serial port"))->click();
+    QVERIFY(port()->isOpen());
+    QCOMPARE(port()->baudRate(), 9600);
+
+    // The view opens from its button.
+    m_main->findChild<QButtonGroup *>()->button(6)->click();
+    m_view = m_main->findChild<ConfigureView *>();
+    QVERIFY(m_view);
+    QTRY_VERIFY(m_view->isVisible());
+}
+
+void TestConfigureDevice::cleanup()
+{
+    m_view = nullptr;
+    m_main.reset();
+    m_device.reset();
+    m_receiver.reset();
+    m_pty.reset();
+}
+
+QTreeWidgetItem *TestConfigureDevice::item(int pageId) const
+{
+    return config_test_item(w<QTreeWidget>("treeWidget"), pageId);
+}
+
+void TestConfigureDevice::everyNmeaItemFillsItsPage()
+{
+    ReceiverDeviceModel &device = *m_device;
+    device.setBaudrate(38400);
+    device.setFixIntervalMs(100);
+    for (int i = 0; i < 14; ++i)
+        device.setRate(i, i % 3);
+    // GPS L1C/A, Galileo E5A, BDS B2I (bit 18), IRNSS L5.
+    device.setSignalMask((1u << 0) | (1u << 8) | (1u << 18) | (1u << 23));
+    device.setNmeaVersion(9);
+    device.setDynamicModel(5);
+    device.setDeviceInfo("FW 4.5.6", "KEO8021", "BL 1.9", "0011AABB");
+
+    select(1);
+    QTRY_COMPARE(w<QComboBox>("comboBoxBaudrate")->currentText(), QStringLiteral("38400"));
+    select(2);
+    QTRY_COMPARE(w<QComboBox>("comboBoxUpdateRate")->currentText(), QStringLiteral("10Hz"));
+
+    select(3);
+    const int shown[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13};
+    for (int i = 0; i < 12; ++i)
+        QTRY_COMPARE(
+            w<QLineEdit>(qPrintable(QStringLiteral("lineEditSentence_%1").arg(i + 1)))->text(),
+            QString::number(shown[i] % 3));
+
+    select(4);
+    QTRY_VERIFY(w<QCheckBox>("checkBoxIRnss_L5")->isChecked());
+    QTRY_VERIFY(w<QCheckBox>("checkBoxIRnss")->isChecked());
+    const QStringList on = {"checkBoxGps",     "checkBoxBds",      "checkBoxGal",
+                            "checkBoxIRnss",   "checkBoxGps_L1CA", "checkBoxGal_E5A",
+                            "checkBoxBds_B2I", "checkBoxIRnss_L5"};
+    const auto boxes = w<QWidget>("constellationPage")->findChildren<QCheckBox *>();
+    QCOMPARE(boxes.size(), 26);
+    for (const QCheckBox *box : boxes)
+        QVERIFY2(box->isChecked() == on.contains(box->objectName()), qPrintable(box->objectName()));
+
+    select(5);
+    QTRY_COMPARE(w<QComboBox>("comboBoxVersion")->currentText(),
+                 QStringLiteral("Compatible with 2.2"));
+    select(6);
+    QTRY_COMPARE(w<QLabel>("labelChipId")->text(), QStringLiteral("0011AABB"));
+    QCOMPARE(w<QLabel>("labelGnssCodeVersion")->text(), QStringLiteral("FW 4.5.6"));
+    QCOMPARE(w<QLabel>("labelHardwareType")->text(), QStringLiteral("KEO8021"));
+    QCOMPARE(w<QLabel>("labelBootloaderVersion")->text(), QStringLiteral("BL 1.9"));
+    select(8);
+    QTRY_COMPARE(w<QComboBox>("comboBoxDynamicModel")->currentText(),
+                 QStringLiteral("Airborne<1g"));
+
+    // The pages without a poll ask nothing: the next sentence the device
+    // reads is the Save that follows them.
+    const int before = int(device.sentences().size());
+    for (int id : {7, 9, 10, 11})
+        select(id);
+    w<QPushButton>("pushButtonSave")->click();
+    QTRY_COMPARE(device.flashSaves(), 1);
+    QCOMPARE(device.sentences().mid(before), QList<QByteArray>{"PKEO00"});
+}
+
+void TestConfigureDevice::sendOnBaudratePageMovesDeviceAndPort()
+{
+    select(1);
+    QTRY_VERIFY(m_device->sentences().contains("PKEO06,A"));
+    w<QComboBox>("comboBoxBaudrate")->setCurrentText(QStringLiteral("115200"));
+    QElapsedTimer sinceSend;
+    sinceSend.start();
+    w<QPushButton>("pushButtonSend")->click();
+    QTRY_COMPARE(m_device->baudrate(), 115200);
+    if (sinceSend.elapsed() < 900)
+        QCOMPARE(port()->baudRate(), 9600);
+    QTRY_COMPARE_WITH_TIMEOUT(port()->baudRate(), 115200, 3000);
+    QVERIFY2(sinceSend.elapsed() >= 950, qPrintable(QString::number(sinceSend.elapsed())));
+
+    // The link still carries queries and answers at the new rate.
+    w<QComboBox>("comboBoxBaudrate")->setCurrentText(QStringLiteral("4800"));
+    m_device->setBaudrate(230400);
+    Q_EMIT w<QTreeWidget>("treeWidget")->itemDoubleClicked(item(1), 0);
+    QTRY_COMPARE(w<QComboBox>("comboBoxBaudrate")->currentText(), QStringLiteral("230400"));
+}
+
+void TestConfigureDevice::saveAndTheRelayReachTheDevice()
+{
+    select(9);
+    w<QSpinBox>("spinBoxStandby")->setValue(30);
+    // The window's relay presses Send on the current page.
+    Q_EMIT m_main->sendConfigureMessage();
+    QTRY_COMPARE(m_device->standbySeconds(), 30);
+    QCOMPARE(w<QLineEdit>("lineEditSend")->text(), QStringLiteral("$PKEO12,30*3D\r\n"));
+    select(7);
+    w<QComboBox>("comboBoxReboot")->setCurrentIndex(1);
+    w<QPushButton>("pushButtonSend")->click();
+    QTRY_COMPARE(m_device->lastReboot(), 1);
+}
+
+void TestConfigureDevice::cfgFramesAreStoredAcknowledgedAndPolled()
+{
+    auto *keobin = m_main->findChild<KeobinParser *>();
+    QVERIFY(keobin);
+    QSignalSpy acks(keobin, &KeobinParser::broadcastAckAck);
+    QSignalSpy nacks(keobin, &KeobinParser::broadcastAckNAck);
+    QSignalSpy prts(keobin, &KeobinParser::broadcastCfgPrt);
+    QSignalSpy tps(keobin, &KeobinParser::broadcastCfgTp);
+    auto *mark = w<QLabel>("labelAck");
+    const QImage green = QIcon(QStringLiteral(":/gfx/valid.png")).pixmap(16, 16).toImage();
+    const QImage red = QIcon(QStringLiteral(":/gfx/invalid.png")).pixmap(16, 16).toImage();
+
+    const QByteArray payload = QByteArray::fromHex("ff33c00800c20100");
+    ShellWindow *shell = m_main.get();
+    shell->onSendSerialData(keobin_make_frame(0x06, 0x00, payload));
+    QTRY_COMPARE(acks.size(), 1);
+    QCOMPARE(mark->pixmap().toImage(), green);
+    QCOMPARE(m_device->cfgRecord(0x00), payload);
+
+    // A poll of a sub id the device holds nothing for stays unanswered; the
+    // UART poll after it gets the stored record.
+    select(16);
+    select(13);
+    QTRY_COMPARE(prts.size(), 1);
+    const CfgPrt prt = prts.at(0).at(0).value<CfgPrt>();
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&prt), sizeof prt), payload);
+    QCOMPARE(tps.size(), 0);
+
+    m_device->setRefuseCfg(true);
+    shell->onSendSerialData(keobin_make_frame(0x06, 0x00, QByteArray(8, '\0')));
+    QTRY_COMPARE(nacks.size(), 1);
+    QCOMPARE(mark->pixmap().toImage(), red);
+    QCOMPARE(m_device->cfgRecord(0x00), payload);
+    QCOMPARE(acks.size(), 1);
+}
+
+void TestConfigureDevice::answersKeepTheLineRate()
+{
+    // Four TXT answers of about 150 bytes take about 150 ms at 9600 bit/s.
+    m_device->setLineRate(9600);
+    QElapsedTimer clock;
+    clock.start();
+    select(6);
+    QTRY_COMPARE(w<QLabel>("labelChipId")->text(), QStringLiteral("4B454F0001A2"));
+    QVERIFY2(clock.elapsed() >= 120, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!w<QLabel>("labelGnssCodeVersion")->text().isEmpty());
+}
+
+// Payloads of the device's stored records and of the pages' frames; the
+// CFG-TMODE doubles at offsets 4, 12 and 20.
+namespace {
+const char kTModeUserLocation[] = "02000000000000101e6440c100000060e4e25041000000e0c1db4e41"
+                                  "cdcccc3df9ffffff00002040";
+const QStringList kTModeUserLocationShown = {"comboBoxCfgTModeMode=Timing when user input location",
+                                             "doubleSpinBoxCfgTModeFixedPosX=-2148412.125",
+                                             "doubleSpinBoxCfgTModeFixedPosY=4426641.5",
+                                             "doubleSpinBoxCfgTModeFixedPosZ=4044675.75",
+                                             "doubleSpinBoxCfgTModeFixedPosAcc=0.1",
+                                             "spinBoxCfgTModeSvinMinDur=-7",
+                                             "doubleSpinBoxCfgTModeSvinVarLimit=2.5"};
+} // namespace
+
+void TestConfigureDevice::binaryPollShowsTheDeviceRecord_data()
+{
+    QTest::addColumn<int>("pageId");
+    QTest::addColumn<int>("subId");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("port") << 13 << 0x00 << QByteArray::fromHex("ff31c00800e10000")
+                          << QStringList{"comboBoxBaudRateUART=57600", "checkBoxBinaryInputUART=1",
+                                         "checkBoxBinaryOutputUART=1", "checkBoxNmeaInputUART=0",
+                                         "checkBoxNmeaOutputUART=1"};
+    QTest::newRow("time pulse")
+        << 16 << 0x03 << QByteArray::fromHex("a08601001027000002010005acc5a736")
+        << QStringList{"spinBoxCfgTpInterval=100000", "spinBoxCfgTpWidth=10000",
+                       "spinBoxCfgTpEnable=2",        "spinBoxCfgTpPolar=1",
+                       "spinBoxCfgTpTimeRef=0",       "spinBoxCfgTpTimeSource=5",
+                       "spinBoxCfgTpUserDelay=5000",  "labelCfgTpTimeSource=Main GPS"};
+    QTest::newRow("timing mode") << 17 << 0x06 << QByteArray::fromHex(kTModeUserLocation)
+                                 << kTModeUserLocationShown;
+}
+
+void TestConfigureDevice::binaryPollShowsTheDeviceRecord()
+{
+    QFETCH(int, pageId);
+    QFETCH(int, subId);
+    QFETCH(QByteArray, record);
+    QFETCH(QStringList, shown);
+    m_device->setCfgRecord(subId, record);
+    select(pageId);
+    QTRY_VERIFY(m_device->frames().contains(keobin_make_frame(0x06, subId, QByteArray())));
+    for (const QString &expected : shown)
+        QTRY_COMPARE(config_test_get(m_view, expected.section(QLatin1Char('='), 0, 0)), expected);
+}
+
+void TestConfigureDevice::binarySendStoresExactlyThePayload_data()
+{
+    QTest::addColumn<int>("pageId");
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<int>("subId");
+    QTest::addColumn<QByteArray>("payload");
+    using L = QStringList;
+    QTest::newRow("port, rate kept")
+        << 13
+        << L{"comboBoxBaudRateUART=9600", "checkBoxNmeaInputUART=1", "checkBoxNmeaOutputUART=1"}
+        << 0x00 << QByteArray::fromHex("ff22c00880250000");
+    QTest::newRow("messages") << 14
+                              << L{"comboBoxCfgMsgClass=NMEA", "comboBoxCfgMsgId=GGA",
+                                   "spinBoxCfgMsgInterval=1"}
+                              << 0x01 << QByteArray::fromHex("4e000100");
+    QTest::newRow("reset") << 15
+                           << L{"checkBoxCfgRstAllOn=click", "checkBoxCfgRstRTC=0",
+                                "comboBoxCfgRstResetMode=Hardware reset (Watchdog) after shutdown",
+                                "comboBoxCfgRstStartMode=Warm"}
+                           << 0x02 << QByteArray::fromHex("00010401");
+    QTest::newRow("time pulse") << 16
+                                << L{"spinBoxCfgTpInterval=1000000", "spinBoxCfgTpWidth=100000",
+                                     "spinBoxCfgTpEnable=7", "spinBoxCfgTpTimeSource=8",
+                                     "spinBoxCfgTpUserDelay=-5000"}
+                                << 0x03 << QByteArray::fromHex("40420f00a086010007000008acc5a7b6");
+    QTest::newRow("timing mode") << 17 << kTModeUserLocationShown << 0x06
+                                 << QByteArray::fromHex(kTModeUserLocation);
+}
+
+void TestConfigureDevice::binarySendStoresExactlyThePayload()
+{
+    QFETCH(int, pageId);
+    QFETCH(QStringList, setup);
+    QFETCH(int, subId);
+    QFETCH(QByteArray, payload);
+    auto *keobin = m_main->findChild<KeobinParser *>();
+    QSignalSpy acks(keobin, &KeobinParser::broadcastAckAck);
+    select(pageId);
+    for (const QString &assignment : setup)
+        QVERIFY2(config_test_set(m_view, assignment), qPrintable(assignment));
+    w<QPushButton>("pushButtonSend")->click();
+    QTRY_COMPARE(acks.size(), 1);
+    QCOMPARE(m_device->cfgRecord(subId), payload);
+    QCOMPARE(m_device->frames().last(), keobin_make_frame(0x06, subId, payload));
+    QCOMPARE(mark(), markImage(":/gfx/valid.png"));
+    QVERIFY(w<QLabel>("labelAck")->isVisible());
+}
+
+void TestConfigureDevice::refusedFrameLeavesDeviceAndPage()
+{
+    const QByteArray stored = QByteArray::fromHex("40420f00a086010001000000"
+                                                  "00000000");
+    m_device->setCfgRecord(0x03, stored);
+    select(16);
+    QTRY_COMPARE(w<QSpinBox>("spinBoxCfgTpWidth")->value(), 100000);
+
+    m_device->setRefuseCfg(true);
+    w<QSpinBox>("spinBoxCfgTpWidth")->setValue(2500);
+    w<QSpinBox>("spinBoxCfgTpPolar")->setValue(1);
+    auto *keobin = m_main->findChild<KeobinParser *>();
+    QSignalSpy nacks(keobin, &KeobinParser::broadcastAckNAck);
+    w<QPushButton>("pushButtonSend")->click();
+    QTRY_COMPARE(nacks.size(), 1);
+    QCOMPARE(mark(), markImage(":/gfx/invalid.png"));
+    QCOMPARE(m_device->cfgRecord(0x03), stored);
+    // The page keeps the edit; a poll brings back what the device holds.
+    QCOMPARE(w<QSpinBox>("spinBoxCfgTpWidth")->value(), 2500);
+    QCOMPARE(w<QLabel>("labelCfgTpPolar")->text(), QStringLiteral("Falling edge"));
+    Q_EMIT w<QTreeWidget>("treeWidget")->itemDoubleClicked(item(16), 0);
+    QTRY_COMPARE(w<QSpinBox>("spinBoxCfgTpWidth")->value(), 100000);
+    QCOMPARE(w<QSpinBox>("spinBoxCfgTpPolar")->value(), 0);
+}
+
+void TestConfigureDevice::portFrameRetunesTheWindowASecondLater()
+{
+    select(13);
+    for (const char *box : {"checkBoxBinaryInputUART", "checkBoxBinaryOutputUART",
+                            "checkBoxNmeaInputUART", "checkBoxNmeaOutputUART"})
+        w<QCheckBox>(box)->setChecked(true);
+    config_test_set(m_view, QStringLiteral("comboBoxBaudRateUART=115200"));
+    QSignalSpy deviceRate(m_device.get(), &ReceiverDeviceModel::baudrateChanged);
+    QElapsedTimer sinceSend;
+    sinceSend.start();
+    w<QPushButton>("pushButtonSend")->click();
+    // The receiver takes the rate when the frame arrives, whatever it answers.
+    QTRY_COMPARE(deviceRate.size(), 1);
+    QCOMPARE(m_device->cfgRecord(0x00), QByteArray::fromHex("ff33c00800c20100"));
+    if (sinceSend.elapsed() < 900)
+        QCOMPARE(port()->baudRate(), 9600);
+    QTRY_COMPARE_WITH_TIMEOUT(port()->baudRate(), 115200, 3000);
+    QVERIFY2(sinceSend.elapsed() >= 950, qPrintable(QString::number(sinceSend.elapsed())));
+
+    // Polls and answers go on at the new rate.
+    m_device->setCfgRecord(0x06, QByteArray::fromHex(kTModeUserLocation));
+    select(17);
+    QTRY_COMPARE(w<QComboBox>("comboBoxCfgTModeMode")->currentIndex(), 2);
+}
+
+QTEST_MAIN(TestConfigureDevice)
+#include "tst_configuredevice.moc"

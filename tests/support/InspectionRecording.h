@@ -1,0 +1,62 @@
+#ifndef INSPECTIONRECORDING_H
+#define INSPECTIONRECORDING_H
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+
+// A generated recording for the message view: every NMEA sentence of its
+// tree and the KEOBIN messages whose pages exist, at 1 to 10 epochs a
+// second. KEOBIN payloads are written byte by byte at their documented
+// offsets, never through the parser's record structs, so a record whose
+// layout drifts from the protocol shows up as a wrong cell. Every message
+// made is listed with where it lies in the stream.
+//
+// Per epoch: GNGGA, GNGLL, one GNGSA per system (GPS, BDS, GLN by the system
+// id field, and Galileo, which has no page), GPGSV, GBGSV and GLGSV, GNRMC,
+// GNVTG, GNZDA, GNDHV, GNGST, then NAV-PV. On the first epoch of every
+// tenth second an ACK-ACK for CFG-MSG follows, on the first epoch of every
+// tenth second plus five an ACK-NACK naming NMEA DHV (0x4E 0x13).
+class InspectionRecording
+{
+public:
+    struct Message
+    {
+        QByteArray name; // "GGA", "GSA", "NAV-PV", "ACK-ACK", ...
+        int cls;         // KEOBIN class, 0x4E for the NMEA sentences
+        int id;          // sub id, or the receiver's NMEA sentence number
+        int constell;    // the GSA/GSV system (gnss_constellation), else -1
+        int epoch;
+        qsizetype offset; // in the whole stream
+        QByteArray bytes;
+    };
+
+    explicit InspectionRecording(int epochsPerSecond = 1,
+                                 const QDateTime &start = QDateTime(QDate(2026, 3, 14), QTime(8, 0),
+                                                                    Qt::UTC));
+
+    QByteArray nextEpoch();
+    QByteArray epochs(int n);
+    int epochCount() const { return m_epoch; }
+    const QList<Message> &messages() const { return m_messages; }
+    // The messages made of this name, in order.
+    QList<Message> messages(const QByteArray &name) const;
+
+    // The NAV-PV payload of an epoch (80 bytes) and the values it holds.
+    static QByteArray navPvPayload(int epoch, int epochsPerSecond);
+    static QByteArray ackPayload(int cls, int id);
+
+private:
+    void addSentence(QByteArray &out, const QByteArray &name, int id, int constell,
+                     const QByteArray &body);
+    void addFrame(QByteArray &out, const QByteArray &name, int cls, int id,
+                  const QByteArray &payload);
+
+    int m_rate;
+    QDateTime m_start;
+    int m_epoch = 0;
+    qsizetype m_size = 0;
+    QList<Message> m_messages;
+};
+
+#endif // INSPECTIONRECORDING_H
