@@ -239,9 +239,7 @@ void AGNSSView::onClientReadyRead()
     // Whatever comes after the reply was complete or rejected is not read.
     if (m_assembly.state() != AgnssReply::Waiting)
         return;
-    log(QStringLiteral("Received data(%1 bytes): \"%2\".")
-            .arg(chunk.size())
-            .arg(QString::fromUtf8(printableText(chunk.left(32)))));
+    log(agnss_chunk_line(chunk));
     qDebug() << "Received" << chunk.size() << "bytes";
 
     const AgnssReply::State state = m_assembly.take(chunk);

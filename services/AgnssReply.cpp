@@ -78,6 +78,10 @@ AgnssReply::State AgnssReply::take(const QByteArray &chunk)
                 return reject(QStringLiteral("no DataLength in the header"));
             return m_state;
         }
+        // The count is bounded, so the room for the whole reply is taken at
+        // once instead of growing it chunk by chunk.
+        if (m_countFinal && m_headerEnd >= 0)
+            m_buffer.reserve(m_headerEnd + m_announced + chunk.size());
     }
     if (dataSize() >= m_announced)
         m_state = Complete;

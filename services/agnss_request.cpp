@@ -1,5 +1,8 @@
 #include "agnss_request.h"
 
+#include <algorithm>
+#include <cstdio>
+
 const QString agnss_password_mask = QStringLiteral("******");
 
 namespace {
@@ -47,21 +50,49 @@ bool agnss_account_ok(const QString &text)
     return true;
 }
 
-QByteArray printableText(const QByteArray &bytes)
+namespace {
+
+// Writes the printable form of n bytes to out (room for 4 n) and returns its
+// length.
+int printableInto(const char *bytes, int n, char *out)
 {
     static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(bytes.size() * 4);
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
+    char *o = out;
+    for (int i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
         if (c >= 0x20 && c <= 0x7E) {
-            out += char(c);
+            *o++ = char(c);
         } else {
-            const char code[4] = {'[', hex[c >> 4], hex[c & 15], ']'};
-            out.append(code, 4);
+            *o++ = '[';
+            *o++ = hex[c >> 4];
+            *o++ = hex[c & 15];
+            *o++ = ']';
         }
     }
+    return int(o - out);
+}
+
+} // namespace
+
+QByteArray printableText(const QByteArray &bytes)
+{
+    QByteArray out(bytes.size() * 4, Qt::Uninitialized);
+    out.truncate(printableInto(bytes.constData(), int(bytes.size()), out.data()));
     return out;
+}
+
+QString agnss_chunk_line(const QByteArray &chunk)
+{
+    // Called for every chunk of a download: one allocation, no format string
+    // to parse.
+    constexpr int preview = 32;
+    char line[64 + 4 * preview];
+    int n = std::snprintf(line, 64, "Received data(%lld bytes): \"", qint64(chunk.size()));
+    n +=
+        printableInto(chunk.constData(), int(std::min<qsizetype>(chunk.size(), preview)), line + n);
+    line[n++] = '"';
+    line[n++] = '.';
+    return QString::fromLatin1(line, n);
 }
 
 QString agnss_saved_file_name(const QString &name, const QString &datatype)

@@ -34,6 +34,9 @@ bool agnss_account_ok(const QString &text);
 // Each printable ASCII byte as it is, every other byte as "[%02X]".
 QByteArray printableText(const QByteArray &bytes);
 
+// The log line of one chunk received, with a preview of its first 32 bytes.
+QString agnss_chunk_line(const QByteArray &chunk);
+
 // The aid data file name: name (or "aid_data" when empty), with the data
 // type's extension when the name holds no ".".
 QString agnss_saved_file_name(const QString &name, const QString &datatype);
