@@ -42,7 +42,7 @@ public:
     void loadAgnssSettings();
     void saveAgnssSettings();
     // The stepped sender, for a test that shortens its answer time-out.
-    KeobinSender &sender() { return m_sender; }
+    KeobinSender &aidSender() { return m_sender; }
 
     static constexpr int LogLines = 100000;
     static const QString defaultServer;

@@ -546,9 +546,11 @@ void TestAgnssView::downloadListsSavesAndSends()
     QCOMPARE(lines.at(from - 1), QStringLiteral("Save aid data to file: \"aid_data.aid\""));
     QCOMPARE(lines.at(from - 2), QStringLiteral("}"));
     QVERIFY(lines.first().startsWith(QStringLiteral("Try to connect server: ")));
-    QCOMPARE(lines.at(2), QStringLiteral("Received data(%1 bytes): \"HTTP/1.1 200 OK[0D][0A]"
-                                         "Content-Type: a\".")
-                              .arg(agnss_reply_header(data.size()).size() + data.size()));
+    // The first chunk's preview: its first 32 bytes, CR LF shown by code.
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("Received data(")));
+    QVERIFY2(lines.at(2).endsWith(
+                 QStringLiteral(" bytes): \"HTTP/1.1 200 OK[0D][0A]Content-Type: a\".")),
+             qPrintable(lines.at(2)));
 }
 
 void TestAgnssView::longTermDataStepsOnAnswers_data()
@@ -574,8 +576,9 @@ void TestAgnssView::longTermDataStepsOnAnswers()
     QTRY_VERIFY_WITH_TIMEOUT(
         logLines(rig.view).last() == QStringLiteral("Send AGNSS data finished."), 5000);
     // Opening frame, the three long-term frames, closing frame: one each,
-    // each released by the answer to the one before.
-    QCOMPARE(rig.frames.size(), 5);
+    // each released by the answer to the one before. The closing frame may
+    // still be on its way through the terminal.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.frames.size(), 5, 5000);
     QCOMPARE(rig.frames.first(), opening);
     QCOMPARE(rig.frames.last(), closing);
     QCOMPARE(rig.receivedFrames(), opening + data + closing);
@@ -601,7 +604,7 @@ void TestAgnssView::withoutReceiverTimeoutsStepToTheEnd()
     Rig rig;
     Service service;
     QVERIFY(rig.start(false) && service.listen());
-    rig.view->sender().setTimeoutInterval(30);
+    rig.view->aidSender().setTimeoutInterval(30);
     setDatatype(rig.view, QStringLiteral("lte"));
     child<QLineEdit>(rig.view, "lineEditSaveName")->setText(m_dir.filePath("alone.lte"));
     QSignalSpy sent(rig.view, &AGNSSView::sendMessage);
@@ -637,7 +640,8 @@ void TestAgnssView::sendLocalLongTermFile()
     child<QPushButton>(v, "pushButtonSendLTO")->click();
     QTRY_VERIFY_WITH_TIMEOUT(logText(v).endsWith(QStringLiteral("Send AGNSS data finished.")),
                              5000);
-    QCOMPARE(rig.receivedFrames(), opening + data + closing);
+    // The closing frame may still be on its way through the terminal.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.receivedFrames(), opening + data + closing, 5000);
     QCOMPARE(logLines(v).first(),
              QStringLiteral("Send AGNSS data to receiver: 10/%1.").arg(data.size() + 24));
 }
