@@ -175,11 +175,16 @@ int main(int argc, char **argv)
     AgnssListingBench listing;
     const QByteArray frames20k = frames(20000);
     const QByteArray frames40k = frames(40000);
+    // Alternated, best of several, so both sizes meet the same load.
     const auto clear = [&] { listing.clear(); };
-    const double list20 = bestSeconds(
-        5, [&] { listing.list(frames20k); }, clear);
-    const double list40 = bestSeconds(
-        5, [&] { listing.list(frames40k); }, clear);
+    double list20 = 1e9;
+    double list40 = 1e9;
+    for (int i = 0; i < 7; ++i) {
+        list20 = std::min(list20, bestSeconds(
+                                      1, [&] { listing.list(frames20k); }, clear));
+        list40 = std::min(list40, bestSeconds(
+                                      1, [&] { listing.list(frames40k); }, clear));
+    }
     std::printf("listing into the shown pane: 20,000 frames %.1f ms, 40,000 frames %.1f ms "
                 "(%.2fx), %d lines\n",
                 list20 * 1e3, list40 * 1e3, list40 / list20, listing.lines());

@@ -113,21 +113,13 @@ struct Rig
     bool start(bool withReceiver = true)
     {
         keobin_reader_clear(reader);
-        if (withReceiver) {
-            if (!pty.start())
-                return false;
-            QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
-        }
-        main = std::make_unique<MainWindow>();
-        main->resize(1200, 900);
-        main->show();
-        if (withReceiver) {
-            QToolButton *open = window_tool_button(
-                *main, QCoreApplication::translate("MainWindow", "Select serial port"));
-            if (!open)
-                return false;
-            open->click();
-            if (!main->serialPortObject()->isOpen() || !receiver.attachPty(pty.peerEnd()))
+        if (!withReceiver) {
+            main = std::make_unique<MainWindow>();
+            main->resize(1200, 900);
+            main->show();
+        } else {
+            if (!pty.start() || !window_on_serial_port(main, pty.appEnd()) ||
+                !receiver.attachPty(pty.peerEnd()))
                 return false;
             receiver.setResponder([this](SimulatedReceiver &r, const QByteArray &block) {
                 for (const char c : block) {
