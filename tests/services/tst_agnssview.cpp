@@ -6,6 +6,7 @@
 #include "AGNSSView.h"
 #include "MainWindow.h"
 #include "PtyPair.h"
+#include "RebootTestView.h"
 #include "SimulatedReceiver.h"
 #include "agnss_fixtures.h"
 #include "dialog_hooks.h"
@@ -638,28 +639,33 @@ void TestAgnssView::sendLocalLongTermFile()
              QStringLiteral("Send AGNSS data to receiver: 10/%1.").arg(data.size() + 24));
 }
 
+// The reboot test's download request reaches the view through the main
+// window's relay, only while the view is open.
 void TestAgnssView::relayActsOnlyWhileOpen()
 {
     Rig rig;
     Service service;
     QVERIFY(rig.start(false) && service.listen());
+    QMetaObject::invokeMethod(rig.main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 12));
+    auto *reboot = rig.main->findChild<RebootTestView *>();
+    QVERIFY(reboot);
     rig.view->parentWidget()->close();
     QTRY_VERIFY(!rig.main->findChild<AGNSSView *>());
     QSettings().setValue(QStringLiteral("AGnss/Port"), service.port());
 
-    // Closed: the reboot test's request opens nothing and connects nothing.
-    Q_EMIT rig.main->requestAGNSS();
+    // Closed: the request opens nothing and connects nothing.
+    Q_EMIT reboot->requestAGNSS();
     QVERIFY(!rig.main->findChild<AGNSSView *>());
 
     QVERIFY(rig.openView());
-    Q_EMIT rig.main->requestAGNSS();
+    Q_EMIT reboot->requestAGNSS();
     QTRY_VERIFY_WITH_TIMEOUT(!service.request.isEmpty(), 5000);
     QCOMPARE(service.connections, 1);
     QVERIFY(logText(rig.view).startsWith(QStringLiteral("Try to connect server: 127.0.0.1:")));
 
     rig.view->parentWidget()->close();
     QTRY_VERIFY(!rig.main->findChild<AGNSSView *>());
-    Q_EMIT rig.main->requestAGNSS();
+    Q_EMIT reboot->requestAGNSS();
     QTRY_VERIFY(service.clientClosed);
     QCOMPARE(service.connections, 1);
 }
