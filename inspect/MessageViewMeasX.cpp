@@ -156,10 +156,10 @@ void MessageView::drawSate(QPainter *painter, uchar gnssid, uchar svid, msate sv
                       QString::asprintf("%c%02d", gnssid == 0 ? 'G' : 'B', int(svid)));
 
     painter->setPen(Qt::black);
-    painter->drawText(QRectF(bar0), Qt::AlignHCenter | Qt::AlignTop,
+    painter->drawText(QRectF(bar0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
                       QString::asprintf("%d", int(sv0.cn0)));
     painter->setPen(Qt::white);
-    painter->drawText(QRectF(bar1), Qt::AlignHCenter | Qt::AlignTop,
+    painter->drawText(QRectF(bar1), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
                       QString::asprintf("%d", int(sv1.cn0)));
     painter->setPen(entry);
 }

@@ -7,6 +7,7 @@
 #include "gnss_clock.h"
 #include "view_row.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QTableWidget>
@@ -56,6 +57,13 @@ QString udec(unsigned v)
     return QString::asprintf("%u", v);
 }
 
+// The narrow columns' widths, widened where the view's font needs more room
+// for the column's usual text (a flag column: its icon and letter).
+int narrowWidth(const QFontMetrics &fm, int width, const char *sample)
+{
+    return std::max(width, fm.horizontalAdvance(QLatin1String(sample)) + 12);
+}
+
 // Header tables: the single row "Value" under the column header, with room
 // for both and no horizontal scroll bar.
 void fixHeaderTable(QTableWidget *table, int rowHeight)
@@ -88,6 +96,9 @@ void MessageView::setupRxmPages()
         QStringLiteral("Locktime"), QStringLiteral("PrMes"),
         QStringLiteral("CpMes"),    QStringLiteral("DoMes")};
     const int measXWidths[] = {60, 40, 60, 40, 30, 20, 20, 20, 60};
+    const char *const measXSamples[] = {"0(GPS)", "Svid", "Freqid", "CN0",     "0xFF",
+                                        "XXXY",   "XXXY", "XXXY",   "Locktime"};
+    const QFontMetrics fm(font());
     QTableWidget *const measXTables[2][2] = {
         {pages.tableWidgetRxmMeasX0, pages.tableWidgetRxmMeasXRaw0},
         {pages.tableWidgetRxmMeasX1, pages.tableWidgetRxmMeasXRaw1}};
@@ -97,7 +108,10 @@ void MessageView::setupRxmPages()
         QTableWidget *raw = measXTables[a][1];
         setupTable(raw, numberedLabels(MeasXRows), measXColumns, Qt::AlignHCenter);
         for (int c = 0; c < int(std::size(measXWidths)); ++c)
-            raw->setColumnWidth(c, measXWidths[c]);
+            raw->setColumnWidth(c, narrowWidth(fm, measXWidths[c], measXSamples[c]));
+        // Carrier phases reach nine integer digits.
+        for (int c = 9; c < 12; ++c)
+            raw->setColumnWidth(c, narrowWidth(fm, 120, "-123456789.123"));
         setPageWriter(a == 0 ? PageRxmMeasX0 : PageRxmMeasX1, [this, rxm, a, measXTables] {
             const RxmMeasX &m = rxm->measX[a];
             QTableWidget *header = measXTables[a][0];
@@ -147,8 +161,11 @@ void MessageView::setupRxmPages()
                 QStringLiteral("Svdt"), QStringLiteral("Svdf"), QStringLiteral("TropDelay"),
                 QStringLiteral("IonoDelay")},
                Qt::AlignHCenter);
-    pages.tableWidgetRxmSvPosRaw->setColumnWidth(0, 60);
-    pages.tableWidgetRxmSvPosRaw->setColumnWidth(1, 40);
+    pages.tableWidgetRxmSvPosRaw->setColumnWidth(0, narrowWidth(fm, 60, "0(GPS)"));
+    pages.tableWidgetRxmSvPosRaw->setColumnWidth(1, narrowWidth(fm, 40, "Svid"));
+    // Positions reach eight integer digits and a sign.
+    for (int c = 3; c < 6; ++c)
+        pages.tableWidgetRxmSvPosRaw->setColumnWidth(c, narrowWidth(fm, 120, "-12345678.123"));
     setPageWriter(PageRxmSvPos, [this, rxm] {
         const RxmSvPos &m = rxm->svPos;
         QTableWidget *header = pages.tableWidgetRxmSvPos;

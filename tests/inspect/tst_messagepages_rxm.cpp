@@ -1,5 +1,7 @@
 #include "InspectionRecording.h"
+#include "MainWindow.h"
 #include "MessageView.h"
+#include "appearance.h"
 #include "message_page_probe.h"
 
 #include <QMdiArea>
@@ -7,6 +9,8 @@
 #include <QPainter>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTranslator>
+#include <QTreeWidget>
 #include <QtEndian>
 #include <QtTest>
 #include <memory>
@@ -104,6 +108,8 @@ private Q_SLOTS:
     void comparisonIgnores();
     void slotsPastNumMeasAreNotStored();
 
+    void looksFinished();
+
 private:
     std::unique_ptr<MessagePageProbe> probe;
     const MessagePages &pages() const { return probe->view->pageWidgets(); }
@@ -168,8 +174,12 @@ void TestMessagePagesRxm::antennaPicksThePage()
     // The tables as set up: the header table's fixed height, the widths.
     QCOMPARE(header[filled]->height(), 2 * probe->view->tableRowHeight());
     QCOMPARE(header[filled]->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(raw[filled]->columnWidth(4), 30);
-    QCOMPARE(raw[filled]->columnWidth(9), 120);
+    // Widths as given, widened to the font's need.
+    QVERIFY(raw[filled]->columnWidth(4) >= 30);
+    QVERIFY(raw[filled]->columnWidth(0) >= 60);
+    QVERIFY(raw[filled]->columnWidth(0) >=
+            raw[filled]->fontMetrics().horizontalAdvance(QStringLiteral("0(GPS)")));
+    QVERIFY(raw[filled]->columnWidth(9) >= 120);
     QCOMPARE(raw[filled]->horizontalHeaderItem(7)->text(), QStringLiteral("Half cycle valid"));
     QCOMPARE(raw[filled]->item(0, 0)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
 }
@@ -291,7 +301,7 @@ void TestMessagePagesRxm::svPosIdentifiersAtTheRecordsEnd()
         QCOMPARE(probe->cell(raw, 0, c), row[c]);
     QCOMPARE(probe->cell(raw, 1, 1), QStringLiteral("6"));
     QCOMPARE(probe->cell(raw, 2, 1), QString());
-    QCOMPARE(raw->columnWidth(1), 40);
+    QVERIFY(raw->columnWidth(1) >= 40);
 }
 
 void TestMessagePagesRxm::sensorFormats_data()
@@ -461,7 +471,7 @@ void TestMessagePagesRxm::comparisonLabelsAndSummary()
     const QRectF right =
         QRect(QPoint(gps->width() - 5, 0), QPoint(gps->width() - 206, 19)).normalized();
     QCOMPARE(crop(img, right), reference(gps, img, right, "Ant0 vs Ant1:  1 -  1.",
-                                                        Qt::AlignRight | Qt::AlignVCenter));
+                                         Qt::AlignRight | Qt::AlignVCenter));
     const QImage bdsImg = bds->grab().toImage();
     const QRectF bdsFirst(5, bds->height() - 45 + 24, 40, 16);
     QCOMPARE(crop(bdsImg, bdsFirst), reference(bds, bdsImg, bdsFirst, "B09", flags));
@@ -557,6 +567,59 @@ void TestMessagePagesRxm::slotsPastNumMeasAreNotStored()
     for (int s = 0; s < MeasXSystems; ++s)
         shownAnywhere += measx_summarize(table, s).shown;
     QCOMPARE(shownAnywhere, 2);
+}
+
+// The generated recording in the window, page by page: the comparison with
+// both antennas, MEASX 0, SVPOS, the GPS ephemerides and subframes. With
+// ORBALYX_SCREENSHOT_DIR set (under Xvfb) each is saved in the theme and
+// language of ORBALYX_THEME and ORBALYX_LANGUAGE.
+void TestMessagePagesRxm::looksFinished()
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
+    static QTranslator translator;
+    QByteArray language = qgetenv("ORBALYX_LANGUAGE");
+    if (language.isEmpty())
+        language = "en";
+    if (!dir.isEmpty()) {
+        probe.reset();
+        QSettings settings;
+        const QByteArray theme = qgetenv("ORBALYX_THEME");
+        settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
+        settings.setValue(QStringLiteral("Language"), language.constData());
+        setupAppearance(translator);
+        probe = std::make_unique<MessagePageProbe>();
+    }
+    MainWindow *window = probe->rig->window;
+    window->resize(1400, 860);
+    window->findChild<QMdiArea *>()->activeSubWindow()->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    InspectionRecording recording(1);
+    const QByteArray stream = recording.epochs(12);
+    for (qsizetype at = 0; at < stream.size(); at += 4096) {
+        probe->rig->feed(stream.mid(at, 4096));
+        QCoreApplication::processEvents();
+    }
+    QTreeWidget *tree = probe->view->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    tree->expandAll();
+    const std::pair<const char *, const char *> shots[] = {
+        {"RXM > MEASX", "measx"},   {"RXM > MEASX > 0", "measx0"}, {"RXM > SVPOS", "svpos"},
+        {"RXM > SENSOR", "sensor"}, {"MSG > GPSEPH", "gpseph"},    {"MSG > SFGPS", "sfgps"},
+        {"MSG > GLNEPH", "glneph"}, {"MSG > GPSUTC", "gpsutc"}};
+    for (const auto &[path, name] : shots) {
+        probe->show(QString::fromLatin1(path));
+        QCoreApplication::processEvents();
+        const QImage img = window->grab().toImage();
+        if (!dir.isEmpty())
+            img.save(QDir(dir).filePath(
+                QStringLiteral("%1-%2-MessageView-%3.png")
+                    .arg(appTheme, QString::fromLatin1(language), QString::fromLatin1(name))));
+    }
+    // Six GPS satellites reported by either antenna, four better on one.
+    const measx_summary gps = measx_summarize(probe->view->measXTable(), 0);
+    QCOMPARE(gps.shown, 6);
+    QCOMPARE(gps.better0 + gps.better1, 4);
+    QCOMPARE(probe->cell(pages().tableWidgetMsgGpsEph, 25, 5), QStringLiteral("24"));
+    QCOMPARE(probe->cell(pages().tableWidgetMsgGpsEph, 25, 6), QString());
 }
 
 QTEST_MAIN(TestMessagePagesRxm)
