@@ -3,6 +3,7 @@
 
 #include "KeobinParser.h"
 #include "TableBatch.h"
+#include "cell_text.h"
 #include "gnss_clock.h"
 #include "view_row.h"
 
@@ -55,19 +56,15 @@ struct MsgPages : MessagePageState
     sv_page<msg_sfgln> glnSubframeCache = {};
 };
 
+// Short names: the cell lists below read like the field tables.
 QString u(unsigned v)
 {
-    return QString::asprintf("%u", v);
+    return cell_u(v);
 }
 
 QString d(int v)
 {
-    return QString::asprintf("%d", v);
-}
-
-QString word(uint32_t v)
-{
-    return QString::asprintf("0x%08X", v);
+    return cell_d(v);
 }
 
 // The cells of one record, one per row of its table, in row order.
@@ -100,7 +97,7 @@ QStringList cellsOf(const msg_sfgps &s)
 {
     QStringList cells = {u(s.Chn), u(s.SvId), u(s.SfId), d(s.FreqId)};
     for (const le_u32 &w : s.Subf)
-        cells.append(word(w));
+        cells.append(cell_word(w));
     return cells;
 }
 
@@ -108,7 +105,7 @@ QStringList cellsOf(const msg_sfgln &s)
 {
     QStringList cells = {u(s.Chn), u(s.SvId), u(s.SfId), d(s.FreqId)};
     for (const le_u32 &w : s.Subf)
-        cells.append(word(w));
+        cells.append(cell_word(w));
     return cells;
 }
 

@@ -4,6 +4,7 @@
 #include "KeobinParser.h"
 #include "RepaintThrottle.h"
 #include "TableBatch.h"
+#include "cell_text.h"
 #include "gnss_clock.h"
 #include "view_row.h"
 
@@ -44,17 +45,7 @@ struct RxmPages : MessagePageState
 
 QString f3(double v)
 {
-    return QString::asprintf("%.3f", v);
-}
-
-QString dec(int v)
-{
-    return QString::asprintf("%d", v);
-}
-
-QString udec(unsigned v)
-{
-    return QString::asprintf("%u", v);
+    return cell_f3(v);
 }
 
 // The narrow columns' widths, widened where the view's font needs more room
@@ -117,8 +108,8 @@ void MessageView::setupRxmPages()
             QTableWidget *header = measXTables[a][0];
             QTableWidget *raw = measXTables[a][1];
             TableBatch batch({header, raw});
-            const QString head[] = {f3(m.RcvTime), dec(m.WN), dec(m.LeapS), udec(m.NumMeas),
-                                    udec(m.RecStat)};
+            const QString head[] = {f3(m.RcvTime), cell_d(m.WN), cell_d(m.LeapS), cell_u(m.NumMeas),
+                                    cell_u(m.RecStat)};
             for (int c = 0; c < int(std::size(head)); ++c)
                 cellItem(header, 0, c)->setText(head[c]);
             for (int r = 0; r < MeasXRows; ++r) {
@@ -133,9 +124,9 @@ void MessageView::setupRxmPages()
                 }
                 const rxm_measx_meas &s = m.Meas[r];
                 cellItem(raw, r, 0)->setText(enumText(gnssShortNames, s.Gnssid));
-                cellItem(raw, r, 1)->setText(udec(s.Svid));
-                cellItem(raw, r, 2)->setText(udec(s.Freqid));
-                cellItem(raw, r, 3)->setText(udec(s.CN0));
+                cellItem(raw, r, 1)->setText(cell_u(s.Svid));
+                cellItem(raw, r, 2)->setText(cell_u(s.Freqid));
+                cellItem(raw, r, 3)->setText(cell_u(s.CN0));
                 cellItem(raw, r, 4)->setText(QString::asprintf("0x%X", unsigned(s.TrkStat)));
                 for (int bit = 0; bit < 3; ++bit) {
                     QTableWidgetItem *flag = cellItem(raw, r, 5 + bit);
@@ -143,7 +134,7 @@ void MessageView::setupRxmPages()
                     flag->setIcon(set ? rxm->valid : rxm->invalid);
                     flag->setText(set ? QStringLiteral("Y") : QStringLiteral("N"));
                 }
-                cellItem(raw, r, 8)->setText(udec(s.Locktime));
+                cellItem(raw, r, 8)->setText(cell_u(s.Locktime));
                 cellItem(raw, r, 9)->setText(f3(s.PrMes));
                 cellItem(raw, r, 10)->setText(f3(s.CpMes));
                 cellItem(raw, r, 11)->setText(f3(double(float(s.DoMes))));
@@ -172,8 +163,8 @@ void MessageView::setupRxmPages()
         QTableWidget *raw = pages.tableWidgetRxmSvPosRaw;
         TableBatch batch({header, raw});
         cellItem(header, 0, 0)->setText(f3(m.RcvTime));
-        cellItem(header, 0, 1)->setText(dec(m.WN));
-        cellItem(header, 0, 2)->setText(udec(m.NumMeas));
+        cellItem(header, 0, 1)->setText(cell_d(m.WN));
+        cellItem(header, 0, 2)->setText(cell_u(m.NumMeas));
         for (int r = 0; r < SvPosRows; ++r) {
             if (r >= m.NumMeas) {
                 for (int c = 0; c < 10; ++c)
@@ -182,8 +173,8 @@ void MessageView::setupRxmPages()
             }
             const rxm_svpos_sat &s = m.Sats[r];
             const QString cells[] = {enumText(gnssShortNames, s.Gnssid),
-                                     udec(s.Svid),
-                                     udec(s.GlnFreqid),
+                                     cell_u(s.Svid),
+                                     cell_u(s.GlnFreqid),
                                      f3(s.X),
                                      f3(s.Y),
                                      f3(s.Z),
@@ -214,19 +205,19 @@ void MessageView::setupRxmPages()
         TableBatch batch({header, raw});
         const QString head[] = {
             f3(m.RcvTow),
-            dec(m.WN),
-            dec(m.LeapS),
-            dec(m.NumMeas),
+            cell_d(m.WN),
+            cell_d(m.LeapS),
+            cell_d(m.NumMeas),
             QString::asprintf("0x%02X", unsigned(m.RecStat)),
             QString::asprintf("%s(%d)", m.TimeSrc == 0 ? "GPS" : "BDS", int(m.TimeSrc)),
-            dec(m.Rcvrld)};
+            cell_d(m.Rcvrld)};
         for (int c = 0; c < int(std::size(head)); ++c)
             cellItem(header, 0, c)->setText(head[c]);
         for (int r = 0; r < SensorRows; ++r) {
             const rxm_sensor_sample &s = m.Samples[r];
             const int values[] = {s.AccX, s.AccY, s.AccZ, s.GyroX, s.GyroY, s.GyroZ, s.Temp};
             for (int c = 0; c < int(std::size(values)); ++c)
-                cellItem(raw, r, c)->setText(r < m.NumMeas ? dec(values[c]) : QString());
+                cellItem(raw, r, c)->setText(r < m.NumMeas ? cell_d(values[c]) : QString());
         }
     });
 
