@@ -1,6 +1,8 @@
 #include "InspectionRecording.h"
 #include "MainWindow.h"
 #include "MessageView.h"
+#include "MonotonicTimer.h"
+#include "PaintCounter.h"
 #include "appearance.h"
 #include "message_page_probe.h"
 
@@ -107,6 +109,7 @@ private Q_SLOTS:
     void comparisonIgnores_data();
     void comparisonIgnores();
     void slotsPastNumMeasAreNotStored();
+    void comparisonRepaintIsThrottled();
 
     void looksFinished();
 
@@ -620,6 +623,42 @@ void TestMessagePagesRxm::looksFinished()
     QCOMPARE(gps.better0 + gps.better1, 4);
     QCOMPARE(probe->cell(pages().tableWidgetMsgGpsEph, 25, 5), QStringLiteral("24"));
     QCOMPARE(probe->cell(pages().tableWidgetMsgGpsEph, 25, 6), QString());
+}
+
+// MEASX messages arriving faster than 10 a second repaint the comparison at
+// most every 100 ms; while its page is hidden, not at all.
+void TestMessagePagesRxm::comparisonRepaintIsThrottled()
+{
+    QWidget *gps = pages().widgetMeasXGps;
+    grabComparison(gps);
+    QVERIFY(QTest::qWaitForWindowExposed(probe->rig->window));
+    QTest::qWait(50);
+    PaintCounter counter;
+    gps->installEventFilter(&counter);
+    // Five messages 15 ms apart, the events processed between them: a
+    // repaint per message would paint five times.
+    MonotonicTimer elapsed;
+    elapsed.restart();
+    for (int i = 0; i < 5; ++i) {
+        probe->send(Cls, IdMeasX, measX(i % 2, {{0, 5, 40 + i, 0x0F}}));
+        QTest::qWait(15);
+    }
+    if (elapsed.elapsed() < 90)
+        QCOMPARE(counter.count, 0);
+    QTRY_COMPARE(counter.count, 1);
+    QTest::qWait(150);
+    QCOMPARE(counter.count, 1);
+    probe->show("RXM > SVPOS");
+    QCoreApplication::processEvents();
+    counter.count = 0;
+    for (int i = 0; i < 3; ++i)
+        probe->send(Cls, IdMeasX, measX(0, {{0, 6, 40 + i, 0x0F}}));
+    QTest::qWait(250);
+    QCOMPARE(counter.count, 0);
+    // Turning to the page paints the latest state.
+    probe->show("RXM > MEASX");
+    QTRY_VERIFY(counter.count > 0);
+    QCOMPARE(int(probe->view->measXTable()[0][5][0].cn0), 42);
 }
 
 QTEST_MAIN(TestMessagePagesRxm)
