@@ -155,11 +155,18 @@ void MessageView::drawSate(QPainter *painter, uchar gnssid, uchar svid, msate sv
     painter->drawText(QRectF(0, 24, 2 * barw, 16), Qt::AlignCenter,
                       QString::asprintf("%c%02d", gnssid == 0 ? 'G' : 'B', int(svid)));
 
-    painter->setPen(Qt::black);
-    painter->drawText(QRectF(bar0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
-                      QString::asprintf("%d", int(sv0.cn0)));
-    painter->setPen(Qt::white);
-    painter->drawText(QRectF(bar1), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
-                      QString::asprintf("%d", int(sv1.cn0)));
+    // Unclipped, a bar's number shows above a short bar; an antenna that
+    // does not report the satellite has no bar and no number, which would
+    // otherwise stand over the difference box.
+    if (sv0.valid) {
+        painter->setPen(Qt::black);
+        painter->drawText(QRectF(bar0), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                          QString::asprintf("%d", int(sv0.cn0)));
+    }
+    if (sv1.valid) {
+        painter->setPen(Qt::white);
+        painter->drawText(QRectF(bar1), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                          QString::asprintf("%d", int(sv1.cn0)));
+    }
     painter->setPen(entry);
 }

@@ -8,7 +8,6 @@
 #include "gnss_clock.h"
 #include "view_row.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QTableWidget>
@@ -48,21 +47,6 @@ QString f3(double v)
     return cell_f3(v);
 }
 
-// The narrow columns' widths, widened where the view's font needs more room
-// for the column's usual text (a flag column: its icon and letter).
-int narrowWidth(const QFontMetrics &fm, int width, const char *sample)
-{
-    return std::max(width, fm.horizontalAdvance(QLatin1String(sample)) + 12);
-}
-
-// Header tables: the single row "Value" under the column header, with room
-// for both and no horizontal scroll bar.
-void fixHeaderTable(QTableWidget *table, int rowHeight)
-{
-    table->setFixedHeight(2 * rowHeight);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-}
-
 } // namespace
 
 void MessageView::setupRxmPages()
@@ -87,22 +71,33 @@ void MessageView::setupRxmPages()
         QStringLiteral("Locktime"), QStringLiteral("PrMes"),
         QStringLiteral("CpMes"),    QStringLiteral("DoMes")};
     const int measXWidths[] = {60, 40, 60, 40, 30, 20, 20, 20, 60};
-    const char *const measXSamples[] = {"0(GPS)", "Svid", "Freqid", "CN0",     "0xFF",
-                                        "XXXY",   "XXXY", "XXXY",   "Locktime"};
-    const QFontMetrics fm(font());
+    // The widest texts the columns take; carrier phases reach nine integer
+    // digits.
+    const QStringList measXSamples = {QStringLiteral("0(GPS)"),
+                                      QStringLiteral("64"),
+                                      QStringLiteral("255"),
+                                      QStringLiteral("255"),
+                                      QStringLiteral("0xFF"),
+                                      QStringLiteral("Y"),
+                                      QStringLiteral("Y"),
+                                      QStringLiteral("Y"),
+                                      QStringLiteral("65535"),
+                                      QStringLiteral("-123456789.123"),
+                                      QStringLiteral("-123456789.123"),
+                                      QStringLiteral("-12345.123")};
     QTableWidget *const measXTables[2][2] = {
         {pages.tableWidgetRxmMeasX0, pages.tableWidgetRxmMeasXRaw0},
         {pages.tableWidgetRxmMeasX1, pages.tableWidgetRxmMeasXRaw1}};
     for (int a = 0; a < 2; ++a) {
         setupTable(measXTables[a][0], value, measXHeader, Qt::AlignHCenter);
-        fixHeaderTable(measXTables[a][0], rowHeight);
+        fitOneRowTable(measXTables[a][0]);
         QTableWidget *raw = measXTables[a][1];
         setupTable(raw, numberedLabels(MeasXRows), measXColumns, Qt::AlignHCenter);
         for (int c = 0; c < int(std::size(measXWidths)); ++c)
-            raw->setColumnWidth(c, narrowWidth(fm, measXWidths[c], measXSamples[c]));
-        // Carrier phases reach nine integer digits.
-        for (int c = 9; c < 12; ++c)
-            raw->setColumnWidth(c, narrowWidth(fm, 120, "-123456789.123"));
+            raw->setColumnWidth(c, measXWidths[c]);
+        // The flag columns hold an icon before their letter.
+        for (int c = 5; c <= 7; ++c)
+            widenColumnsToFit(raw, measXSamples, c);
         setPageWriter(a == 0 ? PageRxmMeasX0 : PageRxmMeasX1, [this, rxm, a, measXTables] {
             const RxmMeasX &m = rxm->measX[a];
             QTableWidget *header = measXTables[a][0];
@@ -145,18 +140,20 @@ void MessageView::setupRxmPages()
     setupTable(pages.tableWidgetRxmSvPos, value,
                {QStringLiteral("RcvTime"), QStringLiteral("WN"), QStringLiteral("NumMeas")},
                Qt::AlignHCenter);
-    fixHeaderTable(pages.tableWidgetRxmSvPos, rowHeight);
+    fitOneRowTable(pages.tableWidgetRxmSvPos);
     setupTable(pages.tableWidgetRxmSvPosRaw, numberedLabels(SvPosRows),
                {QStringLiteral("Gnssid"), QStringLiteral("Svid"), QStringLiteral("GlnFreqid"),
                 QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
                 QStringLiteral("Svdt"), QStringLiteral("Svdf"), QStringLiteral("TropDelay"),
                 QStringLiteral("IonoDelay")},
                Qt::AlignHCenter);
-    pages.tableWidgetRxmSvPosRaw->setColumnWidth(0, narrowWidth(fm, 60, "0(GPS)"));
-    pages.tableWidgetRxmSvPosRaw->setColumnWidth(1, narrowWidth(fm, 40, "Svid"));
+    pages.tableWidgetRxmSvPosRaw->setColumnWidth(0, 60);
+    pages.tableWidgetRxmSvPosRaw->setColumnWidth(1, 40);
     // Positions reach eight integer digits and a sign.
-    for (int c = 3; c < 6; ++c)
-        pages.tableWidgetRxmSvPosRaw->setColumnWidth(c, narrowWidth(fm, 120, "-12345678.123"));
+    widenColumnsToFit(pages.tableWidgetRxmSvPosRaw,
+                      {QStringLiteral("0(GPS)"), QStringLiteral("64"), QStringLiteral("255"),
+                       QStringLiteral("-12345678.123"), QStringLiteral("-12345678.123"),
+                       QStringLiteral("-12345678.123")});
     setPageWriter(PageRxmSvPos, [this, rxm] {
         const RxmSvPos &m = rxm->svPos;
         QTableWidget *header = pages.tableWidgetRxmSvPos;
@@ -192,7 +189,7 @@ void MessageView::setupRxmPages()
                 QStringLiteral("NumMeas"), QStringLiteral("RecStat"), QStringLiteral("TimeSrc"),
                 QStringLiteral("Rcvrld")},
                Qt::AlignHCenter);
-    fixHeaderTable(pages.tableWidgetRxmSensor, rowHeight);
+    fitOneRowTable(pages.tableWidgetRxmSensor);
     setupTable(pages.tableWidgetRxmSensor_Sensors, numberedLabels(SensorRows),
                {QStringLiteral("AccX"), QStringLiteral("AccY"), QStringLiteral("AccZ"),
                 QStringLiteral("GyroX"), QStringLiteral("GyroY"), QStringLiteral("GyroZ"),

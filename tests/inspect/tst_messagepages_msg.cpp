@@ -1,5 +1,6 @@
+#include "ManualGnssClock.h"
 #include "MessageView.h"
-#include "message_page_probe.h"
+#include "message_page_rig.h"
 
 #include <QTableWidget>
 #include <QtEndian>
@@ -80,8 +81,12 @@ private Q_SLOTS:
     void utcLabelsPerSystem();
     void utcAndIonosphereValues();
 
+    void looksFinished_data();
+    void looksFinished();
+
 private:
-    std::unique_ptr<MessagePageProbe> probe;
+    std::unique_ptr<ManualGnssClock> clock;
+    std::unique_ptr<MessagePageRig> probe;
     const MessagePages &pages() const { return probe->view->pageWidgets(); }
     // The "Svid" row (or another) of the first n columns.
     QStringList row(QTableWidget *table, int r, int n) const;
@@ -90,21 +95,23 @@ private:
 
 void TestMessagePagesMsg::init()
 {
-    probe = std::make_unique<MessagePageProbe>();
+    clock = std::make_unique<ManualGnssClock>();
+    probe = std::make_unique<MessagePageRig>();
     QVERIFY(probe->view);
-    MessagePageProbe::setNow(T0);
+    ManualGnssClock::set(T0);
 }
 
 void TestMessagePagesMsg::cleanup()
 {
     probe.reset();
+    clock.reset();
 }
 
 QStringList TestMessagePagesMsg::row(QTableWidget *table, int r, int n) const
 {
     QStringList cells;
     for (int c = 0; c < n; ++c)
-        cells.append(probe->cell(table, r, c));
+        cells.append(MessagePageRig::text(table, r, c));
     return cells;
 }
 
@@ -115,7 +122,7 @@ int TestMessagePagesMsg::firstEmptyColumn(QTableWidget *table) const
     for (int c = 0; c < table->columnCount(); ++c) {
         bool empty = true;
         for (int r = 0; r < table->rowCount(); ++r)
-            empty = empty && probe->cell(table, r, c).isEmpty();
+            empty = empty && MessagePageRig::text(table, r, c).isEmpty();
         if (empty && first < 0)
             first = c;
         if (!empty && first >= 0)
@@ -133,7 +140,7 @@ void TestMessagePagesMsg::ephemerisColumnsInSatelliteOrder()
     const int svidRow = 25;
     QCOMPARE(t->verticalHeaderItem(svidRow)->text(), QStringLiteral("Svid"));
     for (int sv : {17, 3, 5}) {
-        MessagePageProbe::setNow(T0 + 50 * sv);
+        ManualGnssClock::set(T0 + 50 * sv);
         probe->send(Cls, 0x07, gpsEph(sv));
     }
     QCOMPARE(row(t, svidRow, 3), QStringList({"3", "5", "17"}));
@@ -147,13 +154,13 @@ void TestMessagePagesMsg::ephemerisEvictionAfterTenSeconds()
     QTableWidget *t = pages().tableWidgetMsgGpsEph;
     probe->send(Cls, 0x07, gpsEph(3));
     probe->send(Cls, 0x07, gpsEph(5));
-    MessagePageProbe::setNow(T0 + 5000);
+    ManualGnssClock::set(T0 + 5000);
     probe->send(Cls, 0x07, gpsEph(17));
     // Exactly 10 s is not yet more than 10 s.
-    MessagePageProbe::setNow(T0 + 10000);
+    ManualGnssClock::set(T0 + 10000);
     probe->send(Cls, 0x07, gpsEph(17));
     QCOMPARE(row(t, 25, 3), QStringList({"3", "5", "17"}));
-    MessagePageProbe::setNow(T0 + 10500);
+    ManualGnssClock::set(T0 + 10500);
     probe->send(Cls, 0x07, gpsEph(5));
     QCOMPARE(row(t, 25, 2), QStringList({"5", "17"}));
     QCOMPARE(firstEmptyColumn(t), 2);
@@ -188,13 +195,13 @@ void TestMessagePagesMsg::svidOutsideOneTo64StoresNothing()
     probe->show("MSG > GPSEPH");
     QTableWidget *t = pages().tableWidgetMsgGpsEph;
     probe->send(Cls, 0x07, gpsEph(3));
-    MessagePageProbe::setNow(T0 + 6000);
+    ManualGnssClock::set(T0 + 6000);
     probe->send(Cls, 0x07, gpsEph(64));
     probe->send(Cls, 0x07, gpsEph(svid));
     QCOMPARE(row(t, 25, 2), QStringList({"3", "64"}));
     QCOMPARE(firstEmptyColumn(t), 2);
     // Still ages and re-packs the others.
-    MessagePageProbe::setNow(T0 + 10001);
+    ManualGnssClock::set(T0 + 10001);
     probe->send(Cls, 0x07, gpsEph(svid));
     QVERIFY(probe->lit("MSG > GPSEPH"));
     QCOMPARE(row(t, 25, 1), QStringList({"64"}));
@@ -209,7 +216,7 @@ void TestMessagePagesMsg::clockSetBackClearsTheOthers()
     QCOMPARE(t->verticalHeaderItem(svidRow)->text(), QStringLiteral("Svid"));
     probe->send(Cls, 0x02, bdsEph(3));
     probe->send(Cls, 0x02, bdsEph(40));
-    MessagePageProbe::setNow(T0 - 10001);
+    ManualGnssClock::set(T0 - 10001);
     probe->send(Cls, 0x02, bdsEph(50));
     QCOMPARE(row(t, svidRow, 1), QStringList({"50"}));
     QCOMPARE(firstEmptyColumn(t), 1);
@@ -220,14 +227,14 @@ void TestMessagePagesMsg::systemsAreIndependent()
     probe->show("MSG > GPSEPH");
     probe->send(Cls, 0x07, gpsEph(3));
     probe->send(Cls, 0x08, glnEph(7));
-    MessagePageProbe::setNow(T0 + 20000);
+    ManualGnssClock::set(T0 + 20000);
     probe->send(Cls, 0x02, bdsEph(9));
     probe->send(Cls, 0x21, subframe(4, 10));
-    QCOMPARE(probe->cell(pages().tableWidgetMsgGpsEph, 25, 0), QStringLiteral("3"));
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetMsgGpsEph, 25, 0), QStringLiteral("3"));
     probe->show("MSG > GLNEPH");
-    QCOMPARE(probe->cell(pages().tableWidgetMsgGlnEph, 28, 0), QStringLiteral("7"));
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetMsgGlnEph, 28, 0), QStringLiteral("7"));
     probe->show("MSG > BDSEPH");
-    QCOMPARE(probe->cell(pages().tableWidgetMsgBdsEph, 26, 0), QStringLiteral("9"));
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetMsgBdsEph, 26, 0), QStringLiteral("9"));
 }
 
 void TestMessagePagesMsg::eachMessageMarksItsItem_data()
@@ -271,11 +278,11 @@ void TestMessagePagesMsg::ephemerisFormats()
     probe->send(Cls, 0x07, gps);
     QTableWidget *g = pages().tableWidgetMsgGpsEph;
     QCOMPARE(g->verticalHeaderItem(20)->text(), QStringLiteral("Af2"));
-    QCOMPARE(probe->cell(g, 20, 0), QStringLiteral("-1"));
+    QCOMPARE(MessagePageRig::text(g, 20, 0), QStringLiteral("-1"));
     QCOMPARE(g->verticalHeaderItem(23)->text(), QStringLiteral("Ura"));
-    QCOMPARE(probe->cell(g, 23, 0), QStringLiteral("255"));
-    QCOMPARE(probe->cell(g, 9, 0), QStringLiteral("-2"));     // Cuc, 16-bit
-    QCOMPARE(probe->cell(g, 15, 0), QStringLiteral("65535")); // Toe
+    QCOMPARE(MessagePageRig::text(g, 23, 0), QStringLiteral("255"));
+    QCOMPARE(MessagePageRig::text(g, 9, 0), QStringLiteral("-2"));     // Cuc, 16-bit
+    QCOMPARE(MessagePageRig::text(g, 15, 0), QStringLiteral("65535")); // Toe
 
     QByteArray bds = bdsEph(2);
     put<quint32>(bds, 60, 0xFFFFFFFFu); // Toe
@@ -285,10 +292,10 @@ void TestMessagePagesMsg::ephemerisFormats()
     probe->send(Cls, 0x02, bds);
     QTableWidget *b = pages().tableWidgetMsgBdsEph;
     QCOMPARE(b->verticalHeaderItem(15)->text(), QStringLiteral("Toe"));
-    QCOMPARE(probe->cell(b, 15, 0), QStringLiteral("4294967295"));
-    QCOMPARE(probe->cell(b, 9, 0), QStringLiteral("-70000"));
+    QCOMPARE(MessagePageRig::text(b, 15, 0), QStringLiteral("4294967295"));
+    QCOMPARE(MessagePageRig::text(b, 9, 0), QStringLiteral("-70000"));
     QCOMPARE(b->verticalHeaderItem(23)->text(), QStringLiteral("Iode"));
-    QCOMPARE(probe->cell(b, 23, 0), QStringLiteral("9"));
+    QCOMPARE(MessagePageRig::text(b, 23, 0), QStringLiteral("9"));
 
     QByteArray gln = glnEph(2);
     gln[46] = char(0x80); // Ddx
@@ -297,8 +304,8 @@ void TestMessagePagesMsg::ephemerisFormats()
     probe->send(Cls, 0x08, gln);
     QTableWidget *n = pages().tableWidgetMsgGlnEph;
     QCOMPARE(n->verticalHeaderItem(12)->text(), QStringLiteral("Ddx"));
-    QCOMPARE(probe->cell(n, 12, 0), QStringLiteral("-128"));
-    QCOMPARE(probe->cell(n, 10, 0), QStringLiteral("40000")); // Tk
+    QCOMPARE(MessagePageRig::text(n, 12, 0), QStringLiteral("-128"));
+    QCOMPARE(MessagePageRig::text(n, 10, 0), QStringLiteral("40000")); // Tk
 }
 
 void TestMessagePagesMsg::ephemerisTablesShape()
@@ -338,9 +345,9 @@ void TestMessagePagesMsg::offScreenPageShowsItsCacheWhenShown()
     probe->show("MSG > GPSUTC");
     probe->send(Cls, 0x07, gpsEph(3));
     probe->send(Cls, 0x07, gpsEph(5));
-    MessagePageProbe::setNow(T0 + 10500);
+    ManualGnssClock::set(T0 + 10500);
     probe->send(Cls, 0x07, gpsEph(9));
-    QCOMPARE(probe->cell(pages().tableWidgetMsgGpsEph, 25, 0), QString());
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetMsgGpsEph, 25, 0), QString());
     probe->show("MSG > GPSEPH");
     QCOMPARE(row(pages().tableWidgetMsgGpsEph, 25, 1), QStringList({"9"}));
     QCOMPARE(firstEmptyColumn(pages().tableWidgetMsgGpsEph), 1);
@@ -353,31 +360,31 @@ void TestMessagePagesMsg::subframeColumnsAndTwoSecondLimit()
     probe->show("MSG > SFGPS");
     QTableWidget *t = pages().tableWidgetMsgSfGps;
     probe->send(Cls, 0x20, subframe(12, 10));
-    MessagePageProbe::setNow(T0 + 500);
+    ManualGnssClock::set(T0 + 500);
     probe->send(Cls, 0x20, subframe(7, 10));
     QCOMPARE(row(t, 1, 2), QStringList({"7", "12"}));
     // 1999 ms is kept, 2000 ms is not.
-    MessagePageProbe::setNow(T0 + 1999);
+    ManualGnssClock::set(T0 + 1999);
     probe->send(Cls, 0x20, subframe(7, 10));
     QCOMPARE(row(t, 1, 2), QStringList({"7", "12"}));
-    MessagePageProbe::setNow(T0 + 2500);
+    ManualGnssClock::set(T0 + 2500);
     probe->send(Cls, 0x20, subframe(7, 10));
     QCOMPARE(row(t, 1, 1), QStringList({"7"}));
     QCOMPARE(firstEmptyColumn(t), 1);
     // 2.5 s after satellite 7's last one, satellite 12 takes column 1 alone.
-    MessagePageProbe::setNow(T0 + 5000);
+    ManualGnssClock::set(T0 + 5000);
     probe->send(Cls, 0x20, subframe(12, 10));
     QCOMPARE(row(t, 1, 1), QStringList({"12"}));
     QCOMPARE(firstEmptyColumn(t), 1);
     // A GPS subframe never touches the BDS or GLONASS pages.
     probe->send(Cls, 0x21, subframe(30, 10));
     probe->send(Cls, 0x22, subframe(2, 3));
-    MessagePageProbe::setNow(T0 + 9000);
+    ManualGnssClock::set(T0 + 9000);
     probe->send(Cls, 0x20, subframe(1, 10));
     probe->show("MSG > SFBDS");
-    QCOMPARE(probe->cell(pages().tableWidgetMsgSfBds, 1, 0), QStringLiteral("30"));
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetMsgSfBds, 1, 0), QStringLiteral("30"));
     probe->show("MSG > SFGLN");
-    QCOMPARE(probe->cell(pages().tableWidgetMsgSfGln, 1, 0), QStringLiteral("2"));
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetMsgSfGln, 1, 0), QStringLiteral("2"));
 }
 
 void TestMessagePagesMsg::subframeWordsAndFrequency_data()
@@ -407,12 +414,12 @@ void TestMessagePagesMsg::subframeWordsAndFrequency()
         put<quint32>(p, 8, 0xABCDEF01u);
     probe->send(Cls, id, p);
     QCOMPARE(row(t, 0, 1), QStringList({"4"}));
-    QCOMPARE(probe->cell(t, 1, 0), QStringLiteral("9"));
-    QCOMPARE(probe->cell(t, 2, 0), QStringLiteral("3"));
-    QCOMPARE(probe->cell(t, 3, 0), freq);
-    QCOMPARE(probe->cell(t, 4, 0), QStringLiteral("0x0000008B"));
-    QCOMPARE(probe->cell(t, 5, 0), QStringLiteral("0xABCDEF01"));
-    QCOMPARE(probe->cell(t, 3 + words, 0), QStringLiteral("0xFFFFFFFF"));
+    QCOMPARE(MessagePageRig::text(t, 1, 0), QStringLiteral("9"));
+    QCOMPARE(MessagePageRig::text(t, 2, 0), QStringLiteral("3"));
+    QCOMPARE(MessagePageRig::text(t, 3, 0), freq);
+    QCOMPARE(MessagePageRig::text(t, 4, 0), QStringLiteral("0x0000008B"));
+    QCOMPARE(MessagePageRig::text(t, 5, 0), QStringLiteral("0xABCDEF01"));
+    QCOMPARE(MessagePageRig::text(t, 3 + words, 0), QStringLiteral("0xFFFFFFFF"));
 }
 
 // --------------------------------------------------------- UTC, ionosphere
@@ -455,12 +462,12 @@ void TestMessagePagesMsg::utcAndIonosphereValues()
     probe->show("MSG > GPSUTC");
     probe->send(Cls, 0x05, utc);
     for (int r = 0; r < 9; ++r)
-        QCOMPARE(probe->cell(pages().tableWidgetMsgGpsUtc, r, 0), values[r]);
+        QCOMPARE(MessagePageRig::text(pages().tableWidgetMsgGpsUtc, r, 0), values[r]);
     probe->show("MSG > BDSUTC");
-    QCOMPARE(probe->cell(pages().tableWidgetMsgBdsUtc, 0, 0), QString());
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetMsgBdsUtc, 0, 0), QString());
     probe->send(Cls, 0x00, utc);
     for (int r = 0; r < 9; ++r)
-        QCOMPARE(probe->cell(pages().tableWidgetMsgBdsUtc, r, 0), values[r]);
+        QCOMPARE(MessagePageRig::text(pages().tableWidgetMsgBdsUtc, r, 0), values[r]);
 
     QByteArray ion(16, '\0');
     ion[4] = 3;
@@ -470,11 +477,42 @@ void TestMessagePagesMsg::utcAndIonosphereValues()
     probe->show("MSG > BDSION");
     probe->send(Cls, 0x01, ion);
     QTableWidget *t = pages().tableWidgetMsgBdsIon;
-    QCOMPARE(probe->cell(t, 0, 0), QStringLiteral("3"));
-    QCOMPARE(probe->cell(t, 1, 0), QStringLiteral("-1"));
-    QCOMPARE(probe->cell(t, 7, 0), QStringLiteral("-128"));
-    QCOMPARE(probe->cell(t, 8, 0), QStringLiteral("255"));
-    QCOMPARE(probe->cell(pages().tableWidgetMsgGpsIon, 1, 0), QString());
+    QCOMPARE(MessagePageRig::text(t, 0, 0), QStringLiteral("3"));
+    QCOMPARE(MessagePageRig::text(t, 1, 0), QStringLiteral("-1"));
+    QCOMPARE(MessagePageRig::text(t, 7, 0), QStringLiteral("-128"));
+    QCOMPARE(MessagePageRig::text(t, 8, 0), QStringLiteral("255"));
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetMsgGpsIon, 1, 0), QString());
+}
+
+void TestMessagePagesMsg::looksFinished_data()
+{
+    MessagePageRig::addLooksFinishedColumns();
+    QTest::newRow("GPSEPH") << "MSG > GPSEPH"
+                            << "MsgGpsEph" << QByteArray("tableWidgetMsgGpsEph") << 27;
+    QTest::newRow("BDSEPH") << "MSG > BDSEPH"
+                            << "MsgBdsEph" << QByteArray("tableWidgetMsgBdsEph") << 28;
+    QTest::newRow("GLNEPH") << "MSG > GLNEPH"
+                            << "MsgGlnEph" << QByteArray("tableWidgetMsgGlnEph") << 31;
+    QTest::newRow("SFGPS") << "MSG > SFGPS"
+                           << "MsgSfGps" << QByteArray("tableWidgetMsgSfGps") << 14;
+    QTest::newRow("SFGLN") << "MSG > SFGLN"
+                           << "MsgSfGln" << QByteArray("tableWidgetMsgSfGln") << 7;
+    QTest::newRow("GPSUTC") << "MSG > GPSUTC"
+                            << "MsgGpsUtc" << QByteArray("tableWidgetMsgGpsUtc") << 9;
+    QTest::newRow("BDSION") << "MSG > BDSION"
+                            << "MsgBdsIon" << QByteArray("tableWidgetMsgBdsIon") << 9;
+}
+
+// The pages after the generated recording (ephemeris burst at second 11,
+// subframes every second); under Xvfb with ORBALYX_SCREENSHOT_DIR they are
+// saved for a look.
+void TestMessagePagesMsg::looksFinished()
+{
+    probe.reset();
+    clock.reset();
+    QString fault;
+    probe = MessagePageRig::runLooksFinished(fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TestMessagePagesMsg)

@@ -1,10 +1,11 @@
 #include "InspectionRecording.h"
 #include "MainWindow.h"
+#include "ManualGnssClock.h"
 #include "MessageView.h"
 #include "MonotonicTimer.h"
 #include "PaintCounter.h"
 #include "appearance.h"
-#include "message_page_probe.h"
+#include "message_page_rig.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -111,10 +112,13 @@ private Q_SLOTS:
     void slotsPastNumMeasAreNotStored();
     void comparisonRepaintIsThrottled();
 
+    void looksFinished_data();
     void looksFinished();
+    void recordingFillsTheComparison();
 
 private:
-    std::unique_ptr<MessagePageProbe> probe;
+    std::unique_ptr<ManualGnssClock> clock;
+    std::unique_ptr<MessagePageRig> probe;
     const MessagePages &pages() const { return probe->view->pageWidgets(); }
     QImage grabComparison(QWidget *widget);
     QImage reference(QWidget *widget, const QImage &grab, const QRectF &rect, const QString &text,
@@ -129,13 +133,15 @@ void TestMessagePagesRxm::initTestCase()
 
 void TestMessagePagesRxm::init()
 {
-    probe = std::make_unique<MessagePageProbe>();
+    clock = std::make_unique<ManualGnssClock>();
+    probe = std::make_unique<MessagePageRig>();
     QVERIFY(probe->view);
 }
 
 void TestMessagePagesRxm::cleanup()
 {
     probe.reset();
+    clock.reset();
 }
 
 // ------------------------------------------------------------ RXM tables
@@ -163,22 +169,21 @@ void TestMessagePagesRxm::antennaPicksThePage()
     const int other = 1 - filled;
     QVERIFY(probe->lit(path[filled]));
     QVERIFY(!probe->lit(path[other]));
-    QCOMPARE(probe->cell(header[filled], 0, 0), QStringLiteral("345600.125"));
-    QCOMPARE(probe->cell(header[filled], 0, 1), QStringLiteral("2410"));
-    QCOMPARE(probe->cell(header[filled], 0, 2), QStringLiteral("-18"));
-    QCOMPARE(probe->cell(header[filled], 0, 3), QStringLiteral("1"));
-    QCOMPARE(probe->cell(header[filled], 0, 4), QStringLiteral("5"));
+    QCOMPARE(MessagePageRig::text(header[filled], 0, 0), QStringLiteral("345600.125"));
+    QCOMPARE(MessagePageRig::text(header[filled], 0, 1), QStringLiteral("2410"));
+    QCOMPARE(MessagePageRig::text(header[filled], 0, 2), QStringLiteral("-18"));
+    QCOMPARE(MessagePageRig::text(header[filled], 0, 3), QStringLiteral("1"));
+    QCOMPARE(MessagePageRig::text(header[filled], 0, 4), QStringLiteral("5"));
     const QStringList row = {"0(GPS)", "5", "3",   "40",           "0xF",       "Y",
                              "Y",      "Y", "700", "21000000.500", "-1234.250", "12.500"};
     for (int c = 0; c < row.size(); ++c)
-        QCOMPARE(probe->cell(raw[filled], 0, c), row[c]);
-    QCOMPARE(probe->cell(header[other], 0, 0), QString());
-    QCOMPARE(probe->cell(raw[other], 0, 1), QString());
-    // The tables as set up: the header table's fixed height, the widths.
-    QCOMPARE(header[filled]->height(), 2 * probe->view->tableRowHeight());
-    QCOMPARE(header[filled]->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    // Widths as given, widened to the font's need.
-    QVERIFY(raw[filled]->columnWidth(4) >= 30);
+        QCOMPARE(MessagePageRig::text(raw[filled], 0, c), row[c]);
+    QCOMPARE(MessagePageRig::text(header[other], 0, 0), QString());
+    QCOMPARE(MessagePageRig::text(raw[other], 0, 1), QString());
+    // The tables as set up: the header table shows its row whole, the
+    // narrow columns as given unless the font needs more.
+    QVERIFY(MessagePageRig::fitsOneRow(header[filled], probe->view->tableRowHeight()));
+    QVERIFY(raw[filled]->columnWidth(1) >= 40);
     QVERIFY(raw[filled]->columnWidth(0) >= 60);
     QVERIFY(raw[filled]->columnWidth(0) >=
             raw[filled]->fontMetrics().horizontalAdvance(QStringLiteral("0(GPS)")));
@@ -211,12 +216,12 @@ void TestMessagePagesRxm::measurementRowsFollowNumMeas()
     probe->send(Cls, IdMeasX, measX(0, list, numMeas));
     QTableWidget *raw = pages().tableWidgetRxmMeasXRaw0;
     QCOMPARE(raw->rowCount(), 32);
-    QCOMPARE(probe->cell(pages().tableWidgetRxmMeasX0, 0, 3), QString::number(numMeas));
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetRxmMeasX0, 0, 3), QString::number(numMeas));
     for (int r = 0; r < 32; ++r) {
         const bool filled = r < filledRows;
-        QCOMPARE(probe->cell(raw, r, 1), filled ? QString::number(r + 1) : QString());
+        QCOMPARE(MessagePageRig::text(raw, r, 1), filled ? QString::number(r + 1) : QString());
         for (int c = 5; c <= 7; ++c) {
-            QCOMPARE(probe->cell(raw, r, c), filled ? QStringLiteral("Y") : QString());
+            QCOMPARE(MessagePageRig::text(raw, r, c), filled ? QStringLiteral("Y") : QString());
             QCOMPARE(raw->item(r, c)->icon().isNull(), !filled);
         }
     }
@@ -243,13 +248,13 @@ void TestMessagePagesRxm::trackingFlags()
     probe->show("RXM > MEASX > 1");
     probe->send(Cls, IdMeasX, measX(1, {{1, 7, 33, trkStat}}));
     QTableWidget *raw = pages().tableWidgetRxmMeasXRaw1;
-    QCOMPARE(probe->cell(raw, 0, 4), text);
+    QCOMPARE(MessagePageRig::text(raw, 0, 4), text);
     const QImage valid = iconImage(":/gfx/valid.png");
     const QImage invalid = iconImage(":/gfx/invalid.png");
     QVERIFY(valid != invalid);
     for (int bit = 0; bit < 3; ++bit) {
         const bool set = flags[bit] == QLatin1Char('Y');
-        QCOMPARE(probe->cell(raw, 0, 5 + bit), QString(flags[bit]));
+        QCOMPARE(MessagePageRig::text(raw, 0, 5 + bit), QString(flags[bit]));
         QCOMPARE(iconOf(raw->item(0, 5 + bit)), set ? valid : invalid);
     }
 }
@@ -268,7 +273,7 @@ void TestMessagePagesRxm::systemNames()
     QFETCH(QString, text);
     probe->show("RXM > MEASX > 0");
     probe->send(Cls, IdMeasX, measX(0, {{gnssid, 9, 33, 0x0F}}));
-    QCOMPARE(probe->cell(pages().tableWidgetRxmMeasXRaw0, 0, 0), text);
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetRxmMeasXRaw0, 0, 0), text);
 }
 
 void TestMessagePagesRxm::svPosIdentifiersAtTheRecordsEnd()
@@ -294,16 +299,16 @@ void TestMessagePagesRxm::svPosIdentifiersAtTheRecordsEnd()
     probe->send(Cls, IdSvPos, p);
     QVERIFY(probe->lit("RXM > SVPOS"));
     QTableWidget *header = pages().tableWidgetRxmSvPos;
-    QCOMPARE(probe->cell(header, 0, 0), QStringLiteral("1.500"));
-    QCOMPARE(probe->cell(header, 0, 1), QStringLiteral("-2"));
-    QCOMPARE(probe->cell(header, 0, 2), QStringLiteral("2"));
+    QCOMPARE(MessagePageRig::text(header, 0, 0), QStringLiteral("1.500"));
+    QCOMPARE(MessagePageRig::text(header, 0, 1), QStringLiteral("-2"));
+    QCOMPARE(MessagePageRig::text(header, 0, 2), QStringLiteral("2"));
     const QStringList row = {"1(BDS)",       "5",     "0",      "-12345.679", "0.001",
                              "10000000.000", "0.250", "-0.500", "2.375",      "3.000"};
     QTableWidget *raw = pages().tableWidgetRxmSvPosRaw;
     for (int c = 0; c < row.size(); ++c)
-        QCOMPARE(probe->cell(raw, 0, c), row[c]);
-    QCOMPARE(probe->cell(raw, 1, 1), QStringLiteral("6"));
-    QCOMPARE(probe->cell(raw, 2, 1), QString());
+        QCOMPARE(MessagePageRig::text(raw, 0, c), row[c]);
+    QCOMPARE(MessagePageRig::text(raw, 1, 1), QStringLiteral("6"));
+    QCOMPARE(MessagePageRig::text(raw, 2, 1), QString());
     QVERIFY(raw->columnWidth(1) >= 40);
 }
 
@@ -336,17 +341,17 @@ void TestMessagePagesRxm::sensorFormats()
     QTableWidget *header = pages().tableWidgetRxmSensor;
     const QStringList head = {"86400.250", "2410", "18", "2", "0x05", text, "3"};
     for (int c = 0; c < head.size(); ++c)
-        QCOMPARE(probe->cell(header, 0, c), head[c]);
+        QCOMPARE(MessagePageRig::text(header, 0, c), head[c]);
     QTableWidget *raw = pages().tableWidgetRxmSensor_Sensors;
     QCOMPARE(raw->rowCount(), 64);
-    QCOMPARE(probe->cell(raw, 0, 0), QStringLiteral("-1"));
-    QCOMPARE(probe->cell(raw, 0, 6), QStringLiteral("2650"));
-    QCOMPARE(probe->cell(raw, 1, 5), QStringLiteral("-32768"));
-    QCOMPARE(probe->cell(raw, 2, 0), QString());
+    QCOMPARE(MessagePageRig::text(raw, 0, 0), QStringLiteral("-1"));
+    QCOMPARE(MessagePageRig::text(raw, 0, 6), QStringLiteral("2650"));
+    QCOMPARE(MessagePageRig::text(raw, 1, 5), QStringLiteral("-32768"));
+    QCOMPARE(MessagePageRig::text(raw, 2, 0), QString());
     // The MEASX header shows its RecStat in decimal.
     probe->show("RXM > MEASX > 0");
     probe->send(Cls, IdMeasX, measX(0, {}, 0, 5));
-    QCOMPARE(probe->cell(pages().tableWidgetRxmMeasX0, 0, 4), QStringLiteral("5"));
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetRxmMeasX0, 0, 4), QStringLiteral("5"));
 }
 
 // The page keeps each antenna's latest message while another page is on
@@ -357,12 +362,12 @@ void TestMessagePagesRxm::pageOffScreenIsWrittenWhenShown()
     probe->send(Cls, IdMeasX, measX(0, {{0, 5, 40, 0x0F}}));
     probe->send(Cls, IdMeasX, measX(1, {{0, 8, 41, 0x0F}}));
     probe->send(Cls, IdMeasX, measX(0, {{0, 6, 42, 0x0F}}));
-    QCOMPARE(probe->cell(pages().tableWidgetRxmMeasXRaw0, 0, 1), QString());
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetRxmMeasXRaw0, 0, 1), QString());
     probe->show("RXM > MEASX > 0");
-    QCOMPARE(probe->cell(pages().tableWidgetRxmMeasXRaw0, 0, 1), QStringLiteral("6"));
-    QCOMPARE(probe->cell(pages().tableWidgetRxmMeasXRaw1, 0, 1), QString());
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetRxmMeasXRaw0, 0, 1), QStringLiteral("6"));
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetRxmMeasXRaw1, 0, 1), QString());
     probe->show("RXM > MEASX > 1");
-    QCOMPARE(probe->cell(pages().tableWidgetRxmMeasXRaw1, 0, 1), QStringLiteral("8"));
+    QCOMPARE(MessagePageRig::text(pages().tableWidgetRxmMeasXRaw1, 0, 1), QStringLiteral("8"));
 }
 
 // ------------------------------------------------------------ comparison
@@ -371,8 +376,8 @@ void TestMessagePagesRxm::pageOffScreenIsWrittenWhenShown()
 QImage TestMessagePagesRxm::grabComparison(QWidget *widget)
 {
     probe->show("RXM > MEASX");
-    probe->rig->window->resize(1400, 900);
-    probe->rig->window->findChild<QMdiArea *>()->activeSubWindow()->showMaximized();
+    probe->rig.window->resize(1400, 900);
+    probe->rig.window->findChild<QMdiArea *>()->activeSubWindow()->showMaximized();
     QCoreApplication::processEvents();
     return widget->grab().toImage();
 }
@@ -488,19 +493,19 @@ void TestMessagePagesRxm::comparisonLabelsAndSummary()
 void TestMessagePagesRxm::comparisonExpiresAfterThreeSeconds()
 {
     const qint64 t0 = 1700000000000;
-    MessagePageProbe::setNow(t0);
+    ManualGnssClock::set(t0);
     probe->send(Cls, IdMeasX, measX(0, {{0, 5, 40, 0x0F}, {1, 9, 35, 0x0F}}));
     probe->send(Cls, IdMeasX, measX(1, {{0, 5, 44, 0x0F}}));
     const measx_sates &table = probe->view->measXTable();
     QCOMPARE(int(table[0][4][1].cn0), 44);
     QCOMPARE(table[0][4][1].time, t0 / 1000);
     // Two whole seconds later both antennas' entries stay.
-    MessagePageProbe::setNow(t0 + 2999);
+    ManualGnssClock::set(t0 + 2999);
     probe->send(Cls, IdMeasX, measX(0, {{0, 5, 41, 0x0F}}));
     QCOMPARE(int(table[0][4][1].valid), 1);
     QCOMPARE(int(table[1][8][0].valid), 1);
     // At the third, antenna 1's report of G05 and B09 are gone.
-    MessagePageProbe::setNow(t0 + 3000);
+    ManualGnssClock::set(t0 + 3000);
     probe->send(Cls, IdMeasX, measX(0, {{0, 5, 42, 0x0F}}));
     QCOMPARE(int(table[0][4][0].cn0), 42);
     QCOMPARE(int(table[0][4][1].valid), 0);
@@ -508,10 +513,10 @@ void TestMessagePagesRxm::comparisonExpiresAfterThreeSeconds()
     QCOMPARE(int(table[1][8][0].valid), 0);
     QCOMPARE(measx_summarize(table, 1).shown, 0);
     // No message, no expiry.
-    MessagePageProbe::setNow(t0 + 60000);
+    ManualGnssClock::set(t0 + 60000);
     QCOMPARE(int(table[0][4][0].valid), 1);
     // A clock set back empties every entry at the next message.
-    MessagePageProbe::setNow(t0 - 10000);
+    ManualGnssClock::set(t0 - 10000);
     probe->send(Cls, IdMeasX, measX(1, {{0, 7, 30, 0x0F}}));
     QCOMPARE(int(table[0][4][0].valid), 0);
     QCOMPARE(int(table[0][6][1].valid), 1);
@@ -572,57 +577,44 @@ void TestMessagePagesRxm::slotsPastNumMeasAreNotStored()
     QCOMPARE(shownAnywhere, 2);
 }
 
-// The generated recording in the window, page by page: the comparison with
-// both antennas, MEASX 0, SVPOS, the GPS ephemerides and subframes. With
-// ORBALYX_SCREENSHOT_DIR set (under Xvfb) each is saved in the theme and
-// language of ORBALYX_THEME and ORBALYX_LANGUAGE.
+void TestMessagePagesRxm::looksFinished_data()
+{
+    MessagePageRig::addLooksFinishedColumns();
+    // The comparison page has no table; its antenna pages stay unwritten.
+    QTest::newRow("MEASX") << "RXM > MEASX"
+                           << "RxmMeasX" << QByteArray("tableWidgetRxmMeasX0") << 0;
+    QTest::newRow("MEASX 0") << "RXM > MEASX > 0"
+                             << "RxmMeasX0" << QByteArray("tableWidgetRxmMeasXRaw0") << 10;
+    QTest::newRow("MEASX 1") << "RXM > MEASX > 1"
+                             << "RxmMeasX1" << QByteArray("tableWidgetRxmMeasXRaw1") << 10;
+    QTest::newRow("SVPOS") << "RXM > SVPOS"
+                           << "RxmSvPos" << QByteArray("tableWidgetRxmSvPosRaw") << 11;
+    QTest::newRow("SENSOR") << "RXM > SENSOR"
+                            << "RxmSensor" << QByteArray("tableWidgetRxmSensor_Sensors") << 4;
+}
+
+// The pages after the generated recording; under Xvfb with
+// ORBALYX_SCREENSHOT_DIR they are saved for a look.
 void TestMessagePagesRxm::looksFinished()
 {
-    const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
-    static QTranslator translator;
-    QByteArray language = qgetenv("ORBALYX_LANGUAGE");
-    if (language.isEmpty())
-        language = "en";
-    if (!dir.isEmpty()) {
-        probe.reset();
-        QSettings settings;
-        const QByteArray theme = qgetenv("ORBALYX_THEME");
-        settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
-        settings.setValue(QStringLiteral("Language"), language.constData());
-        setupAppearance(translator);
-        probe = std::make_unique<MessagePageProbe>();
-    }
-    MainWindow *window = probe->rig->window;
-    window->resize(1400, 860);
-    window->findChild<QMdiArea *>()->activeSubWindow()->showMaximized();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    InspectionRecording recording(1);
-    const QByteArray stream = recording.epochs(12);
-    for (qsizetype at = 0; at < stream.size(); at += 4096) {
-        probe->rig->feed(stream.mid(at, 4096));
-        QCoreApplication::processEvents();
-    }
-    QTreeWidget *tree = probe->view->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
-    tree->expandAll();
-    const std::pair<const char *, const char *> shots[] = {
-        {"RXM > MEASX", "measx"},   {"RXM > MEASX > 0", "measx0"}, {"RXM > SVPOS", "svpos"},
-        {"RXM > SENSOR", "sensor"}, {"MSG > GPSEPH", "gpseph"},    {"MSG > SFGPS", "sfgps"},
-        {"MSG > GLNEPH", "glneph"}, {"MSG > GPSUTC", "gpsutc"}};
-    for (const auto &[path, name] : shots) {
-        probe->show(QString::fromLatin1(path));
-        QCoreApplication::processEvents();
-        const QImage img = window->grab().toImage();
-        if (!dir.isEmpty())
-            img.save(QDir(dir).filePath(
-                QStringLiteral("%1-%2-MessageView-%3.png")
-                    .arg(appTheme, QString::fromLatin1(language), QString::fromLatin1(name))));
-    }
+    probe.reset();
+    QString fault;
+    probe = MessagePageRig::runLooksFinished(fault);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// The comparison after the generated recording: both antennas report
+// different C/N0.
+void TestMessagePagesRxm::recordingFillsTheComparison()
+{
+    probe.reset();
+    probe = MessagePageRig::afterRecording(12);
     // Six GPS satellites reported by either antenna, four better on one.
     const measx_summary gps = measx_summarize(probe->view->measXTable(), 0);
     QCOMPARE(gps.shown, 6);
     QCOMPARE(gps.better0 + gps.better1, 4);
-    QCOMPARE(probe->cell(pages().tableWidgetMsgGpsEph, 25, 5), QStringLiteral("24"));
-    QCOMPARE(probe->cell(pages().tableWidgetMsgGpsEph, 25, 6), QString());
+    QCOMPARE(measx_summarize(probe->view->measXTable(), 1).shown, 3);
+    QCOMPARE(measx_summarize(probe->view->measXTable(), 2).shown, 2);
 }
 
 // MEASX messages arriving faster than 10 a second repaint the comparison at
@@ -631,7 +623,7 @@ void TestMessagePagesRxm::comparisonRepaintIsThrottled()
 {
     QWidget *gps = pages().widgetMeasXGps;
     grabComparison(gps);
-    QVERIFY(QTest::qWaitForWindowExposed(probe->rig->window));
+    QVERIFY(QTest::qWaitForWindowExposed(probe->rig.window));
     QTest::qWait(50);
     PaintCounter counter;
     gps->installEventFilter(&counter);
