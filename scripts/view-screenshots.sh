@@ -13,7 +13,7 @@ cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_ntri
   >/dev/null
 mkdir -p "$out"
 cmake --build "$top/build" --target tst_messagepages_navsat tst_messagepages_nav2 \
-  tst_messagepages_monaid >/dev/null
+  tst_messagepages_monaid tst_messagepages_rxm tst_messagepages_msg >/dev/null
 for theme in light dark; do
   for lang in en zh; do
     config=$(mktemp -d)
@@ -32,8 +32,10 @@ for theme in light dark; do
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_ntripview" \
        lookOfARunningStream >/dev/null)
-    # Message pages after the recording: satellite lists, NAV2, MON and AID.
-    for suite in tst_messagepages_navsat tst_messagepages_nav2 tst_messagepages_monaid; do
+    # Message pages after the recording: satellite lists, NAV2, MON, AID, RXM
+    # with the antenna comparison, and MSG.
+    for suite in tst_messagepages_navsat tst_messagepages_nav2 tst_messagepages_monaid \
+      tst_messagepages_rxm tst_messagepages_msg; do
       (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
          ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SCREEN_GRAB=1 \
          xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/$suite" looksFinished \
