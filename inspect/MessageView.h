@@ -102,6 +102,8 @@ public:
     static QString nameAt(const QStringList &list, int index);
     static QString enumText(const QStringList &list, int value);
     static QString systemFlagsText(int mask);
+    // A sentence field's bytes as "%.*s" formats them; empty for a null span.
+    static QString tokenText(nmea_token token);
 
     QTableWidgetItem *cellItem(QTableWidget *table, int row, int column);
     void setupTable(QTableWidget *table, const QStringList &rowLabels,

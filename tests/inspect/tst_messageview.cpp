@@ -318,7 +318,8 @@ void TestMessageView::pagesHoldTheirWidgets()
     QCOMPARE(pages.tableWidgetNavPv->parentWidget(), stack->widget(20));
     QCOMPARE(pages.tableWidgetAckAck->parentWidget(), stack->widget(51));
     QCOMPARE(pages.tableWidgetMonCwiJam->objectName(), QStringLiteral("tableWidgetMonCwiJam"));
-    QCOMPARE(pages.tableWidgetNavClock->maximumHeight(), 120);
+    // The form makes it 120 pixels high; the page sets five rows.
+    QCOMPARE(pages.tableWidgetNavClock->maximumHeight(), 5 * view.tableRowHeight());
     QCOMPARE(pages.label_12->parentWidget(), stack->widget(17));
     QCOMPARE(pages.label_8->text(), QStringLiteral("Coming soon"));
     QCOMPARE(pages.label_13->text(), QStringLiteral("NAV2 Messages"));
@@ -894,7 +895,7 @@ void TestMessageView::recordingListsWhatItMade()
     QCOMPARE(view->pageWidgets().tableWidgetAckAck->rowCount(), 2);
     for (const char *path : {"NMEA > GSV > GLN", "NMEA > DHV", "NAV > PV", "ACK > NACK"})
         QCOMPARE(colourOf(itemAt(*view, path)), QColor(Qt::black));
-    QCOMPARE(colourOf(itemAt(*view, "NAV > SOL")), QColor(Qt::gray));
+    QCOMPARE(colourOf(itemAt(*view, "NAV > SUV")), QColor(Qt::gray));
 }
 
 // The view in the window with the recording replayed: received, stale and
