@@ -103,6 +103,8 @@ void MessageView::setupNavPages()
     status->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QTableWidget *sats = pages.tableWidgetNavStatus_2;
     setupTable(sats, labels({"GPS", "GLN", "BDS"}), numberedLabels(32), Qt::AlignRight);
+    // Narrower than the style's smallest section: two hex digits a cell.
+    sats->horizontalHeader()->setMinimumSectionSize(22);
     for (int c = 0; c < sats->columnCount(); ++c) {
         sats->setColumnWidth(c, 22);
         for (int r = 0; r < sats->rowCount(); ++r)
