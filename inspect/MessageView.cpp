@@ -285,6 +285,37 @@ void MessageView::setupTable(QTableWidget *table, const QStringList &rowLabels,
     }
 }
 
+void MessageView::fitColumns(QTableWidget *table)
+{
+    const QFontMetrics metrics(table->font());
+    const QFontMetrics headerMetrics(table->horizontalHeader()->font());
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const QTableWidgetItem *label = table->horizontalHeaderItem(c);
+        int need = label ? headerMetrics.horizontalAdvance(label->text()) + 8 : 0;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            const QTableWidgetItem *item = table->item(r, c);
+            if (!item)
+                continue;
+            // The delegate knows where an icon goes (its hint still leaves
+            // a centred text elided by a few pixels); text alone is measured
+            // directly, which is much cheaper.
+            const int width =
+                item->data(Qt::DecorationRole).isValid()
+                    ? table->sizeHintForIndex(table->model()->index(r, c)).width() + 12
+                    : metrics.horizontalAdvance(item->text()) + 8;
+            need = std::max(need, width);
+        }
+        if (need > table->columnWidth(c))
+            table->setColumnWidth(c, need);
+    }
+}
+
+void MessageView::fitHeight(QTableWidget *table, int rows)
+{
+    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rows * rowHeight +
+                          2 * table->frameWidth());
+}
+
 void MessageView::setupPages()
 {
     setupNmeaPages();

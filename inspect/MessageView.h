@@ -108,6 +108,12 @@ public:
     QTableWidgetItem *cellItem(QTableWidget *table, int row, int column);
     void setupTable(QTableWidget *table, const QStringList &rowLabels,
                     const QStringList &columnLabels, int alignment);
+    // Widens the columns whose header or cell texts (with their icons) are
+    // wider than the column in the table's font; never narrows one. The
+    // pages' widths suit the usual fonts; this keeps the others unclipped.
+    void fitColumns(QTableWidget *table);
+    // Fixes the table's height to its header and rows rows, frame included.
+    void fitHeight(QTableWidget *table, int rows);
     static QString itemPath(QTreeWidgetItem *item);
     int tableRowHeight() const { return rowHeight; }
 

@@ -84,6 +84,7 @@ void writeColumn(MessageView *view, QTableWidget *table, std::initializer_list<Q
     int row = 0;
     for (const QString &text : texts)
         view->cellItem(table, row++, 0)->setText(text);
+    view->fitColumns(table);
 }
 } // namespace
 
@@ -99,7 +100,7 @@ void MessageView::setupNavPages()
                Qt::AlignCenter);
     status->setColumnWidth(4, 100);
     status->setColumnWidth(5, 100);
-    status->setFixedHeight(2 * rowHeight);
+    fitHeight(status, 1);
     status->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QTableWidget *sats = pages.tableWidgetNavStatus_2;
     setupTable(sats, labels({"GPS", "GLN", "BDS"}), numberedLabels(32), Qt::AlignRight);
@@ -132,6 +133,8 @@ void MessageView::setupNavPages()
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < systems[r].count; ++c)
                 cellItem(sats, r, c)->setText(QString::asprintf("%02X", systems[r].bytes[c]));
+        fitColumns(status);
+        fitColumns(sats);
     });
 
     setupTable(pages.tableWidgetNavDop,
@@ -238,11 +241,12 @@ void MessageView::setupNavPages()
         for (int bit = 0; bit < 3; ++bit)
             cellItem(timeUtc, 11 + bit, 0)
                 ->setData(Qt::DecorationRole, flagIcon((m.Valid >> bit) & 1));
+        fitColumns(timeUtc);
     });
 
     QTableWidget *clock = pages.tableWidgetNavClock;
     setupTable(clock, labels({"RunTime", "FreqBias", "TAcc", "FAcc"}), valueColumn, Qt::AlignRight);
-    clock->setFixedHeight(5 * rowHeight);
+    fitHeight(clock, 4);
     QTableWidget *clockSystems = pages.tableWidgetNavClock_2;
     setupTable(clockSystems, labels({"GPS", "BDS", "GLN"}),
                labels({"Tow", "DtUtc", "WN", "LeapS", "Valid"}), Qt::AlignCenter);
@@ -276,9 +280,10 @@ void MessageView::setupNavPages()
                 for (int c = 0; c < 5; ++c)
                     cell(c)->setText(QString());
                 for (int c : {0, 2, 3})
-                    cell(c)->setData(Qt::DecorationRole, QIcon());
+                    cell(c)->setData(Qt::DecorationRole, QVariant());
             }
         }
+        fitColumns(clockSystems);
     });
 
     setupTable(pages.tableWidgetNavClockB, labels({"Tow", "ClockB", "ClockD", "TAcc", "FAcc"}),
@@ -347,6 +352,11 @@ void MessageView::setupNavPages()
                      QString::asprintf("%d", m.LeapS),
                      QString::asprintf("%d", qint32(m.SecToLeap))});
     });
+    for (QTableWidget *t :
+         {status, sats, pages.tableWidgetNavDop, pages.tableWidgetNavSol, pages.tableWidgetNavPv,
+          timeUtc, clock, clockSystems, pages.tableWidgetNavClockB, pages.tableWidgetNavImuAtt,
+          pages.tableWidgetNavPt})
+        fitColumns(t);
 }
 
 void MessageView::onNavStatus(const NavStatus &msg)

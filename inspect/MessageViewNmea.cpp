@@ -179,6 +179,7 @@ void writeFields(MessageView *view, QTableWidget *table, const nmea_row (&rows)[
                                              : QString::fromUtf8(copy.text[r]);
         view->cellItem(table, r, 0)->setText(text);
     }
+    view->fitColumns(table);
 }
 
 NmeaPages &nmeaPages(const std::unique_ptr<MessagePageState> &state)
@@ -203,6 +204,7 @@ void MessageView::setupNmeaPages()
     const auto single = [&](int page, QTableWidget *table, const auto &rows, const field_copy &copy,
                             const QStringList &columns) {
         setupTable(table, rowLabels(rows), columns, Qt::AlignRight);
+        fitColumns(table);
         setPageWriter(page, [this, table, &rows, &copy] { writeFields(this, table, rows, copy); });
     };
     single(PageGGA, pages.tableWidgetNmeaGGA, ggaRows, s.gga, value);
@@ -229,6 +231,7 @@ void MessageView::setupNmeaPages()
         setupTable(table, numberedLabels(GsvRows), gsvColumns, Qt::AlignCenter);
         for (int c = 0; c < GsvColumns; ++c)
             table->setColumnWidth(c, 40);
+        fitColumns(table);
         // The address field is the receiver's text: a tag in it is shown,
         // never rendered.
         label->setTextFormat(Qt::PlainText);
@@ -240,6 +243,7 @@ void MessageView::setupNmeaPages()
             for (int r = 0; r < GsvRows; ++r)
                 for (int c = 0; c < GsvColumns; ++c)
                     cellItem(table, r, c)->setText(QString::fromUtf8(copy.cell[r][c]));
+            fitColumns(table);
         });
     }
 }

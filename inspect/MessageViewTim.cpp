@@ -85,6 +85,7 @@ void MessageView::setupTimPages()
         int row = 0;
         for (const QString &text : texts)
             cellItem(tp, row++, 0)->setText(text);
+        fitColumns(tp);
     });
 
     QTableWidget *dtSys = pages.tableWidgetTimDtSys;
@@ -105,7 +106,10 @@ void MessageView::setupTimPages()
         offsetTexts(m.dtGln2Gps, texts[8], texts[9]);
         for (int row = 0; row < 10; ++row)
             cellItem(dtSys, row, 0)->setText(texts[row]);
+        fitColumns(dtSys);
     });
+    fitColumns(tp);
+    fitColumns(dtSys);
 }
 
 void MessageView::onTimTp(const TimTp &msg)

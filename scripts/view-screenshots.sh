@@ -8,7 +8,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/build/screenshots}")
 sample=${2:+$(realpath "$2")}
-cmake --build "$top/build" --target tst_viewscreenshots tst_messageview >/dev/null
+cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_messagepages_nav >/dev/null
 mkdir -p "$out"
 for theme in light dark; do
   for lang in en zh; do
@@ -23,6 +23,11 @@ for theme in light dark; do
        ORBALYX_SCREEN_GRAB=1 \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_messageview" looksFinished \
        >/dev/null)
+    # Its most used NMEA, NAV and TIM pages.
+    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+       ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
+       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_messagepages_nav" \
+       looksFinished >/dev/null)
     rm -rf "$config"
   done
 done

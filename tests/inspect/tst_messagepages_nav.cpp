@@ -4,12 +4,20 @@
 // read cell by cell.
 
 #include "InspectionRecording.h"
+#include "MainWindow.h"
 #include "MessageView.h"
+#include "appearance.h"
 #include "inspect_window_rig.h"
 #include "keobin_reader.h"
 #include "message_page_probe.h"
 
+#include <QFile>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QtTest>
 #include <cmath>
@@ -71,11 +79,12 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void tablesAsSetUp();
     void cells_data();
     void cells();
-    void tablesAsSetUp();
     void otherPagesUntouched();
     void recordingFillsThePages();
+    void looksFinished();
 
 private:
     std::unique_ptr<InspectWindowRig> rig;
@@ -392,18 +401,30 @@ void TestMessagePagesNav::tablesAsSetUp()
     QCOMPARE(alignment(p.tableWidgetNavStatus_2), int(Qt::AlignLeft | Qt::AlignVCenter));
     QCOMPARE(alignment(p.tableWidgetNavClock_2), int(Qt::AlignCenter | Qt::AlignVCenter));
     QCOMPARE(alignment(p.tableWidgetTimDtSys), int(Qt::AlignRight | Qt::AlignVCenter));
-    QCOMPARE(p.tableWidgetNavStatus->columnWidth(3), 120);
-    QCOMPARE(p.tableWidgetNavStatus->columnWidth(4), 100);
-    QCOMPARE(p.tableWidgetNavStatus->columnWidth(5), 100);
-    QCOMPARE(p.tableWidgetNavStatus->maximumHeight(), 2 * rowHeight);
+    // The widths the pages ask for, wider where the font needs it.
+    const struct
+    {
+        QTableWidget *table;
+        int column, width;
+    } widths[] = {
+        {p.tableWidgetNavStatus, 3, 120},  {p.tableWidgetNavStatus, 4, 100},
+        {p.tableWidgetNavStatus, 5, 100},  {p.tableWidgetNavStatus_2, 31, 22},
+        {p.tableWidgetNavSol, 0, 100},     {p.tableWidgetNavPv, 0, 120},
+        {p.tableWidgetNavClock_2, 0, 120}, {p.tableWidgetNavClock_2, 1, 80},
+        {p.tableWidgetNavClock_2, 4, 120}, {p.tableWidgetTimDtSys, 0, 120},
+    };
+    for (const auto &w : widths) {
+        QVERIFY(w.table->columnWidth(w.column) >= w.width);
+        QVERIFY(w.table->columnWidth(w.column) <= w.width + 40);
+    }
     QCOMPARE(p.tableWidgetNavStatus->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(p.tableWidgetNavStatus_2->columnWidth(31), 22);
-    QCOMPARE(p.tableWidgetNavSol->columnWidth(0), 100);
-    QCOMPARE(p.tableWidgetNavPv->columnWidth(0), 120);
-    QCOMPARE(p.tableWidgetNavClock->maximumHeight(), 5 * rowHeight);
-    QCOMPARE(p.tableWidgetNavClock_2->columnWidth(0), 120);
-    QCOMPARE(p.tableWidgetNavClock_2->columnWidth(1), 80);
-    QCOMPARE(p.tableWidgetNavClock_2->columnWidth(4), 120);
+    // The fixed heights hold the header and every row.
+    for (QTableWidget *t : {p.tableWidgetNavStatus, p.tableWidgetNavClock}) {
+        show(view, t);
+        QCOMPARE(t->maximumHeight(), t->minimumHeight());
+        QCOMPARE(t->verticalScrollBar()->maximum(), 0);
+        QVERIFY(t->maximumHeight() < (t->rowCount() + 2) * rowHeight);
+    }
     QCOMPARE(p.tableWidgetTimTp->rowHeight(9), rowHeight);
 }
 
@@ -411,6 +432,8 @@ void TestMessagePagesNav::tablesAsSetUp()
 // status and TIM pages empty and only the second one's values.
 void TestMessagePagesNav::otherPagesUntouched()
 {
+    rig = std::make_unique<InspectWindowRig>(); // not the cells' window
+    view = rig->open<MessageView>(8);
     rig->feed(keobin_make_frame(1, 0x03, at(80, 4, u8(9))));
     rig->feed(keobin_make_frame(1, 0x03, at(80, 0, u32(42))));
     const MessagePages &p = view->pageWidgets();
@@ -465,6 +488,93 @@ void TestMessagePagesNav::recordingFillsThePages()
     }
     for (const char *path : {"NAV > STATUS", "NAV > CLOCK", "NAV > PT", "TIM > DTSYS"})
         QVERIFY(item(view, path)->data(0, MessageView::AgeRole).toInt() == 0);
+}
+
+// The most used pages with a recording replayed: every text fits its
+// column, icon included. With ORBALYX_SCREENSHOT_DIR set
+// (scripts/view-screenshots.sh, under Xvfb) each page is saved in the theme
+// and language of ORBALYX_THEME and ORBALYX_LANGUAGE, after ORBALYX_SAMPLE.
+void TestMessagePagesNav::looksFinished()
+{
+    const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
+    static QTranslator translator;
+    const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
+    if (!dir.isEmpty()) {
+        QSettings settings;
+        const QByteArray theme = qgetenv("ORBALYX_THEME");
+        settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
+        settings.setValue(QStringLiteral("Language"),
+                          language.isEmpty() ? "en" : language.constData());
+        setupAppearance(translator);
+        rig = std::make_unique<InspectWindowRig>();
+        view = rig->open<MessageView>(8);
+        QVERIFY(view);
+    }
+    rig->window->resize(1300, 800);
+    rig->window->findChild<QMdiArea *>()->activeSubWindow()->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(rig->window));
+    const QByteArray samplePath = qgetenv("ORBALYX_SAMPLE");
+    if (!samplePath.isEmpty()) {
+        QFile f(QString::fromLocal8Bit(samplePath));
+        QVERIFY2(f.open(QIODevice::ReadOnly), samplePath.constData());
+        rig->feed(f.readAll());
+    }
+    InspectionRecording recording(1);
+    rig->feed(recording.epochs(5));
+    view->findChild<QTreeWidget *>(QStringLiteral("treeWidget"))->expandAll();
+
+    const MessagePages &p = view->pageWidgets();
+    const struct
+    {
+        const char *name;
+        QTableWidget *table;
+    } shown[] = {
+        {"GGA", p.tableWidgetNmeaGGA},
+        {"GSV-GPS", p.tableWidgetNmeaGSV_GPS},
+        {"NAV-STATUS", p.tableWidgetNavStatus_2},
+        {"NAV-PV", p.tableWidgetNavPv},
+        {"NAV-TIMEUTC", p.tableWidgetNavTimeUtc},
+        {"NAV-CLOCK", p.tableWidgetNavClock_2},
+        {"TIM-TP", p.tableWidgetTimTp},
+    };
+    QStringList clipped;
+    for (const auto &page : shown) {
+        show(view, page.table);
+        QTest::qWait(50);
+        if (!dir.isEmpty())
+            view->grab().save(QDir(dir).filePath(
+                QStringLiteral("%1-%2-MessageView-%3.png")
+                    .arg(appTheme, language.isEmpty() ? "en" : language.constData(),
+                         QLatin1String(page.name))));
+        for (QTableWidget *t : page.table->parentWidget()->findChildren<QTableWidget *>()) {
+            const QFontMetrics metrics(t->font());
+            bool any = false;
+            for (int r = 0; r < t->rowCount(); ++r)
+                for (int c = 0; c < t->columnCount(); ++c) {
+                    const QString text = t->item(r, c)->text();
+                    any = any || !text.isEmpty();
+                    // A centred text beside an icon needs more than the hint.
+                    const int need = t->sizeHintForIndex(t->model()->index(r, c)).width() +
+                                     (icon(t, r, c).isNull() ? 0 : 8);
+                    if (need > t->columnWidth(c))
+                        clipped.append(QStringLiteral("%1 (%2, %3) %4: %5 > %6")
+                                           .arg(t->objectName())
+                                           .arg(r)
+                                           .arg(c)
+                                           .arg(text)
+                                           .arg(need)
+                                           .arg(t->columnWidth(c)));
+                }
+            QVERIFY2(any, qPrintable(t->objectName()));
+            // The header's labels fit their sections too.
+            for (int c = 0; c < t->columnCount(); ++c) {
+                const QString label = t->horizontalHeaderItem(c)->text();
+                if (metrics.horizontalAdvance(label) + 8 > t->columnWidth(c))
+                    clipped.append(t->objectName() + QStringLiteral(" header ") + label);
+            }
+        }
+    }
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestMessagePagesNav)

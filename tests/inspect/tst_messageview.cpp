@@ -318,8 +318,9 @@ void TestMessageView::pagesHoldTheirWidgets()
     QCOMPARE(pages.tableWidgetNavPv->parentWidget(), stack->widget(20));
     QCOMPARE(pages.tableWidgetAckAck->parentWidget(), stack->widget(51));
     QCOMPARE(pages.tableWidgetMonCwiJam->objectName(), QStringLiteral("tableWidgetMonCwiJam"));
-    // The form makes it 120 pixels high; the page sets five rows.
-    QCOMPARE(pages.tableWidgetNavClock->maximumHeight(), 5 * view.tableRowHeight());
+    // The form makes it 120 pixels high; the page fits it to its rows.
+    QCOMPARE(pages.tableWidgetNavClock->maximumHeight(),
+             pages.tableWidgetNavClock->minimumHeight());
     QCOMPARE(pages.label_12->parentWidget(), stack->widget(17));
     QCOMPARE(pages.label_8->text(), QStringLiteral("Coming soon"));
     QCOMPARE(pages.label_13->text(), QStringLiteral("NAV2 Messages"));

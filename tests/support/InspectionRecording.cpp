@@ -99,7 +99,7 @@ QList<frame> navTimFrames(int e, int rate)
         QDateTime(QDate(2026, 3, 14), QTime(8, 0), Qt::UTC).addMSecs(qint64(e) * 1000 / rate);
     QByteArray timeUtc(24, '\0');
     put<quint32>(timeUtc, 0, runTime);
-    put<float>(timeUtc, 4, 4e-16f); // TAcc squared: 20 ns
+    put<float>(timeUtc, 4, 1e-12f); // TAcc squared: 1 us
     put<float>(timeUtc, 8, 0.000125f);
     put<quint16>(timeUtc, 12, quint16(utc.time().msec()));
     put<quint16>(timeUtc, 14, quint16(utc.date().year()));
