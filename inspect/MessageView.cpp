@@ -289,7 +289,11 @@ void MessageView::fitColumns(QTableWidget *table)
 {
     const QFontMetrics metrics(table->font());
     const QFontMetrics headerMetrics(table->horizontalHeader()->font());
+    // A text of n characters is never wider than n of the widest glyph, so
+    // most cells are known to fit without shaping their text.
+    const int widest = metrics.maxWidth();
     for (int c = 0; c < table->columnCount(); ++c) {
+        const int width = table->columnWidth(c);
         const QTableWidgetItem *label = table->horizontalHeaderItem(c);
         int need = label ? headerMetrics.horizontalAdvance(label->text()) + 8 : 0;
         for (int r = 0; r < table->rowCount(); ++r) {
@@ -299,13 +303,16 @@ void MessageView::fitColumns(QTableWidget *table)
             // The delegate knows where an icon goes (its hint still leaves
             // a centred text elided by a few pixels); text alone is measured
             // directly, which is much cheaper.
-            const int width =
-                item->data(Qt::DecorationRole).isValid()
-                    ? table->sizeHintForIndex(table->model()->index(r, c)).width() + 12
-                    : metrics.horizontalAdvance(item->text()) + 8;
-            need = std::max(need, width);
+            if (item->data(Qt::DecorationRole).isValid()) {
+                need = std::max(need,
+                                table->sizeHintForIndex(table->model()->index(r, c)).width() + 12);
+            } else {
+                const QString text = item->text();
+                if (text.size() * widest + 8 > width)
+                    need = std::max(need, metrics.horizontalAdvance(text) + 8);
+            }
         }
-        if (need > table->columnWidth(c))
+        if (need > width)
             table->setColumnWidth(c, need);
     }
 }

@@ -146,7 +146,9 @@ struct NmeaPages : MessagePageState
 // first sentences.
 void keepToken(QByteArray &out, nmea_token token)
 {
-    out.resize(0);
+    // Resizing a never-filled array would allocate every time.
+    if (!out.isEmpty())
+        out.resize(0);
     if (token.begin && token.end > token.begin)
         out.append(token.begin, int(qstrnlen(token.begin, uint(token.end - token.begin))));
 }
