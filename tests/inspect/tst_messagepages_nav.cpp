@@ -10,6 +10,7 @@
 #include "inspect_window_rig.h"
 #include "keobin_reader.h"
 #include "message_page_probe.h"
+#include "screenshot_appearance.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -17,7 +18,6 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QTranslator>
 #include <QTreeWidget>
 #include <QtTest>
 #include <cmath>
@@ -496,16 +496,8 @@ void TestMessagePagesNav::recordingFillsThePages()
 // and language of ORBALYX_THEME and ORBALYX_LANGUAGE, after ORBALYX_SAMPLE.
 void TestMessagePagesNav::looksFinished()
 {
-    const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
-    static QTranslator translator;
-    const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
+    const QString dir = applyScreenshotAppearance();
     if (!dir.isEmpty()) {
-        QSettings settings;
-        const QByteArray theme = qgetenv("ORBALYX_THEME");
-        settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
-        settings.setValue(QStringLiteral("Language"),
-                          language.isEmpty() ? "en" : language.constData());
-        setupAppearance(translator);
         rig = std::make_unique<InspectWindowRig>();
         view = rig->open<MessageView>(8);
         QVERIFY(view);
@@ -544,8 +536,7 @@ void TestMessagePagesNav::looksFinished()
         if (!dir.isEmpty())
             view->grab().save(QDir(dir).filePath(
                 QStringLiteral("%1-%2-MessageView-%3.png")
-                    .arg(appTheme, language.isEmpty() ? "en" : language.constData(),
-                         QLatin1String(page.name))));
+                    .arg(appTheme, screenshotLanguage(), QLatin1String(page.name))));
         for (QTableWidget *t : page.table->parentWidget()->findChildren<QTableWidget *>()) {
             const QFontMetrics metrics(t->font());
             bool any = false;

@@ -11,6 +11,7 @@
 #include "inspect_window_rig.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
+#include "screenshot_appearance.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -23,7 +24,6 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTime>
-#include <QTranslator>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -906,17 +906,7 @@ void TestMessageView::recordingListsWhatItMade()
 // ORBALYX_THEME and ORBALYX_LANGUAGE, replaying ORBALYX_SAMPLE first.
 void TestMessageView::looksFinished()
 {
-    const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
-    static QTranslator translator;
-    const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
-    if (!dir.isEmpty()) {
-        QSettings settings;
-        const QByteArray theme = qgetenv("ORBALYX_THEME");
-        settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
-        settings.setValue(QStringLiteral("Language"),
-                          language.isEmpty() ? "en" : language.constData());
-        setupAppearance(translator);
-    }
+    const QString dir = applyScreenshotAppearance();
     // The window's own settings start empty; the appearance stays.
     MessageView *view = openInWindow();
     QVERIFY(view);
@@ -965,8 +955,8 @@ void TestMessageView::looksFinished()
             colours.insert(img.pixel(x, y));
     QVERIFY(colours.size() > 8);
     if (!dir.isEmpty()) {
-        const QString base = QStringLiteral("%1-%2-MessageView-states")
-                                 .arg(appTheme, language.isEmpty() ? "en" : language.constData());
+        const QString base =
+            QStringLiteral("%1-%2-MessageView-states").arg(appTheme, screenshotLanguage());
         img.save(QDir(dir).filePath(base + QStringLiteral(".png")));
         if (qEnvironmentVariableIsSet("ORBALYX_SCREEN_GRAB"))
             QCOMPARE(QProcess::execute(QStringLiteral("import"),
