@@ -504,6 +504,11 @@ void MainWindow::createStatusBar()
 void MainWindow::onStatusMessage(QString text, int duration)
 {
     statusBar()->showMessage(text, duration);
+    pinnedStatus = text;
+    // A message that stays until the next one still lets tips back in after
+    // the usual 3 s.
+    pinnedStatusMs = duration > 0 ? duration : 3000;
+    pinnedStatusClock.start();
     if (statusLog && statusLog->isOpen()) {
         // One pass over both placeholders, so a "%1" in the text stays as it is.
         const QString line =
@@ -512,6 +517,19 @@ void MainWindow::onStatusMessage(QString text, int duration)
         statusLog->write(line.toLocal8Bit());
         statusLog->flush();
     }
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    // A widget's status tip (the pointer entering it, or the empty tip when
+    // it leaves) replaces the status bar's message. A message is often given
+    // just as a dialog closes under the pointer, as with a replay file that
+    // cannot be played: it stays for its duration whatever the pointer does.
+    if (event->type() == QEvent::StatusTip && !pinnedStatus.isEmpty() &&
+        pinnedStatusClock.isValid() && pinnedStatusClock.elapsed() < pinnedStatusMs &&
+        statusBar()->currentMessage() == pinnedStatus)
+        return true;
+    return QMainWindow::event(event);
 }
 
 void MainWindow::onStatusMessage(QString text)
@@ -536,12 +554,7 @@ QString MainWindow::findDocument(const QString &folder, const QString &token, co
 void MainWindow::openHelpDocument(const QString &token, const QString &suffix,
                                   const QString &openText, const QString &missingText)
 {
-    // The working directory's "doc" folder first, then the one beside the
-    // program, so a manual installed with the program is found from anywhere.
-    QString path = findDocument(QStringLiteral("doc"), token, suffix);
-    if (path.isEmpty())
-        path = findDocument(QCoreApplication::applicationDirPath() + QStringLiteral("/doc"), token,
-                            suffix);
+    const QString path = findDocument(QStringLiteral("doc"), token, suffix);
     if (path.isEmpty()) {
         onStatusMessage(missingText, 3000);
         return;

@@ -1,10 +1,10 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "ShellWindow.h"
 #include "gnss_types.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
-#include "ShellWindow.h"
 #include "pathline_track.h"
 
 #include <QElapsedTimer>
@@ -104,6 +104,7 @@ private Q_SLOTS:
     void onGnssTime(gnss_time time);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -152,6 +153,10 @@ private:
     QFile *saveFile = nullptr;
     QFile *replayFile = nullptr;
     QFile *statusLog = nullptr;
+    // The status message on show and how long it keeps status tips away.
+    QString pinnedStatus;
+    QElapsedTimer pinnedStatusClock;
+    int pinnedStatusMs = 0;
 
     // Replay state.
     int replaySpeed = 0;

@@ -1,7 +1,16 @@
 // Tool launches of the main window.
 #include "MainWindow.h"
 
-void MainWindow::onNmeaToKml() {}
+#include "NMEAtoKMLDialog.h"
+#include "dialog_hooks.h"
+
+void MainWindow::onNmeaToKml()
+{
+    auto *dialog = new NMEAtoKMLDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_hooks::execDialog(dialog);
+}
+
 void MainWindow::onUpdateGnssCode() {}
 void MainWindow::onUpdateKorva() {}
 void MainWindow::onRinex() {}

@@ -6,11 +6,52 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDataStream>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+
+namespace {
+
+// Puts a sub-window back where saveGeometry found it. QWidget::restoreGeometry
+// treats the bytes as a top-level window's: it keeps a title bar's height
+// clear of the screen's top and clamps to the screen, which moves every
+// sub-window that touched the top of the area (or lay beyond the screen's
+// width) away from the place the user left it. Unreadable bytes change nothing.
+void restoreSubWindowGeometry(QMdiSubWindow *sub, const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0, minor = 0;
+    in >> magic >> major >> minor;
+    if (magic != 0x1D9D0CB || major < 1 || major > 3)
+        return;
+    QRect frame, normal;
+    qint32 screen = 0;
+    quint8 maximized = 0, fullScreen = 0;
+    in >> frame >> normal >> screen >> maximized >> fullScreen;
+    QRect geometry = frame;
+    if (major >= 2) {
+        qint32 screenWidth = 0;
+        in >> screenWidth;
+    }
+    if (major >= 3) {
+        QRect plain;
+        in >> plain;
+        if (plain.isValid())
+            geometry = plain;
+    }
+    if (in.status() != QDataStream::Ok || !geometry.isValid())
+        return;
+    sub->setGeometry(geometry);
+    if (maximized)
+        sub->showMaximized();
+}
+
+} // namespace
 
 void MainWindow::onSubwndToolbtnClicked(int id)
 {
@@ -46,8 +87,8 @@ void MainWindow::onSubwndToolbtnClicked(int id)
         added->setWindowIcon(view->windowIcon());
         added->installEventFilter(this);
         added->show();
-        added->restoreGeometry(
-            settings.value(QStringLiteral("SubWindow%1/Geometry").arg(id)).toByteArray());
+        restoreSubWindowGeometry(
+            added, settings.value(QStringLiteral("SubWindow%1/Geometry").arg(id)).toByteArray());
     }
     if (button)
         button->setChecked(true);

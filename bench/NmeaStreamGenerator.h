@@ -3,8 +3,8 @@
 
 // A synthetic 10 Hz multi-constellation NMEA 4.11 stream as a receiver at the
 // bench sends it: per epoch GGA, RMC, one GSA per constellation, GSV groups
-// per constellation and signal id, VTG and ZDA, for GPS, GLONASS, Galileo and
-// BeiDou. Deterministic, so runs compare.
+// per constellation and signal id, VTG and ZDA (and GST on request), for GPS,
+// GLONASS, Galileo and BeiDou. Deterministic, so runs compare.
 
 #include "nmea_reader.h"
 
@@ -26,7 +26,7 @@ public:
 
     // epochs of 100 ms each, epoch 0 at 12:00:00.00 on 2026-12-12; a long
     // stream can be made in pieces from epoch first on.
-    static QByteArray generate(int epochs, int first = 0)
+    static QByteArray generate(int epochs, int first = 0, bool gst = false)
     {
         static const Constellation constellations[] = {
             {"GP", '1', 1, 12, {1, 8}}, // L1 C/A, L5Q
@@ -85,6 +85,11 @@ public:
             out += nmea_make_sentence(body);
             std::snprintf(body, sizeof body, "GNZDA,%s,12,12,2026,00,00", time);
             out += nmea_make_sentence(body);
+            if (gst) {
+                std::snprintf(body, sizeof body, "GNGST,%s,1.8,2.1,1.4,35.0,%.1f,%.1f,%.1f", time,
+                              1.2 + 0.1 * (e % 9), 1.0 + 0.1 * (e % 7), 2.5 + 0.1 * (e % 5));
+                out += nmea_make_sentence(body);
+            }
         }
         return out;
     }

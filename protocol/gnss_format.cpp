@@ -252,6 +252,14 @@ fix_quality gnss_mode_to_quality(fix_mode mode)
         return '2';
     case 'E':
         return '6';
+    // RTK receivers' float and fixed solutions, and NMEA 4.x's precise mode
+    // (GGA's quality 3).
+    case 'F':
+        return '5';
+    case 'R':
+        return '4';
+    case 'P':
+        return '3';
     case 'M':
         return '7';
     case 'N':
@@ -265,12 +273,14 @@ fix_quality gnss_mode_to_quality(fix_mode mode)
 
 const char *gnss_fix_mode_name(fix_mode mode)
 {
+    if (mode == 'P')
+        return "Precise";
     return gnss_fix_quality_name(gnss_mode_to_quality(mode));
 }
 
 bool gnss_fix_mode_valid(fix_mode mode)
 {
-    return mode == 'A' || mode == 'D' || mode == 'E';
+    return mode == 'A' || mode == 'D' || mode == 'E' || mode == 'F' || mode == 'R' || mode == 'P';
 }
 
 const char *gnss_nav_mode_name(nav_mode mode)

@@ -2374,6 +2374,135 @@
     </message>
   </context>
   <context>
+    <name>NMEAtoKMLDialog</name>
+    <message>
+      <source>NMEA to KML</source>
+      <translation>NMEA 转 KML</translation>
+    </message>
+    <message>
+      <source>Include SV</source>
+      <translation>包含卫星</translation>
+    </message>
+    <message>
+      <source>SV Type:</source>
+      <translation>卫星格式：</translation>
+    </message>
+    <message>
+      <source>Ascii format, make kml file very lightweight.</source>
+      <translation>纯文本格式，生成的 KML 文件非常小。</translation>
+    </message>
+    <message>
+      <source>ascii</source>
+      <translation>纯文本</translation>
+    </message>
+    <message>
+      <source>Nice graphics, but will create a large kml file.</source>
+      <translation>图形美观，但生成的 KML 文件较大。</translation>
+    </message>
+    <message>
+      <source>html</source>
+      <translation>HTML</translation>
+    </message>
+    <message>
+      <source>Include error from GST</source>
+      <translation>包含 GST 给出的误差</translation>
+    </message>
+    <message>
+      <source>Include error</source>
+      <translation>包含误差</translation>
+    </message>
+    <message>
+      <source>Add NMEA files</source>
+      <translation>添加 NMEA 文件</translation>
+    </message>
+    <message>
+      <source>Auto open KML</source>
+      <translation>自动打开 KML</translation>
+    </message>
+    <message>
+      <source>Icon Type:</source>
+      <translation>图标类型：</translation>
+    </message>
+    <message>
+      <source>Google</source>
+      <translation>谷歌</translation>
+    </message>
+    <message>
+      <source>Local</source>
+      <translation>本地</translation>
+    </message>
+    <message>
+      <source>Highlight fix quality with different colors.</source>
+      <translation>用不同颜色区分定位质量。</translation>
+    </message>
+    <message>
+      <source>Color As Quality</source>
+      <translation>按质量着色</translation>
+    </message>
+    <message>
+      <source>Create</source>
+      <translation>生成</translation>
+    </message>
+    <message>
+      <source>Color</source>
+      <translation>颜色</translation>
+    </message>
+    <message>
+      <source>Tag</source>
+      <translation>标签</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <translation>名称</translation>
+    </message>
+    <message>
+      <source>Prog</source>
+      <translation>进度</translation>
+    </message>
+    <message>
+      <source>Auto open KML in GoogleEarth afterwards.</source>
+      <translation>完成后在 Google Earth 中自动打开 KML。</translation>
+    </message>
+    <message>
+      <source>Include satellites data.
+Enable this will increase filesize of KML.</source>
+      <translation>包含卫星数据。
+启用后 KML 文件会变大。</translation>
+    </message>
+    <message>
+      <source>Add NMEA files to convert.</source>
+      <translation>添加要转换的 NMEA 文件。</translation>
+    </message>
+    <message>
+      <source>Clear NMEA files in table.</source>
+      <translation>清空表格中的 NMEA 文件。</translation>
+    </message>
+    <message>
+      <source>Create KML from NMEA</source>
+      <translation>由 NMEA 生成 KML</translation>
+    </message>
+    <message>
+      <source>Can't open nmea:%1</source>
+      <translation>无法打开 NMEA：%1</translation>
+    </message>
+    <message>
+      <source>Can not write KML file.</source>
+      <translation>无法写入 KML 文件。</translation>
+    </message>
+    <message>
+      <source>Question</source>
+      <translation>询问</translation>
+    </message>
+    <message>
+      <source>KML file is already exists, override it?</source>
+      <translation>KML 文件已存在，是否覆盖？</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <translation>停止</translation>
+    </message>
+  </context>
+  <context>
     <name>NetworkDlg</name>
     <message>
       <source>Address:</source>
@@ -2437,6 +2566,176 @@
     <message>
       <source>Nmea View</source>
       <translation>NMEA视图</translation>
+    </message>
+  </context>
+  <context>
+    <name>NtripView</name>
+    <message>
+      <source>Server:</source>
+      <translation>服务器:</translation>
+    </message>
+    <message>
+      <source>User:</source>
+      <translation>用户:</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <translation>保存</translation>
+    </message>
+    <message>
+      <source>Password:</source>
+      <translation>密码:</translation>
+    </message>
+    <message>
+      <source>Profiles</source>
+      <translation>配置</translation>
+    </message>
+    <message>
+      <source>Mount Point:</source>
+      <translation>挂载点:</translation>
+    </message>
+    <message>
+      <source>Get Mount Point</source>
+      <translation>获取挂载点</translation>
+    </message>
+    <message>
+      <source>Location Ploy:</source>
+      <translation>位置上报策略:</translation>
+    </message>
+    <message>
+      <source>Report mocked GGA with fixed lat,lon</source>
+      <translation>以固定经纬度上报模拟 GGA</translation>
+    </message>
+    <message>
+      <source>Report realtime GGA regularly</source>
+      <translation>定时上报实时 GGA</translation>
+    </message>
+    <message>
+      <source>Report realtime GGA when location changed</source>
+      <translation>位置变化时上报实时 GGA</translation>
+    </message>
+    <message>
+      <source>Get RTCM</source>
+      <translation>获取 RTCM</translation>
+    </message>
+    <message>
+      <source>Lat:</source>
+      <translation>纬度:</translation>
+    </message>
+    <message>
+      <source>Long:</source>
+      <translation>经度:</translation>
+    </message>
+    <message>
+      <source>Keep Connection</source>
+      <translation>保持连接</translation>
+    </message>
+    <message>
+      <source>s</source>
+      <translation>秒</translation>
+    </message>
+    <message>
+      <source>m</source>
+      <translation>米</translation>
+    </message>
+    <message>
+      <source>Save Data:</source>
+      <translation>保存数据:</translation>
+    </message>
+    <message>
+      <source>Auto Save</source>
+      <translation>自动保存</translation>
+    </message>
+    <message>
+      <source>RTCM Transmit:</source>
+      <translation>RTCM 转发:</translation>
+    </message>
+    <message>
+      <source>Become a Provider</source>
+      <translation>成为提供者</translation>
+    </message>
+    <message>
+      <source>Provide RTCM for other Orbalyx3-Consumers.</source>
+      <translation>为其他 Orbalyx3 消费者提供 RTCM。</translation>
+    </message>
+    <message>
+      <source>Become a Consumer</source>
+      <translation>成为消费者</translation>
+    </message>
+    <message>
+      <source>Connect to Orbalyx3-Provider to get RTCM.</source>
+      <translation>连接 Orbalyx3 提供者以获取 RTCM。</translation>
+    </message>
+    <message>
+      <source>NTRIP View</source>
+      <translation>NTRIP 视图</translation>
+    </message>
+    <message>
+      <source>Select RTCM save file.</source>
+      <translation>选择 RTCM 保存文件。</translation>
+    </message>
+    <message>
+      <source>All files(*.*)</source>
+      <translation>所有文件(*.*)</translation>
+    </message>
+    <message>
+      <source>Open Save Folder</source>
+      <translation>打开保存文件夹</translation>
+    </message>
+    <message>
+      <source>Open Save File</source>
+      <translation>打开保存文件</translation>
+    </message>
+    <message>
+      <source>Remove profiles</source>
+      <translation>删除全部配置</translation>
+    </message>
+  </context>
+  <context>
+    <name>PackageView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Package View</source>
+      <translation>数据包视图</translation>
+    </message>
+    <message>
+      <source>Time</source>
+      <translation>时间戳</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <translation>名称</translation>
+    </message>
+    <message>
+      <source>Direction</source>
+      <translation>方向</translation>
+    </message>
+    <message>
+      <source>Type</source>
+      <translation>类型</translation>
+    </message>
+    <message>
+      <source>Length</source>
+      <translation>长度</translation>
+    </message>
+    <message>
+      <source>Detail</source>
+      <translation>详细信息</translation>
+    </message>
+    <message>
+      <source>Clear all packages.</source>
+      <translation>清除所有数据包.</translation>
+    </message>
+    <message>
+      <source>Scroll to bottom.</source>
+      <translation>滚动到底部.</translation>
+    </message>
+    <message>
+      <source>Save packages.</source>
+      <translation>保存数据包.</translation>
     </message>
   </context>
   <context>

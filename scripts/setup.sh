@@ -9,7 +9,7 @@ packages=(
   qt6-l10n-tools qt6-serialport-dev qt6-5compat-dev qt6-svg-dev
   qt6-translations-l10n libqcustomplot-dev libgl-dev
   libbenchmark-dev clang libclang-rt-14-dev
-  socat xvfb xauth imagemagick poppler-utils librsvg2-bin
+  socat rtklib xvfb xauth imagemagick poppler-utils librsvg2-bin libxml2-utils
   fonts-courier-prime fonts-paratype fonts-clear-sans fonts-dejavu-core
   fonts-noto-cjk xfonts-base fonts-terminus-otb fonts-unifont fonts-urw-base35
   python3

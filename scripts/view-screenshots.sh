@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
-# Replays a recording into the main window with every view of the factory
-# open, under Xvfb, in the light and the dark theme and in English and
-# Chinese, and saves the window and each view as PNG files, plus a capture of
-# the whole screen.
+# Replays a recording (by default the sample recording) into a 1600 x 1000
+# main window with every view of the factory open and tiled, under Xvfb, in
+# the light and the dark theme and in English and Chinese, and saves the
+# window and each view as PNG files, plus a capture of the whole screen; then
+# the message view and the NTRIP view alone.
 # Usage: scripts/view-screenshots.sh [OUTDIR] [RECORDING.nmea]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/build/screenshots}")
-sample=${2:+$(realpath "$2")}
-cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_messagepages_nav >/dev/null
+sample=$(realpath "${2:-$top/samples/simulated-1hz-3min.log}")
+cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_ntripview \
+  tst_messagepages_nav >/dev/null
 mkdir -p "$out"
 for theme in light dark; do
   for lang in en zh; do
     config=$(mktemp -d)
     (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
-       ORBALYX_SCREEN_GRAB="$out/$theme-$lang-screen.png" \
-       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_viewscreenshots" >/dev/null)
+       ORBALYX_SCREEN_GRAB=1 \
+       xvfb-run -a -s "-screen 0 1680x1050x24" "$top/build/tests/tst_viewscreenshots" >/dev/null)
     # The message view alone, maximized, with its states and menu.
     (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
@@ -28,6 +30,11 @@ for theme in light dark; do
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_messagepages_nav" \
        looksFinished >/dev/null)
+    # The NTRIP view with a stream running from a local caster.
+    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+       ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
+       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_ntripview" \
+       lookOfARunningStream >/dev/null)
     rm -rf "$config"
   done
 done

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -49,6 +50,7 @@ ConstellationView::ConstellationView(QWidget *parent)
 
     std::memset(m_grid, 0, sizeof m_grid);
     std::memset(m_tracks, 0, sizeof m_tracks);
+    std::fill(std::begin(m_reportedElevation), std::end(m_reportedElevation), int16_t(-1));
     m_markCount = 0;
     setMouseTracking(true);
     qDebug() << "ConstellView font" << font().family();
@@ -98,12 +100,17 @@ void ConstellationView::onGnssSatesInfo(const gnss_sate_table &st)
         // as one of 360 or more.
         const int sector = e.azimuth / 15;
         if (e.elevation > 89 || e.azimuth < 0 || sector > 23) {
-            Q_EMIT showStatusMessage(
-                QString::asprintf("Invalid azim and elev in constell view, prn=%d azim=%d elev=%d",
-                                  e.prn, e.azimuth, e.elevation),
-                5000);
+            if (m_reportedElevation[i] != e.elevation) {
+                m_reportedElevation[i] = e.elevation;
+                Q_EMIT showStatusMessage(
+                    QString::asprintf(
+                        "Invalid azim and elev in constell view, prn=%d azim=%d elev=%d", e.prn,
+                        e.azimuth, e.elevation),
+                    5000);
+            }
             continue;
         }
+        m_reportedElevation[i] = -1;
         sky_cn0_cell_add(&m_grid[sector][e.elevation / 10], e.cn0);
     }
     m_repaint.schedule();
@@ -257,8 +264,9 @@ void ConstellationView::paintEvent(QPaintEvent *)
     if (!simple) {
         const double s75 = std::sin(qDegreesToRadians(7.5));
         const double c75 = std::cos(qDegreesToRadians(7.5));
+        const int labelStep = sky_elevation_label_step(R, m_digits.glyphHeight());
         for (int k = 0; k < SKY_RINGS; ++k) {
-            if (sector0Mean[k] != 0)
+            if (sector0Mean[k] != 0 || (k + 1) % labelStep != 0)
                 continue;
             const int rr = int((9 - k) * R / 9 - (R / 9) * 0.7);
             const int x = int(rr * s75);
@@ -272,7 +280,9 @@ void ConstellationView::paintEvent(QPaintEvent *)
     for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
         const gnss_sate &e = m_table.sates[i];
         const int c = gnss_index_to_constellation(i);
-        if (!(m_filter & (1 << c)) || !e.valid)
+        // Below the horizon (negative elevations arrive as 166 to 255): no
+        // place on the plot.
+        if (!(m_filter & (1 << c)) || !e.valid || !sky_elevation_visible(e.elevation))
             continue;
         const QColor color = e.used ? constellation_color(c) : kUnused;
         if (showTrack) {

@@ -70,6 +70,9 @@ private:
     QAction *m_actSimple = nullptr;
     QAction *m_actShowTrack = nullptr;
     sv_track m_tracks[GNSS_SATE_TABLE_SIZE];
+    // The elevation last reported as invalid per satellite (-1: none), so a
+    // satellite out of range is said once, not with every table.
+    int16_t m_reportedElevation[GNSS_SATE_TABLE_SIZE];
     unsigned m_markCount = 0;
     sky_mark m_marks[SKY_MARKS_MAX];
     QSettings m_settings;

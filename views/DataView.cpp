@@ -7,10 +7,14 @@
 
 #include <QActionGroup>
 #include <QDebug>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTableWidgetItem>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -373,6 +377,121 @@ void DataView::writePendingTable()
     }
     for (; row < kTableRows; ++row)
         clearRow(row);
+}
+
+namespace {
+
+// The widest text each read-out can show, so the font is chosen once for the
+// size of the view rather than changing as the values change.
+const char *widestReadout(const QString &name)
+{
+    static const struct
+    {
+        const char *label;
+        const char *text;
+    } widest[] = {
+        {"labelAlt", "-9999.9m"},
+        {"labelSpeed", "9999.99km/h"},
+        {"labelBearing", "359.99\u00b0"},
+        {"labelFixQuality", "2(Differential)"},
+        {"labelTime", "23:59:59.999"},
+        {"labelDate", "2026-12-31"},
+        {"labelHDOP", "99.9"},
+        {"labelPDOP", "99.9"},
+        {"labelVDOP", "99.9"},
+        {"labelFixMode", "D(Differential)"},
+        {"labelPrRMS", "99.999m"},
+        {"labelStdLat", "99.999m"},
+        {"labelStdLon", "99.999m"},
+        {"labelStdAlt", "99.999m"},
+        {"labelYaw", "359.999\u00b0"},
+        {"labelSvInUseView", "80/80"},
+    };
+    for (const auto &w : widest)
+        if (name == QLatin1String(w.label))
+            return w.text;
+    return "";
+}
+
+const qreal kSmallestReadoutPoints = 6.0;
+
+} // namespace
+
+void DataView::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    fitReadouts();
+}
+
+// At the size Tile gives the view, the captions and read-outs at the
+// application's font are wider than the view, and the layout would squeeze
+// them until values run into the next caption. The grid's font shrinks
+// instead, just enough for the widest text of every column to fit.
+void DataView::fitReadouts()
+{
+    QGridLayout *grid = ui->gridLayout;
+    const QMargins margins = grid->contentsMargins();
+    int spacing = grid->horizontalSpacing();
+    if (spacing < 0)
+        spacing = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this);
+    const int available = width() - margins.left() - margins.right() - 5 * spacing - 4;
+    // Longitude in degrees, minutes and seconds is the widest position text.
+    const QString widestPosition = longitude_qstring(-179.9999999, 2);
+
+    auto requiredWidth = [&](qreal points) {
+        QFont plain = font();
+        plain.setPointSizeF(points);
+        QFont bold = plain;
+        bold.setWeight(QFont::Bold);
+        const QFontMetrics plainMetrics(plain), boldMetrics(bold);
+        int total = 0;
+        for (int column = 1; column <= 6; ++column) {
+            int widest = 0;
+            for (int row = 0; row <= 5; ++row) {
+                QLayoutItem *item = grid->itemAtPosition(row, column);
+                auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+                if (!label)
+                    continue;
+                int w;
+                if (column % 2) {
+                    w = boldMetrics.horizontalAdvance(label->text());
+                } else {
+                    const QString name = label->objectName();
+                    const QString longest =
+                        name == QLatin1String("labelLat") || name == QLatin1String("labelLong")
+                            ? widestPosition
+                            : QString::fromUtf8(widestReadout(name));
+                    w = std::max({plainMetrics.horizontalAdvance(longest),
+                                  plainMetrics.horizontalAdvance(label->text()),
+                                  label->minimumWidth()});
+                }
+                widest = std::max(widest, w + 2 * label->margin() + 2 * label->frameWidth());
+            }
+            total += widest;
+        }
+        return total;
+    };
+
+    const qreal base = font().pointSizeF();
+    qreal points = base;
+    if (base > 0) {
+        const int needed = requiredWidth(base);
+        if (needed > available && available > 0)
+            points = std::max(kSmallestReadoutPoints, base * available / needed);
+        while (points > kSmallestReadoutPoints && requiredWidth(points) > available)
+            points = std::max(kSmallestReadoutPoints, points - 0.25);
+    }
+    for (int column = 1; column <= 6; ++column) {
+        for (int row = 0; row <= 5; ++row) {
+            QLayoutItem *item = grid->itemAtPosition(row, column);
+            QWidget *label = item ? item->widget() : nullptr;
+            if (!label || label->font().pointSizeF() == points)
+                continue;
+            QFont f = label->font();
+            f.setPointSizeF(points);
+            label->setFont(f);
+        }
+    }
 }
 
 void DataView::showEvent(QShowEvent *e)

@@ -72,8 +72,10 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    void fitReadouts();
     struct cn0_stat
     {
         int32_t count;

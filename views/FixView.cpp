@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -118,8 +120,17 @@ FixView::FixView(QWidget *parent)
     connect(m_filterGroup, &QActionGroup::triggered, this, &FixView::onFilterAction);
 
     ui->widgetGraph->installEventFilter(this);
+    // At a tiled size the panel's rows do not fit the height; they keep
+    // their size and scroll instead of being squeezed over each other.
+    m_infoScroll = new QScrollArea;
+    m_infoScroll->setFrameShape(QFrame::NoFrame);
+    m_infoScroll->setWidgetResizable(true);
+    m_infoScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->splitter->replaceWidget(1, m_infoScroll);
+    m_infoScroll->setWidget(ui->widgetInfo);
+    ui->widgetInfo->installEventFilter(this);
     if (!m_settings.value(QStringLiteral("FixView/GizmoVisible"), false).toBool())
-        ui->widgetInfo->hide();
+        setSidePanelVisible(false);
     buildCountRows();
     ui->labelLat->installEventFilter(this);
     ui->labelLon->installEventFilter(this);
@@ -128,6 +139,12 @@ FixView::FixView(QWidget *parent)
 }
 
 FixView::~FixView() = default;
+
+void FixView::setSidePanelVisible(bool visible)
+{
+    ui->widgetInfo->setVisible(visible);
+    m_infoScroll->setVisible(visible);
+}
 
 void FixView::buildCountRows()
 {
@@ -401,7 +418,7 @@ void FixView::onCaptureView()
 
 void FixView::onToggleGizmo()
 {
-    ui->widgetInfo->setVisible(ui->widgetInfo->isHidden());
+    setSidePanelVisible(ui->widgetInfo->isHidden());
 }
 
 void FixView::onToggleLegend()
@@ -511,6 +528,10 @@ bool FixView::eventFilter(QObject *obj, QEvent *e)
         paintCanvas(painter, ui->widgetGraph->width(), ui->widgetGraph->height());
         return true;
     }
+    // The panel scrolls up and down but is never narrower than its rows.
+    if (obj == ui->widgetInfo && e->type() == QEvent::LayoutRequest)
+        m_infoScroll->setMinimumWidth(ui->widgetInfo->minimumSizeHint().width() +
+                                      m_infoScroll->verticalScrollBar()->sizeHint().width());
     if (e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
         if (obj == ui->labelLat || obj == ui->labelLon) {
@@ -816,9 +837,23 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
     p.drawPixmap(hw - 32, 5 - hh, 32, 32, m_northMark);
 
     if (m_centerSet) {
-        const QString centre = latitude_qstring(m_centerLat, m_latlongFormat) + QLatin1Char(' ') +
-                               longitude_qstring(m_centerLon, m_latlongFormat);
-        drawBoxedText(p, -hw, hh - 20, 2, centre, fg, bg);
+        // One line at the bottom-left corner while it fits beside the legend;
+        // on a narrow canvas latitude and longitude take a line each, and they
+        // move up above the legend rather than under it.
+        const QString lat = latitude_qstring(m_centerLat, m_latlongFormat);
+        const QString lon = longitude_qstring(m_centerLon, m_latlongFormat);
+        const QString centre = lat + QLatin1Char(' ') + lon;
+        const QFontMetrics fm = p.fontMetrics();
+        const int beside = m_showLegend ? w - 165 : w;
+        QStringList lines{centre};
+        if (fm.horizontalAdvance(centre) + 2 > beside)
+            lines = QStringList{lat, lon};
+        int widest = 0;
+        for (const QString &line : lines)
+            widest = std::max(widest, fm.horizontalAdvance(line) + 2);
+        const int bottom = widest > beside ? hh - 117 - 2 : hh;
+        for (int i = 0; i < lines.size(); ++i)
+            drawBoxedText(p, -hw, bottom - 20 * int(lines.size() - i), 2, lines.at(i), fg, bg);
     }
     drawBoxedText(p, -hw, -hh, 4, QString::asprintf("Points: %d", counted), fg, bg);
 

@@ -21,6 +21,7 @@
 
 class QAction;
 class QActionGroup;
+class QScrollArea;
 class QLabel;
 class QPainter;
 
@@ -115,6 +116,7 @@ private:
     void setZoom(int level);
     void refreshCounts();
     void buildCountRows();
+    void setSidePanelVisible(bool visible);
     void refreshCanvas();
     // New data: the canvas repaints from the latest points at most every
     // 100 ms, as the live stream may arrive in a hundred reads a second.
@@ -169,6 +171,7 @@ private:
     uint32_t m_counts[7] = {};
     uint32_t m_total = 0;
 
+    QScrollArea *m_infoScroll = nullptr;
     QSettings m_settings;
     std::unique_ptr<RepaintThrottle> m_canvasRepaint;
     LabelThrottle m_labels{this};

@@ -2,6 +2,7 @@
 
 #include "PlotsOptDlg.h"
 #include "QCustomPlotWrapper.h"
+#include "TimeAxisTicker.h"
 #include "TimePlotSeries.h"
 #include "gnss_helpers.h"
 #include "ui_ChartView.h"
@@ -9,8 +10,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QGridLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 #include <cmath>
@@ -76,6 +79,9 @@ PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
     plots_opt_defaults(&mOpt);
     plots_opt_from_bytes(mSettings.value(kOptKey).toByteArray(), &mOpt);
 
+    mButtonGrid = new QGridLayout;
+    mButtonGrid->setContentsMargins(0, 0, 0, 0);
+    ui->horizontalLayout->insertLayout(0, mButtonGrid);
     auto *plotsLayout = new QVBoxLayout(ui->frame);
     mSeries.reserve(PlotCount);
     for (int i = 0; i < PlotCount; ++i) {
@@ -83,7 +89,6 @@ PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
         button->setObjectName(QString::number(i));
         button->setCheckable(true);
         button->setChecked(mask & (1u << i));
-        ui->horizontalLayout->insertWidget(i, button);
         mButtons.append(button);
 
         auto *plot = new QCustomPlot(ui->frame);
@@ -117,6 +122,7 @@ PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
     connect(optionButton, &QPushButton::clicked, this, &PlotsView::onOptionButtonClicked);
     ui->horizontalLayout->addWidget(optionButton);
 
+    arrangeButtons();
     // Hidden plots stay hidden from the first paint, not from the first tick.
     showCheckedPlots();
     mTimerId = startTimer(100, Qt::CoarseTimer);
@@ -163,7 +169,7 @@ void PlotsView::setupPlot(int index)
     rect->setAutoMargins(QCP::msBottom);
     rect->setMargins(QMargins(150, 5, 5, 0));
 
-    QSharedPointer<QCPAxisTickerTime> timeTicker(new QCPAxisTickerTime);
+    QSharedPointer<TimeAxisTicker> timeTicker(new TimeAxisTicker);
     timeTicker->setTimeFormat(QStringLiteral("day %d\n%h:%m:%s"));
     plot->xAxis->setTicker(timeTicker);
 
@@ -319,19 +325,57 @@ void PlotsView::appendPoint(int index, double value)
 }
 
 // A narrow plot gets fewer time ticks rather than labels printed over each
-// other. The ticker rounds to a nice step, which can add a tick or so: leave
-// half a label of room around each.
+// other: the ticker picks its step from the room each label needs.
 void PlotsView::fitTimeTicks(QCustomPlot *plot)
 {
     const int axisWidth = plot->width() - 155; // the fixed side margins
     const int labelWidth =
         QFontMetrics(plot->xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("00:00:00"));
-    plot->xAxis->ticker()->setTickCount(qBound(2, axisWidth * 2 / (labelWidth * 3 + 1), 5));
+    if (auto ticker = plot->xAxis->ticker().dynamicCast<TimeAxisTicker>())
+        ticker->setSpace(axisWidth, labelWidth);
+}
+
+// Six buttons in a row are wider than a tiled view: rather than clip their
+// names, they wrap into two rows of three, or three of two.
+void PlotsView::arrangeButtons()
+{
+    const QMargins margins = ui->horizontalLayout->contentsMargins();
+    int spacing = ui->horizontalLayout->spacing();
+    if (spacing < 0)
+        spacing = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this);
+    // Beside the buttons: the reset and options buttons after the spacer.
+    int beside = margins.left() + margins.right() + 3 * spacing;
+    for (int i = 1; i < ui->horizontalLayout->count(); ++i)
+        if (QWidget *w = ui->horizontalLayout->itemAt(i)->widget())
+            beside += w->sizeHint().width();
+    const int available = width() - beside;
+    int columns = 1;
+    for (int n : {6, 3, 2}) {
+        int widest = 0;
+        for (int first = 0; first < mButtons.size(); first += n) {
+            int row = spacing * (n - 1);
+            for (int i = first; i < std::min(first + n, int(mButtons.size())); ++i)
+                row += mButtons.at(i)->sizeHint().width();
+            widest = std::max(widest, row);
+        }
+        if (widest <= available) {
+            columns = n;
+            break;
+        }
+    }
+    if (columns == mButtonColumns)
+        return;
+    mButtonColumns = columns;
+    for (QPushButton *button : std::as_const(mButtons))
+        mButtonGrid->removeWidget(button);
+    for (int i = 0; i < mButtons.size(); ++i)
+        mButtonGrid->addWidget(mButtons.at(i), i / columns, i % columns);
 }
 
 void PlotsView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    arrangeButtons();
     for (QCustomPlot *plot : std::as_const(mPlots)) {
         fitTimeTicks(plot);
         if (plot->isVisible())

@@ -11,6 +11,7 @@
 
 class QCustomPlot;
 class QCPTextElement;
+class QGridLayout;
 class QPushButton;
 class TimePlotSeries;
 
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void onOptionButtonClicked();
 
 private:
+    void arrangeButtons();
     enum Taken : uint32_t
     {
         TakenPosition = 2,
@@ -112,6 +114,10 @@ private:
 
     QList<QCustomPlot *> mPlots;
     QList<QPushButton *> mButtons;
+    // The toggle buttons, in one row or, when the view is narrow, in two or
+    // three.
+    QGridLayout *mButtonGrid = nullptr;
+    int mButtonColumns = 0;
     QList<QCPTextElement *> mTitles;
     std::vector<TimePlotSeries> mSeries;
     plots_opt mOpt{};

@@ -1,6 +1,7 @@
 #include "sky_plot.h"
 
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 QPoint sky_point(int radius, int elevation, int azimuth)
@@ -8,6 +9,14 @@ QPoint sky_point(int radius, int elevation, int azimuth)
     const double r = double(90 - elevation) * radius / 90;
     const double a = qDegreesToRadians(double(azimuth));
     return QPoint(int(std::sin(a) * r), int(-(std::cos(a) * r)));
+}
+
+int sky_elevation_label_step(int radius, int labelHeight)
+{
+    const double ringSpacing = radius / 9.0;
+    if (ringSpacing <= 0)
+        return SKY_RINGS + 1; // none: the plot has no size
+    return std::max(1, int(std::ceil((labelHeight + 2) / ringSpacing)));
 }
 
 QRect sky_label_rect(double r, double angle, int width, int height)
@@ -20,8 +29,9 @@ QRect sky_label_rect(double r, double angle, int width, int height)
 
 void sv_track_push(sv_track *track, int elevation, int azimuth)
 {
-    // Zero is what an unfilled field reads as, not a position.
-    if (elevation == 0 || azimuth == 0)
+    // Zero is what an unfilled field reads as, not a position; a satellite
+    // below the horizon has no place on the plot.
+    if (elevation == 0 || azimuth == 0 || !sky_elevation_visible(elevation))
         return;
     const sv_track_point &last = track->points[(track->n + SV_TRACK_POINTS - 1) % SV_TRACK_POINTS];
     if (last.elevation == elevation && last.azimuth == azimuth)

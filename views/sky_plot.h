@@ -56,6 +56,15 @@ enum
 };
 
 QPoint sky_point(int radius, int elevation, int azimuth);
+// Every how many elevation rings a label is drawn: rings closer together
+// than a label's height would print their labels over each other. Ring k's
+// label ("10 (k + 1)") is drawn when k + 1 is a multiple of the step.
+int sky_elevation_label_step(int radius, int labelHeight);
+// Whether an elevation lies on the plot: 0 (horizon) to 90 (zenith).
+inline bool sky_elevation_visible(int elevation)
+{
+    return elevation >= 0 && elevation <= 90;
+}
 QRect sky_label_rect(double r, double angle, int width, int height);
 void sv_track_push(sv_track *track, int elevation, int azimuth);
 // Adds one C/N0 sample to a grid cell.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QSettings>
 #include <QStringList>
 #include <QStyleFactory>
@@ -152,6 +153,13 @@ QFont registerAppFont(int id)
 
 bool setupAppearance(QTranslator &translator)
 {
+    // Qt's own texts (file dialogs, the buttons of every dialog) from Qt's
+    // catalogue, embedded at build time so they speak Chinese wherever the
+    // program runs. The application owns the translator; a later call in
+    // English takes it out again.
+    static QPointer<QTranslator> qtTranslator;
+    if (!qtTranslator)
+        qtTranslator = new QTranslator(QCoreApplication::instance());
     bool installed = false;
     if (QSettings().value(QStringLiteral("Language"), QStringLiteral("zh")).toString() ==
         QLatin1String("zh")) {
@@ -159,7 +167,12 @@ bool setupAppearance(QTranslator &translator)
         qDebug() << "Load translator" << loaded;
         // An empty translator is installed too; the interface then stays English.
         QCoreApplication::installTranslator(&translator);
+        const bool qtLoaded = qtTranslator->load(QStringLiteral(":/translate/qtbase_zh_CN"));
+        qDebug() << "Load Qt translator" << qtLoaded;
+        QCoreApplication::installTranslator(qtTranslator);
         installed = true;
+    } else {
+        QCoreApplication::removeTranslator(qtTranslator);
     }
     loadTheme();
     applyThemePalette();

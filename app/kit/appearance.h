@@ -23,8 +23,9 @@ QString darkStyleSheet();
 class QTranslator;
 
 // Start-up steps after the application object exists: the Chinese catalogue
-// when "Language" is "zh", the theme, the application style and the font.
-// Returns whether the Chinese catalogue was asked for.
+// when "Language" is "zh" (the program's own into translator, and Qt's own
+// texts of dialogs and buttons), the theme, the application style and the
+// font. Returns whether the Chinese catalogue was asked for.
 bool setupAppearance(QTranslator &translator);
 
 // Applies the light palette, or the dark one with its style sheet, by appTheme.

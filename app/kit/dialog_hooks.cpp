@@ -10,6 +10,7 @@ namespace dialog_hooks {
 namespace {
 MessageBoxHook messageBoxHook;
 FileDialogHook openFileHook;
+FilesDialogHook openFilesHook;
 FileDialogHook saveFileHook;
 FileDialogHook directoryHook;
 OpenUrlHook openUrlHook;
@@ -33,6 +34,14 @@ QString openFileName(QWidget *parent, const QString &caption, const QString &dir
     if (openFileHook)
         return openFileHook(parent, caption, dir, filter);
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                          const QString &filter)
+{
+    if (openFilesHook)
+        return openFilesHook(parent, caption, dir, filter);
+    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
 }
 
 QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
@@ -78,6 +87,10 @@ void setMessageBoxHook(MessageBoxHook hook)
 void setOpenFileHook(FileDialogHook hook)
 {
     openFileHook = std::move(hook);
+}
+void setOpenFilesHook(FilesDialogHook hook)
+{
+    openFilesHook = std::move(hook);
 }
 void setSaveFileHook(FileDialogHook hook)
 {

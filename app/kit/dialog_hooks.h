@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -21,6 +22,8 @@ using MessageBoxHook = std::function<QMessageBox::StandardButton(
     QMessageBox::StandardButtons buttons)>;
 using FileDialogHook = std::function<QString(QWidget *parent, const QString &caption,
                                              const QString &dir, const QString &filter)>;
+using FilesDialogHook = std::function<QStringList(QWidget *parent, const QString &caption,
+                                                  const QString &dir, const QString &filter)>;
 using OpenUrlHook = std::function<bool(const QUrl &url)>;
 using ExecDialogHook = std::function<int(QDialog *dialog)>;
 using FontDialogHook =
@@ -31,6 +34,8 @@ QMessageBox::StandardButton messageBox(QWidget *parent, QMessageBox::Icon icon,
                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 QString openFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
                      const QString &filter = QString());
+QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir = QString(),
+                          const QString &filter = QString());
 QString saveFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
                      const QString &filter = QString());
 QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir = QString());
@@ -40,6 +45,7 @@ QFont font(bool *ok, const QFont &initial, QWidget *parent);
 
 void setMessageBoxHook(MessageBoxHook hook);
 void setOpenFileHook(FileDialogHook hook);
+void setOpenFilesHook(FilesDialogHook hook);
 void setSaveFileHook(FileDialogHook hook);
 void setDirectoryHook(FileDialogHook hook);
 void setOpenUrlHook(OpenUrlHook hook);

@@ -430,6 +430,14 @@ void TestMainWindow::helpDocuments()
         opened << url;
         return true;
     });
+    // Only the working directory's "doc" folder counts, not one beside the program.
+    const QDir besideProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/doc"));
+    QVERIFY(besideProgram.mkpath(QStringLiteral(".")));
+    const auto removeBeside =
+        qScopeGuard([besideProgram] { QDir(besideProgram).removeRecursively(); });
+    QFile beside(besideProgram.filePath(QStringLiteral("Orbalyx_UserManual.html")));
+    QVERIFY(beside.open(QIODevice::WriteOnly));
+    beside.close();
     MainWindow w;
     QMenu *help = topMenu(w, 5);
     entry(help, QStringLiteral("User manual"))->trigger();

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -233,6 +234,15 @@ void TestReplay::fileSizeLimits()
         QCOMPARE(rig.chunks, QList<QByteArray>{QByteArray("$")});
     } else {
         QVERIFY(rig.chunks.isEmpty());
+        QCOMPARE(rig.w.statusBar()->currentMessage(), message);
+        // The file dialog closes with the pointer over the Replay button, whose
+        // status tip, and the empty one when the pointer leaves, must not wipe
+        // the message before the user has read it.
+        QStatusTipEvent over(rig.play->statusTip());
+        QCoreApplication::sendEvent(rig.play, &over);
+        QCOMPARE(rig.w.statusBar()->currentMessage(), message);
+        QStatusTipEvent left{QString()};
+        QCoreApplication::sendEvent(rig.play, &left);
         QCOMPARE(rig.w.statusBar()->currentMessage(), message);
     }
 }

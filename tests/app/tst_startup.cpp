@@ -3,7 +3,9 @@
 #include "appearance.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QPushButton>
 #include <QSettings>
 #include <QTranslator>
 #include <QtTest>
@@ -97,6 +99,14 @@ void TestStartup::appearanceFromSettings()
     const bool installed = setupAppearance(translator);
     QCOMPARE(installed, chinese);
     QCOMPARE(QCoreApplication::translate("MainWindow", "&Help") != QLatin1String("&Help"), chinese);
+    {
+        // Qt's own texts (dialog buttons, file dialogs) follow the language too.
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Ok)->text(),
+                 chinese ? QString::fromUtf8("确定") : QStringLiteral("OK"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(),
+                 chinese ? QString::fromUtf8("取消") : QStringLiteral("Cancel"));
+    }
     QCoreApplication::removeTranslator(&translator);
 
     QCOMPARE(appTheme, appThemeName);

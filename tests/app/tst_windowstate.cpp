@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QStatusBar>
@@ -47,6 +47,7 @@ private Q_SLOTS:
     void rateFormatClickFromAnOddStoredValue();
     void openViewsComeBackInStackingOrder();
     void storedViewListIsCheckedAndDeduplicated();
+    void tiledViewsComeBackWhereTheyWere();
 
 private:
     std::unique_ptr<ScratchWorkDir> dir;
@@ -230,6 +231,40 @@ void TestWindowState::storedViewListIsCheckedAndDeduplicated()
         w.close();
     }
     QCOMPARE(stored("StackWindows").toList(), ids({3, 5}));
+}
+
+void TestWindowState::tiledViewsComeBackWhereTheyWere()
+{
+    // Tiling puts a row of sub-windows against the top of the area, where a
+    // restore that treats them as top-level windows pushed them down under
+    // their own title bars.
+    const QStringList tips{"Select basic view",         "Select fix view",  "Select CN0 view",
+                           "Select constellation view", "Select data view", "Select tessel view",
+                           "Select plots view"};
+    QMap<QString, QRect> before;
+    {
+        MainWindow w;
+        w.show();
+        w.resize(1600, 1000);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const QString &tip : tips)
+            window_tool_button(w, tip)->click();
+        window_tool_button(w, QStringLiteral("Tile views"))->click();
+        for (QMdiSubWindow *sub : w.findChild<QMdiArea *>()->subWindowList())
+            before[QString::fromLatin1(sub->widget()->metaObject()->className())] = sub->geometry();
+        QCOMPARE(before.size(), tips.size());
+        QVERIFY(std::any_of(before.cbegin(), before.cend(),
+                            [](const QRect &r) { return r.top() == 0; }));
+        w.close();
+    }
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QMap<QString, QRect> after;
+    for (QMdiSubWindow *sub : w.findChild<QMdiArea *>()->subWindowList())
+        after[QString::fromLatin1(sub->widget()->metaObject()->className())] = sub->geometry();
+    QCOMPARE(after, before);
+    w.close();
 }
 
 QTEST_MAIN(TestWindowState)

@@ -6,6 +6,7 @@
 #include "ConfigureView.h"
 #include "appearance.h"
 #include "view_test_support.h"
+#include "window_test_support.h"
 
 #include <QDir>
 #include <QImage>
@@ -25,9 +26,7 @@ private Q_SLOTS:
 
 void TestConfigureViewPages::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    view_test_appearance_from_environment();
+    screenshot_appearance({});
 }
 
 void TestConfigureViewPages::everyPageFitsAndDraws()

@@ -809,7 +809,11 @@ void TestGnssHelpers::fixMode_data()
     QTest::newRow("M") << 'M' << '7' << "Manual" << false;
     QTest::newRow("N") << 'N' << '0' << "Not Fix" << false;
     QTest::newRow("S") << 'S' << '8' << "Simulation" << false;
-    QTest::newRow("R inside A-S") << 'R' << '\0' << "Not Fix" << false;
+    // RTK receivers (and NMEA 4.x's precise mode) give fixes too.
+    QTest::newRow("F") << 'F' << '5' << "RTK Float" << true;
+    QTest::newRow("R") << 'R' << '4' << "RTK Fix" << true;
+    QTest::newRow("P") << 'P' << '3' << "Precise" << true;
+    QTest::newRow("B inside A-S") << 'B' << '\0' << "Not Fix" << false;
     QTest::newRow("Z") << 'Z' << '\0' << "Not Fix" << false;
     QTest::newRow("lower a") << 'a' << '\0' << "Not Fix" << false;
     QTest::newRow("NUL") << '\0' << '\0' << "Not Fix" << false;

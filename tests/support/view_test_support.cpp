@@ -1,13 +1,11 @@
 #include "view_test_support.h"
 
-#include "appearance.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QSettings>
 #include <QTest>
-#include <QTranslator>
 #include <QWidget>
 
 QAction *view_test_action(QMenu *menu, const QString &text)
@@ -45,15 +43,3 @@ QStringList view_test_methods(const QMetaObject &meta)
     return out;
 }
 
-void view_test_appearance_from_environment()
-{
-    QSettings settings;
-    settings.clear();
-    const QByteArray theme = qgetenv("ORBALYX_THEME");
-    const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
-    settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
-    settings.setValue(QStringLiteral("Language"), language.isEmpty() ? "en" : language.constData());
-    settings.sync();
-    static QTranslator translator;
-    setupAppearance(translator);
-}

@@ -24,11 +24,6 @@ bool view_test_menu_on_right_release(QWidget *view, QMenu *menu);
 // declaration order (their meta-object indexes from 0).
 QStringList view_test_methods(const QMetaObject &meta);
 
-// Sets "Theme" and "Language" from ORBALYX_THEME and ORBALYX_LANGUAGE (light
-// and en when unset) in emptied settings, then applies the application's own
-// start-up appearance: theme, style, font and language.
-void view_test_appearance_from_environment();
-
 // The child widget of parent with this object name; ends the test run when
 // there is none, since every later step would use it.
 template <class T> T *view_test_child(const QObject *parent, const char *name)

@@ -1,12 +1,16 @@
 #include "window_test_support.h"
 
+#include "appearance.h"
+
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
 #include <QToolButton>
+#include <QTranslator>
 
 QToolButton *window_tool_button(QWidget &window, const QString &tip)
 {
@@ -24,6 +28,23 @@ QAction *window_menu_entry(QMainWindow &window, const QString &menu, const QStri
                 if (act->text() == text)
                     return act;
     return nullptr;
+}
+
+void screenshot_appearance(const QVariantMap &options)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    QSettings settings;
+    settings.clear();
+    const QByteArray theme = qgetenv("ORBALYX_THEME");
+    const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
+    settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
+    settings.setValue(QStringLiteral("Language"), language.isEmpty() ? "en" : language.constData());
+    for (auto it = options.begin(); it != options.end(); ++it)
+        settings.setValue(it.key(), it.value());
+    settings.sync();
+    static QTranslator translator;
+    setupAppearance(translator);
 }
 
 ScratchWorkDir::ScratchWorkDir()

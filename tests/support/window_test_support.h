@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 class QAction;
 class QMainWindow;
@@ -17,6 +18,12 @@ class QWidget;
 QToolButton *window_tool_button(QWidget &window, const QString &tip);
 // The entry text of the menu-bar menu called menu.
 QAction *window_menu_entry(QMainWindow &window, const QString &menu, const QString &text);
+
+// For screenshot tests: empties the settings store, sets "Theme" and
+// "Language" from ORBALYX_THEME and ORBALYX_LANGUAGE (light and en when unset)
+// and the given options, then applies the application's own start-up
+// appearance: theme, style, font and language.
+void screenshot_appearance(const QVariantMap &options = {});
 
 // Empties the settings store and makes a fresh temporary folder the working
 // folder (where the status log goes) for as long as it lives.

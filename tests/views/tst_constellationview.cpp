@@ -43,6 +43,7 @@ private Q_SLOTS:
     void labelRect();
     void trackPush();
     void gridSamplesAndInvalidPositions();
+    void satellitesBelowTheHorizon();
     void satellitesAndLegend();
     void tracksOnThePlot();
     void gridCellsAndFilteredPlot();
@@ -155,7 +156,8 @@ void TestConstellationView::gridSamplesAndInvalidPositions()
         for (int k = 0; k < SKY_RINGS; ++k)
             samples += v.cell(s, k).count;
     QCOMPARE(samples, 2);
-    QCOMPARE(spy.count(), 6);
+    // Each refused position is said once, not again for every table.
+    QCOMPARE(spy.count(), 3);
     QCOMPARE(spy.at(0).at(0).toString(),
              QStringLiteral("Invalid azim and elev in constell view, prn=2 azim=10 elev=90"));
     QCOMPARE(spy.at(0).at(1).toInt(), 5000);
@@ -165,6 +167,42 @@ void TestConstellationView::gridSamplesAndInvalidPositions()
     QCOMPARE(v.track(2).n, 1);
     QCOMPARE(v.track(1).n, 1);
     QCOMPARE(v.track(5).n, 0);
+}
+
+void TestConstellationView::satellitesBelowTheHorizon()
+{
+    // Binary INFO frames carry negative elevations, stored as 253 for -3.
+    ConstellationView v;
+    QSignalSpy spy(&v, qOverload<QString, int>(&ConstellationView::showStatusMessage));
+    sate_fixture_add(&m_table, 7, 7, 253, 90, true, {{1, 30}});
+    for (int table = 0; table < 3; ++table)
+        v.onGnssSatesInfo(m_table);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(),
+             QStringLiteral("Invalid azim and elev in constell view, prn=7 azim=90 elev=253"));
+    m_table.sates[7].elevation = 254;
+    v.onGnssSatesInfo(m_table);
+    v.onGnssSatesInfo(m_table);
+    QCOMPARE(spy.count(), 2);
+    // Nothing of it is drawn, on the plot or beyond its horizon, and it
+    // leaves no track.
+    QCOMPARE(v.track(7).n, 0);
+    const QImage img = render(v);
+    QCOMPARE(v.markCount(), 0u);
+    const QRgb gps = constellation_color(GNSS_GPS).rgb();
+    int gpsPixels = 0;
+    for (int y = 30; y < img.height(); ++y) // below the legend
+        for (int x = 0; x < img.width(); ++x)
+            gpsPixels += img.pixel(x, y) == gps;
+    QCOMPARE(gpsPixels, 0);
+    // Back above the horizon it is drawn and, if it goes below again, said again.
+    m_table.sates[7].elevation = 5;
+    v.onGnssSatesInfo(m_table);
+    render(v);
+    QCOMPARE(v.markCount(), 1u);
+    m_table.sates[7].elevation = 254;
+    v.onGnssSatesInfo(m_table);
+    QCOMPARE(spy.count(), 3);
 }
 
 void TestConstellationView::satellitesAndLegend()
@@ -334,6 +372,12 @@ void TestConstellationView::elevationLabelsUntilSectorZeroHasSamples()
     img = render(v);
     QVERIFY(img.pixel(216, 40) != paper);
     QCOMPARE(img.pixel(197, 191), paper);
+    // At a tiled size the rings are closer than a label's height: every
+    // second label only, so none is printed over its neighbour.
+    QCOMPARE(sky_elevation_label_step(170, 12), 1);
+    QCOMPARE(sky_elevation_label_step(95, 12), 2);
+    QCOMPARE(sky_elevation_label_step(45, 12), 3);
+    QCOMPARE(sky_elevation_label_step(0, 12), SKY_RINGS + 1);
     // In simple mode there are no elevation labels at all.
     trigger(v, QStringLiteral("Clear CN0 samples"));
     trigger(v, QStringLiteral("Simple mode"));

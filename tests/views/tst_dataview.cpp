@@ -1,4 +1,5 @@
 #include "DataView.h"
+#include "appearance.h"
 #include "position_text.h"
 
 #include <QAbstractItemModel>
@@ -9,6 +10,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -97,6 +99,8 @@ class TestDataView : public QObject
 private Q_SLOTS:
     void init() { QSettings().clear(); }
 
+    void readoutsAtTheTiledSize_data();
+    void readoutsAtTheTiledSize();
     void coordinateReadouts_data();
     void coordinateReadouts();
     void speedReadouts_data();
@@ -449,6 +453,62 @@ void TestDataView::contextMenu()
     QTest::mouseClick(target, Qt::MouseButton(button), {}, QPoint(20, 10));
     QCOMPARE(view.contextMenu()->isVisible(), pops);
     view.contextMenu()->hide();
+}
+
+void TestDataView::readoutsAtTheTiledSize_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::newRow("en") << false;
+    QTest::newRow("zh") << true;
+}
+
+void TestDataView::readoutsAtTheTiledSize()
+{
+    // The size Tile gives seven views in a 1600 x 1000 window: every caption
+    // and read-out shows whole, the widest values included.
+    QFETCH(bool, chinese);
+    // The application's own font, as the program starts with it.
+    const QFont previousFont = QApplication::font();
+    QApplication::setFont(registerAppFont(fontFamilyId()));
+    const auto restoreFont = qScopeGuard([previousFont] { QApplication::setFont(previousFont); });
+    QTranslator translator;
+    if (chinese) {
+        QVERIFY(translator.load(QStringLiteral(":/translate/zh")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    QWidget host; // a top-level view would grow to its layout's minimum
+    host.resize(532, 280);
+    auto &view = *new DataView(&host);
+    view.setGeometry(0, 0, 532, 280);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    view.onGnssLatlong({-31.2306, -121.4739, 1});
+    view.onGnssTime({23, 59, 59, 999, 1});
+    view.onGnssDate({2026, 12, 31, 1});
+    view.onGnssAltitude({-1234.5, 1});
+    view.onGnssVelocity({999, 359.99f, 1});
+    view.onGnssFixQuality('2');
+    view.onGnssFixMode('D');
+    view.onPrRMS(12.345);
+    view.onGnssStd(12.345, 12.345, 12.345);
+    view.onGnssYaw(359.999);
+    QTest::qWait(150); // the read-outs are written within 100 ms
+    QCOMPARE(view.findChild<QLabel *>("labelFixMode")->text(), "D(Differential)");
+    const auto labels = view.findChildren<QLabel *>();
+    QVERIFY(labels.size() >= 36);
+    for (const QLabel *label : labels) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        QVERIFY2(label->contentsRect().width() >=
+                     label->fontMetrics().horizontalAdvance(label->text()),
+                 qPrintable(label->text()));
+        // Nothing runs into its neighbour on the right.
+        for (const QLabel *other : labels)
+            if (other != label && other->isVisible())
+                QVERIFY2(!label->geometry().intersects(other->geometry()),
+                         qPrintable(label->text() + QLatin1String(" / ") + other->text()));
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_MAIN(TestDataView)

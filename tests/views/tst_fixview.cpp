@@ -111,6 +111,7 @@ private Q_SLOTS:
     void init() { QSettings().clear(); }
 
     void epochGrouping();
+    void sidePanelAtTheTiledSize();
     void tenHertzEpochsStayApart();
     void pointWithoutPositionIsReused();
     void sidePanel();
@@ -624,6 +625,38 @@ void TestFixView::pointCap()
     const QImage shown = paint(live);
     QCOMPARE(live.paintedPointCount(), int(FixView::kMaxPoints));
     QCOMPARE(shown, paint(fresh));
+}
+
+void TestFixView::sidePanelAtTheTiledSize()
+{
+    // The size Tile gives seven views in a 1600 x 1000 window: the panel's
+    // rows keep their height and width (the panel scrolls) instead of being
+    // squeezed over each other.
+    QSettings().setValue("FixView/GizmoVisible", true);
+    // Inside a sub-window: a top-level view would grow to its layout's minimum.
+    QWidget host;
+    host.resize(532, 280);
+    auto &view = *new FixView(&host);
+    view.setGeometry(0, 0, 532, 280);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    view.onGnssTime({8, 2, 59, 0, 1});
+    view.onGnssLatlong({31.230, 121.474, 1});
+    view.onGnssAltitude({14.4, 1});
+    view.onGnssFixQuality('1');
+    QApplication::processEvents();
+    auto *panel = view.findChild<QWidget *>("widgetInfo");
+    QRect previous;
+    for (const char *name : {"labelLatAvg", "labelLonAvg", "labelAltAvg"}) {
+        auto *label = view.findChild<QLabel *>(name);
+        const QRect r(label->mapTo(panel, QPoint(0, 0)), label->size());
+        QVERIFY2(r.height() >= label->fontMetrics().height(), name);
+        QVERIFY2(!r.intersects(previous), name);
+        previous = r;
+    }
+    for (QLabel *label : panel->findChildren<QLabel *>())
+        QVERIFY2(label->width() >= label->minimumSizeHint().width(),
+                 qPrintable(label->objectName() + label->text()));
 }
 
 void TestFixView::labelClicksAndSettings()

@@ -5,6 +5,7 @@
 #include "PlotsView.h"
 #include "QCustomPlotWrapper.h"
 #include "TimePlotSeries.h"
+#include "appearance.h"
 #include "gnss_helpers.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 #include <cstring>
 #include <functional>
@@ -33,6 +35,8 @@ private Q_SLOTS:
     void valuesOncePerEpoch();
     void resetsKeepOrRestartTheKey();
     void togglesHideButKeepFeeding();
+    void toggleButtonsAtTheTiledSize_data();
+    void toggleButtonsAtTheTiledSize();
     void timeLabelsDoNotOverlap_data();
     void timeLabelsDoNotOverlap();
     void thinnedLineStaysDrawn_data();
@@ -307,33 +311,91 @@ void TstPlotsView::togglesHideButKeepFeeding()
     QCOMPARE(QSettings().value(QStringLiteral("PlotsView/PlotsMask")).toUInt(), 6u);
 }
 
+namespace {
+
+// A new view in a sub-window of area, sized as a tiled one: it can shrink
+// below the layout's own minimum, as in the main window.
+PlotsView *showInSubWindow(QMdiArea &area, int width, int height)
+{
+    area.resize(width + 40, height + 100);
+    auto *view = new PlotsView;
+    QMdiSubWindow *sub = area.addSubWindow(view);
+    area.show();
+    sub->resize(width, height);
+    return view;
+}
+
+} // namespace
+
+void TstPlotsView::toggleButtonsAtTheTiledSize_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<int>("width");
+    QTest::newRow("en, tiled") << false << 532;
+    QTest::newRow("zh, tiled") << true << 532;
+    QTest::newRow("en, narrow") << false << 300;
+    QTest::newRow("en, wide") << false << 1200;
+}
+
+void TstPlotsView::toggleButtonsAtTheTiledSize()
+{
+    // Every toggle button shows its whole name at the size Tile gives the
+    // view in a 1600 x 1000 window, in the application's own font.
+    QFETCH(bool, chinese);
+    QFETCH(int, width);
+    const QFont before = QApplication::font();
+    QApplication::setFont(registerAppFont(0));
+    auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    QTranslator translator;
+    if (chinese) {
+        QVERIFY(translator.load(QStringLiteral(":/translate/zh")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    auto unload = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    QMdiArea area;
+    PlotsView *view = showInSubWindow(area, width, 620);
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QApplication::processEvents();
+    QList<QPushButton *> toggles;
+    for (int i = 0; i < 6; ++i)
+        toggles << view->findChild<QPushButton *>(QString::number(i));
+    for (QPushButton *b : toggles) {
+        QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        QVERIFY2(b->geometry().right() < view->width(), qPrintable(b->text()));
+        for (QPushButton *other : toggles)
+            if (other != b)
+                QVERIFY(!b->geometry().intersects(other->geometry()));
+    }
+    // A wide view keeps them in one row.
+    if (width >= 1200)
+        QCOMPARE(toggles.first()->y(), toggles.last()->y());
+}
+
 void TstPlotsView::timeLabelsDoNotOverlap_data()
 {
     QTest::addColumn<int>("width");
-    QTest::newRow("tiled small") << 440;
-    QTest::newRow("medium") << 640;
-    QTest::newRow("wide") << 1400;
+    QTest::addColumn<int>("span"); // seconds of data, one point a second
+    for (int span : {4, 10, 30, 150}) {
+        QTest::addRow("tiled small, %d s", span) << 440 << span;
+        QTest::addRow("tiled 1600, %d s", span) << 532 << span;
+        QTest::addRow("medium, %d s", span) << 640 << span;
+        QTest::addRow("wide, %d s", span) << 1400 << span;
+    }
 }
 
 void TstPlotsView::timeLabelsDoNotOverlap()
 {
     QFETCH(int, width);
-    // The application's fonts are wider than the test's default one.
-    QFont wide = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    wide.setPointSize(12);
+    QFETCH(int, span);
+    // The application's own font, wider than the test's default one.
+    QFont wide = registerAppFont(0);
     const QFont before = QApplication::font();
     QApplication::setFont(wide);
     auto restore = qScopeGuard([&] { QApplication::setFont(before); });
-    // In a sub-window, as tiled in the main window: it shrinks below the
-    // layout's own minimum.
     QMdiArea area;
-    area.resize(width + 40, 700);
-    auto *view = new PlotsView;
-    QMdiSubWindow *sub = area.addSubWindow(view);
-    area.show();
-    sub->resize(width, 600);
+    PlotsView *view = showInSubWindow(area, width, 600);
     QVERIFY(QTest::qWaitForWindowExposed(&area));
-    for (int s = 0; s <= 150; s += 5) {
+    for (int s = 0; s <= span; ++s) {
         view->onGnssTime(timeOf(QStringLiteral("08:%1:%2.000")
                                     .arg(s / 60, 2, 10, QLatin1Char('0'))
                                     .arg(s % 60, 2, 10, QLatin1Char('0'))));
@@ -341,7 +403,7 @@ void TstPlotsView::timeLabelsDoNotOverlap()
     }
     QCustomPlot *plot = view->plot(0);
     // Two replots: the layout settles on the first, the ticks on the second.
-    QTRY_VERIFY(plot->xAxis->range().size() > 100);
+    QTRY_VERIFY(plot->xAxis->range().size() >= span);
     plot->replot();
     plot->replot();
     const QVector<double> ticks = plot->xAxis->tickVector();

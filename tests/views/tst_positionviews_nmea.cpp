@@ -33,6 +33,40 @@ QByteArray recording()
     return data;
 }
 
+void wire(NmeaParser &parser, DataView &data, BasicView &basic, FixView &fix)
+{
+    QObject::connect(&parser, &NmeaParser::broadcastGnssLatlong, &data, &DataView::onGnssLatlong);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssAltitude, &data, &DataView::onGnssAltitude);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssTime, &data, &DataView::onGnssTime);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssDate, &data, &DataView::onGnssDate);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssVelocity, &data, &DataView::onGnssVelocity);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssSatellites, &data,
+                     &DataView::onGnssSatesInfo);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssHDop, &data, &DataView::onGnssHDop);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssPDop, &data, &DataView::onGnssPDop);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssVDop, &data, &DataView::onGnssVDop);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssFixQuality, &data,
+                     &DataView::onGnssFixQuality);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssFixMode, &data, &DataView::onGnssFixMode);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssLatlong, &basic, &BasicView::onGnssLatlong);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssTime, &basic, &BasicView::onGnssTime);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssDate, &basic, &BasicView::onGnssDate);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssAltitude, &basic, &BasicView::onAltitude);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssTime, &fix, &FixView::onGnssTime);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssFixQuality, &fix,
+                     &FixView::onGnssFixQuality);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssLatlong, &fix, &FixView::onGnssLatlong);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssFixMode, &fix, &FixView::onGnssFixMode);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssAltitude, &fix, &FixView::onGnssAltitude);
+    QObject::connect(&parser, &NmeaParser::broadcastGnssVelocity, &fix, &FixView::onGnssVelocity);
+    QObject::connect(&parser, &NmeaParser::broadcastNumSvInUse, &fix, &FixView::onNumSvInUse);
+}
+
+QString label(QWidget &w, const char *name)
+{
+    return w.findChild<QLabel *>(name)->text();
+}
+
 } // namespace
 
 class TestPositionViewsNmea : public QObject
@@ -42,6 +76,7 @@ class TestPositionViewsNmea : public QObject
 private Q_SLOTS:
     void init() { QSettings().clear(); }
     void recordingThroughTheParser();
+    void rtkFixesKeepThePosition();
 };
 
 void TestPositionViewsNmea::recordingThroughTheParser()
@@ -53,31 +88,9 @@ void TestPositionViewsNmea::recordingThroughTheParser()
     DataView data;
     BasicView basic;
     FixView fix;
-    connect(&parser, &NmeaParser::broadcastGnssLatlong, &data, &DataView::onGnssLatlong);
-    connect(&parser, &NmeaParser::broadcastGnssAltitude, &data, &DataView::onGnssAltitude);
-    connect(&parser, &NmeaParser::broadcastGnssTime, &data, &DataView::onGnssTime);
-    connect(&parser, &NmeaParser::broadcastGnssDate, &data, &DataView::onGnssDate);
-    connect(&parser, &NmeaParser::broadcastGnssVelocity, &data, &DataView::onGnssVelocity);
-    connect(&parser, &NmeaParser::broadcastGnssSatellites, &data, &DataView::onGnssSatesInfo);
-    connect(&parser, &NmeaParser::broadcastGnssHDop, &data, &DataView::onGnssHDop);
-    connect(&parser, &NmeaParser::broadcastGnssPDop, &data, &DataView::onGnssPDop);
-    connect(&parser, &NmeaParser::broadcastGnssVDop, &data, &DataView::onGnssVDop);
-    connect(&parser, &NmeaParser::broadcastGnssFixQuality, &data, &DataView::onGnssFixQuality);
-    connect(&parser, &NmeaParser::broadcastGnssFixMode, &data, &DataView::onGnssFixMode);
-    connect(&parser, &NmeaParser::broadcastGnssLatlong, &basic, &BasicView::onGnssLatlong);
-    connect(&parser, &NmeaParser::broadcastGnssTime, &basic, &BasicView::onGnssTime);
-    connect(&parser, &NmeaParser::broadcastGnssDate, &basic, &BasicView::onGnssDate);
-    connect(&parser, &NmeaParser::broadcastGnssAltitude, &basic, &BasicView::onAltitude);
-    connect(&parser, &NmeaParser::broadcastGnssTime, &fix, &FixView::onGnssTime);
-    connect(&parser, &NmeaParser::broadcastGnssFixQuality, &fix, &FixView::onGnssFixQuality);
-    connect(&parser, &NmeaParser::broadcastGnssLatlong, &fix, &FixView::onGnssLatlong);
-    connect(&parser, &NmeaParser::broadcastGnssFixMode, &fix, &FixView::onGnssFixMode);
-    connect(&parser, &NmeaParser::broadcastGnssAltitude, &fix, &FixView::onGnssAltitude);
-    connect(&parser, &NmeaParser::broadcastGnssVelocity, &fix, &FixView::onGnssVelocity);
-    connect(&parser, &NmeaParser::broadcastNumSvInUse, &fix, &FixView::onNumSvInUse);
+    wire(parser, data, basic, fix);
     nmea_test_feed(parser, reader, recording());
 
-    auto label = [](QWidget &w, const char *name) { return w.findChild<QLabel *>(name)->text(); };
     QCOMPARE(label(data, "labelLat"), QString::fromUtf8(" 53°21.680100'N"));
     QCOMPARE(label(data, "labelLong"), QString::fromUtf8("  6°30.337300'W"));
     QCOMPARE(label(data, "labelAlt"), "61.6m");
@@ -99,6 +112,45 @@ void TestPositionViewsNmea::recordingThroughTheParser()
     QCOMPARE(fix.point(1).quality, '2');
     QCOMPARE(fix.point(2).latlong.lat, 53 + 21.6801 / 60);
     QCOMPARE(label(fix, "labelNumSvInUse"), "9");
+}
+
+void TestPositionViewsNmea::rtkFixesKeepThePosition()
+{
+    // An RTK receiver: GGA quality 5 (float) with RMC and GLL mode F, then
+    // quality 4 (fixed) with mode R. The RMC and GLL after each GGA must not
+    // take the position away again.
+    QSettings().setValue("DataView/LatlongFormat", 2);
+    NmeaParser parser;
+    nmea_reader reader{};
+    DataView data;
+    BasicView basic;
+    FixView fix;
+    wire(parser, data, basic, fix);
+    const struct
+    {
+        const char *gga, *rmc, *gll, *mode;
+    } epochs[] = {
+        {"GNGGA,081203.00,3150.7282,N,11711.9280,E,5,12,0.8,36.2,M,-0.5,M,1.0,0000",
+         "GNRMC,081203.00,A,3150.7282,N,11711.9280,E,0.01,0.0,121226,,,F,V",
+         "GNGLL,3150.7282,N,11711.9280,E,081203.00,A,F", "F(RTK Float)"},
+        {"GNGGA,081204.00,3150.7283,N,11711.9281,E,4,12,0.8,36.2,M,-0.5,M,1.0,0000",
+         "GNRMC,081204.00,A,3150.7283,N,11711.9281,E,0.01,0.0,121226,,,R,V",
+         "GNGLL,3150.7283,N,11711.9281,E,081204.00,A,R", "R(RTK Fix)"},
+    };
+    for (const auto &e : epochs) {
+        nmea_test_feed(parser, reader,
+                       nmea_test_sentence(e.gga) + nmea_test_sentence(e.rmc) +
+                           nmea_test_sentence(e.gll));
+        QVERIFY(!label(data, "labelLat").isEmpty());
+        QVERIFY(!label(data, "labelLong").isEmpty());
+        QVERIFY(!label(basic, "labelLat").isEmpty());
+        QVERIFY(!label(basic, "labelLon").isEmpty());
+        QCOMPARE(label(data, "labelFixMode"), QString::fromLatin1(e.mode));
+    }
+    QCOMPARE(label(data, "labelFixQuality"), "4(RTK Fix)");
+    QCOMPARE(label(data, "labelLong"), QString::fromUtf8("117°11'55.6860\"E"));
+    QCOMPARE(fix.pointCount(), size_t(2));
+    QCOMPARE(fix.point(0).quality, '5');
 }
 
 QTEST_MAIN(TestPositionViewsNmea)

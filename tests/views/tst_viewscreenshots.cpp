@@ -5,7 +5,7 @@
 #include "appearance.h"
 #include "nmea_test_support.h"
 #include "view_sample_stream.h"
-#include "view_test_support.h"
+#include "window_test_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,14 +19,15 @@
 #include <QTranslator>
 #include <QtTest>
 #include <cstring>
+#include <memory>
 
-// Replays a recording into the main window with every built view open and
-// checks that each view draws something. With ORBALYX_SCREENSHOT_DIR set it
-// also saves the window and each view there, and with ORBALYX_SCREEN_GRAB the
-// whole screen (scripts/view-screenshots.sh runs it under Xvfb in both
-// themes and languages); ORBALYX_THEME and ORBALYX_LANGUAGE pick the
-// appearance and ORBALYX_SAMPLE an NMEA recording to replay instead of the
-// built-in one.
+// Replays a recording into the main window with every built view open, and
+// again with the seven position views alone, and checks that each view draws
+// something. With ORBALYX_SCREENSHOT_DIR set it also saves the window and
+// each view there, and with ORBALYX_SCREEN_GRAB set the whole screen
+// (scripts/view-screenshots.sh runs it under Xvfb in both themes and
+// languages); ORBALYX_THEME and ORBALYX_LANGUAGE pick the appearance and
+// ORBALYX_SAMPLE an NMEA recording to replay instead of the built-in one.
 class TestViewScreenshots : public QObject
 {
     Q_OBJECT
@@ -34,15 +35,15 @@ class TestViewScreenshots : public QObject
 private Q_SLOTS:
     void initTestCase();
     void replayWithViewsOpen();
+    void positionViewsTiled();
 };
 
 void TestViewScreenshots::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    view_test_appearance_from_environment();
-    // The sky plot with its C/N0 grid and scale, to see all it draws.
-    QSettings().setValue(QStringLiteral("ConstellView/Simple"), false);
+    // The sky plot with its C/N0 grid and scale, to see all it draws, and
+    // the fix view's side panel, to see it at the tiled size.
+    screenshot_appearance({{QStringLiteral("ConstellView/Simple"), false},
+                           {QStringLiteral("FixView/GizmoVisible"), true}});
 }
 
 static QString language()
@@ -59,34 +60,20 @@ static int distinctColours(const QImage &img)
     return int(colours.size());
 }
 
-void TestViewScreenshots::replayWithViewsOpen()
-{
-    MainWindow main;
-    main.resize(1500, 950);
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    for (int i = 0; i < ViewFactory::rowCount(); ++i)
-        QMetaObject::invokeMethod(&main, "onSubwndToolbtnClicked",
-                                  Q_ARG(int, ViewFactory::rowAt(i).id));
-    auto *area = main.findChild<QMdiArea *>();
-    area->tileSubWindows();
+namespace {
 
-    QByteArray recording = view_sample_stream(90);
-    const QByteArray samplePath = qgetenv("ORBALYX_SAMPLE");
-    if (!samplePath.isEmpty()) {
-        QFile f(QString::fromLocal8Bit(samplePath));
-        QVERIFY2(f.open(QIODevice::ReadOnly), samplePath.constData());
-        recording = f.readAll();
-    }
+// Feeds the recording to the main window's parsers line by line with the
+// event loop turning, as a live stream arrives: the raw block first, then
+// every byte to both parsers.
+void feedRecording(MainWindow &main, const QByteArray &recording)
+{
     auto *parser = main.findChild<NmeaParser *>();
     auto *keobin = main.findChild<KeobinParser *>();
     QVERIFY(parser && keobin);
-    auto *reader = new nmea_reader;
-    std::memset(reader, 0, sizeof *reader);
-    auto *frames = new keobin_reader;
-    std::memset(frames, 0, sizeof *frames);
-    // Line by line with the event loop turning, as a live stream arrives:
-    // the raw block first, then every byte to both parsers.
+    auto reader = std::make_unique<nmea_reader>();
+    std::memset(reader.get(), 0, sizeof *reader);
+    auto frames = std::make_unique<keobin_reader>();
+    std::memset(frames.get(), 0, sizeof *frames);
     qsizetype start = 0;
     while (start < recording.size()) {
         qsizetype end = recording.indexOf('\n', start);
@@ -100,31 +87,81 @@ void TestViewScreenshots::replayWithViewsOpen()
         QCoreApplication::processEvents();
         start = end;
     }
-    delete reader;
-    delete frames;
-    // Read-outs and canvases show the latest values within 100 ms.
-    QTest::qWait(250);
+    // Read-outs and canvases show the latest values within 100 ms, the
+    // package log its lines at its once-a-second flush.
+    QTest::qWait(1100);
+}
+
+QByteArray sampleRecording()
+{
+    const QByteArray samplePath = qgetenv("ORBALYX_SAMPLE");
+    if (samplePath.isEmpty())
+        return view_sample_stream(90);
+    QFile f(QString::fromLocal8Bit(samplePath));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("Cannot read %s", samplePath.constData());
+    return f.readAll();
+}
+
+// Opens the views of the given class names (all the factory builds when the
+// list is empty) in a 1600 x 1000 main window, tiles them, replays the
+// recording and checks and saves each view and the window, their file names
+// starting with prefix.
+void tileReplayAndCapture(const QStringList &classes, const QString &prefix)
+{
+    MainWindow main;
+    main.resize(1600, 1000);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    int opened = 0;
+    for (int i = 0; i < ViewFactory::rowCount(); ++i) {
+        const view_row &row = ViewFactory::rowAt(i);
+        if (!classes.isEmpty() && !classes.contains(QLatin1String(row.className)))
+            continue;
+        QMetaObject::invokeMethod(&main, "onSubwndToolbtnClicked", Q_ARG(int, row.id));
+        ++opened;
+    }
+    auto *area = main.findChild<QMdiArea *>();
+    area->tileSubWindows();
+    feedRecording(main, sampleRecording());
 
     const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
+    const QString stem = QStringLiteral("%1-%2-%3").arg(appTheme, language(), prefix);
     const auto subs = area->subWindowList();
-    QCOMPARE(subs.size(), ViewFactory::rowCount());
+    QCOMPARE(subs.size(), opened);
     for (QMdiSubWindow *sub : subs) {
         const QImage img = sub->widget()->grab().toImage();
         QVERIFY2(distinctColours(img) > 8, sub->widget()->metaObject()->className());
         if (!dir.isEmpty())
-            img.save(QDir(dir).filePath(
-                QStringLiteral("%1-%2-%3.png")
-                    .arg(appTheme, language(), sub->widget()->metaObject()->className())));
+            img.save(QDir(dir).filePath(stem +
+                                        QLatin1String(sub->widget()->metaObject()->className()) +
+                                        QLatin1String(".png")));
     }
     if (!dir.isEmpty())
-        main.grab().save(
-            QDir(dir).filePath(QStringLiteral("%1-%2-window.png").arg(appTheme, language())));
+        main.grab().save(QDir(dir).filePath(stem + QLatin1String("window.png")));
     // The whole screen as the window system shows it (under Xvfb).
     const QString screen = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREEN_GRAB"));
     if (!screen.isEmpty())
         QCOMPARE(QProcess::execute(QStringLiteral("import"),
-                                   {QStringLiteral("-window"), QStringLiteral("root"), screen}),
+                                   {QStringLiteral("-window"), QStringLiteral("root"),
+                                    QDir(dir).filePath(stem + QLatin1String("screen.png"))}),
                  0);
+}
+
+} // namespace
+
+void TestViewScreenshots::replayWithViewsOpen()
+{
+    tileReplayAndCapture({}, QString());
+}
+
+void TestViewScreenshots::positionViewsTiled()
+{
+    // The seven position and satellite views: the size Tile gives them in a
+    // 1600 x 1000 window is the one each must stay legible at.
+    tileReplayAndCapture({"BasicView", "FixView", "CN0View", "ConstellationView", "DataView",
+                          "TesselView", "PlotsView"},
+                         QStringLiteral("position-"));
 }
 
 QTEST_MAIN(TestViewScreenshots)

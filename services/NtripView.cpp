@@ -1,0 +1,440 @@
+#include "NtripView.h"
+
+#include "dialog_hooks.h"
+#include "ntrip_request.h"
+#include "ui_NtripView.h"
+
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QIcon>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace {
+
+const QString group = QStringLiteral("NtripView/");
+const char endMarker[] = "ENDSOURCETABLE";
+
+QString key(const char *name)
+{
+    return group + QLatin1String(name);
+}
+
+QString profileKey(int index)
+{
+    return group + QStringLiteral("Profile%1").arg(index);
+}
+
+} // namespace
+
+NtripView::NtripView(QWidget *parent)
+    : QWidget(parent), ui(new Ui::NtripView), m_caster(new QTcpSocket)
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("NTRIP View"));
+    setWindowIcon(QIcon(QStringLiteral(":/gfx/ntrip.png")));
+    ui->plainTextEdit->setMaximumBlockCount(LogLines);
+    // The pipe between instances is not offered yet.
+    ui->pushButtonProvider->setEnabled(false);
+    ui->pushButtonConsumer->setEnabled(false);
+
+    ui->pushButtonProfiles->setMenu(&m_profileMenu);
+    connect(&m_profileMenu, &QMenu::aboutToShow, this, &NtripView::onProfileMenuShow);
+    connect(&m_profileMenu, &QMenu::triggered, this, &NtripView::onProfileMenuTriggered);
+
+    loadSettings();
+    m_timerId = startTimer(100);
+    m_logFlushed.start();
+
+    connect(m_caster.get(), &QTcpSocket::connected, this, &NtripView::onRTCMConnected);
+    connect(m_caster.get(), &QTcpSocket::readyRead, this, &NtripView::onRTCMReadyRead);
+
+    ui->lineEditSaveFile->installEventFilter(this);
+}
+
+NtripView::~NtripView()
+{
+    // The socket goes first: nothing it emits while closing may reach a
+    // form that is gone.
+    m_caster.reset();
+    delete ui;
+}
+
+void NtripView::log(const QString &line)
+{
+    flushLog();
+    ui->plainTextEdit->appendPlainText(line);
+}
+
+void NtripView::flushLog()
+{
+    m_logFlushed.start();
+    if (m_pendingLog.isEmpty())
+        return;
+    ui->plainTextEdit->appendPlainText(m_pendingLog.join(QLatin1Char('\n')));
+    m_pendingLog.clear();
+    m_pendingLines = 0;
+}
+
+// --- Source table -----------------------------------------------------------
+
+bool NtripView::requestTargetOk(bool withMount)
+{
+    const QString host = ui->lineEditServer->text().trimmed();
+    if (!host.isEmpty() && ntrip_request_field_ok(host) &&
+        (!withMount || ntrip_request_field_ok(ui->comboBoxMountPoints->currentText())))
+        return true;
+    log(QStringLiteral("Invalid server or mount point."));
+    return false;
+}
+
+void NtripView::on_pushButtonMountPoint_clicked()
+{
+    if (!requestTargetOk(false))
+        return;
+    // A socket per request, not kept: it deletes itself once closed, or once
+    // its connection failed.
+    auto *socket = new QTcpSocket;
+    connect(socket, &QTcpSocket::connected, this, &NtripView::onMountPointConnected);
+    connect(socket, &QTcpSocket::readyRead, this, &NtripView::onMountPointReadyRead);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::errorOccurred, socket, [socket] {
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            socket->deleteLater();
+    });
+    socket->connectToHost(ui->lineEditServer->text().trimmed(), quint16(ui->spinBoxPort->value()),
+                          QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    m_sourceTable.clear();
+    m_sourceTableBytes = 0;
+    m_sourceTableDecoder.resetState();
+}
+
+void NtripView::onMountPointConnected()
+{
+    auto *socket = qobject_cast<QTcpSocket *>(sender());
+    if (!socket)
+        return;
+    // The server field may have changed while connecting.
+    if (!requestTargetOk(false)) {
+        socket->disconnectFromHost();
+        return;
+    }
+    const QString host = ui->lineEditServer->text().trimmed();
+    const QString request = ntrip_source_table_request(host);
+    log(QStringLiteral("Connected To Server: %1:%2").arg(host).arg(ui->spinBoxPort->value()));
+    socket->write(request.toLocal8Bit());
+    log(QStringLiteral("Req Sourcetable:\"%1\"").arg(request));
+    saveCurrentProfile();
+}
+
+void NtripView::onMountPointReadyRead()
+{
+    auto *socket = qobject_cast<QTcpSocket *>(sender());
+    if (!socket)
+        return;
+    const QByteArray bytes = socket->readAll();
+    if (m_sourceTableBytes + bytes.size() > SourceTableBound) {
+        log(QStringLiteral("Source table too long."));
+        m_sourceTable.clear();
+        m_sourceTableBytes = 0;
+        socket->disconnect(this);
+        socket->disconnectFromHost();
+        return;
+    }
+    // The marker may straddle two chunks; what came before was searched.
+    const qsizetype from =
+        std::max<qsizetype>(0, m_sourceTable.size() - qsizetype(sizeof endMarker));
+    m_sourceTableBytes += bytes.size();
+    m_sourceTable += m_sourceTableDecoder.decode(bytes);
+    if (m_sourceTable.indexOf(QLatin1String(endMarker), from) < 0) {
+        log(QStringLiteral("Wait \"%1\"").arg(QLatin1String(endMarker)));
+        return;
+    }
+    log(m_sourceTable);
+    log(QStringLiteral("Disconnected From Server"));
+    parseSourceTable(m_sourceTable);
+    socket->disconnect(this);
+    socket->disconnectFromHost();
+}
+
+void NtripView::parseSourceTable(const QString &table)
+{
+    ui->comboBoxMountPoints->clear();
+    ui->comboBoxMountPoints->addItems(ntrip_source_table_mounts(table));
+}
+
+// --- Correction stream --------------------------------------------------------
+
+void NtripView::on_pushButtonGetRTCM_clicked(bool checked)
+{
+    if (checked) {
+        connectToRtcmServer();
+        return;
+    }
+    m_userDisconnect = true;
+    m_caster->disconnectFromHost();
+    log(QStringLiteral("Disconnect from RTCM Server."));
+}
+
+void NtripView::connectToRtcmServer()
+{
+    if (!requestTargetOk(true))
+        return;
+    m_reply.reset();
+    m_userDisconnect = false;
+    m_wasConnected = false;
+    log(QStringLiteral("Connecting to RTCM Server."));
+    // The button shows unchecked while a connection is still being made; a
+    // second press starts over.
+    if (m_caster->state() != QAbstractSocket::UnconnectedState)
+        m_caster->abort();
+    m_caster->connectToHost(ui->lineEditServer->text().trimmed(), quint16(ui->spinBoxPort->value()),
+                            QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+}
+
+void NtripView::onRTCMConnected()
+{
+    if (!requestTargetOk(true)) {
+        m_userDisconnect = true;
+        m_caster->disconnectFromHost();
+        return;
+    }
+    const QString mount = ui->comboBoxMountPoints->currentText();
+    const QString host = ui->lineEditServer->text().trimmed();
+    const QString user = ui->lineEditUser->text().trimmed();
+    const QString password = ui->lineEditPassword->text().trimmed();
+    log(QStringLiteral("Connected To Server: %1:%2").arg(host).arg(ui->spinBoxPort->value()));
+    m_caster->write(ntrip_stream_request(mount, host, user, password).toLocal8Bit());
+    log(QStringLiteral("Req RTCM:\"%1\"")
+            .arg(ntrip_stream_request(mount, host, user, password, true)));
+    saveCurrentProfile();
+}
+
+void NtripView::onRTCMReadyRead()
+{
+    takeChunk(m_caster->readAll());
+}
+
+void NtripView::takeChunk(const QByteArray &bytes)
+{
+    const NtripReplyReader::Status before = m_reply.status();
+    const QByteArray chunk = m_reply.take(bytes);
+    if (m_reply.status() == NtripReplyReader::Refused) {
+        if (before != NtripReplyReader::Refused) {
+            log(QStringLiteral("Caster refused: %1").arg(m_reply.refusal()));
+            // A refusal is final: Keep Connection must not ask again.
+            m_userDisconnect = true;
+            m_caster->disconnectFromHost();
+        }
+        return;
+    }
+    if (chunk.isEmpty())
+        return;
+
+    QString headers;
+    if (const int found = m_reply.scan(chunk, headers)) {
+        m_pendingLog.append(headers);
+        m_pendingLines += found;
+        // Lines the pane would drop at once need not wait for it.
+        while (m_pendingLog.size() > 1) {
+            const int oldest = int(m_pendingLog.first().count(QLatin1Char('\n'))) + 1;
+            if (m_pendingLines - oldest < LogLines)
+                break;
+            m_pendingLines -= oldest;
+            m_pendingLog.removeFirst();
+        }
+    }
+    if (m_saveFile.isOpen())
+        m_saveFile.write(chunk);
+    Q_EMIT sendMessage(chunk);
+}
+
+void NtripView::timerEvent(QTimerEvent *e)
+{
+    if (e->timerId() != m_timerId) {
+        QWidget::timerEvent(e);
+        return;
+    }
+    if (!m_pendingLog.isEmpty() && m_logFlushed.elapsed() >= LogFlushMs)
+        flushLog();
+    // The buttons show what is, so a press whose action failed falls back.
+    ui->pushButtonGetRTCM->setChecked(m_caster->state() == QAbstractSocket::ConnectedState);
+    ui->pushButtonAutoSave->setChecked(m_saveFile.isOpen());
+}
+
+// --- Save file ------------------------------------------------------------------
+
+void NtripView::on_pushButtonAutoSave_clicked(bool checked)
+{
+    if (m_saveFile.isOpen())
+        m_saveFile.close();
+    if (!checked)
+        return;
+
+    const QString current = m_saveFile.fileName();
+    const QString folder =
+        current.isEmpty() ? QString() : QFileInfo(current).absolutePath() + QLatin1Char('/');
+    // The mount point comes from the caster: it names a file, not a folder.
+    QString mount = ui->comboBoxMountPoints->currentText();
+    mount.replace(QRegularExpression(QStringLiteral("[/\\\\]")), QStringLiteral("_"));
+    const QString suggested =
+        folder + QStringLiteral("RTCM-") + ui->lineEditServer->text() + QLatin1Char('[') + mount +
+        QStringLiteral("]-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmmss")) +
+        QStringLiteral(".bin");
+    const QString name = dialog_hooks::saveFileName(this, tr("Select RTCM save file."), suggested,
+                                                    tr("All files(*.*)"));
+    if (name.isEmpty())
+        return;
+    m_saveFile.setFileName(name);
+    ui->lineEditSaveFile->setText(name);
+    // Unbuffered: what was received is on disk, whatever happens next.
+    m_saveFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+}
+
+bool NtripView::eventFilter(QObject *obj, QEvent *e)
+{
+    if (obj == ui->lineEditSaveFile && e->type() == QEvent::ContextMenu) {
+        QMenu *menu = ui->lineEditSaveFile->createStandardContextMenu();
+        menu->addSeparator();
+        menu->addAction(tr("Open Save Folder"), this, &NtripView::onOpenSaveFolder);
+        menu->addAction(tr("Open Save File"), this, &NtripView::onOpenSaveFile);
+        menu->exec(static_cast<QContextMenuEvent *>(e)->globalPos());
+        delete menu;
+        return true;
+    }
+    return QWidget::eventFilter(obj, e);
+}
+
+void NtripView::onOpenSaveFolder()
+{
+    dialog_hooks::openUrl(
+        QUrl::fromLocalFile(QFileInfo(ui->lineEditSaveFile->text()).absolutePath()));
+}
+
+void NtripView::onOpenSaveFile()
+{
+    dialog_hooks::openUrl(QUrl::fromLocalFile(ui->lineEditSaveFile->text()));
+}
+
+// --- Profiles -------------------------------------------------------------------
+
+ntrip_profile NtripView::makeProfile() const
+{
+    return ntrip_profile_make(ui->lineEditServer->text().trimmed(), ui->spinBoxPort->value(),
+                              ui->lineEditUser->text().trimmed(),
+                              ui->lineEditPassword->text().trimmed());
+}
+
+void NtripView::applyProfile(const ntrip_profile &p)
+{
+    ui->lineEditServer->setText(ntrip_profile_server(p));
+    ui->lineEditUser->setText(ntrip_profile_user(p));
+    ui->lineEditPassword->setText(ntrip_profile_password(p));
+    ui->spinBoxPort->setValue(ntrip_profile_port(p));
+}
+
+void NtripView::saveCurrentProfile()
+{
+    const ntrip_profile p = makeProfile();
+    if (p.server[0] == 0)
+        return;
+    for (ntrip_profile &stored : m_profiles) {
+        if (ntrip_profile_same(stored, p)) {
+            stored = p;
+            return;
+        }
+    }
+    m_profiles.append(p);
+}
+
+void NtripView::on_pushButtonSaveProfile_clicked()
+{
+    saveCurrentProfile();
+}
+
+void NtripView::onProfileMenuShow()
+{
+    m_profileMenu.clear();
+    for (const ntrip_profile &p : qAsConst(m_profiles))
+        m_profileMenu.addAction(ntrip_profile_menu_text(p))->setData(ntrip_profile_bytes(p));
+    m_profileMenu.addSeparator();
+    m_profileMenu.addAction(tr("Remove profiles"))->setData(QStringLiteral("Remove"));
+}
+
+void NtripView::onProfileMenuTriggered(QAction *action)
+{
+    const QByteArray data = action->data().toByteArray();
+    if (data.isEmpty())
+        return;
+    if (data == "Remove") {
+        m_profiles.clear();
+        return;
+    }
+    ntrip_profile p;
+    if (ntrip_profile_from_bytes(data, p))
+        applyProfile(p);
+}
+
+// --- Settings and closing -----------------------------------------------------------
+
+void NtripView::loadSettings()
+{
+    const int count = m_settings.value(key("ProfileCount")).toInt();
+    for (int i = 0; i < count; ++i) {
+        ntrip_profile p;
+        if (ntrip_profile_from_bytes(m_settings.value(profileKey(i)).toByteArray(), p))
+            m_profiles.append(p);
+    }
+    ui->lineEditServer->setText(m_settings.value(key("Server")).toString());
+    ui->spinBoxPort->setValue(m_settings.value(key("Port"), 2101).toInt());
+    ui->lineEditUser->setText(m_settings.value(key("User")).toString());
+    ui->lineEditPassword->setText(m_settings.value(key("Password")).toString());
+    ui->comboBoxLocationPloy->setCurrentIndex(m_settings.value(key("LocationPloy"), 0).toInt());
+    ui->lineEditMockLat->setText(m_settings.value(key("MockLat")).toString());
+    ui->lineEditMockLong->setText(m_settings.value(key("MockLong")).toString());
+    ui->comboBoxMountPoints->addItems(m_settings.value(key("MountPoints")).toStringList());
+    ui->comboBoxMountPoints->setCurrentIndex(m_settings.value(key("MountPointIndex")).toInt());
+    m_saveFile.setFileName(m_settings.value(key("SaveFile")).toString());
+}
+
+void NtripView::saveSettings()
+{
+    m_settings.setValue(key("ProfileCount"), qint64(m_profiles.size()));
+    for (int i = 0; i < m_profiles.size(); ++i)
+        m_settings.setValue(profileKey(i), ntrip_profile_bytes(m_profiles.at(i)));
+    // Profiles past the count would keep their passwords in the store.
+    static const QRegularExpression profileName(QStringLiteral("^Profile(\\d+)$"));
+    m_settings.beginGroup(QStringLiteral("NtripView"));
+    const QStringList keys = m_settings.childKeys();
+    for (const QString &k : keys) {
+        const QRegularExpressionMatch m = profileName.match(k);
+        if (m.hasMatch() && m.captured(1).toLongLong() >= m_profiles.size())
+            m_settings.remove(k);
+    }
+    m_settings.endGroup();
+
+    m_settings.setValue(key("Server"), ui->lineEditServer->text().trimmed());
+    m_settings.setValue(key("Port"), ui->spinBoxPort->value());
+    m_settings.setValue(key("User"), ui->lineEditUser->text().trimmed());
+    m_settings.setValue(key("Password"), ui->lineEditPassword->text().trimmed());
+    m_settings.setValue(key("LocationPloy"), ui->comboBoxLocationPloy->currentIndex());
+    m_settings.setValue(key("MockLat"), ui->lineEditMockLat->text().trimmed());
+    m_settings.setValue(key("MockLong"), ui->lineEditMockLong->text().trimmed());
+    QStringList mounts;
+    for (int i = 0; i < ui->comboBoxMountPoints->count(); ++i)
+        mounts.append(ui->comboBoxMountPoints->itemText(i));
+    m_settings.setValue(key("MountPoints"), mounts);
+    m_settings.setValue(key("MountPointIndex"), ui->comboBoxMountPoints->currentIndex());
+    m_settings.setValue(key("SaveFile"), m_saveFile.fileName());
+}
+
+void NtripView::closeEvent(QCloseEvent *e)
+{
+    saveSettings();
+    if (m_caster->state() == QAbstractSocket::ConnectedState)
+        m_caster->disconnectFromHost();
+    QWidget::closeEvent(e);
+}

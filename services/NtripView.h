@@ -1,0 +1,104 @@
+#ifndef NTRIPVIEW_H
+#define NTRIPVIEW_H
+
+// NTRIP client: lists a caster's mount points, streams the chosen one's RTCM
+// corrections to the receiver and to a save file, and keeps connection
+// profiles. The caster's replies are read by NtripReplyReader.
+
+#include "NtripReplyReader.h"
+#include "ntrip_profile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QMenu>
+#include <QSettings>
+#include <QStringDecoder>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QTcpSocket;
+
+namespace Ui {
+class NtripView;
+}
+
+class NtripView : public QWidget
+{
+    Q_OBJECT
+    friend class NtripChunkBench;
+
+public:
+    explicit NtripView(QWidget *parent = nullptr);
+    ~NtripView() override;
+
+    bool eventFilter(QObject *obj, QEvent *e) override;
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+    static constexpr int LogLines = 10000;
+    // Header lines of the stream reach the log pane at most this often, so a
+    // fast stream costs one repaint per interval instead of one per chunk.
+    static constexpr int LogFlushMs = 500;
+    static constexpr qint64 SourceTableBound = 1024 * 1024;
+
+Q_SIGNALS:
+    void sendMessage(QByteArray ba);
+
+private Q_SLOTS:
+    void on_pushButtonMountPoint_clicked();
+    void on_pushButtonSaveProfile_clicked();
+    void onMountPointConnected();
+    void onMountPointReadyRead();
+    void onRTCMConnected();
+    void onRTCMReadyRead();
+    void onProfileMenuShow();
+    void onProfileMenuTriggered(QAction *action);
+    void onOpenSaveFolder();
+    void onOpenSaveFile();
+    void on_pushButtonGetRTCM_clicked(bool checked);
+    void on_pushButtonAutoSave_clicked(bool checked);
+
+protected:
+    void timerEvent(QTimerEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    // Appends a line (or lines) to the log pane, after the stream's pending
+    // header lines.
+    void log(const QString &line);
+    void flushLog();
+    void loadSettings();
+    void saveSettings();
+    ntrip_profile makeProfile() const;
+    void applyProfile(const ntrip_profile &p);
+    void saveCurrentProfile();
+    void connectToRtcmServer();
+    void parseSourceTable(const QString &table);
+    // The trimmed server text and, for the stream, the mount point, when both
+    // may enter a request; otherwise logs why nothing is connected.
+    bool requestTargetOk(bool withMount);
+    // One chunk as read from the caster: status line first, then scan, save
+    // file and receiver.
+    void takeChunk(const QByteArray &bytes);
+
+    Ui::NtripView *ui;
+    int m_timerId = 0;
+    QString m_sourceTable;
+    qint64 m_sourceTableBytes = 0;
+    QStringDecoder m_sourceTableDecoder{QStringDecoder::Utf8};
+    QList<ntrip_profile> m_profiles;
+    std::unique_ptr<QTcpSocket> m_caster;
+    QMenu m_profileMenu;
+    NtripReplyReader m_reply;
+    bool m_wasConnected = false;
+    bool m_userDisconnect = false;
+    QFile m_saveFile;
+    QSettings m_settings;
+    QStringList m_pendingLog; // one entry per chunk, each of one or more lines
+    int m_pendingLines = 0;
+    QElapsedTimer m_logFlushed;
+};
+
+#endif // NTRIPVIEW_H

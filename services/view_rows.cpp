@@ -1,0 +1,26 @@
+#include "NtripView.h"
+#include "ShellWindow.h"
+#include "view_row.h"
+
+// Rows of the correction and assistance services; see views/view_rows.cpp for
+// how the factory uses them.
+
+namespace {
+
+const view_row rows[] = {
+    // The receiver's sentences and positions reach the view once it uploads
+    // positions to the caster; for now it only sends corrections.
+    {17, "NtripView", make_view<NtripView>,
+     [](const view_wiring &w, QWidget *v) {
+         QObject::connect(view_as<NtripView>(v), &NtripView::sendMessage, w.main,
+                          &ShellWindow::onSendSerialData);
+     },
+     nullptr},
+};
+
+} // namespace
+
+view_rows services_view_rows()
+{
+    return {rows, int(sizeof rows / sizeof rows[0])};
+}

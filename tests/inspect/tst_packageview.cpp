@@ -1,0 +1,290 @@
+#include "MainWindow.h"
+#include "PackageLogModel.h"
+#include "PackageView.h"
+#include "PtyPair.h"
+#include "ReceiverDeviceModel.h"
+#include "SimulatedReceiver.h"
+#include "dialog_hooks.h"
+#include "inspect_window_rig.h"
+#include "keobin_reader.h"
+#include "nmea_test_support.h"
+#include "window_test_support.h"
+
+#include <QAbstractItemModel>
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimerEvent>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+class TestPackageView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void tableLayout();
+    void bothDirectionsOverAPort();
+    void pendingCapAndClear();
+    void logFileLines();
+    void logWriteFailureStopsLogging();
+    void suggestedName_data();
+    void suggestedName();
+    void tableKeepsItsNewestRows();
+
+private:
+    void flush(PackageView *view)
+    {
+        QTimerEvent event(view->flushTimer());
+        QCoreApplication::sendEvent(view, &event);
+    }
+    QAbstractItemModel *model(PackageView *view)
+    {
+        return view->findChild<QTableView *>("tableWidget")->model();
+    }
+    QString cell(PackageView *view, int row, int column)
+    {
+        return model(view)->index(row, column).data().toString();
+    }
+    QPushButton *saveButton(PackageView *view)
+    {
+        return view->findChild<QPushButton *>("pushButtonSave");
+    }
+
+    InspectWindowRig *rig = nullptr;
+    PackageView *view = nullptr;
+};
+
+void TestPackageView::init()
+{
+    rig = new InspectWindowRig;
+    view = rig->open<PackageView>(14);
+    QVERIFY(view);
+}
+
+void TestPackageView::cleanup()
+{
+    dialog_hooks::setSaveFileHook(nullptr);
+    delete rig;
+    rig = nullptr;
+}
+
+void TestPackageView::tableLayout()
+{
+    QCOMPARE(view->windowTitle(), QStringLiteral("Package View"));
+    QCOMPARE(view->minimumSizeHint(), QSize(0, 0));
+    auto *table = view->findChild<QTableView *>("tableWidget");
+    QCOMPARE(model(view)->columnCount(), 6);
+    QStringList labels;
+    for (int c = 0; c < 6; ++c)
+        labels << model(view)->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(labels, QStringList({"Time", "Name", "Direction", "Type", "Length", "Detail"}));
+    QCOMPARE(table->columnWidth(3), 60);
+    QVERIFY(table->horizontalHeader()->stretchLastSection());
+    QVERIFY(table->alternatingRowColors());
+    QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(table->verticalHeader()->defaultSectionSize(), 20);
+
+    rig->feed(keobin_make_frame(0x01, 0x03, QByteArray(80, '\0')));
+    flush(view);
+    QCOMPARE(model(view)->rowCount(), 1);
+    QVERIFY(!(model(view)->flags(model(view)->index(0, 1)) & Qt::ItemIsEditable));
+    QCOMPARE(model(view)->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    QCOMPARE(model(view)->index(0, 5).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignLeft | Qt::AlignVCenter));
+    QCOMPARE(cell(view, 0, 4), QStringLiteral("90"));
+}
+
+void TestPackageView::bothDirectionsOverAPort()
+{
+    delete rig;
+    rig = nullptr;
+    PtyPair pty;
+    QVERIFY(pty.start());
+    SimulatedReceiver receiver;
+    QVERIFY(receiver.attachPty(pty.peerEnd()));
+    ReceiverDeviceModel device(receiver);
+    QByteArray prt(20, '\0');
+    prt[0] = 1;
+    qToLittleEndian<uint32_t>(115200, prt.data() + 4);
+    device.setCfgRecord(0x00, prt);
+
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    QSettings().clear();
+    QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
+    MainWindow main;
+    main.show();
+    window_tool_button(main, QStringLiteral("Select serial port"))->click();
+    QVERIFY(main.serialPortObject()->isOpen());
+    main.findChild<QButtonGroup *>()->button(14)->click();
+    auto *v = main.findChild<PackageView *>();
+    QVERIFY(v);
+    QCOMPARE(v->serialPort, main.serialPortObject());
+
+    // A reboot command and a CFG-PRT poll through the window's send road.
+    main.onSendSerialData(nmea_test_sentence("PKEO10,1"));
+    main.onSendSerialData(keobin_make_frame(0x06, 0x00, QByteArray()));
+    QTRY_COMPARE(v->pendingCount(), 3);
+    flush(v);
+    QCOMPARE(model(v)->rowCount(), 3);
+    const QStringList expected[] = {{"PKEO10", "->", "NMEA", "14", "reboot=warm"},
+                                    {"CFG-QUERY", "->", "KEOBIN", "10", "query: CFG-PRT"},
+                                    {"CFG-PRT", "<-", "KEOBIN", "30", "port=1 baudrate=115200"}};
+    for (int row = 0; row < 3; ++row)
+        for (int c = 1; c < 6; ++c)
+            QCOMPARE(cell(v, row, c), expected[row][c - 1]);
+    QCOMPARE(cell(v, 0, 0), cell(v, 2, 0)); // one flush, one time
+    QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(cell(v, 0, 0)).hasMatch());
+}
+
+void TestPackageView::pendingCapAndClear()
+{
+    const QByteArray txt = nmea_test_sentence("GPTXT,01,01,02,hello");
+    for (int i = 0; i < 1025; ++i)
+        rig->feed(txt);
+    QCOMPARE(view->pendingCount(), 1024);
+    flush(view);
+    QCOMPARE(model(view)->rowCount(), 1024);
+    QCOMPARE(view->pendingCount(), 0);
+    rig->feed(txt);
+    QCOMPARE(view->pendingCount(), 1);
+
+    // Clear empties the table; what was pending still comes at the flush.
+    view->findChild<QPushButton *>("pushButtonClear")->click();
+    QCOMPARE(model(view)->rowCount(), 0);
+    flush(view);
+    QCOMPARE(model(view)->rowCount(), 1);
+}
+
+void TestPackageView::logFileLines()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.csv"));
+    dialog_hooks::setSaveFileHook([&](QWidget *, const QString &caption, const QString &,
+                                      const QString &filter) {
+        return caption == "Save package log" && filter == "CSV(*.CSV);;All files(*.*)" ? path
+                                                                                       : QString();
+    });
+    // Records flushed before logging began are not written.
+    rig->feed(nmea_test_sentence("GPTXT,01,01,02,before"));
+    flush(view);
+    saveButton(view)->click();
+    QVERIFY(saveButton(view)->isChecked());
+    QVERIFY(view->logging());
+
+    // A tab inside a field stays one line in the file.
+    rig->feed(nmea_test_sentence("GPTXT,01,01,02,a\tb"));
+    rig->feed(keobin_make_frame(0x01, 0x03, QByteArray(80, '\0')));
+    flush(view);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const QRegularExpression re(QStringLiteral(
+        "^(\\d\\d:\\d\\d:\\d\\d)\\tTXT\\t<-\\tNMEA\\t24\\ta b\\r\\n"
+        "\\1\\tNAV-PV\\t<-\\tKEOBIN\\t90\\tpos_valid=Invalid\\(0\\) num_sv=0 lat=0.00000000 "
+        "lon=0.00000000 height=0.0 speed2d=0.0 heading=0.0\\r\\n$"));
+    QVERIFY2(re.match(QString::fromLatin1(text)).hasMatch(), text.constData());
+    // The table shows the text as received.
+    QCOMPARE(cell(view, 1, 5), QStringLiteral("a\tb"));
+
+    saveButton(view)->click();
+    QVERIFY(!saveButton(view)->isChecked());
+    // A cancelled dialog leaves logging off.
+    dialog_hooks::setSaveFileHook(
+        [](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+    saveButton(view)->click();
+    QVERIFY(!saveButton(view)->isChecked());
+}
+
+void TestPackageView::logWriteFailureStopsLogging()
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    dialog_hooks::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &) {
+        return QStringLiteral("/dev/full");
+    });
+    saveButton(view)->click();
+    QVERIFY(saveButton(view)->isChecked());
+    rig->feed(nmea_test_sentence("GPTXT,01,01,02,lost"));
+    flush(view);
+    QVERIFY(!view->logging());
+    QVERIFY(!saveButton(view)->isChecked());
+    QCOMPARE(model(view)->rowCount(), 1);
+}
+
+void TestPackageView::suggestedName_data()
+{
+    QTest::addColumn<QString>("portName");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("no port open") << "COM3" << false << "";
+    QTest::newRow("port path") << "/dev/ttyUSB0" << true << "_dev_ttyUSB0_";
+}
+
+void TestPackageView::suggestedName()
+{
+    QFETCH(QString, portName);
+    QFETCH(bool, open);
+    QFETCH(QString, prefix);
+    PtyPair pty;
+    QSerialPort port;
+    if (open) {
+        // A real open port whose name holds separators.
+        QVERIFY(pty.start());
+        port.setPortName(pty.appEnd());
+        QVERIFY(port.open(QIODevice::ReadWrite));
+        prefix = pty.appEnd().replace('/', '_') + "_";
+    } else {
+        port.setPortName(portName);
+    }
+    view->serialPort = &port;
+    QStringList offered;
+    QTemporaryDir dir;
+    dialog_hooks::setSaveFileHook(
+        [&](QWidget *, const QString &, const QString &suggested, const QString &) {
+            offered << suggested;
+            return dir.filePath(QStringLiteral("first.csv"));
+        });
+    saveButton(view)->click();
+    saveButton(view)->click();
+    saveButton(view)->click();
+    QCOMPARE(offered.size(), 2);
+    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(prefix) + "PKG_\\d{8}_\\d{6}$")
+                 .match(offered[0])
+                 .hasMatch(),
+             qPrintable(offered[0]));
+    // After a log, the suggestion starts in that log's folder.
+    QVERIFY2(offered[1].startsWith(dir.path() + "/" + prefix + "PKG_"), qPrintable(offered[1]));
+    view->serialPort = nullptr;
+}
+
+void TestPackageView::tableKeepsItsNewestRows()
+{
+    PackageLogModel m;
+    std::vector<package_record> block(1000);
+    for (int i = 0; i < 500; ++i) {
+        for (int k = 0; k < 1000; ++k)
+            std::snprintf(block[k].detail, sizeof block[k].detail, "%d", i * 1000 + k);
+        m.appendRecords(block.data(), 1000, 0);
+    }
+    QCOMPARE(m.rowCount(), PackageLogModel::MaxRows);
+    QCOMPARE(m.text(0, 5), QStringLiteral("0"));
+    std::snprintf(block[0].detail, sizeof block[0].detail, "last");
+    m.appendRecords(block.data(), 1, 0);
+    // The oldest 50,000 go at once.
+    QCOMPARE(m.rowCount(), PackageLogModel::MaxRows - PackageLogModel::DropRows + 1);
+    QCOMPARE(m.text(0, 5), QStringLiteral("50000"));
+    QCOMPARE(m.text(m.rowCount() - 1, 5), QStringLiteral("last"));
+}
+
+QTEST_MAIN(TestPackageView)
+#include "tst_packageview.moc"

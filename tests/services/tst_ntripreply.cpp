@@ -1,0 +1,312 @@
+// The caster reply reader, the request texts, the source-table mount points
+// and the stored profile record: the parts of the NTRIP client that need no
+// window and no caster.
+#include "NtripReplyReader.h"
+#include "ntrip_profile.h"
+#include "ntrip_request.h"
+#include "rtcm3_header.h"
+#include "rtcm3_rescan.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> list)
+{
+    QByteArray b;
+    for (int v : list)
+        b.append(char(v));
+    return b;
+}
+
+QStringList scanLines(NtripReplyReader &reader, const QByteArray &chunk)
+{
+    QString log;
+    reader.scan(chunk, log);
+    return log.isEmpty() ? QStringList() : log.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestNtripReply : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void headerDecode();
+    void statusLine_data();
+    void statusLine();
+    void statusLineHeldAcrossChunks();
+    void statusLineBound();
+    void scanReportsAndKeepsFromLastHeader();
+    void scanMatchesFullRescan_data();
+    void scanMatchesFullRescan();
+    void scanBufferIsBounded();
+    void requests();
+    void requestFields_data();
+    void requestFields();
+    void sourceTableMounts();
+    void profileRecord();
+};
+
+void TestNtripReply::headerDecode()
+{
+    const QByteArray frame = bytes({0xD3, 0x00, 0x13, 0x3E, 0xD0, 0x00, 1, 2, 3, 4});
+    rtcm3_header h;
+    rtcm3_header_decode(h, reinterpret_cast<const unsigned char *>(frame.constData()));
+    QCOMPARE(h.preamble, uint8_t(0xD3));
+    QCOMPARE(h.reserved, uint8_t(0));
+    QCOMPARE(h.length, uint16_t(19));
+    QCOMPARE(h.message_type, 1005u);
+    QCOMPARE(h.station_id, 0u);
+
+    // Every field at its widest: ten bits of length, twelve of type and id.
+    const QByteArray wide = bytes({0xD3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    rtcm3_header_decode(h, reinterpret_cast<const unsigned char *>(wide.constData()));
+    QCOMPARE(h.reserved, uint8_t(0x3F));
+    QCOMPARE(h.length, uint16_t(1023));
+    QCOMPARE(h.message_type, 4095u);
+    QCOMPARE(h.station_id, 4095u);
+}
+
+void TestNtripReply::statusLine_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("icy") << QByteArray("ICY 200 OK\r\n\xD3\x00") << true << QString();
+    QTest::newRow("http 1.0") << QByteArray("HTTP/1.0 200 OK\r\n") << true << QString();
+    QTest::newRow("http 1.1 bare LF") << QByteArray("HTTP/1.1 200\n") << true << QString();
+    QTest::newRow("401") << QByteArray("HTTP/1.0 401 Unauthorized\r\n") << false
+                         << QStringLiteral("HTTP/1.0 401 Unauthorized");
+    QTest::newRow("source table") << QByteArray("SOURCETABLE 200 OK\r\nServer: x\r\n") << false
+                                  << QStringLiteral("SOURCETABLE 200 OK");
+    QTest::newRow("icy 2000") << QByteArray("ICY 2000 OK\r\n") << false
+                              << QStringLiteral("ICY 2000 OK");
+    QTest::newRow("http 2") << QByteArray("HTTP/2 200\r\n") << false
+                            << QStringLiteral("HTTP/2 200");
+    QTest::newRow("not printable") << QByteArray("HTTP/1.0 403\x1b[2J\tNo\x7f\r\n") << false
+                                   << QStringLiteral("HTTP/1.0 403[2JNo");
+    QTest::newRow("empty line") << QByteArray("\r\nICY 200 OK\r\n") << false << QString();
+}
+
+void TestNtripReply::statusLine()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, accepted);
+    QFETCH(QString, refusal);
+
+    NtripReplyReader reader;
+    const QByteArray out = reader.take(reply);
+    QCOMPARE(reader.status(), accepted ? NtripReplyReader::Accepted : NtripReplyReader::Refused);
+    QCOMPARE(out, accepted ? reply : QByteArray());
+    QCOMPARE(reader.refusal(), refusal);
+    // What follows goes on whole after an acceptance, never after a refusal.
+    QCOMPARE(reader.take("more"), accepted ? QByteArray("more") : QByteArray());
+
+    reader.reset();
+    QCOMPARE(reader.status(), NtripReplyReader::Waiting);
+    QVERIFY(reader.refusal().isEmpty());
+}
+
+void TestNtripReply::statusLineHeldAcrossChunks()
+{
+    NtripReplyReader reader;
+    QCOMPARE(reader.take("IC"), QByteArray());
+    QCOMPARE(reader.take("Y 200 OK\r"), QByteArray());
+    QCOMPARE(reader.status(), NtripReplyReader::Waiting);
+    // The held bytes come first, then the chunk that completed the line.
+    QCOMPARE(reader.take(QByteArray("\n\xD3\x00\x13", 4)),
+             QByteArray("ICY 200 OK\r\n\xD3\x00\x13", 15));
+    QCOMPARE(reader.take(QByteArray(1, '\0')), QByteArray(1, '\0'));
+}
+
+void TestNtripReply::statusLineBound()
+{
+    // A line ended within the bound is read; one that is not is refused as
+    // soon as the bound is reached, with no end of line needed.
+    NtripReplyReader reader;
+    const QByteArray longOk = "ICY 200 " + QByteArray(NtripReplyReader::StatusLineBound - 10, 'x');
+    QCOMPARE(reader.take(longOk + "\r\n").size(), longOk.size() + 2);
+    QCOMPARE(reader.status(), NtripReplyReader::Accepted);
+
+    reader.reset();
+    QByteArray endless = "ICY 200 " + QByteArray(NtripReplyReader::StatusLineBound, 'x');
+    QCOMPARE(reader.take(endless.left(3000)), QByteArray());
+    QCOMPARE(reader.status(), NtripReplyReader::Waiting);
+    QCOMPARE(reader.take(endless.mid(3000) + "\r\n"), QByteArray());
+    QCOMPARE(reader.status(), NtripReplyReader::Refused);
+    QCOMPARE(reader.refusal().size(), NtripReplyReader::StatusLineBound);
+}
+
+void TestNtripReply::scanReportsAndKeepsFromLastHeader()
+{
+    NtripReplyReader reader;
+    const QString h1005 = QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(0)");
+    QCOMPARE(scanLines(reader, bytes({0xD3, 0x00, 0x13, 0x3E, 0xD0, 0x00, 0, 0, 0})),
+             QStringList());
+    QCOMPARE(scanLines(reader, bytes({0})), QStringList{h1005});
+    // The header at the start is kept and reported again with every chunk.
+    QCOMPARE(scanLines(reader, bytes({1})), QStringList{h1005});
+    QCOMPARE(reader.scanBuffer().size(), 11);
+
+    // A later header: both reported, the buffer then begins with the later
+    // one. Reserved bits set (0xD3 0x04) are no header.
+    const QByteArray later =
+        bytes({0xD3, 0x04, 0x13, 0x3E, 0xD0, 0x00, 0xD3, 0x01, 0x02, 0x43, 0xA1,
+               0x23, 0,    0,    0,    0,    0,    0,    0,    0,    0});
+    QCOMPARE(
+        scanLines(reader, later),
+        (QStringList{h1005, QStringLiteral("Receive RTCM: Length(258) Type(1082) Station(291)")}));
+    QCOMPARE(reader.scanBuffer(), later.mid(6));
+}
+
+void TestNtripReply::scanMatchesFullRescan_data()
+{
+    QTest::addColumn<int>("density"); // one byte in density is 0xD3
+    QTest::addColumn<int>("maxChunk");
+    QTest::newRow("sparse, small chunks") << 200 << 7;
+    QTest::newRow("dense, small chunks") << 3 << 12;
+    QTest::newRow("sparse, large chunks") << 5000 << 9000;
+    QTest::newRow("none, past the bound") << 0 << 5000;
+}
+
+void TestNtripReply::scanMatchesFullRescan()
+{
+    QFETCH(int, density);
+    QFETCH(int, maxChunk);
+    QRandomGenerator rng(1234);
+    NtripReplyReader reader;
+    Rtcm3Rescan naive;
+    int total = 0;
+    while (total < 120000) {
+        QByteArray chunk(1 + int(rng.bounded(maxChunk)), '\0');
+        for (char &c : chunk) {
+            c = char(rng.bounded(256));
+            if (c == char(0xD3))
+                c = 0;
+            if (density && rng.bounded(density) == 0)
+                c = char(0xD3);
+        }
+        total += chunk.size();
+        const QString lines = naive.scan(chunk);
+        QCOMPARE(scanLines(reader, chunk),
+                 lines.isEmpty() ? QStringList() : lines.split(QLatin1Char('\n')));
+        QCOMPARE(reader.scanBuffer(), naive.buffer);
+    }
+}
+
+void TestNtripReply::scanBufferIsBounded()
+{
+    NtripReplyReader reader;
+    QString log;
+    const QByteArray noise(40000, 'x');
+    reader.scan(noise, log);
+    reader.scan(noise + "tail12345", log);
+    QVERIFY(log.isEmpty());
+    QCOMPARE(reader.scanBuffer(), QByteArray("tail12345"));
+    // A header straddling the cut is still found once complete.
+    reader.reset();
+    reader.scan(noise + noise + QByteArray("\xD3\x00\x13\x3E", 4), log);
+    reader.scan(bytes({0xD0, 0x05, 0, 0, 0, 0}), log);
+    QCOMPARE(log, QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(5)"));
+}
+
+void TestNtripReply::requests()
+{
+    QCOMPARE(ntrip_source_table_request(QStringLiteral("caster.example")),
+             QStringLiteral("GET / HTTP/1.1\r\nHost: caster.example\r\nUser-Agent: NTRIP "
+                            "Orbalyx3-Ntrip\r\nConnection: close\r\n\r\n"));
+    const QString head = QStringLiteral("GET /MP1 HTTP/1.1\r\nHost: h\r\nNtrip-Version: "
+                                        "Ntrip/1.0\r\nUser-Agent: NTRIP Orbalyx3-Ntrip\r\n"
+                                        "Connection: close");
+    QCOMPARE(ntrip_stream_request("MP1", "h", "", ""), head + "\r\n\r\n");
+    QCOMPARE(ntrip_stream_request("MP1", "h", "user", ""),
+             head + "\r\nAuthorization: Basic dXNlcjo=\r\n\r\n");
+    QCOMPARE(ntrip_stream_request("MP1", "h", "", "pw"),
+             head + "\r\nAuthorization: Basic OnB3\r\n\r\n");
+    QCOMPARE(ntrip_stream_request("MP1", "h", "user", "pw", true),
+             head + "\r\nAuthorization: Basic ****\r\n\r\n");
+    // Long credentials are encoded whole.
+    const QString longUser(2000, QLatin1Char('u'));
+    const QByteArray encoded = ntrip_basic_credentials(longUser, QStringLiteral("pw"));
+    QCOMPARE(encoded.size(), 2672);
+    QCOMPARE(QByteArray::fromBase64(encoded), longUser.toLatin1() + ":pw");
+    // Placeholders in the texts are not filled again.
+    QVERIFY(
+        ntrip_stream_request("%2", "%1", "", "").startsWith("GET /%2 HTTP/1.1\r\nHost: %1\r\n"));
+}
+
+void TestNtripReply::requestFields_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("host") << QStringLiteral("rtk2go.example.com") << true;
+    QTest::newRow("address") << QStringLiteral("127.0.0.1") << true;
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("blank inside") << QStringLiteral("MP 1") << false;
+    QTest::newRow("CR LF") << QStringLiteral("MP1\r\nX-Evil: 1") << false;
+    QTest::newRow("tab") << QStringLiteral("MP1\t") << false;
+    QTest::newRow("DEL") << QStringLiteral("MP\x7f") << false;
+    QTest::newRow("not ASCII") << QStringLiteral("Zürich") << false;
+}
+
+void TestNtripReply::requestFields()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QCOMPARE(ntrip_request_field_ok(text), ok);
+}
+
+void TestNtripReply::sourceTableMounts()
+{
+    const QString table = QStringLiteral(
+        "SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n\r\n"
+        "STR;MP1;Here;RTCM 3.2;1005(10);2;GPS;NET;DEU;50.1;8.6;0;0;x;none;B;N;9600;\r\n"
+        "CAS;caster;2101;x\r\n"
+        "STR;  MP2 \r\n"
+        "str;lower;\r\n"
+        "STR\r\n"
+        "STR;MP1;\r\n"
+        "NET;STR;x\r\n"
+        "STR;;\n"
+        "ENDSOURCETABLE\r\n");
+    QCOMPARE(ntrip_source_table_mounts(table), (QStringList{"MP1", "MP2", "MP1", QString()}));
+    QVERIFY(ntrip_source_table_mounts(QString()).isEmpty());
+}
+
+void TestNtripReply::profileRecord()
+{
+    const QString longServer(200, QLatin1Char('s'));
+    const ntrip_profile p = ntrip_profile_make(longServer, 2101, "user", "pw");
+    const QByteArray raw = ntrip_profile_bytes(p);
+    QCOMPARE(raw.size(), 386);
+    QCOMPARE(raw.left(128), QByteArray(127, 's') + '\0');
+    QCOMPARE(raw.mid(128, 2), bytes({0x35, 0x08})); // 2101, little-endian
+    QCOMPARE(raw.mid(130, 128), QByteArray("user") + QByteArray(124, '\0'));
+    QCOMPARE(raw.mid(258, 128), QByteArray("pw") + QByteArray(126, '\0'));
+    QCOMPARE(ntrip_profile_server(p), QString(127, QLatin1Char('s')));
+    QCOMPARE(ntrip_profile_port(p), 2101);
+
+    // A stored record read back with no zero byte in a field stays within it.
+    ntrip_profile q;
+    QVERIFY(!ntrip_profile_from_bytes(raw.left(385), q));
+    QVERIFY(ntrip_profile_from_bytes(QByteArray(386, 'x') + "extra", q));
+    QCOMPARE(ntrip_profile_user(q), QString(128, QLatin1Char('x')));
+
+    // The same profile: server and user; port and password do not count.
+    QVERIFY(ntrip_profile_same(p, ntrip_profile_make(longServer, 1, "user", "other")));
+    QVERIFY(!ntrip_profile_same(p, ntrip_profile_make(longServer, 2101, "user2", "pw")));
+    QVERIFY(!ntrip_profile_same(p, ntrip_profile_make("s", 2101, "user", "pw")));
+
+    QCOMPARE(ntrip_profile_menu_text(p), "user@" + QString(127, QLatin1Char('s')) + ":2101");
+    QCOMPARE(ntrip_profile_menu_text(ntrip_profile_make("h", 80, "", "")),
+             QStringLiteral("anonymous@h:80"));
+    QCOMPARE(ntrip_profile_menu_text(ntrip_profile_make("h%2", 80, "%3", "")),
+             QStringLiteral("%3@h%2:80"));
+}
+
+QTEST_APPLESS_MAIN(TestNtripReply)
+#include "tst_ntripreply.moc"

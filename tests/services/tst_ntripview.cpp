@@ -1,0 +1,711 @@
+// The NTRIP view inside the real main window: a real caster (rtklib's
+// str2str on loopback), a pseudo-terminal pair as the serial port with the
+// receiver's end read by the test, and real save files. Requests are also
+// caught by a plain TCP server of the test's own, to check their bytes.
+#include "MainWindow.h"
+#include "NtripView.h"
+#include "PtyPair.h"
+#include "Str2strCaster.h"
+#include "dialog_hooks.h"
+#include "window_test_support.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSerialPort>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const char icyOk[] = "ICY 200 OK\r\n";
+
+template <class W> W *child(QWidget *view, const char *name)
+{
+    return view->findChild<W *>(QLatin1String(name));
+}
+
+QString logText(QWidget *view)
+{
+    return child<QPlainTextEdit>(view, "plainTextEdit")->toPlainText();
+}
+
+// The main window with its serial port on a pseudo-terminal, the receiver's
+// end of it read here, and the NTRIP view open.
+struct Rig
+{
+    PtyPair pty;
+    std::unique_ptr<MainWindow> main;
+    QSerialPort receiverEnd;
+    QByteArray received;
+    NtripView *view = nullptr;
+
+    bool start()
+    {
+        if (!pty.start())
+            return false;
+        QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
+        main = std::make_unique<MainWindow>();
+        main->resize(1200, 900);
+        main->show();
+        QToolButton *open = window_tool_button(
+            *main, QCoreApplication::translate("MainWindow", "Select serial port"));
+        if (!open)
+            return false;
+        open->click();
+        if (!main->serialPortObject()->isOpen())
+            return false;
+        receiverEnd.setPortName(pty.peerEnd());
+        if (!receiverEnd.open(QIODevice::ReadWrite))
+            return false;
+        QObject::connect(&receiverEnd, &QSerialPort::readyRead,
+                         [this] { received += receiverEnd.readAll(); });
+        QMetaObject::invokeMethod(main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 17));
+        view = main->findChild<NtripView *>();
+        return view != nullptr;
+    }
+};
+
+// A TCP server that keeps what its one client sends.
+struct RequestCatcher
+{
+    QTcpServer server;
+    QByteArray request;
+    int connections = 0;
+
+    bool listen()
+    {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket *s = server.nextPendingConnection();
+            ++connections;
+            QObject::connect(s, &QTcpSocket::readyRead, [this, s] { request += s->readAll(); });
+        });
+        return server.listen(QHostAddress::LocalHost);
+    }
+};
+
+void setServer(QWidget *view, const QString &host, int port)
+{
+    child<QLineEdit>(view, "lineEditServer")->setText(host);
+    child<QSpinBox>(view, "spinBoxPort")->setValue(port);
+}
+
+void setCredentials(QWidget *view, const QString &user, const QString &password)
+{
+    child<QLineEdit>(view, "lineEditUser")->setText(user);
+    child<QLineEdit>(view, "lineEditPassword")->setText(password);
+}
+
+void setMountPoints(QWidget *view, const QStringList &mounts)
+{
+    QComboBox *combo = child<QComboBox>(view, "comboBoxMountPoints");
+    combo->clear();
+    combo->addItems(mounts);
+}
+
+// The rig with its view pointed at a catcher of its own.
+bool startCatching(Rig &rig, RequestCatcher &catcher, const QString &server,
+                   const QStringList &mounts)
+{
+    if (!rig.start() || !catcher.listen())
+        return false;
+    setServer(rig.view, server, catcher.server.serverPort());
+    setMountPoints(rig.view, mounts);
+    return true;
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestNtripView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void mountPointsFromTheCaster();
+    void streamRequestBytes_data();
+    void streamRequestBytes();
+    void invalidTargetConnectsNothing_data();
+    void invalidTargetConnectsNothing();
+    void streamReachesReceiverAndSaveFile();
+    void refusalForwardsNothing_data();
+    void refusalForwardsNothing();
+    void sourceTableIsBounded();
+    void profilesAndTheirMenu();
+    void settingsRoundTrip();
+    void suggestedSaveName();
+    void lookOfARunningStream();
+
+private:
+    Str2strCaster m_caster;
+    QTemporaryDir m_dir;
+    QString m_saveName;
+    QStringList m_suggestions;
+    QList<QUrl> m_opened;
+};
+
+void TestNtripView::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("str2str")).isEmpty(),
+             "str2str (Debian package rtklib) is missing: run scripts/setup.sh");
+    QVERIFY(m_caster.start(QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("MP1")));
+    // For screenshots: the application's own appearance in the theme and
+    // language asked for (see lookOfARunningStream).
+    if (qEnvironmentVariableIsSet("ORBALYX_SCREENSHOT_DIR"))
+        screenshot_appearance();
+}
+
+void TestNtripView::cleanupTestCase()
+{
+    m_caster.stop();
+}
+
+void TestNtripView::init()
+{
+    QSettings().clear();
+    m_saveName.clear();
+    m_suggestions.clear();
+    m_opened.clear();
+    dialog_hooks::setSaveFileHook(
+        [this](QWidget *, const QString &, const QString &dir, const QString &) {
+            m_suggestions.append(dir);
+            return m_saveName;
+        });
+    dialog_hooks::setOpenUrlHook([this](const QUrl &url) {
+        m_opened.append(url);
+        return true;
+    });
+}
+
+void TestNtripView::cleanup()
+{
+    dialog_hooks::setSaveFileHook(nullptr);
+    dialog_hooks::setOpenUrlHook(nullptr);
+}
+
+void TestNtripView::mountPointsFromTheCaster()
+{
+    Rig rig;
+    QVERIFY(rig.start());
+    QWidget *view = rig.view;
+    setMountPoints(view, {QStringLiteral("old")});
+    setServer(view, QStringLiteral("127.0.0.1"), m_caster.port());
+    child<QPushButton>(view, "pushButtonMountPoint")->click();
+
+    QComboBox *combo = child<QComboBox>(view, "comboBoxMountPoints");
+    QTRY_COMPARE_WITH_TIMEOUT(combo->itemText(0), QStringLiteral("MP1"), 5000);
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->currentIndex(), 0);
+    const QString log = logText(view);
+    QVERIFY(log.contains(QStringLiteral("Connected To Server: 127.0.0.1:%1").arg(m_caster.port())));
+    QVERIFY(log.contains("Req Sourcetable:\"GET / HTTP/1.1\nHost: 127.0.0.1\nUser-Agent: NTRIP "
+                         "Orbalyx3-Ntrip\nConnection: close\n\n\""));
+    QVERIFY(log.contains(QStringLiteral("SOURCETABLE 200 OK")));
+    QVERIFY(log.contains(QStringLiteral("STR;MP1;")));
+    QVERIFY(log.endsWith(QStringLiteral("ENDSOURCETABLE\n\nDisconnected From Server")));
+    // Nothing of the exchange reaches the receiver.
+    QCOMPARE(rig.received, QByteArray());
+}
+
+void TestNtripView::streamRequestBytes_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("mounts");
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::addColumn<QByteArray>("authorization"); // the encoded credentials, or none
+
+    const QStringList mp1{QStringLiteral("MP1")};
+    QTest::newRow("blanks around the server")
+        << " 127.0.0.1 \t"
+        << ""
+        << "" << mp1 << QByteArray("GET /MP1 HTTP/1.1") << QByteArray();
+    QTest::newRow("blank credentials")
+        << "127.0.0.1"
+        << "  "
+        << " " << mp1 << QByteArray("GET /MP1 HTTP/1.1") << QByteArray();
+    QTest::newRow("user and password")
+        << "127.0.0.1"
+        << " user "
+        << " pw " << mp1 << QByteArray("GET /MP1 HTTP/1.1") << QByteArray("dXNlcjpwdw==");
+    QTest::newRow("user alone") << "127.0.0.1"
+                                << "user"
+                                << "" << mp1 << QByteArray("GET /MP1 HTTP/1.1")
+                                << QByteArray("dXNlcjo=");
+    QTest::newRow("password alone")
+        << "127.0.0.1"
+        << ""
+        << "pw" << mp1 << QByteArray("GET /MP1 HTTP/1.1") << QByteArray("OnB3");
+    const QString longUser(900, QLatin1Char('u'));
+    QTest::newRow("long credentials, whole")
+        << "127.0.0.1" << longUser << "pw" << mp1 << QByteArray("GET /MP1 HTTP/1.1")
+        << (longUser.toLatin1() + ":pw").toBase64();
+    QTest::newRow("empty list") << "127.0.0.1"
+                                << ""
+                                << "" << QStringList() << QByteArray("GET / HTTP/1.1")
+                                << QByteArray();
+}
+
+void TestNtripView::streamRequestBytes()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QStringList, mounts);
+    QFETCH(QByteArray, firstLine);
+    QFETCH(QByteArray, authorization);
+
+    Rig rig;
+    RequestCatcher catcher;
+    QVERIFY(startCatching(rig, catcher, server, mounts));
+    QWidget *view = rig.view;
+    setCredentials(view, user, password);
+    QPushButton *get = child<QPushButton>(view, "pushButtonGetRTCM");
+    get->click();
+
+    QByteArray expected = firstLine + "\r\nHost: 127.0.0.1\r\nNtrip-Version: Ntrip/1.0\r\n"
+                                      "User-Agent: NTRIP Orbalyx3-Ntrip\r\nConnection: close\r\n";
+    if (!authorization.isEmpty())
+        expected += "Authorization: Basic " + authorization + "\r\n";
+    expected += "\r\n";
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.request, expected, 5000);
+    QTRY_VERIFY(get->isChecked());
+
+    // The log shows the request with the credentials masked.
+    const QString log = logText(view);
+    QVERIFY(log.contains(QStringLiteral("Connecting to RTCM Server.")));
+    QString shown = QString::fromLatin1(expected);
+    if (!authorization.isEmpty()) {
+        shown.replace(QString::fromLatin1(authorization), QStringLiteral("****"));
+        QVERIFY(!log.contains(QString::fromLatin1(authorization)));
+    }
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QVERIFY2(log.contains(QStringLiteral("Req RTCM:\"") + shown + QLatin1Char('"')),
+             qPrintable(log));
+    QCOMPARE(child<QLineEdit>(view, "lineEditPassword")->echoMode(), QLineEdit::Password);
+
+    // The user's stop closes the connection and logs it.
+    get->click();
+    QVERIFY(logText(view).endsWith(QStringLiteral("Disconnect from RTCM Server.")));
+    QTRY_VERIFY(!get->isChecked());
+}
+
+void TestNtripView::invalidTargetConnectsNothing_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("mount");
+    QTest::addColumn<bool>("sourceTable"); // "Get Mount Point", else "Get RTCM"
+    QTest::newRow("blank in the server") << "127.0.0.1 evil"
+                                         << "MP1" << false;
+    QTest::newRow("line break in the server") << "127.0.0.1\r\nX: 1"
+                                              << "MP1" << true;
+    QTest::newRow("empty server") << " "
+                                  << "MP1" << true;
+    QTest::newRow("blank in the mount point") << "127.0.0.1"
+                                              << "MP 1" << false;
+    QTest::newRow("not ASCII in the mount point") << "127.0.0.1"
+                                                  << "Zürich" << false;
+}
+
+void TestNtripView::invalidTargetConnectsNothing()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, mount);
+    QFETCH(bool, sourceTable);
+
+    Rig rig;
+    RequestCatcher catcher;
+    QVERIFY(startCatching(rig, catcher, server, {mount}));
+    QWidget *view = rig.view;
+    QPushButton *button =
+        child<QPushButton>(view, sourceTable ? "pushButtonMountPoint" : "pushButtonGetRTCM");
+    button->click();
+    QVERIFY(logText(view).endsWith(QStringLiteral("Invalid server or mount point.")));
+    QTRY_VERIFY(!button->isChecked());
+    QTest::qWait(200); // a connection that should not come
+    QCOMPARE(catcher.connections, 0);
+}
+
+void TestNtripView::streamReachesReceiverAndSaveFile()
+{
+    Rig rig;
+    QVERIFY(rig.start());
+    QWidget *view = rig.view;
+    setServer(view, QStringLiteral("127.0.0.1"), m_caster.port());
+    setCredentials(view, QStringLiteral("user"), QStringLiteral("pw"));
+    setMountPoints(view, {QStringLiteral("MP1")});
+
+    m_saveName = m_dir.filePath(QStringLiteral("stream.bin"));
+    QPushButton *autoSave = child<QPushButton>(view, "pushButtonAutoSave");
+    autoSave->click();
+    QCOMPARE(child<QLineEdit>(view, "lineEditSaveFile")->text(), m_saveName);
+    QTRY_VERIFY(autoSave->isChecked());
+
+    child<QPushButton>(view, "pushButtonGetRTCM")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, QByteArray(icyOk), 5000);
+
+    QByteArray sent;
+    for (int burst = 0; burst < 5; ++burst) {
+        QByteArray frames;
+        for (int i = 0; i < 4; ++i)
+            frames += Str2strCaster::rtcm1005(0);
+        QVERIFY(m_caster.feed(frames));
+        sent += frames;
+    }
+    const QByteArray expected = QByteArray(icyOk) + sent;
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, expected, 5000);
+    QCOMPARE(readFile(m_saveName), expected);
+    QTRY_VERIFY(logText(view).contains(
+        QStringLiteral("\nReceive RTCM: Length( 19) Type(1005) Station(0)\n")));
+    QVERIFY(!logText(view).contains(QStringLiteral("Caster refused")));
+
+    // Auto Save off closes the file; the stream goes on to the receiver only.
+    autoSave->click();
+    QTRY_VERIFY(!autoSave->isChecked());
+    const QByteArray more = Str2strCaster::rtcm1005(7);
+    QVERIFY(m_caster.feed(more));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, expected + more, 5000);
+    QTRY_VERIFY(logText(view).endsWith(QStringLiteral("Station(7)")));
+    QCOMPARE(readFile(m_saveName), expected);
+
+    // Every 0xD3 0x00 pair reads as a header: 15,000 lines, of which the
+    // pane keeps the last 10,000.
+    QByteArray pairs;
+    for (int i = 0; i < 15000; ++i)
+        pairs += QByteArray("\xD3\x00", 2);
+    QVERIFY(m_caster.feed(pairs + QByteArray(16, '\x55')));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(),
+                              expected.size() + more.size() + pairs.size() + 16, 5000);
+    QPlainTextEdit *pane = child<QPlainTextEdit>(view, "plainTextEdit");
+    QTRY_VERIFY(pane->toPlainText().endsWith(
+        QStringLiteral("Receive RTCM: Length( 85) Type(1365) Station(1365)")));
+    QCOMPARE(pane->document()->blockCount(), NtripView::LogLines);
+}
+
+void TestNtripView::refusalForwardsNothing_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("mount");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("no credentials") << ""
+                                    << ""
+                                    << "MP1"
+                                    << "HTTP/1.0 401 Unauthorized";
+    QTest::newRow("wrong password") << "user"
+                                    << "wrong"
+                                    << "MP1"
+                                    << "HTTP/1.0 401 Unauthorized";
+    QTest::newRow("unknown mount point") << "user"
+                                         << "pw"
+                                         << "MP2"
+                                         << "SOURCETABLE 200 OK";
+    QTest::newRow("empty list") << "user"
+                                << "pw"
+                                << ""
+                                << "SOURCETABLE 200 OK";
+}
+
+void TestNtripView::refusalForwardsNothing()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, mount);
+    QFETCH(QString, status);
+
+    Rig rig;
+    QVERIFY(rig.start());
+    QWidget *view = rig.view;
+    setServer(view, QStringLiteral("127.0.0.1"), m_caster.port());
+    setCredentials(view, user, password);
+    setMountPoints(view, mount.isEmpty() ? QStringList() : QStringList{mount});
+    m_saveName = m_dir.filePath(QStringLiteral("refused.bin"));
+    child<QPushButton>(view, "pushButtonAutoSave")->click();
+
+    QPushButton *get = child<QPushButton>(view, "pushButtonGetRTCM");
+    get->click();
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(QStringLiteral("Caster refused: ") + status),
+                             5000);
+    QTRY_VERIFY(!get->isChecked());
+    // Data the caster has meanwhile goes nowhere.
+    QVERIFY(m_caster.feed(Str2strCaster::rtcm1005(3)));
+    QTest::qWait(300);
+    QCOMPARE(rig.received, QByteArray());
+    QCOMPARE(readFile(m_saveName), QByteArray());
+    QVERIFY(!logText(view).contains(QStringLiteral("Receive RTCM")));
+}
+
+void TestNtripView::sourceTableIsBounded()
+{
+    Rig rig;
+    QVERIFY(rig.start());
+    QTcpServer endless;
+    QVERIFY(endless.listen(QHostAddress::LocalHost));
+    bool closed = false;
+    connect(&endless, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *s = endless.nextPendingConnection();
+        connect(s, &QTcpSocket::disconnected, this, [&] { closed = true; });
+        QByteArray line("STR;MP;;RTCM 3;;;;;;0;0;;;;;;;\r\n");
+        s->write("SOURCETABLE 200 OK\r\n\r\n");
+        for (int i = 0; i < 1100 * 1024 / line.size(); ++i)
+            s->write(line);
+    });
+    QWidget *view = rig.view;
+    setMountPoints(view, {QStringLiteral("kept")});
+    setServer(view, QStringLiteral("127.0.0.1"), endless.serverPort());
+    child<QPushButton>(view, "pushButtonMountPoint")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).endsWith(QStringLiteral("Source table too long.")),
+                             10000);
+    QTRY_VERIFY(closed);
+    QComboBox *combo = child<QComboBox>(view, "comboBoxMountPoints");
+    QCOMPARE(combo->count(), 1);
+    QCOMPARE(combo->itemText(0), QStringLiteral("kept"));
+}
+
+void TestNtripView::profilesAndTheirMenu()
+{
+    NtripView view;
+    QPushButton *save = child<QPushButton>(&view, "pushButtonSaveProfile");
+    QMenu *menu = child<QPushButton>(&view, "pushButtonProfiles")->menu();
+    QVERIFY(menu);
+    auto texts = [&] {
+        Q_EMIT menu->aboutToShow();
+        QStringList t;
+        for (QAction *a : menu->actions())
+            t.append(a->isSeparator() ? QStringLiteral("--") : a->text());
+        return t;
+    };
+    auto trigger = [&](const QString &text) {
+        Q_EMIT menu->aboutToShow();
+        for (QAction *a : menu->actions())
+            if (a->text() == text)
+                a->trigger();
+    };
+
+    // An empty server stores nothing.
+    setServer(&view, QStringLiteral("  "), 2101);
+    save->click();
+    QCOMPARE(texts(), (QStringList{"--", "Remove profiles"}));
+
+    setServer(&view, QStringLiteral(" caster.example "), 2101);
+    setCredentials(&view, QString(), QStringLiteral("secret"));
+    save->click();
+    setCredentials(&view, QStringLiteral("alice"), QStringLiteral("a1"));
+    save->click();
+    // Same server and user: replaced in place, port and password updated.
+    setServer(&view, QStringLiteral("caster.example"), 2102);
+    setCredentials(&view, QStringLiteral("alice"), QStringLiteral("a2"));
+    save->click();
+    QCOMPARE(texts(), (QStringList{"anonymous@caster.example:2101", "alice@caster.example:2102",
+                                   "--", "Remove profiles"}));
+
+    // Choosing a profile fills server, user, password and port only.
+    setMountPoints(&view, {QStringLiteral("MP9")});
+    trigger(QStringLiteral("anonymous@caster.example:2101"));
+    QCOMPARE(child<QLineEdit>(&view, "lineEditServer")->text(), QStringLiteral("caster.example"));
+    QCOMPARE(child<QLineEdit>(&view, "lineEditUser")->text(), QString());
+    QCOMPARE(child<QLineEdit>(&view, "lineEditPassword")->text(), QStringLiteral("secret"));
+    QCOMPARE(child<QSpinBox>(&view, "spinBoxPort")->value(), 2101);
+    QCOMPARE(child<QComboBox>(&view, "comboBoxMountPoints")->currentText(), QStringLiteral("MP9"));
+    trigger(QStringLiteral("alice@caster.example:2102"));
+    QCOMPARE(child<QLineEdit>(&view, "lineEditPassword")->text(), QStringLiteral("a2"));
+    QCOMPARE(child<QSpinBox>(&view, "spinBoxPort")->value(), 2102);
+
+    trigger(QStringLiteral("Remove profiles"));
+    QCOMPARE(texts(), (QStringList{"--", "Remove profiles"}));
+}
+
+void TestNtripView::settingsRoundTrip()
+{
+    QSettings settings;
+    // Left from an earlier, longer list: removed on closing with its password.
+    settings.setValue(QStringLiteral("NtripView/Profile5"),
+                      QByteArray(ntrip_profile_bytes(ntrip_profile_make("old", 1, "u", "pw5"))));
+    {
+        auto view = std::make_unique<NtripView>();
+        QCOMPARE(child<QLineEdit>(view.get(), "lineEditServer")->text(), QString());
+        QCOMPARE(child<QLineEdit>(view.get(), "lineEditMockLat")->text(), QString());
+        QCOMPARE(child<QSpinBox>(view.get(), "spinBoxPort")->value(), 2101);
+        setServer(view.get(), QStringLiteral(" a.example "), 2105);
+        setCredentials(view.get(), QStringLiteral("bob "), QStringLiteral(" pw"));
+        child<QPushButton>(view.get(), "pushButtonSaveProfile")->click();
+        setServer(view.get(), QStringLiteral("b.example"), 2106);
+        child<QPushButton>(view.get(), "pushButtonSaveProfile")->click();
+        child<QComboBox>(view.get(), "comboBoxLocationPloy")->setCurrentIndex(2);
+        child<QLineEdit>(view.get(), "lineEditMockLat")->setText(QStringLiteral(" -33.5 "));
+        child<QLineEdit>(view.get(), "lineEditMockLong")->setText(QStringLiteral("151.2"));
+        setMountPoints(view.get(), {QStringLiteral("M1"), QStringLiteral("M2")});
+        child<QComboBox>(view.get(), "comboBoxMountPoints")->setCurrentIndex(1);
+        view->close();
+    }
+    settings.sync();
+    QCOMPARE(settings.value(QStringLiteral("NtripView/ProfileCount")).toLongLong(), 2);
+    QCOMPARE(settings.value(QStringLiteral("NtripView/Profile0")).toByteArray(),
+             ntrip_profile_bytes(ntrip_profile_make("a.example", 2105, "bob", "pw")));
+    QCOMPARE(settings.value(QStringLiteral("NtripView/Profile1")).toByteArray(),
+             ntrip_profile_bytes(ntrip_profile_make("b.example", 2106, "bob", "pw")));
+    QVERIFY(!settings.contains(QStringLiteral("NtripView/Profile5")));
+    QCOMPARE(settings.value(QStringLiteral("NtripView/Server")).toString(), "b.example");
+    QCOMPARE(settings.value(QStringLiteral("NtripView/Port")).toInt(), 2106);
+    QCOMPARE(settings.value(QStringLiteral("NtripView/User")).toString(), "bob");
+    QCOMPARE(settings.value(QStringLiteral("NtripView/Password")).toString(), "pw");
+    QCOMPARE(settings.value(QStringLiteral("NtripView/LocationPloy")).toInt(), 2);
+    QCOMPARE(settings.value(QStringLiteral("NtripView/MockLat")).toString(), "-33.5");
+    QCOMPARE(settings.value(QStringLiteral("NtripView/MountPoints")).toStringList(),
+             (QStringList{"M1", "M2"}));
+    QCOMPARE(settings.value(QStringLiteral("NtripView/MountPointIndex")).toInt(), 1);
+
+    // A stored profile too short to be one is skipped.
+    settings.setValue(QStringLiteral("NtripView/Profile0"), QByteArray(385, 'x'));
+    settings.sync();
+    NtripView view;
+    QCOMPARE(child<QLineEdit>(&view, "lineEditServer")->text(), QStringLiteral("b.example"));
+    QCOMPARE(child<QSpinBox>(&view, "spinBoxPort")->value(), 2106);
+    QCOMPARE(child<QLineEdit>(&view, "lineEditUser")->text(), QStringLiteral("bob"));
+    QCOMPARE(child<QLineEdit>(&view, "lineEditPassword")->text(), QStringLiteral("pw"));
+    QCOMPARE(child<QComboBox>(&view, "comboBoxLocationPloy")->currentIndex(), 2);
+    QCOMPARE(child<QLineEdit>(&view, "lineEditMockLong")->text(), QStringLiteral("151.2"));
+    QCOMPARE(child<QComboBox>(&view, "comboBoxMountPoints")->currentText(), QStringLiteral("M2"));
+    QMenu *menu = child<QPushButton>(&view, "pushButtonProfiles")->menu();
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("bob@b.example:2106"));
+    QCOMPARE(menu->actions().size(), 3);
+}
+
+void TestNtripView::suggestedSaveName()
+{
+    const QRegularExpression stamp(QStringLiteral("-\\d{6}_\\d{6}\\.bin$"));
+    {
+        NtripView view;
+        child<QLineEdit>(&view, "lineEditServer")->setText(QStringLiteral("caster.example "));
+        setMountPoints(&view, {QStringLiteral("../MP/1")});
+        QPushButton *autoSave = child<QPushButton>(&view, "pushButtonAutoSave");
+
+        // Cancelled: nothing opened, the button falls back.
+        autoSave->click();
+        QCOMPARE(m_suggestions.size(), 1);
+        QVERIFY2(m_suggestions.last().startsWith(QStringLiteral("RTCM-caster.example [.._MP_1]-")),
+                 qPrintable(m_suggestions.last()));
+        QVERIFY(stamp.match(m_suggestions.last()).hasMatch());
+        QTRY_VERIFY(!autoSave->isChecked());
+
+        m_saveName = m_dir.filePath(QStringLiteral("chosen.bin"));
+        autoSave->click();
+        QTRY_VERIFY(autoSave->isChecked());
+        QVERIFY(QFileInfo::exists(m_saveName));
+
+        // The field's context menu: its standard entries, then the two that
+        // open what the field names.
+        QLineEdit *field = child<QLineEdit>(&view, "lineEditSaveFile");
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto chooseFromMenu = [&](const QString &entry) {
+            QStringList texts;
+            QTimer::singleShot(50, this, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction *a : menu->actions())
+                    texts.append(a->text());
+                for (QAction *a : menu->actions())
+                    if (a->text() == entry)
+                        menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    field->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(field, &event);
+            return texts;
+        };
+        const QStringList entries = chooseFromMenu(QStringLiteral("Open Save Folder"));
+        QVERIFY2(entries.size() > 3, qPrintable(entries.join(',')));
+        QCOMPARE(entries.mid(entries.size() - 2),
+                 (QStringList{"Open Save Folder", "Open Save File"}));
+        chooseFromMenu(QStringLiteral("Open Save File"));
+        QCOMPARE(m_opened, (QList<QUrl>{QUrl::fromLocalFile(QFileInfo(m_saveName).absolutePath()),
+                                        QUrl::fromLocalFile(m_saveName)}));
+        view.close();
+    }
+    // After a restart: the folder is remembered, the file is not open.
+    NtripView view;
+    QCOMPARE(child<QLineEdit>(&view, "lineEditSaveFile")->text(), QString());
+    QTest::qWait(150);
+    QVERIFY(!child<QPushButton>(&view, "pushButtonAutoSave")->isChecked());
+    child<QLineEdit>(&view, "lineEditServer")->setText(QStringLiteral("h"));
+    setMountPoints(&view, {});
+    m_saveName.clear();
+    child<QPushButton>(&view, "pushButtonAutoSave")->click();
+    QVERIFY2(m_suggestions.last().startsWith(m_dir.path() + QStringLiteral("/RTCM-h[]-")),
+             qPrintable(m_suggestions.last()));
+}
+
+// A stream running with credentials: header lines in the log, the password
+// shown masked in its field and as "****" in the request line. With
+// ORBALYX_SCREENSHOT_DIR set (scripts/view-screenshots.sh runs it under Xvfb
+// with ORBALYX_THEME and ORBALYX_LANGUAGE) the view and the screen are saved
+// there as PNG files to look at.
+void TestNtripView::lookOfARunningStream()
+{
+    Rig rig;
+    QVERIFY(rig.start());
+    QWidget *view = rig.view;
+    QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    view->parentWidget()->resize(720, 640);
+    setServer(view, QStringLiteral("127.0.0.1"), m_caster.port());
+    setCredentials(view, QStringLiteral("user"), QStringLiteral("pw"));
+    child<QPushButton>(view, "pushButtonMountPoint")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(child<QComboBox>(view, "comboBoxMountPoints")->count(), 1, 5000);
+    m_saveName = m_dir.filePath(QStringLiteral("look.bin"));
+    child<QPushButton>(view, "pushButtonAutoSave")->click();
+    child<QPushButton>(view, "pushButtonGetRTCM")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, QByteArray(icyOk), 5000);
+    for (int station = 1; station <= 12; ++station)
+        QVERIFY(m_caster.feed(Str2strCaster::rtcm1005(station)));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).endsWith(QStringLiteral("Station(12)")), 5000);
+    QTRY_VERIFY(child<QPushButton>(view, "pushButtonGetRTCM")->isChecked());
+    QTRY_VERIFY(child<QPushButton>(view, "pushButtonAutoSave")->isChecked());
+
+    QLineEdit *password = child<QLineEdit>(view, "lineEditPassword");
+    QVERIFY(!password->displayText().contains(QStringLiteral("pw")));
+    QCOMPARE(password->displayText().size(), 2);
+    QVERIFY(logText(view).contains(QStringLiteral("Authorization: Basic ****")));
+    QVERIFY(!logText(view).contains(QStringLiteral("dXNlcjpwdw==")));
+
+    const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(300);
+    const QString prefix = dir + QStringLiteral("/%1-%2-NtripView-")
+                                     .arg(qEnvironmentVariable("ORBALYX_THEME", "light"),
+                                          qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
+    QVERIFY(view->grab().save(prefix + QStringLiteral("stream.png")));
+    QVERIFY(rig.main->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png")));
+}
+
+QTEST_MAIN(TestNtripView)
+#include "tst_ntripview.moc"

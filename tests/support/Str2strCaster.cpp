@@ -1,0 +1,110 @@
+#include "Str2strCaster.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QThread>
+
+Str2strCaster::~Str2strCaster()
+{
+    stop();
+}
+
+bool Str2strCaster::start(const QString &user, const QString &password, const QString &mount)
+{
+    if (!m_dir.isValid() || !m_feeder.listen(QHostAddress::LocalHost))
+        return false;
+    // A free port for the caster: taken and given back at once.
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost))
+            return false;
+        m_port = probe.serverPort();
+    }
+    m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("str2str.log")));
+    m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("str2str.log")),
+                                   QIODevice::Append);
+    m_process.start(
+        QStringLiteral("str2str"),
+        {QStringLiteral("-in"), QStringLiteral("tcpcli://127.0.0.1:%1").arg(m_feeder.serverPort()),
+         QStringLiteral("-out"),
+         QStringLiteral("ntripc://%1:%2@:%3/%4").arg(user, password).arg(m_port).arg(mount)});
+    if (!m_process.waitForStarted(5000))
+        return false;
+    if (!m_feeder.waitForNewConnection(10000))
+        return false;
+    m_input = m_feeder.nextPendingConnection();
+    QObject::connect(&m_feeder, &QTcpServer::newConnection, [this] {
+        delete m_input;
+        m_input = m_feeder.nextPendingConnection();
+    });
+
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, m_port);
+        if (probe.waitForConnected(200)) {
+            probe.abort();
+            return true;
+        }
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+void Str2strCaster::stop()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+    delete m_input;
+    m_feeder.close();
+}
+
+bool Str2strCaster::feed(const QByteArray &bytes)
+{
+    if (!m_input || m_input->state() != QAbstractSocket::ConnectedState) {
+        qWarning("str2str input: %s", m_input ? qPrintable(m_input->errorString()) : "gone");
+        return false;
+    }
+    m_input->write(bytes);
+    return m_input->waitForBytesWritten(3000) || m_input->bytesToWrite() == 0;
+}
+
+QByteArray Str2strCaster::rtcm3Frame(const QByteArray &payload)
+{
+    QByteArray frame;
+    frame.append(char(0xD3));
+    frame.append(char((payload.size() >> 8) & 0x03));
+    frame.append(char(payload.size() & 0xFF));
+    frame.append(payload);
+    uint32_t crc = 0;
+    for (char c : frame) {
+        crc ^= uint32_t(uint8_t(c)) << 16;
+        for (int i = 0; i < 8; ++i) {
+            crc <<= 1;
+            if (crc & 0x1000000)
+                crc ^= 0x1864CFB;
+        }
+    }
+    frame.append(char(crc >> 16));
+    frame.append(char(crc >> 8));
+    frame.append(char(crc));
+    return frame;
+}
+
+QByteArray Str2strCaster::rtcm1005(int station)
+{
+    QByteArray payload(19, '\0');
+    payload[0] = char(1005 >> 4);
+    payload[1] = char((1005 & 0x0F) << 4 | (station >> 8 & 0x0F));
+    payload[2] = char(station & 0xFF);
+    // ITRF year and flags, then the antenna reference point: a fixed point
+    // in the payload's remaining bytes is all a caster passes along.
+    for (int i = 3; i < payload.size(); ++i)
+        payload[i] = char(0x11 * i);
+    return rtcm3Frame(payload);
+}
