@@ -70,6 +70,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void tokenTexts();
     void cells_data();
     void cells();
     void tablesAsSetUp();
@@ -116,6 +117,19 @@ void TestMessagePagesNmea::cleanup()
         return;
     rig.reset();
     view = nullptr;
+}
+
+// A field's text is its bytes as "%.*s" prints them: up to a NUL, as UTF-8;
+// a null span (GSA satellites the record does not carry) is empty.
+void TestMessagePagesNmea::tokenTexts()
+{
+    const char bytes[] = "ab\0cd,\xc2\xb0";
+    QCOMPARE(MessageView::tokenText({nullptr, nullptr}), QString());
+    QCOMPARE(MessageView::tokenText({bytes, bytes}), QString());
+    QCOMPARE(MessageView::tokenText({bytes, bytes + 2}), QStringLiteral("ab"));
+    QCOMPARE(MessageView::tokenText({bytes, bytes + 5}), QStringLiteral("ab"));
+    QCOMPARE(MessageView::tokenText({bytes + 6, bytes + 8}), QStringLiteral("\u00b0"));
+    QCOMPARE(MessageView::tokenText(nmea_token_absent_view()), QString());
 }
 
 void TestMessagePagesNmea::cells_data()
