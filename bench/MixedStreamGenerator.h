@@ -72,8 +72,8 @@ inline QByteArray keobinEpoch(int e)
 }
 
 // The NMEA stream of epochs epochs cut at each epoch's GGA, with the
-// epoch's frames after it.
-inline QByteArray generate(int epochs)
+// epoch's frames after it, then what extra (when given) adds for the epoch.
+inline QByteArray generate(int epochs, QByteArray (*extra)(int epoch) = nullptr)
 {
     const QByteArray nmea = NmeaStreamGenerator::generate(epochs);
     QByteArray out;
@@ -85,7 +85,10 @@ inline QByteArray generate(int epochs)
         if (next < 0)
             next = nmea.size();
         out += nmea.mid(from, next - from);
-        out += keobinEpoch(epoch++);
+        out += keobinEpoch(epoch);
+        if (extra)
+            out += extra(epoch);
+        ++epoch;
         from = next;
     }
     return out;

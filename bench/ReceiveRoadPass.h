@@ -26,6 +26,17 @@ struct ReceiveRoadPass
         keobin_reader_clear(*keobinReader);
     }
 
+    // One receiver on the position signals of each parser, as a view
+    // listens; counts into positions.
+    void listenToPositions()
+    {
+        QObject::connect(&nmea, &NmeaParser::broadcastGnssLocation,
+                         [this](gnss_latlong, gnss_altitude) { ++positions; });
+        QObject::connect(&keobin, &KeobinParser::broadcastGnssLocation,
+                         [this](const gnss_latlong &, const gnss_altitude &) { ++positions; });
+    }
+    int64_t positions = 0;
+
     void feed(const QByteArray &data)
     {
         for (const char c : data) {

@@ -1,14 +1,17 @@
 // Throughput of the NMEA receive road, byte by byte, against a reference loop
-// that only finds line ends and checks the XOR checksum. Each benchmark
-// reports MB/s and its ratio to the reference measured in the same run.
+// that only finds line ends and checks the XOR checksum: the table after the
+// run gives each benchmark's median MB/s and its ratio to the reference's
+// median in the same run.
 
 #include "NmeaParser.h"
 #include "NmeaStreamGenerator.h"
+#include "ReceiveRoadPass.h"
 #include "bench_reference.h"
 #include "nmea_reader.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -19,9 +22,11 @@ const QByteArray &stream()
     return s;
 }
 
+const char *const streamName = "nmea10hz";
+
 template <typename Pass> void run_stream(benchmark::State &state, Pass pass)
 {
-    bench::run_stream(state, stream(), pass);
+    bench::run_stream(state, streamName, stream(), pass);
 }
 
 void BM_Framing(benchmark::State &state)
@@ -83,9 +88,22 @@ void BM_ParserGenericReceivers(benchmark::State &state)
 }
 BENCHMARK(BM_ParserGenericReceivers)->Unit(benchmark::kMillisecond);
 
+// Both parsers, as the window feeds every byte, with one receiver on the
+// position signals.
+void BM_ReceiveRoad(benchmark::State &state)
+{
+    ReceiveRoadPass road;
+    road.listenToPositions();
+    run_stream(state, [&] { road.feed(stream()); });
+}
+BENCHMARK(BM_ReceiveRoad)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return bench::run_main(argc, argv, stream(), "NMEA stream, 600 epochs at 10 Hz");
+    std::printf("nmea10hz: NMEA stream, 600 epochs at 10 Hz, %lld bytes\n",
+                static_cast<long long>(stream().size()));
+    bench::add_reference(streamName, stream);
+    return bench::run_benchmarks(argc, argv);
 }

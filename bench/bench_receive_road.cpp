@@ -1,6 +1,9 @@
 // The live receive road at a sustained 921600-baud equivalent: a simulated
 // receiver in a child process streams NMEA and KEOBIN over a pseudo-terminal
 // pair; the main window reads, records nothing, publishes and parses it all.
+// The receiver sends NAV-PV, NAV-DOP and NAV-TIMEUTC with its sentences and,
+// with info:1, also the three satellite-information frames every epoch, as
+// a receiver of this family does.
 // Reported: the CPU share of this process, the lag of its event loop, and
 // whether every sentence and frame arrived; once with no view open and once
 // with every view of the factory open in its sub-window, painting as it
@@ -34,9 +37,10 @@ int seconds = 5;
 
 // The child: stream for the given time at the given rate, end on a whole
 // epoch, report what was sent.
-int feed(const QString &pty, int rate, int duration)
+int feed(const QString &pty, int rate, int duration, bool satelliteInfo)
 {
     SimulatedReceiver receiver(10);
+    receiver.stream().setSatelliteInfo(satelliteInfo);
     if (!receiver.attachPty(pty))
         return 2;
     receiver.setByteRate(rate);
@@ -109,7 +113,7 @@ public:
             QProcess feeder;
             feeder.start(QCoreApplication::applicationFilePath(),
                          {QStringLiteral("--feed"), pty.peerEnd(), QString::number(bytesPerSecond),
-                          QString::number(seconds)});
+                          QString::number(seconds), QString::number(state.range(1))});
             feeder.waitForStarted();
             const double cpu0 = bench::cpu_seconds();
             QElapsedTimer wall;
@@ -153,18 +157,21 @@ public:
 
 BENCHMARK(ReceiveRoadBench::run)
     ->Name("receive_road_921600")
-    ->ArgName("views")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"views", "info"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
-    if (argc == 5 && qstrcmp(argv[1], "--feed") == 0) {
+    if (argc == 6 && qstrcmp(argv[1], "--feed") == 0) {
         QCoreApplication app(argc, argv);
-        return feed(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
+        return feed(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]),
+                    atoi(argv[5]) != 0);
     }
     // Our own option, taken out before the benchmark library reads the rest.
     for (int i = 1; i < argc; ++i) {

@@ -2,17 +2,27 @@
 #define BENCH_REFERENCE_H
 
 // What the receive-road benchmarks compare with: the least any NMEA framing
-// must do (find "\n", XOR from "$" to "*", compare), its best speed over a
-// stream, and a runner that reports MB/s and the ratio to that reference
-// measured in the same run.
+// must do (find "\n", XOR from "$" to "*", compare), run as a benchmark of
+// its own on each stream, and a reporter that puts every benchmark of a
+// stream against it.
+//
+// Numerator and reference are measured alike: each is a Google Benchmark
+// case, one pass over the stream an iteration, repeated (10 times unless
+// --benchmark_repetitions says otherwise) in random interleaving so a load
+// that comes and goes falls on all of them; a ratio divides the medians of
+// the two over their repetitions, of the wall-clock time and of the CPU
+// time of the thread (what other processes take of the cores shows in the
+// first only).
 
 #include <QByteArray>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -47,57 +57,144 @@ inline int reference_pass(const QByteArray &data)
     return good;
 }
 
-inline double seconds_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Best of several passes, so the ratio compares steady states.
-inline double measure_reference_mbps(const QByteArray &stream)
-{
-    double best = 0;
-    for (int i = 0; i < 20; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(reference_pass(stream));
-        best = std::max(best, stream.size() / seconds_since(t0) / 1e6);
-    }
-    return best;
-}
-
-// The reference speed measured on the stream of this run.
-inline double &reference_mbps()
-{
-    static double mbps = 0;
-    return mbps;
-}
-
+// One pass over the named stream per iteration: the label ties the
+// benchmark to the stream and so to that stream's reference.
 template <typename Pass>
-void run_stream(benchmark::State &state, const QByteArray &stream, Pass pass)
+void run_stream(benchmark::State &state, const char *streamName, const QByteArray &stream,
+                Pass pass)
 {
-    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)
         pass();
-    const double mbps =
-        double(stream.size()) * double(state.iterations()) / seconds_since(t0) / 1e6;
     state.SetBytesProcessed(int64_t(stream.size()) * state.iterations());
-    state.counters["MB/s"] = mbps;
-    state.counters["ratio"] = reference_mbps() > 0 ? mbps / reference_mbps() : 0;
+    state.SetLabel(streamName);
 }
 
-// Measures the reference on the stream, adds the reference loop as a
-// benchmark of its own, prints the description and runs every benchmark.
-inline int run_main(int argc, char **argv, const QByteArray &stream, const char *description)
+struct stream_info
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    reference_mbps() = measure_reference_mbps(stream);
-    benchmark::RegisterBenchmark("BM_ReferenceLoop", [&stream](benchmark::State &state) {
-        run_stream(state, stream, [&] { benchmark::DoNotOptimize(reference_pass(stream)); });
+    qsizetype bytes = 0;
+    std::string reference; // name of the benchmark the stream's ratios divide by
+};
+
+inline std::map<std::string, stream_info> &streams()
+{
+    static std::map<std::string, stream_info> s;
+    return s;
+}
+
+// Pairs (numerator, denominator) of benchmark names whose ratio is printed
+// besides the ratios to the reference.
+inline std::vector<std::pair<std::string, std::string>> &comparisons()
+{
+    static std::vector<std::pair<std::string, std::string>> c;
+    return c;
+}
+
+// Declares a stream and the benchmark its ratios divide by.
+inline void declare_stream(const char *name, qsizetype bytes, const std::string &reference)
+{
+    streams()[name] = stream_info{bytes, reference};
+}
+
+// Declares a stream and adds the reference loop on it as a benchmark.
+inline void add_reference(const char *name, const QByteArray &(*stream)())
+{
+    const std::string bm = std::string("BM_ReferenceLoop/") + name;
+    declare_stream(name, stream().size(), bm);
+    benchmark::RegisterBenchmark(bm.c_str(), [name, stream](benchmark::State &state) {
+        run_stream(state, name, stream(),
+                   [&] { benchmark::DoNotOptimize(reference_pass(stream())); });
     })->Unit(benchmark::kMillisecond);
-    std::printf("%s: %lld bytes; reference loop %.1f MB/s\n", description,
-                static_cast<long long>(stream.size()), reference_mbps());
-    benchmark::RunSpecifiedBenchmarks();
+}
+
+// The console output, then a table of medians: MB/s and the ratio to the
+// stream's reference for every benchmark, and the declared comparisons.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            // Without repetitions the one run stands for its median.
+            if (run.run_type == Run::RT_Aggregate ? run.aggregate_name != "median"
+                                                  : run.repetitions > 1)
+                continue;
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m_medians[run.run_name.str()] = {run.report_label, run.GetAdjustedRealTime() / unit,
+                                             run.GetAdjustedCPUTime() / unit};
+            m_order.push_back(run.run_name.str());
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nMedians over the repetitions:\n");
+        std::printf("  %-48s %9s  %-6s %-6s %s\n", "", "MB/s", "ratio", "(CPU)", "of");
+        for (const std::string &name : m_order) {
+            const median &m = m_medians[name];
+            const auto s = streams().find(m.label);
+            if (s == streams().end()) {
+                std::printf("  %-48s %10.3f ms\n", name.c_str(), m.wall * 1e3);
+                continue;
+            }
+            const auto ref = m_medians.find(s->second.reference);
+            const bool known = ref != m_medians.end() && m.wall > 0 && m.cpu > 0;
+            std::printf("  %-48s %9.1f  %.3f  %.3f  %s\n", name.c_str(),
+                        double(s->second.bytes) / m.wall / 1e6,
+                        known ? ref->second.wall / m.wall : 0, known ? ref->second.cpu / m.cpu : 0,
+                        s->second.reference.c_str());
+        }
+        for (const auto &[numerator, denominator] : comparisons()) {
+            const auto a = m_medians.find(numerator);
+            const auto b = m_medians.find(denominator);
+            if (a != m_medians.end() && b != m_medians.end() && a->second.wall > 0 &&
+                a->second.cpu > 0)
+                std::printf("  %s / %s: %.3f (CPU %.3f)\n", numerator.c_str(), denominator.c_str(),
+                            b->second.wall / a->second.wall, b->second.cpu / a->second.cpu);
+        }
+    }
+
+private:
+    struct median
+    {
+        std::string label;
+        double wall = 0; // seconds an iteration
+        double cpu = 0;
+    };
+    std::map<std::string, median> m_medians;
+    std::vector<std::string> m_order;
+};
+
+// Runs every benchmark with the ratio table, repeated and interleaved unless
+// the command line says otherwise.
+inline int run_benchmarks(int argc, char **argv)
+{
+    std::vector<char *> args(argv, argv + argc);
+    bool repetitions = false;
+    bool interleaving = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        repetitions |= a.rfind("--benchmark_repetitions", 0) == 0;
+        interleaving |= a.rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    }
+    static char defaultRepetitions[] = "--benchmark_repetitions=10";
+    static char defaultInterleaving[] = "--benchmark_enable_random_interleaving=true";
+    static char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+    if (!repetitions)
+        args.push_back(defaultRepetitions);
+    if (!interleaving)
+        args.push_back(defaultInterleaving);
+    args.push_back(aggregatesOnly);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data()))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,10 +1,10 @@
 // Throughput of a replay at "Maximum" of a 100 MB generated recording (the
 // mixed NMEA and KEOBIN stream) with no view open, against the parsers alone
-// fed the same bytes in memory in the same run. Reports MB/s of both and the
-// replay's ratio to parsing alone: what the loop adds for reading the file,
-// cutting and publishing chunks and moving the progress slider. Then the same
-// replay with every view of the factory open, and its ratio to the replay
-// with no view open.
+// fed the same bytes in memory in the same run: what the loop adds for
+// reading the file, cutting and publishing chunks and moving the progress
+// slider. Then the same replay with every view of the factory open, against
+// the replay with no view open. Each is repeated (interleaved); the table at
+// the end divides medians.
 
 #include "MainWindow.h"
 #include "MixedStreamGenerator.h"
@@ -32,30 +32,14 @@ const QByteArray &recording()
     return s;
 }
 
-double g_parse_mbps = 0;
-double g_replay_mbps = 0;
-
-// The best pass of a run: on a shared machine the slower passes measure the
-// other load, not the code.
-template <typename Pass> double bestMbps(benchmark::State &state, Pass pass)
-{
-    double best = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        pass();
-        best = std::max(best, double(recording().size()) / bench::seconds_since(t0) / 1e6);
-    }
-    state.SetBytesProcessed(int64_t(recording().size()) * state.iterations());
-    state.counters["MB/s(best)"] = best;
-    return best;
-}
+const char *const streamName = "recording";
 
 void BM_ParseOnly(benchmark::State &state)
 {
     ReceiveRoadPass road;
-    g_parse_mbps = bestMbps(state, [&road] { road.feed(recording()); });
+    bench::run_stream(state, streamName, recording(), [&road] { road.feed(recording()); });
 }
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ReplayMaximum(benchmark::State &state)
 {
@@ -70,12 +54,7 @@ void BM_ReplayMaximum(benchmark::State &state)
     }
 
     // Each click returns when the whole file has been replayed.
-    const double mbps = bestMbps(state, [play] { play->click(); });
-    state.counters["ratio_to_parse"] = g_parse_mbps > 0 ? mbps / g_parse_mbps : 0;
-    if (!state.range(0))
-        g_replay_mbps = mbps;
-    else
-        state.counters["ratio_to_no_view"] = g_replay_mbps > 0 ? mbps / g_replay_mbps : 0;
+    bench::run_stream(state, streamName, recording(), [play] { play->click(); });
 }
 // With no view open, then with every view of the factory open and tiled.
 BENCHMARK(BM_ReplayMaximum)
@@ -83,7 +62,7 @@ BENCHMARK(BM_ReplayMaximum)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(1);
 
 } // namespace
 
@@ -99,7 +78,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    std::printf("Replay of %lld bytes\n", static_cast<long long>(recording().size()));
-    return bench::run_main(argc, argv, recording(),
-                           "Mixed recording, 26200 epochs at 10 Hz with four frames each");
+    std::printf("recording: mixed NMEA and KEOBIN, 26200 epochs at 10 Hz with four frames "
+                "each, %lld bytes\n",
+                static_cast<long long>(recording().size()));
+    bench::add_reference(streamName, recording);
+    bench::comparisons() = {
+        {"BM_ReplayMaximum/views:0/iterations:1", "BM_ParseOnly/iterations:1"},
+        {"BM_ReplayMaximum/views:1/iterations:1", "BM_ReplayMaximum/views:0/iterations:1"}};
+    return bench::run_benchmarks(argc, argv);
 }

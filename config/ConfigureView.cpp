@@ -88,6 +88,7 @@ ConfigureView::ConfigureView(QWidget *parent)
     ui->setupUi(this);
     initTreeWidget();
     initNmeaPages();
+    initBinaryPages();
 
     setWindowTitle(tr("Configuration View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/cog.png")));
@@ -99,6 +100,7 @@ ConfigureView::ConfigureView(QWidget *parent)
     ui->pushButtonPoll->hide();
     ui->lineEditSend->setStatusTip(tr("Display the last message send to receiver"));
 
+    initCfgMsgWidget();
     std::memset(cfgSatRecords, 0, sizeof cfgSatRecords);
     loadSettings();
 
@@ -274,6 +276,10 @@ QByteArray ConfigureView::pageMessage(int pageId)
 {
     if (pageId >= PageBaudrate && pageId <= PageCCRMO)
         return nmeaPageMessage(pageId);
+    if (pageId == PageCfgMsg)
+        return cfgMsgMessage();
+    if (pageId >= PageUart && pageId <= PageCfgTMode)
+        return binaryPageMessage(pageId);
     return QByteArray();
 }
 

@@ -7,6 +7,7 @@
 // pages whenever they arrive, whatever page is shown.
 
 #include "gnss_types.h"
+#include "keobin_reader.h"
 #include "keobin_records.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QWidget>
+#include <type_traits>
 
 class QAction;
 class QButtonGroup;
@@ -179,6 +181,19 @@ private:
     QByteArray sentencesBody() const;
     QByteArray constellationBody() const;
     QByteArray ccrmoBody() const;
+    // Pages 13, 15, 16 and 17: CFG-PRT, CFG-RST, CFG-TP and CFG-TMODE.
+    void initBinaryPages();
+    QByteArray binaryPageMessage(int pageId);
+    // Page 14: CFG-MSG.
+    QByteArray cfgMsgMessage() const;
+    // A CFG frame (class 0x06) whose payload is the record's bytes as they
+    // stand: the records hold their fields little-endian at payload offsets.
+    template <class T> static QByteArray cfgFrame(int subId, const T &record)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "CFG records are plain bytes");
+        return keobin_make_frame(
+            0x06, subId, QByteArray(reinterpret_cast<const char *>(&record), sizeof record));
+    }
     // Page 27 runs its own sending and bypasses the common send step.
     void sendFile();
     // Arms (or re-arms) the wait after which the port follows the receiver.

@@ -1,6 +1,7 @@
 #include "KeobinParser.h"
 
 #include "gnss_clock.h"
+#include "gnss_entry_bits.h"
 #include "gnss_numbering.h"
 
 #include <QtEndian>
@@ -57,9 +58,10 @@ fix_quality fixQualityFromMode(uint8_t mode)
 KeobinParser::KeobinParser(QObject *parent) : QObject(parent)
 {
     std::memset(&table, 0, sizeof table);
+    std::memset(touched, 0, sizeof touched);
 }
 
-void KeobinParser::parseByte(keobin_reader &reader, uchar byte)
+void KeobinParser::pushFrameByte(keobin_reader &reader, uchar byte)
 {
     if (!keobin_reader_push(reader, byte))
         return;
@@ -376,12 +378,15 @@ void KeobinParser::dispatchFrame(const keobin_reader &r)
 void KeobinParser::updateSatTableFromGnssInfo(int constellation, const uint8_t *records, int n)
 {
     const int64_t now = gnss_clock_now_ms();
-    for (gnss_sate &sate : table.sates) {
+    gnss_for_each_entry_bit(touched, [&](int index) {
+        gnss_sate &sate = table.sates[index];
         sate.updated = 0;
         const int64_t age = now - sate.time;
-        if (age > AGEING_MS || age < -AGEING_MS)
+        if (age > AGEING_MS || age < -AGEING_MS) {
             std::memset(&sate, 0, sizeof sate);
-    }
+            gnss_entry_bit_clear(touched, index);
+        }
+    });
 
     n = std::min(n, static_cast<int>(INFO_MAX));
     for (int i = 0; i < n; ++i) {
@@ -405,13 +410,16 @@ void KeobinParser::updateSatTableFromGnssInfo(int constellation, const uint8_t *
         sate.valid = 1;
         sate.updated = 1;
         sate.time = now;
+        gnss_entry_bit_set(touched, index);
     }
 }
 
 void KeobinParser::updateSatTableFromNav2Sat(const uint8_t *records, int n)
 {
     const int64_t now = gnss_clock_now_ms();
-    std::memset(&table, 0, sizeof table);
+    gnss_for_each_entry_bit(
+        touched, [this](int index) { std::memset(&table.sates[index], 0, sizeof(gnss_sate)); });
+    std::memset(touched, 0, sizeof touched);
 
     for (int i = 0; i < n; ++i) {
         const uint8_t *rec = records + i * SAT_RECORD;
@@ -436,5 +444,6 @@ void KeobinParser::updateSatTableFromNav2Sat(const uint8_t *records, int n)
         slot.id = static_cast<uint8_t>(s);
         slot.valid = 1;
         slot.time = now;
+        gnss_entry_bit_set(touched, index);
     }
 }

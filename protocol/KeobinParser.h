@@ -1,6 +1,7 @@
 #ifndef KEOBINPARSER_H
 #define KEOBINPARSER_H
 
+#include "gnss_entry_bits.h"
 #include "gnss_types.h"
 #include "keobin_reader.h"
 #include "keobin_records.h"
@@ -18,7 +19,28 @@ class KeobinParser : public QObject
 public:
     explicit KeobinParser(QObject *parent = nullptr);
 
-    void parseByte(keobin_reader &reader, uchar byte);
+    void parseByte(keobin_reader &reader, uchar byte)
+    {
+        const int32_t count = reader.count;
+        // Inside a frame whose length is known, every byte but the last is
+        // only stored.
+        if (count >= 4 && !reader.done && reader.buf[0] == 0xBA && reader.buf[1] == 0xCE &&
+            count + 1 < (reader.buf[2] | reader.buf[3] << 8) + KEOBIN_FRAME_OVERHEAD) {
+            reader.buf[count] = byte;
+            reader.count = count + 1;
+            if (reader.count > reader.high)
+                reader.high = reader.count;
+            return;
+        }
+        // Between frames only a sync byte counts: a reader that is empty, has
+        // just completed a frame or holds a start that was no frame's would
+        // drop everything up to the next sync byte anyway. Most of a line is
+        // NMEA; its bytes stop here, without a call.
+        if (byte != 0xBA && (count == 0 || reader.done ||
+                             (count >= 2 && (reader.buf[0] != 0xBA || reader.buf[1] != 0xCE))))
+            return;
+        pushFrameByte(reader, byte);
+    }
     void dispatchFrame(const keobin_reader &reader);
 
     // Update the table from the per-satellite records of NAV-xxxINFO
@@ -108,11 +130,16 @@ Q_SIGNALS:
     void broadcastKeobinUnknown(int cls_id, int sub_id);
 
 private:
+    void pushFrameByte(keobin_reader &reader, uchar byte);
     void emitPosition(double lat, double lon, float height, uint8_t posMode);
     void emitVelocity(float speed, float course, uint8_t velMode);
     void emitTime(const uint8_t *payload, int timeValid, int dateValid);
 
     gnss_sate_table table;
+    // One bit per table entry that may hold something; what has no bit is
+    // all zero. Ageing and the rebuild from NAV2-SAT visit only these, not
+    // all 300 entries (82 KB) with every satellite-information frame.
+    uint32_t touched[GNSS_ENTRY_BIT_WORDS];
 };
 
 #endif // KEOBINPARSER_H

@@ -1,16 +1,17 @@
 #include "NmeaParser.h"
 
 #include "gnss_clock.h"
+#include "gnss_entry_bits.h"
 #include "gnss_helpers.h"
 #include "nmea_fields.h"
 
 #include <QDebug>
 #include <QMetaMethod>
 #include <QtAlgorithms>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <string_view>
 
 // The fields of one prepared line: spans into the reader's buffer.
 struct nmea_field_list
@@ -112,25 +113,43 @@ int64_t truncate_real(double v)
     return std::fabs(v) < 9.0e18 ? int64_t(v) : 0;
 }
 
-template <typename F> void for_each_touched(const nmea_reader &reader, F f)
+// The maker's name in a line announces a reboot. A lower-case "x" is rare in
+// sentences: one pass finds it, and only then is the rest compared.
+bool mentions_reboot(const char *p, size_t n)
 {
-    for (int w = 0; w < int(std::size(reader.sate_touched)); ++w) {
-        for (uint32_t bits = reader.sate_touched[w]; bits; bits &= bits - 1) {
-            const int index = w * 32 + int(qCountTrailingZeroBits(bits));
-            if (index < GNSS_SATE_TABLE_SIZE)
-                f(index);
-        }
+    static const char word[] = "Pemrix";
+    const size_t before = sizeof word - 2; // characters ahead of the "x"
+    const char *const end = p + n;
+    for (const char *x = p + std::min(before, n); x < end; ++x) {
+        x = static_cast<const char *>(std::memchr(x, 'x', size_t(end - x)));
+        if (!x)
+            return false;
+        if (std::memcmp(x - before, word, before) == 0)
+            return true;
     }
+    return false;
 }
 
-// gnss_index_to_constellation of every table index, as a bit, looked up once.
-struct constellation_bits
+// The table entries of each constellation, as entry bits, looked up once.
+struct constellation_entries
 {
-    uint32_t bit[GNSS_SATE_TABLE_SIZE];
-    constellation_bits()
+    uint32_t words[32][GNSS_ENTRY_BIT_WORDS] = {};
+    constellation_entries()
     {
         for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i)
-            bit[i] = 1u << gnss_index_to_constellation(i);
+            gnss_entry_bit_set(words[gnss_index_to_constellation(i) & 31], i);
+    }
+    // The entries of `from` that belong to a constellation of `mask`.
+    void select(uint32_t mask, const uint32_t *from, uint32_t *out) const
+    {
+        std::fill(out, out + GNSS_ENTRY_BIT_WORDS, 0u);
+        for (; mask; mask &= mask - 1) {
+            const uint32_t *c = words[qCountTrailingZeroBits(mask)];
+            for (int w = 0; w < GNSS_ENTRY_BIT_WORDS; ++w)
+                out[w] |= c[w];
+        }
+        for (int w = 0; w < GNSS_ENTRY_BIT_WORDS; ++w)
+            out[w] &= from[w];
     }
 };
 
@@ -208,7 +227,7 @@ void NmeaParser::parseSentence(nmea_reader &reader)
     split_line(reader, f);
 
     Q_EMIT broadcastNmeaLength(reader.count);
-    if (std::string_view(reader.buf, reader.count).find("Pemrix") != std::string_view::npos)
+    if (mentions_reboot(reader.buf, reader.count))
         Q_EMIT broadcastNmeaReboot();
 
     const nmea_token address = f[0];
@@ -398,7 +417,8 @@ void NmeaParser::parseGsv(nmea_reader &reader, const nmea_field_list &f, int tal
                 s.valid = 1;
                 s.updated = 1;
                 s.time = now;
-                reader.sate_touched[index / 32] |= 1u << (index % 32);
+                gnss_entry_bit_set(reader.sate_touched, index);
+                gnss_entry_bit_set(reader.sate_marked, index);
                 reported[reportedCount++] = index;
             }
             nmea_gsv_group &g = gsv.groups[gsv.group_count++];
@@ -419,16 +439,22 @@ void NmeaParser::parseGsv(nmea_reader &reader, const nmea_field_list &f, int tal
         slot.time = s.time;
         reader.slots_touched[reported[r]] |= uint16_t(1u << id);
     }
+    if (reportedCount > 0) {
+        reader.time_low = std::min(reader.time_low, now);
+        reader.time_high = std::max(reader.time_high, now);
+    }
     Q_EMIT broadcastNmeaGSV(gsv, talker);
 
     if (gsv.number == gsv.total) {
         // A signal of this group's constellations that the group did not
         // report has disappeared.
         // Entries without their touched bit hold no valid slot.
-        static const constellation_bits constellations;
-        for_each_touched(reader, [&](int index) {
+        static const constellation_entries constellations;
+        uint32_t entries[GNSS_ENTRY_BIT_WORDS];
+        constellations.select(reader.gsv_mask, reader.sate_touched, entries);
+        gnss_for_each_entry_bit(entries, [&](int index) {
             gnss_sate_signal &slot = sates[index].signals[id];
-            if (!slot.reported && (reader.gsv_mask & constellations.bit[index]))
+            if (!slot.reported)
                 slot.valid = 0;
         });
         reader.gsv_mask = 0;
@@ -439,10 +465,30 @@ void NmeaParser::parseGsv(nmea_reader &reader, const nmea_field_list &f, int tal
 void NmeaParser::ageTable(nmea_reader &reader, int64_t now)
 {
     static const int64_t maxAgeMs = 2000;
+    gnss_sate *const sates = reader.sate_table.sates;
+    if (now - reader.time_low <= maxAgeMs && reader.time_high - now <= maxAgeMs) {
+        // Nothing is past the limit: only the flags of the last reports go.
+        gnss_for_each_entry_bit(reader.sate_marked, [&](int index) {
+            gnss_sate &s = sates[index];
+            s.updated = 0;
+            for (uint32_t bits = reader.slots_touched[index]; bits; bits &= bits - 1)
+                s.signals[qCountTrailingZeroBits(bits)].reported = 0;
+        });
+        std::memset(reader.sate_marked, 0, sizeof reader.sate_marked);
+        return;
+    }
+
     // Entries without their touched bit are all zero but for the used flag,
-    // which ageing keeps: nothing to do there.
-    for_each_touched(reader, [&](int index) {
-        gnss_sate &s = reader.sate_table.sates[index];
+    // which ageing keeps: nothing to do there. The times that stay make the
+    // new bounds.
+    int64_t low = now;
+    int64_t high = now;
+    const auto bound = [&low, &high](int64_t t) {
+        low = std::min(low, t);
+        high = std::max(high, t);
+    };
+    gnss_for_each_entry_bit(reader.sate_touched, [&](int index) {
+        gnss_sate &s = sates[index];
         if (std::llabs(now - s.time) > maxAgeMs) {
             s.prn = 0;
             s.cn0 = 0;
@@ -454,6 +500,8 @@ void NmeaParser::ageTable(nmea_reader &reader, int64_t now)
         // What is left is gathered on the way, to drop slots and entries
         // that became blank.
         int64_t left = s.prn | s.cn0 | s.azimuth | s.elevation | s.valid | s.time;
+        if (left)
+            bound(s.time);
         uint16_t &slotBits = reader.slots_touched[index];
         for (uint32_t bits = slotBits; bits; bits &= bits - 1) {
             const int id = int(qCountTrailingZeroBits(bits));
@@ -467,12 +515,17 @@ void NmeaParser::ageTable(nmea_reader &reader, int64_t now)
             slot.reported = 0;
             if ((slot.cn0 | slot.id | slot.valid | slot.time) == 0)
                 slotBits &= uint16_t(~(1u << id));
+            else
+                bound(slot.time);
         }
         left |= slotBits;
         s.updated = 0;
         if (left == 0)
-            reader.sate_touched[index / 32] &= ~(1u << (index % 32));
+            gnss_entry_bit_clear(reader.sate_touched, index);
     });
+    reader.time_low = low;
+    reader.time_high = high;
+    std::memset(reader.sate_marked, 0, sizeof reader.sate_marked);
 }
 
 void NmeaParser::parseTxt(const nmea_field_list &f)

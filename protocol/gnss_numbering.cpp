@@ -268,16 +268,21 @@ int gnss_sorted_signals(int constellation, const gnss_sate *sate, gnss_sate_sign
     if (!sate)
         return 0;
     int count = 0;
+    // The frequency of each placed signal, looked up once: the views sort
+    // every entry of several tables an epoch.
+    int placed[16];
     for (const gnss_sate_signal &slot : sate->signals) {
         if (!slot.valid)
             continue;
         const int freq = gnss_signal_frequency_mhz(constellation, slot.id);
         int pos = count++;
-        while (pos > 0 && gnss_signal_frequency_mhz(constellation, out[pos - 1].id) < freq) {
+        while (pos > 0 && placed[pos - 1] < freq) {
             out[pos] = out[pos - 1];
+            placed[pos] = placed[pos - 1];
             --pos;
         }
         out[pos] = slot;
+        placed[pos] = freq;
     }
     return count;
 }

@@ -5,6 +5,7 @@
 // the checksum test with its process-wide switch and the field view that the
 // sentence records are made of.
 
+#include "gnss_entry_bits.h"
 #include "gnss_types.h"
 
 #include <QByteArray>
@@ -41,8 +42,15 @@ struct nmea_reader
     // be non-zero. Ageing and the end of a GSV group visit only these, not all
     // 300 entries and 4800 slots (82 KB) several times per epoch. What has no
     // bit is all zero.
-    uint32_t sate_touched[(GNSS_SATE_TABLE_SIZE + 31) / 32];
+    uint32_t sate_touched[GNSS_ENTRY_BIT_WORDS];
     uint16_t slots_touched[GNSS_SATE_TABLE_SIZE];
+    // Entries whose updated flag or a slot's reported flag was set since the
+    // table last aged, and bounds of every time the table holds: while none
+    // can be past the age limit, ageing (eight times an epoch on a receiver
+    // of four constellations and two signals) only clears those flags.
+    uint32_t sate_marked[GNSS_ENTRY_BIT_WORDS];
+    int64_t time_low;
+    int64_t time_high;
 };
 
 static_assert(std::is_trivially_copyable_v<nmea_reader>);

@@ -1269,6 +1269,70 @@
       <source>Set receiver to *%1* model</source>
       <translation>设置接收机为 *%1* 模型</translation>
     </message>
+    <message>
+      <source>Disable</source>
+      <translation>禁用</translation>
+    </message>
+    <message>
+      <source>Enable</source>
+      <translation>使能</translation>
+    </message>
+    <message>
+      <source>Always enable</source>
+      <translation>始终使能</translation>
+    </message>
+    <message>
+      <source>Enable if fixed</source>
+      <translation>定位后使能</translation>
+    </message>
+    <message>
+      <source>Power ON</source>
+      <translation>上电使能</translation>
+    </message>
+    <message>
+      <source>Rising edge</source>
+      <translation>上升沿</translation>
+    </message>
+    <message>
+      <source>Falling edge</source>
+      <translation>下降沿</translation>
+    </message>
+    <message>
+      <source>UTC time</source>
+      <translation>UTC 时间</translation>
+    </message>
+    <message>
+      <source>SV time</source>
+      <translation>卫星时间</translation>
+    </message>
+    <message>
+      <source>Single GPS</source>
+      <translation>仅 GPS</translation>
+    </message>
+    <message>
+      <source>Single BDS</source>
+      <translation>仅 BDS</translation>
+    </message>
+    <message>
+      <source>Single GLN</source>
+      <translation>仅 GLN</translation>
+    </message>
+    <message>
+      <source>Main BDS</source>
+      <translation>BDS 为主</translation>
+    </message>
+    <message>
+      <source>Main GPS</source>
+      <translation>GPS 为主</translation>
+    </message>
+    <message>
+      <source>Main GLN</source>
+      <translation>GLN 为主</translation>
+    </message>
+    <message>
+      <source>Automatic</source>
+      <translation>自动</translation>
+    </message>
   </context>
   <context>
     <name>ConstellationFilter</name>
@@ -2878,6 +2942,292 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Plots options.</source>
       <translation>曲线选项。</translation>
+    </message>
+  </context>
+  <context>
+    <name>RebootTestOptionDialog</name>
+    <message>
+      <source>Common settings:</source>
+      <translation>通用设置:</translation>
+    </message>
+    <message>
+      <source>Test Count:</source>
+      <translation>测试次数:</translation>
+    </message>
+    <message>
+      <source>Max test count.</source>
+      <translation>最大测试次数。</translation>
+    </message>
+    <message>
+      <source>Min Holding:</source>
+      <translation>最短保持:</translation>
+    </message>
+    <message>
+      <source>s</source>
+      <translation>秒</translation>
+    </message>
+    <message>
+      <source>GNSS receiver's min holding duration between fix and next reboot.</source>
+      <translation>GNSS 接收机从定位到下次重启之间的最短保持时间。</translation>
+    </message>
+    <message>
+      <source>Test Timeout:</source>
+      <translation>测试超时:</translation>
+    </message>
+    <message>
+      <source>Max Holding:</source>
+      <translation>最长保持:</translation>
+    </message>
+    <message>
+      <source>GNSS receiver's max holding duration between fix and next reboot.</source>
+      <translation>GNSS 接收机从定位到下次重启之间的最长保持时间。</translation>
+    </message>
+    <message>
+      <source>Auto Config:</source>
+      <translation>自动配置:</translation>
+    </message>
+    <message>
+      <source>If x &gt; 0, send the message in ConfigureView at time x.</source>
+      <translation>若 x &gt; 0,在第 x 秒发送配置视图中的消息。</translation>
+    </message>
+    <message>
+      <source>AGNSS</source>
+      <translation>AGNSS</translation>
+    </message>
+    <message>
+      <source>Ask AGNSS, needs AGnssView opened.</source>
+      <translation>请求 AGNSS,需要打开 AGNSS 视图。</translation>
+    </message>
+    <message>
+      <source>Boot Mode:</source>
+      <translation>启动模式:</translation>
+    </message>
+    <message>
+      <source>Hot</source>
+      <translation>热启动</translation>
+    </message>
+    <message>
+      <source>Cold</source>
+      <translation>冷启动</translation>
+    </message>
+    <message>
+      <source>User define</source>
+      <translation>用户自定义</translation>
+    </message>
+    <message>
+      <source>Custom Msg:</source>
+      <translation>自定义消息:</translation>
+    </message>
+    <message>
+      <source>User defined reboot message.&lt;br/&gt;Support both NMEA and HEX format.&lt;br/&gt;For NMEA format auto add $ and CR LF.</source>
+      <translation>用户自定义重启消息。&lt;br/&gt;支持 NMEA 和十六进制格式。&lt;br/&gt;NMEA 格式自动添加 $ 和 CR LF。</translation>
+    </message>
+    <message>
+      <source>Time Ploy:</source>
+      <translation>计时策略:</translation>
+    </message>
+    <message>
+      <source>Reboot Cmd Time</source>
+      <translation>重启命令时刻</translation>
+    </message>
+    <message>
+      <source>Keyword Time</source>
+      <translation>关键字时刻</translation>
+    </message>
+    <message>
+      <source>Reboot protection time.</source>
+      <translation>重启保护时间。</translation>
+    </message>
+    <message>
+      <source>Reboot keywords, split by ','.</source>
+      <translation>重启关键字,以 ',' 分隔。</translation>
+    </message>
+    <message>
+      <source>Accuracy test settings:</source>
+      <translation>精度测试设置:</translation>
+    </message>
+    <message>
+      <source>Mode:</source>
+      <translation>模式:</translation>
+    </message>
+    <message>
+      <source>2D</source>
+      <translation>2D</translation>
+    </message>
+    <message>
+      <source>3D</source>
+      <translation>3D</translation>
+    </message>
+    <message>
+      <source>Altitude</source>
+      <translation>高度</translation>
+    </message>
+    <message>
+      <source>Fix error:</source>
+      <translation>定位误差:</translation>
+    </message>
+    <message>
+      <source>Format:</source>
+      <translation>格式:</translation>
+    </message>
+    <message>
+      <source>Format of latitude and longitude.</source>
+      <translation>经纬度格式。</translation>
+    </message>
+    <message>
+      <source>dd.dddddddd°</source>
+      <translation>dd.dddddddd°</translation>
+    </message>
+    <message>
+      <source>dd°mm.mmmmmm'</source>
+      <translation>dd°mm.mmmmmm'</translation>
+    </message>
+    <message>
+      <source>dd°mm'ss.ssss"</source>
+      <translation>dd°mm'ss.ssss"</translation>
+    </message>
+    <message>
+      <source>Latitude:</source>
+      <translation>纬度:</translation>
+    </message>
+    <message>
+      <source>Longitude:</source>
+      <translation>经度:</translation>
+    </message>
+    <message>
+      <source>Altitude:</source>
+      <translation>高度:</translation>
+    </message>
+    <message>
+      <source>CCSIR,BDS,HOT</source>
+      <translation>CCSIR,北斗,热启动</translation>
+    </message>
+    <message>
+      <source>CCSIR,GPS,HOT</source>
+      <translation>CCSIR,GPS,热启动</translation>
+    </message>
+    <message>
+      <source>CCSIR,GPS+BDS,HOT</source>
+      <translation>CCSIR,GPS+北斗,热启动</translation>
+    </message>
+    <message>
+      <source>CCSIR,BDS,COLD</source>
+      <translation>CCSIR,北斗,冷启动</translation>
+    </message>
+    <message>
+      <source>CCSIR,GPS,COLD</source>
+      <translation>CCSIR,GPS,冷启动</translation>
+    </message>
+    <message>
+      <source>CCSIR,GPS+BDS,COLD</source>
+      <translation>CCSIR,GPS+北斗,冷启动</translation>
+    </message>
+    <message>
+      <source>Test option</source>
+      <translation>测试选项</translation>
+    </message>
+    <message>
+      <source>History</source>
+      <translation>历史</translation>
+    </message>
+    <message>
+      <source>Remove history</source>
+      <translation>清除历史</translation>
+    </message>
+  </context>
+  <context>
+    <name>RebootTestView</name>
+    <message>
+      <source>Form</source>
+      <translation>表单</translation>
+    </message>
+    <message>
+      <source>Test</source>
+      <translation>测试</translation>
+    </message>
+    <message>
+      <source>Reboot Test View</source>
+      <translation>重启测试视图</translation>
+    </message>
+    <message>
+      <source>Start/Stop test</source>
+      <translation>开始/停止测试</translation>
+    </message>
+    <message>
+      <source>Copy table contains as CSV format to clipboard</source>
+      <translation>将表格内容以 CSV 格式复制到剪贴板</translation>
+    </message>
+    <message>
+      <source>Setup test options</source>
+      <translation>设置测试选项</translation>
+    </message>
+    <message>
+      <source>Reboot</source>
+      <translation>重启</translation>
+    </message>
+    <message>
+      <source>Runtime(s)</source>
+      <translation>运行时间(秒)</translation>
+    </message>
+    <message>
+      <source>Fix time</source>
+      <translation>定位时间</translation>
+    </message>
+    <message>
+      <source>Fix cost(s)</source>
+      <translation>定位耗时(秒)</translation>
+    </message>
+    <message>
+      <source>FF error(m)</source>
+      <translation>首次定位误差(米)</translation>
+    </message>
+    <message>
+      <source>Acc fix time</source>
+      <translation>精确定位时间</translation>
+    </message>
+    <message>
+      <source>Acc fix cost(s)</source>
+      <translation>精确定位耗时(秒)</translation>
+    </message>
+    <message>
+      <source>Fix error(m)</source>
+      <translation>定位误差(米)</translation>
+    </message>
+    <message>
+      <source>Hot</source>
+      <translation>热启动</translation>
+    </message>
+    <message>
+      <source>Cold</source>
+      <translation>冷启动</translation>
+    </message>
+    <message>
+      <source>User</source>
+      <translation>用户</translation>
+    </message>
+    <message>
+      <source>%1 (%2).</source>
+      <translation>%1 (%2).</translation>
+    </message>
+    <message>
+      <source>%1</source>
+      <translation>%1</translation>
+    </message>
+    <message>
+      <source>User abort test loop.</source>
+      <translation>用户中止测试循环。</translation>
+    </message>
+    <message>
+      <source>Test loop finished.</source>
+      <translation>测试循环完成。</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <translation>停止</translation>
+    </message>
+    <message>
+      <source>Can not test while serialport is closed.</source>
+      <translation>串口关闭时无法测试。</translation>
     </message>
   </context>
   <context>

@@ -44,8 +44,10 @@ void BasicView::onGnssLatlong(gnss_latlong ll)
 {
     m_latlong = ll;
     if (ll.valid) {
-        m_labels.setText(ui->labelLat, latitude_qstring(ll.lat, m_latlongFormat));
-        m_labels.setText(ui->labelLon, longitude_qstring(ll.lon, m_latlongFormat));
+        m_labels.format(ui->labelLat,
+                        [=, style = m_latlongFormat] { return latitude_qstring(ll.lat, style); });
+        m_labels.format(ui->labelLon,
+                        [=, style = m_latlongFormat] { return longitude_qstring(ll.lon, style); });
     } else {
         m_labels.setText(ui->labelLat, QString());
         m_labels.setText(ui->labelLon, QString());
@@ -55,8 +57,10 @@ void BasicView::onGnssLatlong(gnss_latlong ll)
 void BasicView::onGnssTime(gnss_time tt)
 {
     if (tt.valid)
-        m_labels.setText(ui->labelTime, QString::asprintf("%02d:%02d:%02d.%03d", tt.hour, tt.minute,
-                                                          tt.second, tt.millisecond));
+        m_labels.format(ui->labelTime, [=] {
+            return QString::asprintf("%02d:%02d:%02d.%03d", tt.hour, tt.minute, tt.second,
+                                     tt.millisecond);
+        });
     else
         m_labels.setText(ui->labelTime, QString());
 }
@@ -64,8 +68,9 @@ void BasicView::onGnssTime(gnss_time tt)
 void BasicView::onGnssDate(gnss_date dd)
 {
     if (dd.valid)
-        m_labels.setText(ui->labelDate,
-                         QString::asprintf("%04d-%02d-%02d", dd.year, dd.month, dd.day));
+        m_labels.format(ui->labelDate, [=] {
+            return QString::asprintf("%04d-%02d-%02d", dd.year, dd.month, dd.day);
+        });
     else
         m_labels.setText(ui->labelDate, QString());
 }
@@ -73,7 +78,7 @@ void BasicView::onGnssDate(gnss_date dd)
 void BasicView::onAltitude(gnss_altitude alt)
 {
     if (alt.valid)
-        m_labels.setText(ui->labelAlt, QString::asprintf("%.1fm", alt.altitude));
+        m_labels.format(ui->labelAlt, [=] { return QString::asprintf("%.1fm", alt.altitude); });
     else
         m_labels.setText(ui->labelAlt, QString());
 }

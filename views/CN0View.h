@@ -1,6 +1,7 @@
 #ifndef CN0VIEW_H
 #define CN0VIEW_H
 
+#include "gnss_entry_bits.h"
 #include "gnss_types.h"
 
 #include "RepaintThrottle.h"
@@ -67,6 +68,7 @@ private:
 
     Ui::CN0View *ui;
     gnss_sate_table m_table;
+    uint32_t m_validEntries[GNSS_ENTRY_BIT_WORDS] = {}; // of m_table
     QMenu *m_menu = nullptr;
     QMenu *m_barWidthMenu = nullptr;
     QAction *m_actAutoAdjust = nullptr;

@@ -1,7 +1,7 @@
 #include "CenterPointEditor.h"
 #include "ui_CenterPointEditor.h"
 
-#include "gnss_helpers.h"
+#include "degree_boxes.h"
 
 #include <QSettings>
 #include <algorithm>
@@ -21,42 +21,14 @@ CenterPointEditor::~CenterPointEditor() = default;
 
 void CenterPointEditor::setLatlong(double lat, double lon)
 {
-    switch (ui->comboBoxFormat->currentIndex()) {
-    case 0:
-        ui->doubleSpinBoxLatDegree->setSignedValue(lat);
-        ui->doubleSpinBoxLatMinute->setValue(0);
-        ui->doubleSpinBoxLatSecond->setValue(0);
-        ui->doubleSpinBoxLonDegree->setSignedValue(lon);
-        ui->doubleSpinBoxLonMinute->setValue(0);
-        ui->doubleSpinBoxLonSecond->setValue(0);
-        break;
-    case 1: {
-        double degrees = 0, minutes = 0;
-        gnss_degrees_to_dm(lat, &degrees, &minutes);
-        ui->doubleSpinBoxLatDegree->setSignedValue(degrees);
-        ui->doubleSpinBoxLatMinute->setValue(minutes);
-        ui->doubleSpinBoxLatSecond->setValue(0);
-        gnss_degrees_to_dm(lon, &degrees, &minutes);
-        ui->doubleSpinBoxLonDegree->setSignedValue(degrees);
-        ui->doubleSpinBoxLonMinute->setValue(minutes);
-        ui->doubleSpinBoxLonSecond->setValue(0);
-        break;
-    }
-    case 2: {
-        double degrees = 0, minutes = 0, seconds = 0;
-        gnss_degrees_to_dms(lat, &degrees, &minutes, &seconds);
-        ui->doubleSpinBoxLatDegree->setSignedValue(degrees);
-        ui->doubleSpinBoxLatMinute->setValue(minutes);
-        ui->doubleSpinBoxLatSecond->setValue(seconds);
-        gnss_degrees_to_dms(lon, &degrees, &minutes, &seconds);
-        ui->doubleSpinBoxLonDegree->setSignedValue(degrees);
-        ui->doubleSpinBoxLonMinute->setValue(minutes);
-        ui->doubleSpinBoxLonSecond->setValue(seconds);
-        break;
-    }
-    default:
-        break;
-    }
+    // An index outside the three formats leaves the boxes as they are.
+    const int format = ui->comboBoxFormat->currentIndex();
+    if (format < 0 || format > 2)
+        return;
+    degree_boxes_show(format, lat, ui->doubleSpinBoxLatDegree, ui->doubleSpinBoxLatMinute,
+                      ui->doubleSpinBoxLatSecond);
+    degree_boxes_show(format, lon, ui->doubleSpinBoxLonDegree, ui->doubleSpinBoxLonMinute,
+                      ui->doubleSpinBoxLonSecond);
 }
 
 void CenterPointEditor::setLatlongFormat(int fmt)
@@ -66,16 +38,14 @@ void CenterPointEditor::setLatlongFormat(int fmt)
 
 double CenterPointEditor::latitude() const
 {
-    return gnss_dms_to_degrees(ui->doubleSpinBoxLatDegree->signedValue(),
-                               ui->doubleSpinBoxLatMinute->value(),
-                               ui->doubleSpinBoxLatSecond->value());
+    return degree_boxes_value(ui->doubleSpinBoxLatDegree, ui->doubleSpinBoxLatMinute,
+                              ui->doubleSpinBoxLatSecond);
 }
 
 double CenterPointEditor::longitude() const
 {
-    return gnss_dms_to_degrees(ui->doubleSpinBoxLonDegree->signedValue(),
-                               ui->doubleSpinBoxLonMinute->value(),
-                               ui->doubleSpinBoxLonSecond->value());
+    return degree_boxes_value(ui->doubleSpinBoxLonDegree, ui->doubleSpinBoxLonMinute,
+                              ui->doubleSpinBoxLonSecond);
 }
 
 void CenterPointEditor::on_pushButtonFillWithAvg_clicked()

@@ -32,7 +32,7 @@ ConstellationView::ConstellationView(QWidget *parent)
     ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/gfx/constellation.png")));
     setWindowTitle(tr("Constellation View"));
-    std::memset(&m_table, 0, sizeof m_table);
+    std::memset(m_entries, 0, sizeof m_entries);
 
     const QString sheet = appTheme == QLatin1String("light")
                               ? QStringLiteral(":/gfx/digital7x.png")
@@ -90,11 +90,19 @@ void ConstellationView::buildContextMenu()
 
 void ConstellationView::onGnssSatesInfo(const gnss_sate_table &st)
 {
-    gnss_sate_table_update(&m_table, &st);
-    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
-        const gnss_sate &e = m_table.sates[i];
+    // The plot keeps the heads of the entries; tracks and the C/N0 grid take
+    // the entries this table updated.
+    gnss_sate_table_walk(m_validEntries, &st, [&](int i) {
+        const gnss_sate &e = st.sates[i];
+        sky_entry &kept = m_entries[i];
+        kept.prn = e.prn;
+        kept.cn0 = e.cn0;
+        kept.azimuth = e.azimuth;
+        kept.elevation = e.elevation;
+        kept.used = e.used;
+        kept.valid = e.valid;
         if (!e.valid || !e.updated)
-            continue;
+            return;
         sv_track_push(&m_tracks[i], e.elevation, e.azimuth);
         // A negative azimuth would truncate into sector 0; it is as invalid
         // as one of 360 or more.
@@ -108,11 +116,11 @@ void ConstellationView::onGnssSatesInfo(const gnss_sate_table &st)
                         e.azimuth, e.elevation),
                     5000);
             }
-            continue;
+            return;
         }
         m_reportedElevation[i] = -1;
         sky_cn0_cell_add(&m_grid[sector][e.elevation / 10], e.cn0);
-    }
+    });
     m_repaint.schedule();
 }
 
@@ -278,7 +286,7 @@ void ConstellationView::paintEvent(QPaintEvent *)
 
     m_markCount = 0;
     for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
-        const gnss_sate &e = m_table.sates[i];
+        const sky_entry &e = m_entries[i];
         const int c = gnss_index_to_constellation(i);
         // Below the horizon (negative elevations arrive as 166 to 255): no
         // place on the plot.

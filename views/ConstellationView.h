@@ -2,6 +2,7 @@
 #define CONSTELLATIONVIEW_H
 
 #include "BitmapFont.h"
+#include "gnss_entry_bits.h"
 #include "gnss_types.h"
 #include "sky_plot.h"
 
@@ -61,7 +62,19 @@ private:
     void clearCn0Samples();
 
     Ui::ConstellationView *ui;
-    gnss_sate_table m_table;
+    // Of each satellite-table entry what the plot shows: not its signals,
+    // which are most of an entry and come several times an epoch.
+    struct sky_entry
+    {
+        uint8_t prn;
+        uint8_t cn0;
+        int16_t azimuth;
+        uint8_t elevation;
+        uint8_t used;
+        uint8_t valid;
+    };
+    sky_entry m_entries[GNSS_SATE_TABLE_SIZE];
+    uint32_t m_validEntries[GNSS_ENTRY_BIT_WORDS] = {}; // of m_entries
     BitmapFont m_digits;
     QMenu *m_menu = nullptr;
     QActionGroup *m_constellGroup = nullptr;

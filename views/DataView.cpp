@@ -234,8 +234,12 @@ void DataView::onGnssLatlong(gnss_latlong latlong)
 {
     m_latlong = latlong;
     if (latlong.valid) {
-        m_labels.setText(ui->labelLat, latitude_qstring(latlong.lat, m_latlongFormat));
-        m_labels.setText(ui->labelLong, longitude_qstring(latlong.lon, m_latlongFormat));
+        m_labels.format(ui->labelLat, [=, style = m_latlongFormat] {
+            return latitude_qstring(latlong.lat, style);
+        });
+        m_labels.format(ui->labelLong, [=, style = m_latlongFormat] {
+            return longitude_qstring(latlong.lon, style);
+        });
     } else {
         m_labels.setText(ui->labelLat, QString());
         m_labels.setText(ui->labelLong, QString());
@@ -244,18 +248,19 @@ void DataView::onGnssLatlong(gnss_latlong latlong)
 
 void DataView::onGnssFixQuality(fix_quality quality)
 {
-    m_labels.setText(ui->labelFixQuality, fix_quality_qstring(quality));
+    m_labels.format(ui->labelFixQuality, [=] { return fix_quality_qstring(quality); });
 }
 
 void DataView::onGnssFixMode(fix_mode fixmode)
 {
-    m_labels.setText(ui->labelFixMode, fix_mode_qstring(fixmode));
+    m_labels.format(ui->labelFixMode, [=] { return fix_mode_qstring(fixmode); });
 }
 
 void DataView::onGnssAltitude(gnss_altitude altitude)
 {
     if (altitude.valid)
-        m_labels.setText(ui->labelAlt, QString::asprintf("%.1fm", altitude.altitude));
+        m_labels.format(ui->labelAlt,
+                        [=] { return QString::asprintf("%.1fm", altitude.altitude); });
     else
         m_labels.setText(ui->labelAlt, QString());
 }
@@ -263,9 +268,10 @@ void DataView::onGnssAltitude(gnss_altitude altitude)
 void DataView::onGnssTime(gnss_time time)
 {
     if (time.valid)
-        m_labels.setText(ui->labelTime,
-                         QString::asprintf("%02d:%02d:%02d.%03d", time.hour, time.minute,
-                                           time.second, time.millisecond));
+        m_labels.format(ui->labelTime, [=] {
+            return QString::asprintf("%02d:%02d:%02d.%03d", time.hour, time.minute, time.second,
+                                     time.millisecond);
+        });
     else
         m_labels.setText(ui->labelTime, QString());
 }
@@ -273,8 +279,9 @@ void DataView::onGnssTime(gnss_time time)
 void DataView::onGnssDate(gnss_date date)
 {
     if (date.valid)
-        m_labels.setText(ui->labelDate,
-                         QString::asprintf("%04d-%02d-%02d", date.year, date.month, date.day));
+        m_labels.format(ui->labelDate, [=] {
+            return QString::asprintf("%04d-%02d-%02d", date.year, date.month, date.day);
+        });
     else
         m_labels.setText(ui->labelDate, QString());
 }
@@ -283,8 +290,10 @@ void DataView::onGnssVelocity(gnss_velocity velocity)
 {
     m_velocity = velocity;
     if (velocity.valid) {
-        m_labels.setText(ui->labelSpeed, speed_qstring(velocity.speed, m_speedUnit));
-        m_labels.setText(ui->labelBearing, QString::asprintf("%.2f\u00B0", velocity.course));
+        m_labels.format(ui->labelSpeed,
+                        [=, unit = m_speedUnit] { return speed_qstring(velocity.speed, unit); });
+        m_labels.format(ui->labelBearing,
+                        [=] { return QString::asprintf("%.2f\u00B0", velocity.course); });
     } else {
         m_labels.setText(ui->labelSpeed, QString());
         m_labels.setText(ui->labelBearing, QString());
@@ -304,21 +313,39 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
         const gnss_sate &sate = satetable.sates[index];
         if (!sate.valid)
             continue;
-        m_listed.push_back({index, sate});
         if (sate.used)
             ++used;
-        gnss_sate_signal sorted[16];
-        const int count = gnss_sorted_signals(gnss_index_to_constellation(index), &sate, sorted);
-        for (int k = 0; k < count && k < 16; ++k) {
-            cn0_stat &stat = m_cn0Stats[index][k];
-            if (sorted[k].valid && sorted[k].reported) {
-                stat.count += 1;
-                stat.sum += sorted[k].cn0;
+        listed_sate &listed = m_listed.emplace_back();
+        listed.index = int16_t(index);
+        listed.prn = sate.prn;
+        listed.used = sate.used;
+        listed.elevation = sate.elevation;
+        listed.azimuth = sate.azimuth;
+        listed.count = 0;
+        bool reported = false;
+        for (const gnss_sate_signal &slot : sate.signals) {
+            if (!slot.valid)
+                continue;
+            listed.signals[listed.count++] = {slot.id, slot.cn0, slot.valid};
+            reported = reported || slot.reported;
+        }
+        // The averages go by the order of the sorted signals; only an entry
+        // with a signal in this report adds to them.
+        if (reported) {
+            gnss_sate_signal sorted[16];
+            const int count =
+                gnss_sorted_signals(gnss_index_to_constellation(index), &sate, sorted);
+            for (int k = 0; k < count && k < 16; ++k) {
+                cn0_stat &stat = m_cn0Stats[index][k];
+                if (sorted[k].valid && sorted[k].reported) {
+                    stat.count += 1;
+                    stat.sum += sorted[k].cn0;
+                }
             }
         }
         ++row;
     }
-    m_labels.setText(ui->labelSvInUseView, QString::asprintf("%d/%d", used, row));
+    m_labels.format(ui->labelSvInUseView, [=] { return QString::asprintf("%d/%d", used, row); });
     m_tablePending = true;
     if (isVisible() && !m_tableTimer.isActive())
         m_tableTimer.start();
@@ -333,29 +360,36 @@ void DataView::writePendingTable()
     int row = 0;
     for (const listed_sate &listed : m_listed) {
         const int index = listed.index;
-        const gnss_sate &sate = listed.sate;
         const int constellation = gnss_index_to_constellation(index);
+        // The valid signals in their slots' order sort as the entry's own.
+        gnss_sate valid{};
+        for (int k = 0; k < listed.count; ++k) {
+            gnss_sate_signal &slot = valid.signals[k];
+            slot.id = listed.signals[k].id;
+            slot.cn0 = listed.signals[k].cn0;
+            slot.valid = listed.signals[k].valid;
+        }
         gnss_sate_signal sorted[16];
-        const int count = gnss_sorted_signals(constellation, &sate, sorted);
+        const int count = gnss_sorted_signals(constellation, &valid, sorted);
 
         char text[256];
         std::snprintf(text, sizeof text, "%c%02d", gnss_constellation_letter(constellation),
-                      sate.prn);
+                      listed.prn);
         setCellText(row, ColId, QString::fromLatin1(text));
         setCellText(row, ColGnss,
                     QString::fromLatin1(constellation == 5
-                                            ? gnss_sbas_system_name(sate.prn)
+                                            ? gnss_sbas_system_name(listed.prn)
                                             : gnss_constellation_name(constellation)));
-        setCellText(row, ColUse, sate.used ? QStringLiteral("Y") : QStringLiteral("N"));
-        setRowUsed(row, sate.used ? 1 : 0, constellation);
-        setCellText(row, ColElev, QString::asprintf("%02d\u00B0", sate.elevation));
-        setCellText(row, ColAzim, QString::asprintf("%03d\u00B0", sate.azimuth));
+        setCellText(row, ColUse, listed.used ? QStringLiteral("Y") : QStringLiteral("N"));
+        setRowUsed(row, listed.used ? 1 : 0, constellation);
+        setCellText(row, ColElev, QString::asprintf("%02d\u00B0", listed.elevation));
+        setCellText(row, ColAzim, QString::asprintf("%03d\u00B0", listed.azimuth));
 
         char names[256] = {0};
         char cn0s[256] = {0};
         char averages[256] = {0};
         const bool shown = m_constellFilter & (1u << constellation);
-        for (int k = 0; k < count && k < 16; ++k) {
+        for (int k = 0; k < count; ++k) {
             const gnss_sate_signal &signal = sorted[k];
             if (!signal.valid)
                 continue;
@@ -502,34 +536,34 @@ void DataView::showEvent(QShowEvent *e)
 
 void DataView::onGnssHDop(double hdop)
 {
-    m_labels.setText(ui->labelHDOP, QString::asprintf("%.1f", hdop));
+    m_labels.format(ui->labelHDOP, [=] { return QString::asprintf("%.1f", hdop); });
 }
 
 void DataView::onGnssVDop(double vdop)
 {
-    m_labels.setText(ui->labelVDOP, QString::asprintf("%.1f", vdop));
+    m_labels.format(ui->labelVDOP, [=] { return QString::asprintf("%.1f", vdop); });
 }
 
 void DataView::onGnssPDop(double pdop)
 {
-    m_labels.setText(ui->labelPDOP, QString::asprintf("%.1f", pdop));
+    m_labels.format(ui->labelPDOP, [=] { return QString::asprintf("%.1f", pdop); });
 }
 
 void DataView::onGnssYaw(double yaw)
 {
-    m_labels.setText(ui->labelYaw, QString::asprintf("%.3f\u00B0", yaw));
+    m_labels.format(ui->labelYaw, [=] { return QString::asprintf("%.3f\u00B0", yaw); });
 }
 
 void DataView::onPrRMS(double rms)
 {
-    m_labels.setText(ui->labelPrRMS, QString::asprintf("%.3fm", rms));
+    m_labels.format(ui->labelPrRMS, [=] { return QString::asprintf("%.3fm", rms); });
 }
 
 void DataView::onGnssStd(double stdLat, double stdLon, double stdAlt)
 {
-    m_labels.setText(ui->labelStdLat, QString::asprintf("%.3fm", stdLat));
-    m_labels.setText(ui->labelStdLon, QString::asprintf("%.3fm", stdLon));
-    m_labels.setText(ui->labelStdAlt, QString::asprintf("%.3fm", stdAlt));
+    m_labels.format(ui->labelStdLat, [=] { return QString::asprintf("%.3fm", stdLat); });
+    m_labels.format(ui->labelStdLon, [=] { return QString::asprintf("%.3fm", stdLon); });
+    m_labels.format(ui->labelStdAlt, [=] { return QString::asprintf("%.3fm", stdAlt); });
 }
 
 void DataView::onClearCN0()

@@ -98,11 +98,24 @@ private:
     gnss_velocity m_velocity{};
     cn0_stat m_cn0Stats[GNSS_SATE_TABLE_SIZE][16]{};
     // The rows of the latest satellite table (its valid satellites, as many
-    // as the table shows), not yet in the cells while pending.
+    // as the table shows), not yet in the cells while pending: only what the
+    // cells show, the valid signals in their slots' order. Several tables
+    // come every epoch; whole entries would be copied for nothing.
+    struct listed_signal
+    {
+        uint8_t id;
+        uint8_t cn0;
+        uint8_t valid;
+    };
     struct listed_sate
     {
-        int index;
-        gnss_sate sate;
+        int16_t index;
+        uint8_t prn;
+        uint8_t used;
+        uint8_t elevation;
+        uint8_t count;
+        int16_t azimuth;
+        listed_signal signals[16];
     };
     std::vector<listed_sate> m_listed;
     bool m_tablePending = false;

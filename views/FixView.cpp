@@ -177,10 +177,11 @@ void FixView::refreshCounts()
     for (int i = 0; i < 7; ++i) {
         const int level = gnss_fix_quality_level(kQualityChars[i]);
         const unsigned percent = m_total == 0 ? 0u : m_counts[level] * 100u / m_total;
-        m_labels.setText(m_countLabels[level],
-                         QString::asprintf("%3d%% %d", percent, m_counts[level]));
+        m_labels.format(m_countLabels[level], [=, count = m_counts[level]] {
+            return QString::asprintf("%3d%% %d", percent, count);
+        });
     }
-    m_labels.setText(m_totalLabel, QString::asprintf("%d", m_total));
+    m_labels.format(m_totalLabel, [=, total = m_total] { return QString::asprintf("%d", total); });
 }
 
 const fixpoint &FixView::point(size_t i) const
@@ -233,9 +234,10 @@ void FixView::zoomOut()
 void FixView::onGnssTime(gnss_time time)
 {
     if (time.valid)
-        m_labels.setText(ui->labelUtctime,
-                         QString::asprintf(" %02d:%02d:%02d.%03d", time.hour, time.minute,
-                                           time.second, time.millisecond));
+        m_labels.format(ui->labelUtctime, [=] {
+            return QString::asprintf(" %02d:%02d:%02d.%03d", time.hour, time.minute, time.second,
+                                     time.millisecond);
+        });
     else
         m_labels.setText(ui->labelUtctime, QString());
     if (!time.valid)
@@ -274,8 +276,12 @@ void FixView::onGnssLatlong(gnss_latlong latlong)
 {
     m_latlong = latlong;
     if (latlong.valid) {
-        m_labels.setText(ui->labelLat, latitude_qstring(latlong.lat, m_latlongFormat));
-        m_labels.setText(ui->labelLon, longitude_qstring(latlong.lon, m_latlongFormat));
+        m_labels.format(ui->labelLat, [=, style = m_latlongFormat] {
+            return latitude_qstring(latlong.lat, style);
+        });
+        m_labels.format(ui->labelLon, [=, style = m_latlongFormat] {
+            return longitude_qstring(latlong.lon, style);
+        });
     } else {
         m_labels.setText(ui->labelLat, QString());
         m_labels.setText(ui->labelLon, QString());
@@ -289,8 +295,12 @@ void FixView::onGnssLatlong(gnss_latlong latlong)
     last.flags |= FIXPOINT_POSITION;
     m_latAcc.add(latlong.lat);
     m_lonAcc.add(latlong.lon);
-    m_labels.setText(ui->labelLatAvg, QString::asprintf("%12.8f\u00B0", m_latAcc.mean()));
-    m_labels.setText(ui->labelLonAvg, QString::asprintf("%12.8f\u00B0", m_lonAcc.mean()));
+    m_labels.format(ui->labelLatAvg, [=, mean = m_latAcc.mean()] {
+        return QString::asprintf("%12.8f\u00B0", mean);
+    });
+    m_labels.format(ui->labelLonAvg, [=, mean = m_lonAcc.mean()] {
+        return QString::asprintf("%12.8f\u00B0", mean);
+    });
     if (m_follow) {
         m_centerLat = latlong.lat;
         m_centerLon = latlong.lon;
@@ -301,7 +311,7 @@ void FixView::onGnssLatlong(gnss_latlong latlong)
 
 void FixView::onGnssFixQuality(fix_quality quality)
 {
-    m_labels.setText(ui->labelQuality, fix_quality_qstring(quality));
+    m_labels.format(ui->labelQuality, [=] { return fix_quality_qstring(quality); });
     if (m_points.empty())
         return;
     fixpoint &last = latest();
@@ -330,7 +340,8 @@ void FixView::onGnssFixMode(fix_mode mode)
 void FixView::onGnssAltitude(gnss_altitude altitude)
 {
     if (altitude.valid)
-        m_labels.setText(ui->labelAlt, QString::asprintf("%.1fm", altitude.altitude));
+        m_labels.format(ui->labelAlt,
+                        [=] { return QString::asprintf("%.1fm", altitude.altitude); });
     else
         m_labels.setText(ui->labelAlt, QString());
     if (!altitude.valid || m_points.empty())
@@ -341,14 +352,16 @@ void FixView::onGnssAltitude(gnss_altitude altitude)
     last.altitude = altitude.altitude;
     last.flags |= FIXPOINT_ALTITUDE;
     m_altAcc.add(altitude.altitude);
-    m_labels.setText(ui->labelAltAvg, QString::asprintf("%fm", m_altAcc.mean()));
+    m_labels.format(ui->labelAltAvg,
+                    [=, mean = m_altAcc.mean()] { return QString::asprintf("%fm", mean); });
 }
 
 void FixView::onGnssVelocity(gnss_velocity velocity)
 {
     m_velocity = velocity;
     if (velocity.valid)
-        m_labels.setText(ui->labelSpeed, speed_qstring(velocity.speed, m_speedUnit));
+        m_labels.format(ui->labelSpeed,
+                        [=, unit = m_speedUnit] { return speed_qstring(velocity.speed, unit); });
     else
         m_labels.setText(ui->labelSpeed, QString());
     if (!velocity.valid || m_points.empty())
@@ -362,19 +375,19 @@ void FixView::onGnssVelocity(gnss_velocity velocity)
 
 void FixView::onGnssHDop(double hdop)
 {
-    m_labels.setText(ui->labelHDOP, QString::asprintf("%.1f", hdop));
+    m_labels.format(ui->labelHDOP, [=] { return QString::asprintf("%.1f", hdop); });
 }
 
 void FixView::onNumSvInUse(int count)
 {
-    m_labels.setText(ui->labelNumSvInUse, QString::asprintf("%d", count));
+    m_labels.format(ui->labelNumSvInUse, [=] { return QString::asprintf("%d", count); });
 }
 
 void FixView::onGnssStd(double stdLat, double stdLon, double stdAlt)
 {
-    m_labels.setText(ui->labelStdLat, QString::asprintf("%fm", stdLat));
-    m_labels.setText(ui->labelStdLon, QString::asprintf("%fm", stdLon));
-    m_labels.setText(ui->labelStdAlt, QString::asprintf("%fm", stdAlt));
+    m_labels.format(ui->labelStdLat, [=] { return QString::asprintf("%fm", stdLat); });
+    m_labels.format(ui->labelStdLon, [=] { return QString::asprintf("%fm", stdLon); });
+    m_labels.format(ui->labelStdAlt, [=] { return QString::asprintf("%fm", stdAlt); });
 }
 
 void FixView::onRemoveAllPoints()
@@ -537,8 +550,12 @@ bool FixView::eventFilter(QObject *obj, QEvent *e)
         if (obj == ui->labelLat || obj == ui->labelLon) {
             m_latlongFormat = (m_latlongFormat + 1) % 3;
             if (m_latlong.valid) {
-                m_labels.setText(ui->labelLat, latitude_qstring(m_latlong.lat, m_latlongFormat));
-                m_labels.setText(ui->labelLon, longitude_qstring(m_latlong.lon, m_latlongFormat));
+                m_labels.format(ui->labelLat, [=, style = m_latlongFormat, lat = m_latlong.lat] {
+                    return latitude_qstring(lat, style);
+                });
+                m_labels.format(ui->labelLon, [=, style = m_latlongFormat, lon = m_latlong.lon] {
+                    return longitude_qstring(lon, style);
+                });
             } else {
                 m_labels.setText(ui->labelLat, QString());
                 m_labels.setText(ui->labelLon, QString());
@@ -547,7 +564,9 @@ bool FixView::eventFilter(QObject *obj, QEvent *e)
         } else if (obj == ui->labelSpeed) {
             m_speedUnit = (m_speedUnit + 1) % 3;
             if (m_velocity.valid)
-                m_labels.setText(ui->labelSpeed, speed_qstring(m_velocity.speed, m_speedUnit));
+                m_labels.format(ui->labelSpeed, [=, unit = m_speedUnit, speed = m_velocity.speed] {
+                    return speed_qstring(speed, unit);
+                });
             else
                 m_labels.setText(ui->labelSpeed, QString());
         }

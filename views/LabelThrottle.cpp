@@ -12,16 +12,23 @@ LabelThrottle::LabelThrottle(QWidget *view, int intervalMs) : m_view(view)
 
 void LabelThrottle::setText(QLabel *label, const QString &text)
 {
-    if (m_timer.isActive()) {
-        for (auto &pending : m_pending) {
-            if (pending.first == label) {
-                pending.second = text;
-                return;
-            }
-        }
-        m_pending.emplace_back(label, text);
-        return;
-    }
+    if (m_timer.isActive())
+        pendingOf(label) = {text, nullptr};
+    else
+        show(label, text);
+}
+
+LabelThrottle::Pending &LabelThrottle::pendingOf(QLabel *label)
+{
+    for (auto &pending : m_pending)
+        if (pending.first == label)
+            return pending.second;
+    m_pending.emplace_back(label, Pending());
+    return m_pending.back().second;
+}
+
+void LabelThrottle::show(QLabel *label, const QString &text)
+{
     label->setText(text);
     if (m_view->isVisible())
         m_timer.start();
@@ -32,7 +39,7 @@ void LabelThrottle::writePending()
     if (m_pending.empty())
         return;
     for (const auto &pending : m_pending)
-        pending.first->setText(pending.second);
+        pending.first->setText(pending.second.make ? pending.second.make() : pending.second.text);
     m_pending.clear();
     // Keep the interval open, so the rate stays bounded under a steady flow.
     m_timer.start();

@@ -1,13 +1,15 @@
 // The configuration view opened from the main window's button, talking over a
 // socat pseudo-terminal pair to the device model behind the simulated
 // receiver: polls fill the pages from real answers, commands change the
-// device, and the port follows a baud-rate command.
+// device, CFG frames are stored byte for byte and acknowledged or refused,
+// and the port follows a baud-rate command.
 #include "ConfigureView.h"
 #include "KeobinParser.h"
 #include "MainWindow.h"
 #include "PtyPair.h"
 #include "ReceiverDeviceModel.h"
 #include "SimulatedReceiver.h"
+#include "config_test_support.h"
 #include "keobin_reader.h"
 #include "view_test_support.h"
 #include "window_test_support.h"
@@ -43,12 +45,23 @@ private Q_SLOTS:
     void saveAndTheRelayReachTheDevice();
     void cfgFramesAreStoredAcknowledgedAndPolled();
     void answersKeepTheLineRate();
+    void binaryPollShowsTheDeviceRecord_data();
+    void binaryPollShowsTheDeviceRecord();
+    void binarySendStoresExactlyThePayload_data();
+    void binarySendStoresExactlyThePayload();
+    void refusedFrameLeavesDeviceAndPage();
+    void portFrameRetunesTheWindowASecondLater();
 
 private:
     template <class T> T *w(const char *name) const { return view_test_child<T>(m_view, name); }
     QTreeWidgetItem *item(int pageId) const;
     void select(int pageId) { w<QTreeWidget>("treeWidget")->setCurrentItem(item(pageId)); }
     QSerialPort *port() const { return m_main->serialPortObject(); }
+    QImage mark() const { return w<QLabel>("labelAck")->pixmap().toImage(); }
+    static QImage markImage(const char *path)
+    {
+        return QIcon(QLatin1String(path)).pixmap(16, 16).toImage();
+    }
 
     std::unique_ptr<PtyPair> m_pty;
     std::unique_ptr<SimulatedReceiver> m_receiver;
@@ -99,11 +112,7 @@ void TestConfigureDevice::cleanup()
 
 QTreeWidgetItem *TestConfigureDevice::item(int pageId) const
 {
-    for (QTreeWidgetItemIterator it(w<QTreeWidget>("treeWidget")); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toInt() == pageId)
-            return *it;
-    qFatal("no tree item for page %d", pageId);
-    return nullptr;
+    return config_test_item(w<QTreeWidget>("treeWidget"), pageId);
 }
 
 void TestConfigureDevice::everyNmeaItemFillsItsPage()
@@ -245,6 +254,151 @@ void TestConfigureDevice::answersKeepTheLineRate()
     QTRY_COMPARE(w<QLabel>("labelChipId")->text(), QStringLiteral("4B454F0001A2"));
     QVERIFY2(clock.elapsed() >= 120, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!w<QLabel>("labelGnssCodeVersion")->text().isEmpty());
+}
+
+// Payloads of the device's stored records and of the pages' frames; the
+// CFG-TMODE doubles at offsets 4, 12 and 20.
+namespace {
+const char kTModeUserLocation[] = "02000000000000101e6440c100000060e4e25041000000e0c1db4e41"
+                                  "cdcccc3df9ffffff00002040";
+const QStringList kTModeUserLocationShown = {"comboBoxCfgTModeMode=Timing when user input location",
+                                             "doubleSpinBoxCfgTModeFixedPosX=-2148412.125",
+                                             "doubleSpinBoxCfgTModeFixedPosY=4426641.5",
+                                             "doubleSpinBoxCfgTModeFixedPosZ=4044675.75",
+                                             "doubleSpinBoxCfgTModeFixedPosAcc=0.1",
+                                             "spinBoxCfgTModeSvinMinDur=-7",
+                                             "doubleSpinBoxCfgTModeSvinVarLimit=2.5"};
+} // namespace
+
+void TestConfigureDevice::binaryPollShowsTheDeviceRecord_data()
+{
+    QTest::addColumn<int>("pageId");
+    QTest::addColumn<int>("subId");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("port") << 13 << 0x00 << QByteArray::fromHex("ff31c00800e10000")
+                          << QStringList{"comboBoxBaudRateUART=57600", "checkBoxBinaryInputUART=1",
+                                         "checkBoxBinaryOutputUART=1", "checkBoxNmeaInputUART=0",
+                                         "checkBoxNmeaOutputUART=1"};
+    QTest::newRow("time pulse")
+        << 16 << 0x03 << QByteArray::fromHex("a08601001027000002010005acc5a736")
+        << QStringList{"spinBoxCfgTpInterval=100000", "spinBoxCfgTpWidth=10000",
+                       "spinBoxCfgTpEnable=2",        "spinBoxCfgTpPolar=1",
+                       "spinBoxCfgTpTimeRef=0",       "spinBoxCfgTpTimeSource=5",
+                       "spinBoxCfgTpUserDelay=5000",  "labelCfgTpTimeSource=Main GPS"};
+    QTest::newRow("timing mode") << 17 << 0x06 << QByteArray::fromHex(kTModeUserLocation)
+                                 << kTModeUserLocationShown;
+}
+
+void TestConfigureDevice::binaryPollShowsTheDeviceRecord()
+{
+    QFETCH(int, pageId);
+    QFETCH(int, subId);
+    QFETCH(QByteArray, record);
+    QFETCH(QStringList, shown);
+    m_device->setCfgRecord(subId, record);
+    select(pageId);
+    QTRY_VERIFY(m_device->frames().contains(keobin_make_frame(0x06, subId, QByteArray())));
+    for (const QString &expected : shown)
+        QTRY_COMPARE(config_test_get(m_view, expected.section(QLatin1Char('='), 0, 0)), expected);
+}
+
+void TestConfigureDevice::binarySendStoresExactlyThePayload_data()
+{
+    QTest::addColumn<int>("pageId");
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<int>("subId");
+    QTest::addColumn<QByteArray>("payload");
+    using L = QStringList;
+    QTest::newRow("port, rate kept")
+        << 13
+        << L{"comboBoxBaudRateUART=9600", "checkBoxNmeaInputUART=1", "checkBoxNmeaOutputUART=1"}
+        << 0x00 << QByteArray::fromHex("ff22c00880250000");
+    QTest::newRow("messages") << 14
+                              << L{"comboBoxCfgMsgClass=NMEA", "comboBoxCfgMsgId=GGA",
+                                   "spinBoxCfgMsgInterval=1"}
+                              << 0x01 << QByteArray::fromHex("4e000100");
+    QTest::newRow("reset") << 15
+                           << L{"checkBoxCfgRstAllOn=click", "checkBoxCfgRstRTC=0",
+                                "comboBoxCfgRstResetMode=Hardware reset (Watchdog) after shutdown",
+                                "comboBoxCfgRstStartMode=Warm"}
+                           << 0x02 << QByteArray::fromHex("00010401");
+    QTest::newRow("time pulse") << 16
+                                << L{"spinBoxCfgTpInterval=1000000", "spinBoxCfgTpWidth=100000",
+                                     "spinBoxCfgTpEnable=7", "spinBoxCfgTpTimeSource=8",
+                                     "spinBoxCfgTpUserDelay=-5000"}
+                                << 0x03 << QByteArray::fromHex("40420f00a086010007000008acc5a7b6");
+    QTest::newRow("timing mode") << 17 << kTModeUserLocationShown << 0x06
+                                 << QByteArray::fromHex(kTModeUserLocation);
+}
+
+void TestConfigureDevice::binarySendStoresExactlyThePayload()
+{
+    QFETCH(int, pageId);
+    QFETCH(QStringList, setup);
+    QFETCH(int, subId);
+    QFETCH(QByteArray, payload);
+    auto *keobin = m_main->findChild<KeobinParser *>();
+    QSignalSpy acks(keobin, &KeobinParser::broadcastAckAck);
+    select(pageId);
+    for (const QString &assignment : setup)
+        QVERIFY2(config_test_set(m_view, assignment), qPrintable(assignment));
+    w<QPushButton>("pushButtonSend")->click();
+    QTRY_COMPARE(acks.size(), 1);
+    QCOMPARE(m_device->cfgRecord(subId), payload);
+    QCOMPARE(m_device->frames().last(), keobin_make_frame(0x06, subId, payload));
+    QCOMPARE(mark(), markImage(":/gfx/valid.png"));
+    QVERIFY(w<QLabel>("labelAck")->isVisible());
+}
+
+void TestConfigureDevice::refusedFrameLeavesDeviceAndPage()
+{
+    const QByteArray stored = QByteArray::fromHex("40420f00a086010001000000"
+                                                  "00000000");
+    m_device->setCfgRecord(0x03, stored);
+    select(16);
+    QTRY_COMPARE(w<QSpinBox>("spinBoxCfgTpWidth")->value(), 100000);
+
+    m_device->setRefuseCfg(true);
+    w<QSpinBox>("spinBoxCfgTpWidth")->setValue(2500);
+    w<QSpinBox>("spinBoxCfgTpPolar")->setValue(1);
+    auto *keobin = m_main->findChild<KeobinParser *>();
+    QSignalSpy nacks(keobin, &KeobinParser::broadcastAckNAck);
+    w<QPushButton>("pushButtonSend")->click();
+    QTRY_COMPARE(nacks.size(), 1);
+    QCOMPARE(mark(), markImage(":/gfx/invalid.png"));
+    QCOMPARE(m_device->cfgRecord(0x03), stored);
+    // The page keeps the edit; a poll brings back what the device holds.
+    QCOMPARE(w<QSpinBox>("spinBoxCfgTpWidth")->value(), 2500);
+    QCOMPARE(w<QLabel>("labelCfgTpPolar")->text(), QStringLiteral("Falling edge"));
+    Q_EMIT w<QTreeWidget>("treeWidget")->itemDoubleClicked(item(16), 0);
+    QTRY_COMPARE(w<QSpinBox>("spinBoxCfgTpWidth")->value(), 100000);
+    QCOMPARE(w<QSpinBox>("spinBoxCfgTpPolar")->value(), 0);
+}
+
+void TestConfigureDevice::portFrameRetunesTheWindowASecondLater()
+{
+    select(13);
+    for (const char *box : {"checkBoxBinaryInputUART", "checkBoxBinaryOutputUART",
+                            "checkBoxNmeaInputUART", "checkBoxNmeaOutputUART"})
+        w<QCheckBox>(box)->setChecked(true);
+    config_test_set(m_view, QStringLiteral("comboBoxBaudRateUART=115200"));
+    QSignalSpy deviceRate(m_device.get(), &ReceiverDeviceModel::baudrateChanged);
+    QElapsedTimer sinceSend;
+    sinceSend.start();
+    w<QPushButton>("pushButtonSend")->click();
+    // The receiver takes the rate when the frame arrives, whatever it answers.
+    QTRY_COMPARE(deviceRate.size(), 1);
+    QCOMPARE(m_device->cfgRecord(0x00), QByteArray::fromHex("ff33c00800c20100"));
+    if (sinceSend.elapsed() < 900)
+        QCOMPARE(port()->baudRate(), 9600);
+    QTRY_COMPARE_WITH_TIMEOUT(port()->baudRate(), 115200, 3000);
+    QVERIFY2(sinceSend.elapsed() >= 950, qPrintable(QString::number(sinceSend.elapsed())));
+
+    // Polls and answers go on at the new rate.
+    m_device->setCfgRecord(0x06, QByteArray::fromHex(kTModeUserLocation));
+    select(17);
+    QTRY_COMPARE(w<QComboBox>("comboBoxCfgTModeMode")->currentIndex(), 2);
 }
 
 QTEST_MAIN(TestConfigureDevice)

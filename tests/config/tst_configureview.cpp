@@ -3,6 +3,7 @@
 // and the receiver's answers entering as bytes through a real NmeaParser.
 #include "ConfigureView.h"
 #include "NmeaParser.h"
+#include "config_test_support.h"
 #include "keobin_reader.h"
 #include "nmea_test_support.h"
 #include "view_test_support.h"
@@ -128,34 +129,12 @@ void TestConfigureView::cleanup()
 
 QTreeWidgetItem *TestConfigureView::item(int pageId) const
 {
-    for (QTreeWidgetItemIterator it(tree()); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toInt() == pageId)
-            return *it;
-    qFatal("no tree item for page %d", pageId);
-    return nullptr;
+    return config_test_item(tree(), pageId);
 }
 
-// "objectName=value": a combo's item text, a box's 0 or 1, a line edit's
-// text or a spin box's value.
 void TestConfigureView::setWidget(const QString &assignment)
 {
-    const QString name = assignment.section(QLatin1Char('='), 0, 0);
-    const QString value = assignment.section(QLatin1Char('='), 1);
-    QWidget *widget = m_view->findChild<QWidget *>(name);
-    QVERIFY2(widget, qPrintable(name));
-    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
-        const int index = combo->findText(value);
-        QVERIFY2(index >= 0, qPrintable(assignment));
-        combo->setCurrentIndex(index);
-    } else if (auto *box = qobject_cast<QCheckBox *>(widget)) {
-        box->setChecked(value == QLatin1String("1"));
-    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-        edit->setText(value);
-    } else if (auto *spin = qobject_cast<QSpinBox *>(widget)) {
-        spin->setValue(value.toInt());
-    } else {
-        QFAIL(qPrintable(assignment));
-    }
+    QVERIFY2(config_test_set(m_view.get(), assignment), qPrintable(assignment));
 }
 
 void TestConfigureView::opensOnTheNmeaGroup()

@@ -12,19 +12,26 @@ QHash<int, SignalRecorder::Formatter> &formatters()
 
 SignalRecorder::SignalRecorder(QObject *source, QObject *parent) : QObject(parent)
 {
+    m_signals = connectEverySignal(source, this);
+}
+
+QList<QMetaMethod> SignalRecorder::connectEverySignal(QObject *source, QObject *receiver, int taken)
+{
     const QMetaObject *meta = source->metaObject();
-    // Slot numbers beyond QObject's own methods are this recorder's, one per
-    // signal of the source; qt_metacall below receives them.
-    const int firstSlot = QObject::staticMetaObject.methodCount();
+    // Slot numbers beyond QObject's own methods are the receiver's, one per
+    // signal of the source; its qt_metacall receives them.
+    const int firstSlot = QObject::staticMetaObject.methodCount() + taken;
+    QList<QMetaMethod> connected;
     for (int i = 0; i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.methodType() != QMetaMethod::Signal)
             continue;
-        if (!QMetaObject::connect(source, i, this, firstSlot + int(m_signals.size()),
+        if (!QMetaObject::connect(source, i, receiver, firstSlot + int(connected.size()),
                                   Qt::DirectConnection))
-            qFatal("SignalRecorder: cannot connect %s", method.methodSignature().constData());
-        m_signals.append(method);
+            qFatal("cannot connect %s", method.methodSignature().constData());
+        connected.append(method);
     }
+    return connected;
 }
 
 void SignalRecorder::setFormatter(QMetaType type, Formatter formatter)

@@ -47,6 +47,12 @@ public:
 
     int qt_metacall(QMetaObject::Call call, int id, void **argv) override;
 
+    // Connects every signal of source to receiver's method firstSlot + n,
+    // n counting from the first slot's number `taken` on, in the order of
+    // the returned signals; a receiver that overrides qt_metacall gets them
+    // by those numbers.
+    static QList<QMetaMethod> connectEverySignal(QObject *source, QObject *receiver, int taken = 0);
+
 private:
     QList<QMetaMethod> m_signals;
     QList<Record> m_records;

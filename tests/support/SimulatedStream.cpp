@@ -21,6 +21,27 @@ void addGsv(QList<QByteArray> &bodies, const char *talker, const SkySat (&sky)[N
     bodies += SimulatedStream::gsvBodies(talker, sky, int(N), epoch);
 }
 
+// NAV-xxxINFO: eight bytes of head, then 12 bytes a satellite (channel,
+// number, flags, C/N0, elevation, azimuth). GLONASS goes by slot number.
+template <size_t N> QByteArray gnssInfo(const SkySat (&sky)[N], int system, int epoch)
+{
+    QByteArray p(8 + 12 * int(N), '\0');
+    qToLittleEndian(quint32(epoch * 1000), p.data());
+    p[4] = char(N);
+    p[5] = char(N);
+    p[6] = char(system);
+    for (int i = 0; i < int(N); ++i) {
+        char *r = p.data() + 8 + 12 * i;
+        r[0] = char(i + 1);
+        r[1] = char(system == 2 ? sky[i].prn - 64 : sky[i].prn);
+        r[2] = 1;
+        r[4] = char(sky[i].cn0 + (epoch + i) % 3 - 1);
+        r[5] = char(sky[i].elevation);
+        qToLittleEndian(quint16(sky[i].azimuth), r + 6);
+    }
+    return p;
+}
+
 QByteArray twoDigits(int v)
 {
     return QByteArray::number(v).rightJustified(2, '0');
@@ -184,5 +205,11 @@ QByteArray SimulatedStream::nextEpoch()
     utc[21] = 1;
     utc[23] = 1;
     addFrame(out, 0x01, 0x10, utc);
+
+    if (m_satelliteInfo) {
+        addFrame(out, 0x01, 0x20, gnssInfo(gpsSky, 0, n));
+        addFrame(out, 0x01, 0x21, gnssInfo(bdsSky, 1, n));
+        addFrame(out, 0x01, 0x22, gnssInfo(glnSky, 2, n));
+    }
     return out;
 }

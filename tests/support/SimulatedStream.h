@@ -18,6 +18,9 @@ public:
                                                                 Qt::UTC));
 
     int epochsPerSecond() const { return m_rate; }
+    // Also the satellite-information frames (NAV-GPSINFO, NAV-BDSINFO,
+    // NAV-GLNINFO) every epoch, as a receiver of this family sends them.
+    void setSatelliteInfo(bool on) { m_satelliteInfo = on; }
 
     // The bytes of the next epoch, sentences first, then frames.
     QByteArray nextEpoch();
@@ -54,6 +57,7 @@ private:
     int m_rate;
     QDateTime m_start;
     int m_epoch = 0;
+    bool m_satelliteInfo = false;
     QList<QByteArray> m_sentences;
     QList<QByteArray> m_frames;
 };

@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <cstring>
+
 // A 400 x 250 view has one row: bars stand on the baseline y 210 and grow up
 // to 200 pixels; groups start at x 5; with b = 32 the signal boxes lie at
 // y 211-228 and the satellite boxes at y 229-246.
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void colours_data();
     void colours();
     void barsForEverySignal();
+    void tableFollowsItsSource();
     void classicalSchemeAndLegend();
     void filters();
     void emptyGroupAndSignalIdZero();
@@ -125,6 +128,48 @@ void TestCN0View::twoSatellites()
     // carrier), Galileo 5 unused with E1b 40.
     sate_fixture_add(&m_table, 1, 1, 45, 120, true, {{7, 30}, {1, 45}});
     sate_fixture_add(&m_table, 105, 5, 30, 200, false, {{7, 40}});
+}
+
+// The view keeps the latest table as it was published: each valid entry byte
+// for byte, while entries and their signals come and go between tables; an
+// entry invalid in both is absent either way.
+void TestCN0View::tableFollowsItsSource()
+{
+    CN0View v;
+    const auto follows = [&v](const gnss_sate_table &t) {
+        for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+            const gnss_sate &kept = v.table().sates[i];
+            if (bool(kept.valid) != bool(t.sates[i].valid) ||
+                (kept.valid && std::memcmp(&kept, &t.sates[i], sizeof kept) != 0))
+                return i;
+        }
+        return -1;
+    };
+    gnss_sate_table t;
+    sate_fixture_clear(&t);
+    sate_fixture_add(&t, 1, 1, 35, 100, true, {{1, 40}, {8, 33}});
+    sate_fixture_add(&t, 70, 6, 20, 300, false, {{1, 30}, {3, 28}});
+    v.onGnssSatesInfo(t);
+    QCOMPARE(follows(t), -1);
+
+    // A signal leaves, an entry turns invalid, a new entry comes.
+    t.sates[1].signals[8] = gnss_sate_signal{};
+    t.sates[70].valid = 0;
+    sate_fixture_add(&t, 210, 10, 60, 45, true, {{5, 41}});
+    v.onGnssSatesInfo(t);
+    QCOMPARE(follows(t), -1);
+
+    // The signal comes back; the new entry loses a signal and gains another.
+    sate_fixture_add(&t, 1, 1, 36, 101, true, {{1, 41}, {8, 34}});
+    sate_fixture_add(&t, 210, 10, 61, 46, true, {{7, 40}});
+    v.onGnssSatesInfo(t);
+    QCOMPARE(follows(t), -1);
+    QCOMPARE(int(v.table().sates[210].signals[5].valid), 0);
+
+    sate_fixture_clear(&t);
+    sate_fixture_add(&t, 2, 2, 10, 10, false, {{1, 25}});
+    v.onGnssSatesInfo(t);
+    QCOMPARE(follows(t), -1);
 }
 
 void TestCN0View::barsForEverySignal()

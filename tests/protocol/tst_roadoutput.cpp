@@ -1,0 +1,293 @@
+// What the receive road puts out, as one fingerprint: both parsers fed byte
+// by byte as the window feeds them, every signal of either with its
+// arguments, in emission order, hashed. The expected fingerprints were taken
+// from the parsers as they were before their speed work; any change to what a
+// listener sees (a record, a table entry, a signal more or less, the order)
+// shows here.
+
+#include "KeobinParser.h"
+#include "NmeaParser.h"
+#include "SignalRecorder.h"
+#include "gnss_clock.h"
+#include "keobin_reader.h"
+#include "nmea_reader.h"
+#include "nmea_sentences.h"
+#include "road_streams.h"
+
+#include <QCryptographicHash>
+#include <QMap>
+#include <QMetaMethod>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+int64_t g_now = 0;
+int64_t test_clock()
+{
+    return g_now;
+}
+
+using Writer = std::function<void(QByteArray &out, const void *value)>;
+
+template <typename T> void raw(QByteArray &out, const T &v)
+{
+    out.append(reinterpret_cast<const char *>(&v), sizeof v);
+}
+
+void token(QByteArray &out, const nmea_token &t)
+{
+    raw(out, nmea_token_length(t));
+    out.append(t.begin, nmea_token_length(t));
+}
+
+// Records made only of tokens.
+template <typename T> Writer tokens()
+{
+    static_assert(sizeof(T) % sizeof(nmea_token) == 0);
+    return [](QByteArray &out, const void *v) {
+        const auto *t = static_cast<const nmea_token *>(v);
+        for (size_t i = 0; i < sizeof(T) / sizeof(nmea_token); ++i)
+            token(out, t[i]);
+    };
+}
+
+// Field by field where a record has padding or spans into a buffer; the
+// KEOBIN records are copies of frame bytes and go whole.
+QMap<int, Writer> writers()
+{
+    QMap<int, Writer> w;
+    const auto of = [&w](auto *tag, Writer f) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        w.insert(QMetaType::fromType<T>().id(), std::move(f));
+    };
+    of((gnss_time *)nullptr, [](QByteArray &o, const void *v) {
+        const auto &t = *static_cast<const gnss_time *>(v);
+        for (int x : {t.hour, t.minute, t.second, t.millisecond, t.valid})
+            raw(o, x);
+    });
+    of((gnss_date *)nullptr, [](QByteArray &o, const void *v) {
+        const auto &d = *static_cast<const gnss_date *>(v);
+        for (int x : {d.year, d.month, d.day, d.valid})
+            raw(o, x);
+    });
+    of((gnss_latlong *)nullptr, [](QByteArray &o, const void *v) {
+        const auto &p = *static_cast<const gnss_latlong *>(v);
+        raw(o, p.lat);
+        raw(o, p.lon);
+        raw(o, p.valid);
+    });
+    of((gnss_altitude *)nullptr, [](QByteArray &o, const void *v) {
+        const auto &a = *static_cast<const gnss_altitude *>(v);
+        raw(o, a.altitude);
+        raw(o, a.valid);
+    });
+    of((gnss_velocity *)nullptr, [](QByteArray &o, const void *v) {
+        const auto &p = *static_cast<const gnss_velocity *>(v);
+        raw(o, p.speed);
+        raw(o, p.course);
+        raw(o, p.valid);
+    });
+    of((gnss_sate_table *)nullptr, [](QByteArray &o, const void *v) {
+        const auto &table = *static_cast<const gnss_sate_table *>(v);
+        for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+            const gnss_sate &s = table.sates[i];
+            QByteArray entry;
+            for (int id = 0; id < 16; ++id) {
+                const gnss_sate_signal &g = s.signals[id];
+                if (g.cn0 | g.reported | g.id | g.valid | g.time) {
+                    raw(entry, id);
+                    for (int x : {g.cn0, g.reported, g.id, g.valid})
+                        raw(entry, uint8_t(x));
+                    raw(entry, g.time);
+                }
+            }
+            if (entry.isEmpty() &&
+                !(s.prn | s.cn0 | s.azimuth | s.elevation | s.used | s.valid | s.updated | s.time))
+                continue;
+            raw(o, i);
+            for (int x : {int(s.prn), int(s.cn0), int(s.azimuth), int(s.elevation), int(s.used),
+                          int(s.valid), int(s.updated)})
+                raw(o, x);
+            raw(o, s.time);
+            o += entry;
+        }
+    });
+    of((pps *)nullptr, [](QByteArray &o, const void *v) {
+        const auto &p = *static_cast<const pps *>(v);
+        raw(o, p.key);
+        for (const pps_channel &c : p.channels) {
+            raw(o, c.valid);
+            raw(o, c.increase);
+            raw(o, c.count);
+            raw(o, c.offset);
+        }
+    });
+    of((figure_s *)nullptr,
+       [](QByteArray &o, const void *v) { raw(o, *static_cast<const figure_s *>(v)); });
+    of((nmea_sens_freq *)nullptr,
+       [](QByteArray &o, const void *v) { raw(o, *static_cast<const nmea_sens_freq *>(v)); });
+    of((nmea_gga *)nullptr, tokens<nmea_gga>());
+    of((nmea_gll *)nullptr, tokens<nmea_gll>());
+    of((nmea_rmc *)nullptr, tokens<nmea_rmc>());
+    of((nmea_vtg *)nullptr, tokens<nmea_vtg>());
+    of((nmea_zda *)nullptr, tokens<nmea_zda>());
+    of((nmea_gst *)nullptr, tokens<nmea_gst>());
+    of((nmea_txt *)nullptr, tokens<nmea_txt>());
+    of((nmea_dhv *)nullptr, tokens<nmea_dhv>());
+    of((nmea_common *)nullptr, tokens<nmea_common>());
+    of((nmea_gsa *)nullptr, [](QByteArray &o, const void *v) {
+        const auto &g = *static_cast<const nmea_gsa *>(v);
+        for (const nmea_token &t : {g.address, g.selection_mode, g.fix_type})
+            token(o, t);
+        raw(o, g.sate_count);
+        for (const nmea_token &t : g.sates)
+            token(o, t);
+        for (const nmea_token &t : {g.pdop, g.hdop, g.vdop, g.system_id})
+            token(o, t);
+    });
+    of((nmea_gsv *)nullptr, [](QByteArray &o, const void *v) {
+        const auto &g = *static_cast<const nmea_gsv *>(v);
+        for (const nmea_token &t : {g.address, g.total_token, g.number_token, g.in_view})
+            token(o, t);
+        raw(o, g.number);
+        raw(o, g.total);
+        raw(o, g.group_count);
+        for (const nmea_gsv_group &group : g.groups)
+            for (const nmea_token &t : {group.svid, group.elevation, group.azimuth, group.cn0})
+                token(o, t);
+    });
+    of((keobin_reader *)nullptr, [](QByteArray &o, const void *v) {
+        const auto &r = *static_cast<const keobin_reader *>(v);
+        raw(o, r.count);
+        raw(o, r.done);
+        o.append(reinterpret_cast<const char *>(r.buf), r.count);
+    });
+    of((QByteArray *)nullptr, [](QByteArray &o, const void *v) {
+        const auto &b = *static_cast<const QByteArray *>(v);
+        raw(o, b.size());
+        o += b;
+    });
+    return w;
+}
+
+// Hashes every emission of the sources it watches, in order; counts them by
+// signal so a difference can be traced to one.
+class OutputHash : public QObject
+{
+public:
+    void watch(QObject *source)
+    {
+        const QList<QMetaMethod> added =
+            SignalRecorder::connectEverySignal(source, this, int(m_signals.size()));
+        for (const QMetaMethod &method : added)
+            m_names.append(QByteArray(source->metaObject()->className()) + "::" + method.name());
+        m_signals += added;
+    }
+
+    int qt_metacall(QMetaObject::Call call, int id, void **argv) override
+    {
+        id = QObject::qt_metacall(call, id, argv);
+        if (id < 0 || call != QMetaObject::InvokeMetaMethod)
+            return id;
+        static const QMap<int, Writer> byType = writers();
+        const QMetaMethod &method = m_signals.at(id);
+        m_buffer.clear();
+        raw(m_buffer, id);
+        for (int a = 0; a < method.parameterCount(); ++a) {
+            const QMetaType type = method.parameterMetaType(a);
+            const auto writer = byType.constFind(type.id());
+            if (writer != byType.constEnd()) {
+                (*writer)(m_buffer, argv[a + 1]);
+            } else if ((type.flags() & QMetaType::IsPointer) ||
+                       QByteArray(type.name()).startsWith("nmea_") ||
+                       QByteArray(type.name()).startsWith("gnss_")) {
+                qFatal("no writer for %s", type.name());
+            } else {
+                m_buffer.append(static_cast<const char *>(argv[a + 1]), type.sizeOf());
+            }
+        }
+        m_hash.addData(m_buffer);
+        ++m_counts[m_names.at(id)];
+        ++m_total;
+        return -1;
+    }
+
+    QByteArray result() const { return m_hash.result().toHex().left(32); }
+    qint64 total() const { return m_total; }
+    const QMap<QByteArray, qint64> &counts() const { return m_counts; }
+
+private:
+    QList<QMetaMethod> m_signals;
+    QList<QByteArray> m_names;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    QByteArray m_buffer;
+    QMap<QByteArray, qint64> m_counts;
+    qint64 m_total = 0;
+};
+
+} // namespace
+
+class TestRoadOutput : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { gnss_set_clock(test_clock); }
+    void cleanupTestCase() { gnss_set_clock(nullptr); }
+
+    void sameOutput_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QByteArray>("hash");
+        QTest::addColumn<qint64>("emissions");
+        QTest::newRow("NMEA 10 Hz")
+            << QByteArray("nmea") << QByteArray("fe039e98c07335e472bee25fc15c60f2")
+            << qint64(76910);
+        QTest::newRow("NMEA and KEOBIN 1 Hz")
+            << QByteArray("two") << QByteArray("ff1ed78d6bcce9d8a81b58e2fea37d3b") << qint64(34084);
+    }
+
+    void sameOutput()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QByteArray, hash);
+        QFETCH(qint64, emissions);
+        const road_stream s =
+            stream == "nmea" ? road_nmea_stream(600) : road_two_protocol_stream(300);
+
+        NmeaParser nmea;
+        KeobinParser keobin;
+        OutputHash out;
+        out.watch(&nmea);
+        out.watch(&keobin);
+        auto nmeaReader = std::make_unique<nmea_reader>();
+        auto keobinReader = std::make_unique<keobin_reader>();
+        nmea_reader_clear(*nmeaReader);
+        keobin_reader_clear(*keobinReader);
+
+        for (int step = 0; step < s.clock.size(); ++step) {
+            g_now = s.clock[step].now_ms;
+            const qsizetype end =
+                step + 1 < s.clock.size() ? s.clock[step + 1].offset : s.bytes.size();
+            for (qsizetype i = s.clock[step].offset; i < end; ++i) {
+                const char c = s.bytes[i];
+                nmea.parseByte(*nmeaReader, c);
+                keobin.parseByte(*keobinReader, uchar(c));
+            }
+        }
+
+        if (out.result() != hash || out.total() != emissions) {
+            for (auto it = out.counts().cbegin(); it != out.counts().cend(); ++it)
+                qInfo("%s %lld", it.key().constData(), it.value());
+        }
+        QCOMPARE(out.total(), emissions);
+        QCOMPARE(out.result(), hash);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRoadOutput)
+#include "tst_roadoutput.moc"
