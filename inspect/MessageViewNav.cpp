@@ -412,20 +412,8 @@ void MessageView::onNavClockB(const nav_clockb &msg)
     pageChanged(PageNavClockB);
 }
 
-void MessageView::onNavGpsInfo(const NavGnssInfo &)
-{
-    markReceived(PageNavGpsInfo);
-}
-
-void MessageView::onNavBdsInfo(const NavGnssInfo &)
-{
-    markReceived(PageNavBdsInfo);
-}
-
-void MessageView::onNavGlnInfo(const NavGnssInfo &)
-{
-    markReceived(PageNavGlnInfo);
-}
+// The satellite lists (GPSINFO, BDSINFO, GLNINFO, SATINFO), SVT and SUV are
+// in MessageViewNavSat.cpp.
 
 void MessageView::onNavImuAtt(const nav_imu_att &msg)
 {
@@ -439,21 +427,6 @@ void MessageView::onNavPt(const nav_pt &msg)
     markReceived(PageNavPt);
     navPages(navState).pt = msg;
     pageChanged(PageNavPt);
-}
-
-void MessageView::onNavSuv(const nav_suv &)
-{
-    markReceived(PageNavSuv);
-}
-
-void MessageView::onNavSatInfo(const nav_satinfo &)
-{
-    markReceived(PageNavSatInfo);
-}
-
-void MessageView::onNavSvt(const nav_svt &)
-{
-    markReceived(PageNavSvt);
 }
 
 void connectMessageViewNav(const view_wiring &w, MessageView *view)
