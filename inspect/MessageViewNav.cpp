@@ -78,12 +78,10 @@ QStringList labels(std::initializer_list<const char *> names)
 
 const QStringList valueColumn = {QStringLiteral("Value")};
 
-// Texts down the first column from the top row.
+// Texts down the first column from the top row, the column widened to fit.
 void writeColumn(MessageView *view, QTableWidget *table, std::initializer_list<QString> texts)
 {
-    int row = 0;
-    for (const QString &text : texts)
-        view->cellItem(table, row++, 0)->setText(text);
+    view->setColumnTexts(table, 0, texts);
     view->fitColumns(table);
 }
 } // namespace
@@ -100,8 +98,7 @@ void MessageView::setupNavPages()
                Qt::AlignCenter);
     status->setColumnWidth(4, 100);
     status->setColumnWidth(5, 100);
-    fitHeight(status, 1);
-    status->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fitOneRowTable(status);
     QTableWidget *sats = pages.tableWidgetNavStatus_2;
     setupTable(sats, labels({"GPS", "GLN", "BDS"}), numberedLabels(32), Qt::AlignRight);
     // Narrower than the style's smallest section: two hex digits a cell.
