@@ -17,6 +17,14 @@
 // - BM_MeasXPaint: one paint of both comparison widgets (1400 x 380 pixels
 //   each) with 64 GPS and 64 BDS groups. "ratio" = paint time / 100 ms (aim
 //   at most 0.02).
+// - BM_RoadWithNavPvPage: the same stream into a view that is on screen
+//   with the NAV-PV page shown and written every 0.1 s of stream time (the
+//   repaint that follows in the event loop is not counted); reference the
+//   parsers alone. "ratio" = reference time /
+//   time with the view (aim at least 0.6).
+// - BM_NavPvPageWrite: one write of the NAV-PV page (24 cells, two records
+//   in turn so every cell changes) against the 100 ms between refreshes.
+//   "share" = write time / 100 ms (aim at most 0.002).
 // - BM_OpenMessageView: making the view (form, tree, 71 pages, 72 tables and
 //   their cells) against making the same 72 tables with the same rows,
 //   columns and cells by bare QTableWidget calls. "ratio" = view time /
@@ -118,8 +126,8 @@ struct Road
         keobin_reader_clear(*keobinReader);
     }
 
-    // The whole stream; every EpochsPerTick epochs, tick().
-    template <typename Tick> void feed(Tick tick)
+    // The whole stream; after each epoch, epochDone(its index).
+    template <typename EpochDone> void feedEpochs(EpochDone epochDone)
     {
         const Stream &s = stream();
         qsizetype at = 0;
@@ -128,9 +136,17 @@ struct Road
                 nmea.parseByte(*nmeaReader, s.bytes[at]);
                 keobin.parseByte(*keobinReader, uchar(s.bytes[at]));
             }
+            epochDone(e);
+        }
+    }
+
+    // The whole stream; every EpochsPerTick epochs, tick().
+    template <typename Tick> void feed(Tick tick)
+    {
+        feedEpochs([&](size_t e) {
             if ((e + 1) % EpochsPerTick == 0)
                 tick();
-        }
+        });
     }
 };
 
@@ -139,15 +155,9 @@ double secondsOf(const std::chrono::steady_clock::time_point &t0)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_RoadWithMessageView(benchmark::State &state)
+// The view's connections as the view factory makes them.
+void connectTheView(Road &road, MessageView &view)
 {
-    Road reference;
-    Road connected;
-    Sink sink;
-    connectLikeTheView(&connected.nmea, &sink);
-    connectLikeTheView(&connected.keobin, &sink);
-    Road road;
-    MessageView view;
     const view_wiring wiring{nullptr, &road.nmea, &road.keobin};
     connectMessageViewNmea(wiring, &view);
     connectMessageViewNav(wiring, &view);
@@ -158,6 +168,38 @@ void BM_RoadWithMessageView(benchmark::State &state)
     connectMessageViewMsg(wiring, &view);
     connectMessageViewMon(wiring, &view);
     connectMessageViewAid(wiring, &view);
+}
+
+void ageTick(MessageView &view)
+{
+    QTimerEvent event(view.ageTimerId());
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+void showPage(MessageView &view, int page)
+{
+    view.resize(1000, 700);
+    view.show();
+    view.findChild<QTreeWidget *>(QStringLiteral("treeWidget"))
+        ->setCurrentItem(view.pageItem(page));
+    QCoreApplication::processEvents();
+}
+
+enum
+{
+    PageNavPv = 20
+};
+
+void BM_RoadWithMessageView(benchmark::State &state)
+{
+    Road reference;
+    Road connected;
+    Sink sink;
+    connectLikeTheView(&connected.nmea, &sink);
+    connectLikeTheView(&connected.keobin, &sink);
+    Road road;
+    MessageView view;
+    connectTheView(road, view);
     int ticks = 0;
     double referenceSeconds = 0;
     double connectedSeconds = 0;
@@ -171,8 +213,7 @@ void BM_RoadWithMessageView(benchmark::State &state)
         connectedSeconds += secondsOf(t0);
         t0 = std::chrono::steady_clock::now();
         road.feed([&] {
-            QTimerEvent event(view.ageTimerId());
-            QCoreApplication::sendEvent(&view, &event);
+            ageTick(view);
             ++ticks;
         });
         viewSeconds += secondsOf(t0);
@@ -277,6 +318,57 @@ void BM_MeasXPaint(benchmark::State &state)
     state.counters["ratio"] = paintSeconds / n / 0.1;
 }
 BENCHMARK(BM_MeasXPaint)->Unit(benchmark::kMillisecond);
+void BM_RoadWithNavPvPage(benchmark::State &state)
+{
+    Road reference;
+    Road road;
+    MessageView view;
+    connectTheView(road, view);
+    showPage(view, PageNavPv);
+    double referenceSeconds = 0;
+    double viewSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        reference.feed([] {});
+        referenceSeconds += secondsOf(t0);
+        t0 = std::chrono::steady_clock::now();
+        road.feedEpochs([&](size_t e) {
+            view.refreshPage();
+            if ((e + 1) % EpochsPerTick == 0)
+                ageTick(view);
+        });
+        viewSeconds += secondsOf(t0);
+    }
+    state.counters["ratio"] = referenceSeconds / viewSeconds;
+}
+BENCHMARK(BM_RoadWithNavPvPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_NavPvPageWrite(benchmark::State &state)
+{
+    MessageView view;
+    showPage(view, PageNavPv);
+    NavPv records[2];
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray payload = InspectionRecording::navPvPayload(7 + i, Rate);
+        std::memcpy(&records[i], payload.constData(), sizeof records[i]);
+    }
+    // The first write sizes the column; the rest only replace texts.
+    view.onNavPv(records[1]);
+    view.refreshPage();
+    double seconds = 0;
+    int writes = 0;
+    for (auto _ : state) {
+        view.onNavPv(records[writes % 2]);
+        const auto t0 = std::chrono::steady_clock::now();
+        view.refreshPage();
+        seconds += secondsOf(t0);
+        ++writes;
+    }
+    const double perWrite = seconds / writes;
+    state.counters["write_us"] = perWrite * 1e6;
+    state.counters["share"] = perWrite / (MessageView::WriteIntervalMs / 1000.0);
+}
+BENCHMARK(BM_NavPvPageWrite)->Unit(benchmark::kMicrosecond);
 
 struct TableShape
 {

@@ -105,10 +105,18 @@ public:
     static QString nameAt(const QStringList &list, int index);
     static QString enumText(const QStringList &list, int value);
     static QString systemFlagsText(int mask);
+    // A sentence field's bytes as "%.*s" formats them; empty for a null span.
+    static QString tokenText(nmea_token token);
 
     QTableWidgetItem *cellItem(QTableWidget *table, int row, int column);
     void setupTable(QTableWidget *table, const QStringList &rowLabels,
                     const QStringList &columnLabels, int alignment);
+    // Widens the columns whose header or cell texts (with their icons) are
+    // wider than the column in the table's font; never narrows one. The
+    // pages' widths suit the usual fonts; this keeps the others unclipped.
+    void fitColumns(QTableWidget *table);
+    // Fixes the table's height to its header and rows rows, frame included.
+    void fitHeight(QTableWidget *table, int rows);
     static QString itemPath(QTreeWidgetItem *item);
     int tableRowHeight() const { return rowHeight; }
     // A NAV2 time-system id (low 8 bits) as "0x%x(name)"; no name above 4.

@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/build/screenshots}")
 sample=$(realpath "${2:-$top/samples/simulated-1hz-3min.log}")
 cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_ntripview tst_agnssview \
-  >/dev/null
+  tst_messagepages_nav >/dev/null
 mkdir -p "$out"
 cmake --build "$top/build" --target tst_messagepages_navsat tst_messagepages_nav2 \
   tst_messagepages_monaid tst_messagepages_rxm tst_messagepages_msg >/dev/null
@@ -27,6 +27,11 @@ for theme in light dark; do
        ORBALYX_SCREEN_GRAB=1 \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_messageview" looksFinished \
        >/dev/null)
+    # Its most used NMEA, NAV and TIM pages.
+    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+       ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
+       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_messagepages_nav" \
+       looksFinished >/dev/null)
     # The NTRIP view with a stream running from a local caster.
     (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \

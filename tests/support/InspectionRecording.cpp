@@ -45,6 +45,184 @@ template <size_t N> QList<QByteArray> gsv(const char *talker, const sky_sat (&sk
     return SimulatedStream::gsvBodies(talker, sky, int(N), epoch);
 }
 
+struct frame
+{
+    const char *name;
+    int cls;
+    int id;
+    QByteArray payload;
+};
+
+// The NAV solution, clock and TIM messages of an epoch: the per-fix ones
+// every epoch, the status, CLOCKB, IMUATT and DTSYS on the first epoch of a
+// second. Values move with the epoch so a page that stops being written
+// shows it.
+QList<frame> navTimFrames(int e, int rate)
+{
+    QList<frame> out;
+    const double t = double(e) / rate;
+    const quint32 runTime = quint32(1000 + e * (1000 / rate));
+    const double tow = 432000.0 + 18.0 + t; // GPS seconds of the week
+    const quint32 towMs = quint32(std::llround(tow * 1000));
+
+    QByteArray sol(72, '\0');
+    put<quint32>(sol, 0, runTime);
+    putByte(sol, 4, 7);
+    putByte(sol, 5, 7);
+    putByte(sol, 6, 0); // time from GPS
+    putByte(sol, 7, 0x07);
+    putByte(sol, 8, 11);
+    putByte(sol, 9, 6);
+    putByte(sol, 10, 3);
+    putByte(sol, 11, 2);
+    put<quint16>(sol, 14, 2410);
+    put<double>(sol, 16, tow);
+    put<double>(sol, 24, -2850123.456 + 0.01 * t);
+    put<double>(sol, 32, 4651234.789);
+    put<double>(sol, 40, 3288345.012);
+    put<float>(sol, 48, 2.25f); // PAcc squared
+    put<float>(sol, 52, 0.12f);
+    put<float>(sol, 56, -0.34f);
+    put<float>(sol, 60, 0.05f);
+    put<float>(sol, 64, 0.01f); // SAcc squared
+    put<float>(sol, 68, 1.25f);
+    out.append({"NAV-SOL", 0x01, 0x02, sol});
+
+    QByteArray dop(28, '\0');
+    put<quint32>(dop, 0, runTime);
+    const float dops[] = {1.25f, 0.9f, 0.87f, 0.61f, 0.65f, 0.72f};
+    for (int i = 0; i < 6; ++i)
+        put<float>(dop, 4 + 4 * i, dops[i]);
+    out.append({"NAV-DOP", 0x01, 0x01, dop});
+
+    const QDateTime utc =
+        QDateTime(QDate(2026, 3, 14), QTime(8, 0), Qt::UTC).addMSecs(qint64(e) * 1000 / rate);
+    QByteArray timeUtc(24, '\0');
+    put<quint32>(timeUtc, 0, runTime);
+    put<float>(timeUtc, 4, 1e-12f); // TAcc squared: 1 us
+    put<float>(timeUtc, 8, 0.000125f);
+    put<quint16>(timeUtc, 12, quint16(utc.time().msec()));
+    put<quint16>(timeUtc, 14, quint16(utc.date().year()));
+    putByte(timeUtc, 16, utc.date().month());
+    putByte(timeUtc, 17, utc.date().day());
+    putByte(timeUtc, 18, utc.time().hour());
+    putByte(timeUtc, 19, utc.time().minute());
+    putByte(timeUtc, 20, utc.time().second());
+    putByte(timeUtc, 21, 0x07);
+    putByte(timeUtc, 22, 0);
+    putByte(timeUtc, 23, 3);
+    out.append({"NAV-TIMEUTC", 0x01, 0x10, timeUtc});
+
+    // Head and three system records (GPS, BDS, GLN); BDS has no leap seconds
+    // yet.
+    QByteArray clock(64, '\0');
+    put<quint32>(clock, 0, runTime);
+    put<float>(clock, 4, 3.0f);
+    put<float>(clock, 8, 36.0f);
+    put<float>(clock, 12, 0.0144f);
+    const int leaps[] = {18, 4, 18};
+    const int valid[] = {0x07, 0x03, 0x07};
+    for (int i = 0; i < 3; ++i) {
+        const int at = 16 + 16 * i;
+        put<double>(clock, at, (tow - (i == 1 ? 14.0 : 0.0)) * 1000.0);
+        put<float>(clock, at + 8, float(1.5e-8 * (i + 1)));
+        put<quint16>(clock, at + 12, quint16(i == 1 ? 2410 - 1356 : 2410));
+        putByte(clock, at + 14, leaps[i]);
+        putByte(clock, at + 15, valid[i]);
+    }
+    out.append({"NAV-CLOCK", 0x01, 0x11, clock});
+
+    QByteArray pt(80, '\0');
+    put<quint32>(pt, 0, runTime);
+    putByte(pt, 4, 7);
+    putByte(pt, 5, 7);
+    putByte(pt, 6, 2);
+    putByte(pt, 7, 0);
+    putByte(pt, 8, 0x07);
+    putByte(pt, 9, 11);
+    putByte(pt, 10, 6);
+    putByte(pt, 11, 3);
+    putByte(pt, 12, 2);
+    putByte(pt, 13, 0);
+    put<float>(pt, 20, 1.25f);
+    put<double>(pt, 24, baseLon + 0.00001 * t);
+    put<double>(pt, 32, baseLat + 0.000005 * t);
+    put<float>(pt, 40, 12.5f);
+    put<float>(pt, 48, 1.5f);
+    put<quint32>(pt, 52, quint32(tow));
+    put<double>(pt, 56, tow);
+    put<qint32>(pt, 64, 20);
+    put<qint32>(pt, 68, -7);
+    put<quint16>(pt, 72, 2410);
+    putByte(pt, 74, 0x01);
+    putByte(pt, 75, 18);
+    put<qint32>(pt, 76, 0);
+    out.append({"NAV-PT", 0x01, 0x30, pt});
+
+    QByteArray tp(24, '\0');
+    put<quint32>(tp, 0, runTime);
+    put<float>(tp, 4, 2e-9f);
+    put<double>(tp, 8, std::floor(tow) + 1.0);
+    put<quint16>(tp, 16, 2410);
+    putByte(tp, 18, 0x10); // GPS, GNSS time base
+    putByte(tp, 19, 3);
+    putByte(tp, 20, 7);
+    putByte(tp, 21, 0);
+    putByte(tp, 22, 0);
+    out.append({"TIM-TP", 0x02, 0x00, tp});
+
+    if (e % rate != 0)
+        return out;
+
+    QByteArray status(80, '\0');
+    put<quint32>(status, 0, runTime);
+    put<quint16>(status, 4, quint16(1000 / rate));
+    putByte(status, 6, 7);
+    putByte(status, 7, 7);
+    for (const sky_sat &s : gpsSky)
+        putByte(status, 8 + s.prn - 1, 0x33);
+    putByte(status, 8 + 6, 0x32);  // GPS 7: ephemeris out of date
+    putByte(status, 8 + 30, 0x31); // GPS 31: unhealthy
+    for (int i = 0; i < 24; ++i)
+        putByte(status, 40 + i, i < 2 ? 0x33 : 0x30);
+    for (const sky_sat &s : bdsSky)
+        putByte(status, 64 + s.prn - 1, 0x33);
+    putByte(status, 78, 0x03);
+    putByte(status, 79, 0x01);
+    out.append({"NAV-STATUS", 0x01, 0x00, status});
+
+    QByteArray clockB(20, '\0');
+    put<quint32>(clockB, 0, towMs);
+    put<quint32>(clockB, 4, 125430);
+    put<quint32>(clockB, 8, 812);
+    put<quint32>(clockB, 12, 20);
+    put<quint32>(clockB, 16, 48);
+    out.append({"NAV-CLOCKB", 0x01, 0x13, clockB});
+
+    QByteArray imu(32, '\0');
+    put<qint32>(imu, 0, qint32(towMs));
+    put<quint16>(imu, 4, 2410);
+    putByte(imu, 6, 1);
+    put<qint32>(imu, 8, -123456);
+    put<qint32>(imu, 12, 234567);
+    put<qint32>(imu, 16, qint32(std::fmod(56.31 + t, 360.0) * 100000));
+    put<quint32>(imu, 20, 5000);
+    put<quint32>(imu, 24, 5000);
+    put<quint32>(imu, 28, 12000);
+    out.append({"NAV-IMUATT", 0x01, 0x06, imu});
+
+    QByteArray dtSys(32, '\0');
+    put<quint32>(dtSys, 0, runTime);
+    putByte(dtSys, 4, 1);
+    putByte(dtSys, 5, 1);
+    putByte(dtSys, 6, 1);
+    put<double>(dtSys, 8, 1.25e-7);
+    put<double>(dtSys, 16, 14.0000000123);
+    put<double>(dtSys, 24, -0.0000000456);
+    out.append({"TIM-DTSYS", 0x02, 0x30, dtSys});
+    return out;
+}
+
 } // namespace
 
 InspectionRecording::InspectionRecording(int epochsPerSecond, const QDateTime &start)
@@ -158,6 +336,8 @@ QByteArray InspectionRecording::nextEpoch()
     addSentence(out, "GST", 0x07, -1, "GNGST," + utc + ",1.2,2.1,1.4,35.0,1.6,1.3,2.9");
 
     addFrame(out, "NAV-PV", 0x01, 0x03, navPvPayload(e, m_rate));
+    for (const frame &f : navTimFrames(e, m_rate))
+        addFrame(out, f.name, f.cls, f.id, f.payload);
     if (e % m_rate == 0) {
         const int second = e / m_rate;
         if (second % 10 == 0)

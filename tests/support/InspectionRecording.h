@@ -14,7 +14,9 @@
 //
 // Per epoch: GNGGA, GNGLL, one GNGSA per system (GPS, BDS, GLN by the system
 // id field, and Galileo, which has no page), GPGSV, GBGSV and GLGSV, GNRMC,
-// GNVTG, GNZDA, GNDHV, GNGST, then NAV-PV. On the first epoch of every
+// GNVTG, GNZDA, GNDHV, GNGST, then NAV-PV, NAV-SOL, NAV-DOP, NAV-TIMEUTC,
+// NAV-CLOCK, NAV-PT and TIM-TP, and on the first epoch of a second
+// NAV-STATUS, NAV-CLOCKB, NAV-IMUATT and TIM-DTSYS. On the first epoch of every
 // tenth second an ACK-ACK for CFG-MSG follows, on the first epoch of every
 // tenth second plus five an ACK-NACK naming NMEA DHV (0x4E 0x13).
 //
