@@ -1002,6 +1002,18 @@
       <translation>全部信号</translation>
     </message>
     <message>
+      <source>SVID</source>
+      <translation>卫星号</translation>
+    </message>
+    <message>
+      <source>Signal</source>
+      <translation>信号</translation>
+    </message>
+    <message>
+      <source>Use</source>
+      <translation>使用</translation>
+    </message>
+    <message>
       <source>Use all</source>
       <translation>全部使用</translation>
     </message>
