@@ -30,6 +30,9 @@ constexpr uint8_t kSignalUsed = 2;
 void ConfigureView::initCfgSatPage()
 {
     QTableWidget *table = ui->tableWidgetNavSat;
+    // Rows take the header's default size as they are made.
+    table->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     table->setRowCount(kCfgSatCount);
     table->setColumnCount(3);
     table->setHorizontalHeaderLabels({tr("SVID"), tr("Signal"), tr("Use")});
@@ -37,24 +40,22 @@ void ConfigureView::initCfgSatPage()
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->verticalHeader()->hide();
-    table->verticalHeader()->setMinimumSectionSize(kRowHeight);
-    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
 
     cfgSatSignalGroup->setExclusive(false);
     cfgSatUseGroup->setExclusive(false);
+    const QString centred = QStringLiteral("margin: auto;");
     for (int i = 0; i < kCfgSatCount; ++i) {
-        table->setRowHeight(i, kRowHeight);
         auto *svid = new QLabel(QString::asprintf("%02d", i + 1));
         svid->setAlignment(Qt::AlignCenter);
         table->setCellWidget(i, 0, svid);
         auto *signal = new QCheckBox;
-        signal->setStyleSheet(QStringLiteral("margin: auto;"));
         cfgSatSignalGroup->addButton(signal, i);
         table->setCellWidget(i, 1, signal);
+        signal->setStyleSheet(centred);
         auto *use = new QCheckBox;
-        use->setStyleSheet(QStringLiteral("margin: auto;"));
         cfgSatUseGroup->addButton(use, i);
         table->setCellWidget(i, 2, use);
+        use->setStyleSheet(centred);
         m_cfgSatSignal[i] = signal;
         m_cfgSatUse[i] = use;
     }
