@@ -252,12 +252,17 @@ void TestConfigureCfgSat::rules()
 
 void TestConfigureCfgSat::randomClicksAndAnswersKeepUseWithSignal()
 {
-    // The debug lines of thousands of cleared signals are not the point here.
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-            if (type != QtDebugMsg)
-                fprintf(stderr, "%s\n", qPrintable(msg));
-        });
+    // The debug lines of thousands of cleared signals are not the point
+    // here; the handler goes back however the test ends.
+    struct Quiet
+    {
+        QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &msg) {
+                if (type != QtDebugMsg)
+                    fprintf(stderr, "%s\n", qPrintable(msg));
+            });
+        ~Quiet() { qInstallMessageHandler(previous); }
+    } quiet;
     QRandomGenerator random(20261212);
     auto *system = w<QComboBox>("comboBoxCfgSatSys");
     // What each system's answers said, and what a switch must show.
@@ -313,7 +318,6 @@ void TestConfigureCfgSat::randomClicksAndAnswersKeepUseWithSignal()
         QVERIFY2(usedWithoutSignal() == 0,
                  qPrintable(QStringLiteral("step %1, %2").arg(step).arg(what)));
     }
-    qInstallMessageHandler(previous);
     // Send writes what the grid shows.
     QCOMPARE(send(), keobin_make_frame(0x06, 0x21, shown()));
 }
