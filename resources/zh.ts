@@ -1487,6 +1487,18 @@
       <source>Automatic</source>
       <translation>自动</translation>
     </message>
+    <message>
+      <source>SVID</source>
+      <translation>卫星号</translation>
+    </message>
+    <message>
+      <source>Signal</source>
+      <translation>信号</translation>
+    </message>
+    <message>
+      <source>Use</source>
+      <translation>使用</translation>
+    </message>
   </context>
   <context>
     <name>ConstellationFilter</name>
