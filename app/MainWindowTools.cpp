@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 
 #include "NMEAtoKMLDialog.h"
+#include "WNRollOverView.h"
 #include "dialog_hooks.h"
 
 void MainWindow::onNmeaToKml()
@@ -15,3 +16,9 @@ void MainWindow::onUpdateGnssCode() {}
 void MainWindow::onUpdateKorva() {}
 void MainWindow::onRinex() {}
 void MainWindow::onMakeUBF() {}
+
+// The roll-over test has no view id: it opens from the Tools menu, once.
+void MainWindow::onWNRollOver()
+{
+    WNRollOverView::openIn(this, keobinParser);
+}
