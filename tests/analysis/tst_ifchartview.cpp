@@ -6,12 +6,15 @@
 #include "PtyWindowRig.h"
 #include "QCustomPlotWrapper.h"
 #include "keobin_reader.h"
+#include "window_test_support.h"
 
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QSettings>
 #include <QtEndian>
 #include <QtTest>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -90,6 +93,7 @@ private Q_SLOTS:
     void otherChannelsAndSignals();
     void onlyEnlargeNeverShrinks();
     void filtersAreStored();
+    void looksWithIAndQ();
 
 private:
     IFChartView *openView(PtyWindowRig &rig);
@@ -106,6 +110,10 @@ void TestIfChartView::initTestCase()
 
 void TestIfChartView::init()
 {
+    if (PtyWindowRig::looksWanted()) {
+        screenshot_appearance();
+        return;
+    }
     QSettings().clear();
     QSettings().setValue(QStringLiteral("Language"), QStringLiteral("en"));
 }
@@ -280,6 +288,35 @@ void TestIfChartView::filtersAreStored()
     QVERIFY(rig.receive(histFrame(0, 0, 1, {{2, 100}})));
     QVERIFY(rig.receive(histFrame(0, 0, 1, {{2, 300}})));
     QCOMPARE(barHeights(plot(view, "histoI")), (QList<double>{0, 200}));
+}
+
+// A two-bit-ish sample histogram and a spectrum with the signal band above
+// the noise, for I and Q; with ORBALYX_SCREENSHOT_DIR set both tabs are saved
+// to look at.
+void TestIfChartView::looksWithIAndQ()
+{
+    PtyWindowRig rig;
+    IFChartView *view = openView(rig);
+    QVERIFY(view);
+    for (int signal = 0; signal < 2; ++signal) {
+        std::map<int, quint16> bins, mags;
+        for (int v = 0; v < 8; ++v) {
+            const auto count = quint16(12000 * std::exp(-v * v / (signal ? 9.0 : 7.0)));
+            bins[v] = count;
+            bins[256 + v] = quint16(count * 0.97);
+        }
+        for (int i = 0; i < 256; ++i) {
+            const double band = 1.0 / (1 + std::pow((i - 128) / 40.0, 6));
+            mags[i] = quint16(300 + 40 * ((i * 37) % 11) + 9000 * band + (i == 180 ? 30000 : 0));
+        }
+        QVERIFY(rig.receive(histFrame(0, signal, 4092, bins)));
+        QVERIFY(rig.receive(spectrumFrame(0, signal, 1000000, 25000, 0, mags)));
+    }
+    QCOMPARE(plot(view, "spectrumQ")->graph(0)->dataCount(), 256);
+    QCOMPARE(barsOf(plot(view, "histoQ"))->dataCount(), 16);
+    QVERIFY(rig.saveLook(view, QStringLiteral("IFChartView-spectrum"), QSize(760, 700)));
+    view->findChild<QTabWidget *>()->setCurrentIndex(0);
+    QVERIFY(rig.saveLook(view, QStringLiteral("IFChartView-histogram"), QSize(760, 700)));
 }
 
 QTEST_MAIN(TestIfChartView)

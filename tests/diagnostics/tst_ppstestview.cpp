@@ -6,6 +6,7 @@
 #include "QCustomPlotWrapper.h"
 #include "dialog_hooks.h"
 #include "nmea_test_support.h"
+#include "window_test_support.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 
@@ -84,6 +86,7 @@ private Q_SLOTS:
     void copyQuotesRenamedGraphs();
     void savesThePlotAsPng();
     void resetStartsAfresh();
+    void looksWithEightChannels();
 
 private:
     PPSTestView *openView(PtyWindowRig &rig);
@@ -100,6 +103,10 @@ void TestPpsTestView::initTestCase()
 
 void TestPpsTestView::init()
 {
+    if (PtyWindowRig::looksWanted()) {
+        screenshot_appearance();
+        return;
+    }
     QSettings().clear();
     QSettings().setValue(QStringLiteral("Language"), QStringLiteral("en"));
 }
@@ -283,6 +290,28 @@ void TestPpsTestView::resetStartsAfresh()
     QCOMPARE(cell(view, 0, 0), QStringLiteral("1"));
     QCOMPARE(cell(view, 0, 3), QStringLiteral("7.000"));
     QCOMPARE(increaseIn(tooltipOf(view, 0, 0)), QStringLiteral("1"));
+}
+
+// Eight channels of a receiver whose pulses wander by tens of nanoseconds;
+// with ORBALYX_SCREENSHOT_DIR set the view is saved to look at.
+void TestPpsTestView::looksWithEightChannels()
+{
+    PtyWindowRig rig;
+    PPSTestView *view = openView(rig);
+    QVERIFY(view);
+    QByteArray stream;
+    const int records = 300;
+    for (int i = 0; i < records; ++i) {
+        QList<channel_in> channels;
+        for (int k = 0; k < 8; ++k)
+            channels << channel_in{1, 1000 + i + (k == 5 && i > 150 ? 1 : 0),
+                                   10.0 * k + 8.0 * std::sin(i / 20.0 + k) + (i * 7 + k) % 5};
+        stream += ppsSentence(432000 + i, channels);
+    }
+    QVERIFY(rig.receive(stream));
+    QCOMPARE(plotOf(view)->graph(7)->dataCount(), records);
+    QCOMPARE(cell(view, 7, 0), QString::number(records));
+    QVERIFY(rig.saveLook(view, QStringLiteral("PPSTestView"), QSize(760, 620)));
 }
 
 QTEST_MAIN(TestPpsTestView)

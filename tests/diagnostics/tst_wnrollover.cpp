@@ -48,6 +48,7 @@ private Q_SLOTS:
     void testShowsTheAnswer();
     void lateAnswerReplacesTimeout();
     void checkBoxesHideTheirGroups();
+    void looksAfterATest();
 
 private:
     WNRollOverView *openView(PtyWindowRig &rig);
@@ -64,6 +65,10 @@ void TestWnRollOver::initTestCase()
 
 void TestWnRollOver::init()
 {
+    if (PtyWindowRig::looksWanted()) {
+        screenshot_appearance();
+        return;
+    }
     QSettings().clear();
     QSettings().setValue(QStringLiteral("Language"), QStringLiteral("en"));
 }
@@ -72,8 +77,9 @@ WNRollOverView *TestWnRollOver::openView(PtyWindowRig &rig)
 {
     if (!rig.start())
         return nullptr;
-    QAction *entry = window_menu_entry(*rig.window, QStringLiteral("&Tools"),
-                                       QStringLiteral("WN Roll Over Test"));
+    QAction *entry =
+        window_menu_entry(*rig.window, QCoreApplication::translate("MainWindow", "&Tools"),
+                          QCoreApplication::translate("MainWindow", "WN Roll Over Test"));
     if (!entry)
         return nullptr;
     entry->trigger();
@@ -203,6 +209,24 @@ void TestWnRollOver::checkBoxesHideTheirGroups()
     QVERIFY(!view->findChild<QGroupBox *>(QStringLiteral("groupBoxSetup"))->isHidden());
     view->findChild<QCheckBox *>(QStringLiteral("checkBoxTest"))->click();
     QTRY_VERIFY(!group->isHidden());
+}
+
+// Setup and a test answered with the reference; with ORBALYX_SCREENSHOT_DIR
+// set the view is saved to look at.
+void TestWnRollOver::looksAfterATest()
+{
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig);
+    QVERIFY(view);
+    rig.receiver.setResponder([](SimulatedReceiver &receiver, const QByteArray &block) {
+        if (block.contains(pollFrame))
+            receiver.send(navxAnswer(2580));
+    });
+    view->findChild<QPushButton *>(QStringLiteral("pushButtonSetup"))->click();
+    view->findChild<QPushButton *>(QStringLiteral("pushButtonTest"))->click();
+    auto *statusLabel = view->findChild<QLabel *>(QStringLiteral("labelTestStatus"));
+    QTRY_VERIFY_WITH_TIMEOUT(!statusLabel->text().isEmpty(), 5000);
+    QVERIFY(rig.saveLook(view, QStringLiteral("WNRollOverView"), QSize(460, 360)));
 }
 
 QTEST_MAIN(TestWnRollOver)

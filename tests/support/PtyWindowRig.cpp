@@ -2,6 +2,7 @@
 
 #include "window_test_support.h"
 
+#include <QScreen>
 #include <QSerialPort>
 #include <QSettings>
 #include <QTest>
@@ -15,7 +16,8 @@ bool PtyWindowRig::start()
     window = std::make_unique<MainWindow>();
     QObject::connect(window.get(), &ShellWindow::broadcastSerialData, window.get(),
                      [this](const QByteArray &b) { windowGot += b.size(); });
-    QToolButton *port = window_tool_button(*window, QStringLiteral("Select serial port"));
+    QToolButton *port = window_tool_button(
+        *window, QCoreApplication::translate("MainWindow", "Select serial port"));
     if (!port)
         return false;
     port->click();
@@ -31,4 +33,28 @@ bool PtyWindowRig::receive(const QByteArray &bytes)
 {
     receiver.send(bytes);
     return QTest::qWaitFor([&] { return windowGot == receiver.sent().size(); }, 10000);
+}
+
+bool PtyWindowRig::looksWanted()
+{
+    return qEnvironmentVariableIsSet("ORBALYX_SCREENSHOT_DIR");
+}
+
+bool PtyWindowRig::saveLook(QWidget *view, const QString &name, QSize size)
+{
+    const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return true;
+    window->resize(1600, 1000);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return false;
+    view->parentWidget()->move(0, 0);
+    view->parentWidget()->resize(size);
+    QTest::qWait(400);
+    const QString prefix = dir + QStringLiteral("/%1-%2-%3-")
+                                     .arg(qEnvironmentVariable("ORBALYX_THEME", "light"),
+                                          qEnvironmentVariable("ORBALYX_LANGUAGE", "en"), name);
+    return view->grab().save(prefix + QStringLiteral("view.png"))
+           && window->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png"));
 }

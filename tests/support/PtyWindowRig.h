@@ -42,6 +42,16 @@ public:
     // Waits until the receiver has got n bytes from the window in all.
     bool waitForSent(int n) { return receiver.waitForReceived(n); }
 
+    // With ORBALYX_SCREENSHOT_DIR set (scripts/view-screenshots.sh), shows
+    // the window, gives view's sub-window the size asked for, and saves the
+    // view and the screen as "<theme>-<language>-<name>-view.png" and
+    // "...-screen.png" there. Runs the steps only in that case; false when a
+    // save failed.
+    bool saveLook(QWidget *view, const QString &name, QSize size);
+    // Whether the screenshots are asked for; init() then applies their
+    // appearance instead of the tests' plain settings.
+    static bool looksWanted();
+
     PtyPair pty;
     SimulatedReceiver receiver;
     std::unique_ptr<MainWindow> window;
