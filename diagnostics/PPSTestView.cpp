@@ -17,8 +17,8 @@ namespace {
 // separator, a quote or a line break.
 QString csvField(const QString &text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))
-        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;
     QString quoted = text;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -42,8 +42,8 @@ PPSTestView::PPSTestView(QWidget *parent) : QWidget(parent), ui(new Ui::PPSTestV
                 QColor(0xc0, 0x39, 0x2b), QColor(0x5b, 0x6e, 0xe1)};
 
     QCustomPlot *plot = ui->plot;
-    plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables
-                          | QCP::iSelectAxes | QCP::iSelectLegend);
+    plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables |
+                          QCP::iSelectAxes | QCP::iSelectLegend);
     plot->axisRect()->setupFullAxesBox(false);
     plot->addLayer(QStringLiteral("highlight"), plot->layer(QStringLiteral("main")),
                    QCustomPlot::limAbove);
@@ -158,9 +158,8 @@ void PPSTestView::on1PPS(pps record)
         const int32_t before = m_previous.channels[k].count;
         // A count can jump across the whole 32-bit range; the difference is
         // taken wide and kept as the wrapped 32-bit step.
-        c.increase = before == -1
-                         ? 1
-                         : int32_t(uint32_t(uint64_t(int64_t(c.count) - int64_t(before))));
+        c.increase =
+            before == -1 ? 1 : int32_t(uint32_t(uint64_t(int64_t(c.count) - int64_t(before))));
         if (!c.valid)
             continue;
         const double e = c.offset;
@@ -394,10 +393,10 @@ void PPSTestView::selectionChanged()
 {
     QCustomPlot *plot = ui->plot;
     const auto pairUp = [](QCPAxis *a, QCPAxis *b) {
-        if (a->selectedParts().testFlag(QCPAxis::spAxis)
-            || a->selectedParts().testFlag(QCPAxis::spTickLabels)
-            || b->selectedParts().testFlag(QCPAxis::spAxis)
-            || b->selectedParts().testFlag(QCPAxis::spTickLabels)) {
+        if (a->selectedParts().testFlag(QCPAxis::spAxis) ||
+            a->selectedParts().testFlag(QCPAxis::spTickLabels) ||
+            b->selectedParts().testFlag(QCPAxis::spAxis) ||
+            b->selectedParts().testFlag(QCPAxis::spTickLabels)) {
             a->setSelectedParts(QCPAxis::spAxis | QCPAxis::spTickLabels);
             b->setSelectedParts(QCPAxis::spAxis | QCPAxis::spTickLabels);
         }

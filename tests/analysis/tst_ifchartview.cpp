@@ -10,8 +10,8 @@
 
 #include <QDoubleSpinBox>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QSettings>
+#include <QTabWidget>
 #include <QtEndian>
 #include <QtTest>
 #include <cmath>

@@ -36,8 +36,8 @@ QByteArray ppsSentence(qint64 key, const QList<channel_in> &channels)
     QByteArray body = "VQPPS," + QByteArray::number(key) + ",8";
     for (int k = 0; k < 8; ++k) {
         const channel_in c = k < channels.size() ? channels[k] : channel_in{0, 0, 0};
-        body += "," + QByteArray::number(c.valid) + "," + QByteArray::number(c.count) + ","
-                + QByteArray::number(c.offset, 'f', 3) + ",0";
+        body += "," + QByteArray::number(c.valid) + "," + QByteArray::number(c.count) + "," +
+                QByteArray::number(c.offset, 'f', 3) + ",0";
     }
     return nmea_test_sentence(body.constData());
 }

@@ -55,6 +55,6 @@ bool PtyWindowRig::saveLook(QWidget *view, const QString &name, QSize size)
     const QString prefix = dir + QStringLiteral("/%1-%2-%3-")
                                      .arg(qEnvironmentVariable("ORBALYX_THEME", "light"),
                                           qEnvironmentVariable("ORBALYX_LANGUAGE", "en"), name);
-    return view->grab().save(prefix + QStringLiteral("view.png"))
-           && window->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png"));
+    return view->grab().save(prefix + QStringLiteral("view.png")) &&
+           window->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png"));
 }
