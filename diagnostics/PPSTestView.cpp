@@ -219,17 +219,20 @@ void PPSTestView::forgetOldestKey()
         else
             data->remove(key - halfKey, key + halfKey);
     }
-    if (m_keyOrder.empty()) {
-        m_extent = extent{};
-        return;
-    }
-    double lowest = m_extent.keyMax, highest = m_extent.keyMin;
+    bool any = false;
+    double lowest = 0, highest = 0;
     for (int k = 0; k < plot->graphCount(); ++k) {
         const auto data = plot->graph(k)->data();
         if (data->isEmpty())
             continue;
-        lowest = std::min(lowest, data->constBegin()->key);
-        highest = std::max(highest, (data->constEnd() - 1)->key);
+        lowest = any ? std::min(lowest, data->constBegin()->key) : data->constBegin()->key;
+        highest =
+            any ? std::max(highest, (data->constEnd() - 1)->key) : (data->constEnd() - 1)->key;
+        any = true;
+    }
+    if (!any) {
+        m_extent = extent{};
+        return;
     }
     m_extent.keyMin = lowest;
     m_extent.keyMax = highest;
