@@ -74,6 +74,11 @@ IFChartView::~IFChartView()
     delete ui;
 }
 
+QSize IFChartView::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
 void IFChartView::buildCharts(int signal)
 {
     const QColor colour = signal == 0 ? QColor(0xDC322F) : QColor(0x268BD2);

@@ -62,6 +62,8 @@ class IFChartView : public QWidget
 public:
     explicit IFChartView(QWidget *parent = nullptr);
     ~IFChartView() override;
+    // Inside the MDI area the user may shrink it freely.
+    QSize minimumSizeHint() const override;
 
 public Q_SLOTS:
     void onRecvMonHist(mon_hist msg);
