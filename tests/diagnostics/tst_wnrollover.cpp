@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QtEndian>
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void init();
     void toolsEntryOpensOneView();
     void setupSendsReferenceAndSave();
+    void closingDuringSetupWait();
     void testShowsTheAnswer_data();
     void testShowsTheAnswer();
     void lateAnswerReplacesTimeout();
@@ -140,6 +142,21 @@ void TestWnRollOver::setupSendsReferenceAndSave()
     const QByteArray expected = frame + "$PKEO00*11\r\n";
     QVERIFY(rig.waitForSent(expected.size()));
     QCOMPARE(rig.receiver.received(), expected);
+}
+
+// Setup's wait keeps the window live; closing the view in it ends the setup
+// without touching the gone view.
+void TestWnRollOver::closingDuringSetupWait()
+{
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig);
+    QVERIFY(view);
+    QPointer<WNRollOverView> watched(view);
+    QTimer::singleShot(200, view->parentWidget(), &QWidget::close);
+    view->findChild<QPushButton *>(QStringLiteral("pushButtonSetup"))->click();
+    QTRY_VERIFY(!watched);
+    QVERIFY(!rig.find<WNRollOverView>());
+    QVERIFY(rig.waitForSent(54 + 12));
 }
 
 void TestWnRollOver::testShowsTheAnswer_data()
