@@ -161,6 +161,61 @@
     </message>
   </context>
   <context>
+    <name>CfgRfView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>CFG-RF</source>
+      <translation>CFG-RF</translation>
+    </message>
+    <message>
+      <source>CFG-ANA</source>
+      <translation>CFG-ANA</translation>
+    </message>
+    <message>
+      <source>Export</source>
+      <translation>导出</translation>
+    </message>
+    <message>
+      <source>Import</source>
+      <translation>导入</translation>
+    </message>
+    <message>
+      <source>Query</source>
+      <translation>查询</translation>
+    </message>
+    <message>
+      <source>Setup</source>
+      <translation>设置</translation>
+    </message>
+    <message>
+      <source>CFG-RF view</source>
+      <translation>CFG-RF视图</translation>
+    </message>
+    <message>
+      <source>Select CFG File</source>
+      <translation>选择配置文件</translation>
+    </message>
+    <message>
+      <source>Auto Setup When Import</source>
+      <translation>导入时自动设置</translation>
+    </message>
+    <message>
+      <source>Clear History</source>
+      <translation>清除历史记录</translation>
+    </message>
+    <message>
+      <source>Value</source>
+      <translation>值</translation>
+    </message>
+    <message>
+      <source>Attr</source>
+      <translation>属性</translation>
+    </message>
+  </context>
+  <context>
     <name>ChipTdView</name>
     <message>
       <source>Form</source>
@@ -1785,6 +1840,107 @@
     </message>
   </context>
   <context>
+    <name>FlashRamView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Flash</source>
+      <translation>Flash</translation>
+    </message>
+    <message>
+      <source>RAM</source>
+      <translation>RAM</translation>
+    </message>
+    <message>
+      <source>Flash and RAM view</source>
+      <translation>Flash和RAM视图</translation>
+    </message>
+  </context>
+  <context>
+    <name>GnssUpdateDialog</name>
+    <message>
+      <source>Abort</source>
+      <translation>中止</translation>
+    </message>
+    <message>
+      <source>Errors or warnings.</source>
+      <translation>错误或警告。</translation>
+    </message>
+    <message>
+      <source>Update gnss code</source>
+      <translation>更新 GNSS 固件</translation>
+    </message>
+    <message>
+      <source>Retry</source>
+      <translation>重试</translation>
+    </message>
+    <message>
+      <source>Exit</source>
+      <translation>退出</translation>
+    </message>
+  </context>
+  <context>
+    <name>GnssUpdater</name>
+    <message>
+      <source>Reboot device.</source>
+      <translation>重启设备。</translation>
+    </message>
+    <message>
+      <source>Begin update.</source>
+      <translation>开始更新。</translation>
+    </message>
+    <message>
+      <source>Enter update mode</source>
+      <translation>进入更新模式</translation>
+    </message>
+    <message>
+      <source>Update succeed!</source>
+      <translation>更新成功！</translation>
+    </message>
+    <message>
+      <source>Update failed.</source>
+      <translation>更新失败。</translation>
+    </message>
+    <message>
+      <source>Communication timeout.</source>
+      <translation>通信超时。</translation>
+    </message>
+    <message>
+      <source>Resend last message. %1/%2</source>
+      <translation>重发上一条消息。%1/%2</translation>
+    </message>
+    <message>
+      <source>Update baudrate ack error, ack=%1</source>
+      <translation>更新波特率应答错误，ack=%1</translation>
+    </message>
+    <message>
+      <source>Update options ack error, ack=%1</source>
+      <translation>更新选项应答错误，ack=%1</translation>
+    </message>
+    <message>
+      <source>Ubf package ack error, ack=%1</source>
+      <translation>UBF 数据包应答错误，ack=%1</translation>
+    </message>
+    <message>
+      <source>Transfer code data: %1/%2.</source>
+      <translation>传输代码数据：%1/%2。</translation>
+    </message>
+    <message>
+      <source>Waiting for code data check.</source>
+      <translation>等待代码数据校验。</translation>
+    </message>
+    <message>
+      <source>Code data check error, ack=%1</source>
+      <translation>代码数据校验错误，ack=%1</translation>
+    </message>
+    <message>
+      <source>Section done.</source>
+      <translation>本段完成。</translation>
+    </message>
+  </context>
+  <context>
     <name>HexView</name>
     <message>
       <source>Form</source>
@@ -1860,6 +2016,21 @@
     <message>
       <source>IF Chart View</source>
       <translation>中频图视图</translation>
+    </message>
+  </context>
+  <context>
+    <name>KorvaUpdater</name>
+    <message>
+      <source>Select chip: %1.</source>
+      <translation>选择芯片：%1。</translation>
+    </message>
+    <message>
+      <source>Chip select NACK.</source>
+      <translation>芯片选择被拒绝（NACK）。</translation>
+    </message>
+    <message>
+      <source>Reboot failed.</source>
+      <translation>重启失败。</translation>
     </message>
   </context>
   <context>
@@ -2380,6 +2551,75 @@
       <source>WN Roll Over Test</source>
       <translation>周数翻转测试</translation>
     </message>
+    <message>
+      <source>Another firmware update is still running.</source>
+      <translation>另一个固件更新仍在进行。</translation>
+    </message>
+    <message>
+      <source>A firmware update needs the open serial port.</source>
+      <translation>固件更新需要先打开串口。</translation>
+    </message>
+    <message>
+      <source>No firmware update during a replay.</source>
+      <translation>回放期间不能更新固件。</translation>
+    </message>
+    <message>
+      <source>No firmware update while Pause is down.</source>
+      <translation>暂停期间不能更新固件。</translation>
+    </message>
+    <message>
+      <source>Firmware update</source>
+      <translation>固件更新</translation>
+    </message>
+    <message>
+      <source>%1 can not be used for an update.
+%2</source>
+      <translation>%1 不能用于更新。
+%2</translation>
+    </message>
+    <message>
+      <source>The serial port has closed.</source>
+      <translation>串口已关闭。</translation>
+    </message>
+    <message>
+      <source>Update Korva</source>
+      <translation>更新 Korva</translation>
+    </message>
+  </context>
+  <context>
+    <name>MemWidget</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Address(0x):</source>
+      <translation>地址(0x):</translation>
+    </message>
+    <message>
+      <source>00000000</source>
+      <translation>00000000</translation>
+    </message>
+    <message>
+      <source>Size(KB):</source>
+      <translation>大小(KB):</translation>
+    </message>
+    <message>
+      <source>Contents(0x):</source>
+      <translation>内容(0x):</translation>
+    </message>
+    <message>
+      <source>Query</source>
+      <translation>查询</translation>
+    </message>
+    <message>
+      <source>Export</source>
+      <translation>导出</translation>
+    </message>
+    <message>
+      <source>Select save file</source>
+      <translation>选择保存文件</translation>
+    </message>
   </context>
   <context>
     <name>MessageView</name>
@@ -2470,6 +2710,10 @@
     <message>
       <source>Single shot</source>
       <translation>单次输出</translation>
+    </message>
+    <message>
+      <source>Convert from 'WN' and 'Tow', NOT include leap seconds.</source>
+      <translation>由“WN”和“Tow”换算，不含闰秒。</translation>
     </message>
   </context>
   <context>

@@ -3,8 +3,8 @@
 # main window with every view of the factory open and tiled, under Xvfb, in
 # the light and the dark theme and in English and Chinese, and saves the
 # window and each view as PNG files, plus a capture of the whole screen; then
-# the message view and the NTRIP view alone, and the 1PPS, IF chart and
-# roll-over views.
+# the message view, its pages and the NTRIP view alone, and the 1PPS, IF
+# chart and roll-over views.
 # Usage: scripts/view-screenshots.sh [OUTDIR] [RECORDING.nmea]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +14,8 @@ cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_ntri
   tst_ppstestview tst_ifchartview tst_wnrollover \
   >/dev/null
 mkdir -p "$out"
+cmake --build "$top/build" --target tst_messagepages_navsat tst_messagepages_nav2 \
+  tst_messagepages_monaid >/dev/null
 for theme in light dark; do
   for lang in en zh; do
     config=$(mktemp -d)
@@ -32,6 +34,13 @@ for theme in light dark; do
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_ntripview" \
        lookOfARunningStream >/dev/null)
+    # Message pages after the recording: satellite lists, NAV2, MON and AID.
+    for suite in tst_messagepages_navsat tst_messagepages_nav2 tst_messagepages_monaid; do
+      (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+         ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SCREEN_GRAB=1 \
+         xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/$suite" looksFinished \
+         >/dev/null)
+    done
     # The signal-level views fed by the simulated receiver on a pty.
     for look in "tst_ppstestview looksWithEightChannels" "tst_ifchartview looksWithIAndQ" \
       "tst_wnrollover looksAfterATest"; do

@@ -165,8 +165,313 @@ QByteArray InspectionRecording::nextEpoch()
         else if (second % 10 == 5)
             addFrame(out, "ACK-NACK", 0x05, 0x00, ackPayload(0x4E, 0x13));
     }
+    addSatelliteFrames(out);
 
     ++m_epoch;
     m_size += out.size();
     return out;
+}
+
+void InspectionRecording::addSatelliteFrames(QByteArray &out)
+{
+    const int e = m_epoch;
+    const double t = double(e) / m_rate;
+    const quint32 runTime = quint32(1000 + e * (1000 / m_rate));
+    const double tow = 547218.0 + t; // GPS seconds of week 2409: 08:00 UTC on Saturday
+    const quint32 towMs = quint32(std::llround(tow * 1000));
+    const int week = 2409;
+
+    const auto putFloats = [](QByteArray &p, int offset, std::initializer_list<float> values) {
+        for (float v : values) {
+            put<float>(p, offset, v);
+            offset += 4;
+        }
+    };
+
+    // Channel lists of one constellation: used when the C/N0 is 40 or more.
+    const auto info = [&](const sky_sat *sky, int n, int system) {
+        QByteArray p(8 + 12 * n, '\0');
+        put<quint32>(p, 0, runTime);
+        int used = 0;
+        for (int i = 0; i < n; ++i) {
+            const sky_sat &sat = sky[i];
+            const int at = 8 + 12 * i;
+            const bool inUse = sat.cn0 >= 40;
+            used += inUse;
+            putByte(p, at, i);
+            putByte(p, at + 1, sat.prn);
+            putByte(p, at + 2, inUse ? 0x05 : 0x04);
+            putByte(p, at + 3, 0x07);
+            putByte(p, at + 4, sat.cn0 + (e % 3));
+            putByte(p, at + 5, sat.elevation);
+            put<qint16>(p, at + 6, qint16(sat.azimuth));
+            put<float>(p, at + 8, float(0.25 * (i - 2) + 0.01 * (e % 7)));
+        }
+        putByte(p, 4, n);
+        putByte(p, 5, used);
+        putByte(p, 6, system);
+        return p;
+    };
+    addFrame(out, "NAV-GPSINFO", 0x01, 0x20, info(gpsSky, 6, 0));
+    addFrame(out, "NAV-BDSINFO", 0x01, 0x21, info(bdsSky, 3, 1));
+    addFrame(out, "NAV-GLNINFO", 0x01, 0x22, info(glnSky, 2, 2));
+
+    struct system_sky
+    {
+        const sky_sat *sky;
+        int count;
+        int system;
+    };
+    const system_sky skies[] = {{gpsSky, 6, 0}, {bdsSky, 3, 1}, {glnSky, 2, 2}};
+    QByteArray satInfo(12 + 12 * 11, '\0');
+    put<quint32>(satInfo, 0, runTime);
+    int row = 0;
+    for (const system_sky &sys : skies) {
+        int used = 0;
+        for (int i = 0; i < sys.count; ++i, ++row) {
+            const sky_sat &sat = sys.sky[i];
+            const int at = 12 + 12 * row;
+            used += sat.cn0 >= 40;
+            putByte(satInfo, at, row);
+            putByte(satInfo, at + 1, sat.prn);
+            putByte(satInfo, at + 2, sys.system);
+            putByte(satInfo, at + 3, sat.cn0 >= 40 ? 0x0D : 0x0C);
+            putByte(satInfo, at + 4, 0x07);
+            putByte(satInfo, at + 5, sat.cn0);
+            putByte(satInfo, at + 7, sat.elevation);
+            put<qint16>(satInfo, at + 8, qint16(sat.azimuth));
+            put<qint16>(satInfo, at + 10, qint16(5 * (i - 1) - e % 4));
+        }
+        putByte(satInfo, 4 + 2 * sys.system, sys.count);
+        putByte(satInfo, 5 + 2 * sys.system, used);
+    }
+    addFrame(out, "NAV-SATINFO", 0x01, 0x32, satInfo);
+
+    QByteArray dop(28, '\0');
+    put<quint32>(dop, 0, towMs);
+    putFloats(dop, 4, {1.31f, 0.82f, 1.02f, 0.58f, 0.61f, 0.74f});
+    addFrame(out, "NAV2-DOP", 0x11, 0x01, dop);
+
+    // The head that NAV2-SOL and NAV2-PVH share.
+    const auto solutionHead = [&](QByteArray &p) {
+        put<quint32>(p, 0, towMs);
+        putByte(p, 4, 7);
+        putByte(p, 5, 7);
+        putByte(p, 6, 0);
+        putByte(p, 7, 0x0F);
+        const int counts[] = {16, 6, 3, 2, 5, 0, 0, 0};
+        for (int i = 0; i < 8; ++i)
+            putByte(p, 8 + i, counts[i]);
+    };
+    QByteArray sol(80, '\0');
+    solutionHead(sol);
+    put<quint16>(sol, 22, quint16(week));
+    put<quint32>(sol, 24, towMs);
+    put<qint32>(sol, 28, -125);
+    put<double>(sol, 32, -2850123.456 + 0.01 * t);
+    put<double>(sol, 40, 4651234.789);
+    put<double>(sol, 48, 3288345.012);
+    putFloats(sol, 56, {1.5f, 0.12f, -0.34f, 0.05f, 0.1f, 1.31f});
+    addFrame(out, "NAV2-SOL", 0x11, 0x02, sol);
+
+    QByteArray pvh(80, '\0');
+    solutionHead(pvh);
+    put<double>(pvh, 16, baseLon + 0.00001 * t);
+    put<double>(pvh, 24, baseLat + 0.000005 * t);
+    putFloats(pvh, 32,
+              {12.5f, 9.75f, 0.75f, 0.5f, -0.125f, 0.909f, 0.901f,
+               float(std::fmod(56.31 + t, 360.0)), 1.2f, 1.8f, 0.08f, 0.6f});
+    addFrame(out, "NAV2-PVH", 0x11, 0x03, pvh);
+
+    // 40 signals: GPS L1 and L5, BDS B1I and B3I, GLN R1F, GAL E1B and E5A,
+    // QZSS L1, SBAS.
+    struct signal_sky
+    {
+        int gnss;
+        int sig;
+        int svid;
+        int elevation;
+        int azimuth;
+        int cn0;
+    };
+    QList<signal_sky> signalSky;
+    for (const sky_sat &s : gpsSky) {
+        signalSky.append({0, 0, s.prn, s.elevation, s.azimuth, s.cn0});
+        signalSky.append({0, 2, s.prn, s.elevation, s.azimuth, s.cn0 + 3});
+    }
+    for (const sky_sat &s : bdsSky) {
+        signalSky.append({1, s.prn <= 5 ? 10 : 11, s.prn, s.elevation, s.azimuth, s.cn0});
+        signalSky.append({1, s.prn <= 5 ? 12 : 13, s.prn, s.elevation, s.azimuth, s.cn0 + 2});
+        signalSky.append({1, 14, s.prn, s.elevation, s.azimuth, s.cn0 - 1});
+    }
+    for (const sky_sat &s : glnSky)
+        signalSky.append({2, 5, s.prn, s.elevation, s.azimuth, s.cn0});
+    const sky_sat galSky[] = {
+        {4, 58, 60, 44}, {9, 33, 170, 40}, {19, 27, 240, 38}, {21, 66, 330, 46}, {27, 12, 20, 31}};
+    for (const sky_sat &s : galSky) {
+        signalSky.append({3, 7, s.prn, s.elevation, s.azimuth, s.cn0});
+        signalSky.append({3, 8, s.prn, s.elevation, s.azimuth, s.cn0 + 2});
+    }
+    signalSky.append({4, 19, 194, 71, 165, 45});
+    signalSky.append({4, 21, 194, 71, 165, 47});
+    signalSky.append({5, 3, 130, 38, 152, 39});
+    for (int i = 0; signalSky.size() < 40; ++i)
+        signalSky.append({6, 23, 2 + i, 24, 95, 33});
+    QByteArray sat(12 + 12 * 40, '\0');
+    put<quint32>(sat, 0, towMs);
+    int used = 0;
+    for (int i = 0; i < 40; ++i) {
+        const signal_sky &s = signalSky.at(i);
+        const int at = 12 + 12 * i;
+        const bool inUse = s.cn0 >= 38;
+        used += inUse;
+        putByte(sat, at, i);
+        putByte(sat, at + 1, s.svid);
+        putByte(sat, at + 2, s.gnss);
+        putByte(sat, at + 3, inUse ? 0x05 : 0x04);
+        putByte(sat, at + 4, 0x07);
+        putByte(sat, at + 5, s.cn0);
+        putByte(sat, at + 6, s.sig);
+        putByte(sat, at + 7, s.elevation);
+        put<quint16>(sat, at + 8, quint16(s.azimuth));
+        put<qint16>(sat, at + 10, qint16(7 * (i % 5) - 14 + e % 3));
+    }
+    putByte(sat, 4, 40);
+    putByte(sat, 5, used);
+    addFrame(out, "NAV2-SAT", 0x11, 0x04, sat);
+
+    const QDateTime utc = m_start.addMSecs(qint64(e) * 1000 / m_rate);
+    QByteArray timeUtc(24, '\0');
+    put<quint32>(timeUtc, 0, towMs);
+    put<float>(timeUtc, 4, 12.5f);
+    put<qint32>(timeUtc, 8, -230);
+    put<quint16>(timeUtc, 12, quint16(utc.time().msec()));
+    put<quint16>(timeUtc, 14, quint16(utc.date().year()));
+    putByte(timeUtc, 16, utc.date().month());
+    putByte(timeUtc, 17, utc.date().day());
+    putByte(timeUtc, 18, utc.time().hour());
+    putByte(timeUtc, 19, utc.time().minute());
+    putByte(timeUtc, 20, utc.time().second());
+    putByte(timeUtc, 21, 0x37);
+    putByte(timeUtc, 22, 0);
+    putByte(timeUtc, 23, 18);
+    addFrame(out, "NAV2-TIME-UTC", 0x11, 0x05, timeUtc);
+
+    // Records of GPS, BDS and GLN time.
+    QByteArray clk(24 + 24 * 3, '\0');
+    put<quint32>(clk, 0, towMs);
+    put<float>(clk, 4, 0.85f);
+    put<float>(clk, 8, 0.012f);
+    put<float>(clk, 12, 9.5f);
+    putByte(clk, 22, 0);
+    putByte(clk, 23, 3);
+    const int systemIds[] = {0, 1, 2};
+    const int leaps[] = {18, 4, 0};
+    for (int i = 0; i < 3; ++i) {
+        const int at = 24 + 24 * i;
+        put<quint32>(clk, at, towMs - (i == 1 ? 14000 : 0));
+        put<qint32>(clk, at + 4, -310 + 45 * i);
+        put<float>(clk, at + 8, 9.5f + i);
+        put<quint16>(clk, at + 12, quint16(i == 1 ? week - 1356 : week));
+        putByte(clk, at + 14, leaps[i]);
+        putByte(clk, at + 15, 0x07);
+        put<float>(clk, at + 16, float(-0.5 + 2.25 * i));
+        putByte(clk, at + 20, systemIds[i]);
+    }
+    addFrame(out, "NAV2-CLK", 0x11, 0x07, clk);
+
+    QByteArray tp(44, '\0');
+    put<quint32>(tp, 0, towMs);
+    put<float>(tp, 4, 0.85f);
+    put<float>(tp, 8, 0.012f);
+    put<quint32>(tp, 12, quint32(std::fmod(tow, 86400.0)) + 1);
+    put<qint32>(tp, 16, -42);
+    put<quint32>(tp, 20, quint32(week * 7 + 5));
+    put<float>(tp, 24, 9.5f);
+    put<qint16>(tp, 28, qint16(-3 + e % 7));
+    put<float>(tp, 36, -0.5f);
+    putByte(tp, 40, 18);
+    putByte(tp, 41, 0x01);
+    putByte(tp, 42, 0x0F);
+    putByte(tp, 43, 0);
+    addFrame(out, "NAV2-TP", 0x11, 0x08, tp);
+
+    if (e % m_rate != 0)
+        return;
+    const int second = e / m_rate;
+
+    for (int source = 0; source < 3; ++source) {
+        QByteArray svt(24, '\0');
+        put<quint32>(svt, 0, runTime);
+        putByte(svt, 4, 7);
+        putByte(svt, 5, 2);
+        putByte(svt, 6, source == 2 ? 0 : 3);
+        putByte(svt, 7, source == 1 ? 4 : 18);
+        putByte(svt, 8, source);
+        put<quint16>(svt, 10, quint16(source == 1 ? week - 1356 : week));
+        put<quint32>(svt, 12, quint32(tow) - (source == 1 ? 14 : 0));
+        put<double>(svt, 16, tow - (source == 1 ? 14.0 : 0.0));
+        addFrame(out, "NAV-SVT", 0x01, 0x33, svt);
+    }
+
+    QByteArray hw(80, '\0');
+    put<quint32>(hw, 0, 812 + quint32(second % 5));
+    put<quint32>(hw, 4, 790);
+    put<quint32>(hw, 8, 0);
+    putByte(hw, 14, 2);
+    putByte(hw, 15, 0x03);
+    for (int i = 0; i < 8; ++i) {
+        const int at = 16 + 8 * i;
+        put<qint32>(hw, at, i < 2 ? 1575420000 + 1000 * i : 0);
+        putByte(hw, at + 4, i < 2 ? 1 : 0);
+        putByte(hw, at + 5, i);
+        putByte(hw, at + 6, i < 2 ? i + 1 : 0);
+    }
+    addFrame(out, "MON-HW", 0x0A, 0x09, hw);
+
+    QByteArray cwi(132, '\0');
+    putByte(cwi, 0, 1);
+    putByte(cwi, 1, 2);
+    putByte(cwi, 3, 0x0A);
+    const quint32 jamFreqs[] = {1575520000u, 1561198000u};
+    for (int i = 0; i < 2; ++i) {
+        const int at = 4 + 8 * i;
+        put<quint32>(cwi, at, jamFreqs[i]);
+        putByte(cwi, at + 4, i == 0 ? 3 : 0);
+        putByte(cwi, at + 5, i);
+        putByte(cwi, at + 6, i + 1);
+        putByte(cwi, at + 7, 52 - 9 * i);
+    }
+    addFrame(out, "MON-CWI", 0x0A, 0x00, cwi);
+
+    if (second % 10 != 0)
+        return;
+
+    QByteArray ver(64, '\0');
+    ver.replace(0, 14, "KX1210.0.3.412");
+    ver.replace(32, 13, "KX1210-B2-HW3");
+    addFrame(out, "MON-VER", 0x0A, 0x04, ver);
+
+    QByteArray ver1(28, '\0');
+    const int swVersion[] = {3, 0, 4, 12};
+    for (int i = 0; i < 4; ++i)
+        putByte(ver1, i, swVersion[i]);
+    ver1.replace(4, 13, "KX1210-B2-HW3");
+    put<qint32>(ver1, 20, 120104);
+    put<qint32>(ver1, 24, 1603140017);
+    addFrame(out, "MON-VER1", 0x0A, 0x0A, ver1);
+
+    QByteArray ini(56, '\0');
+    put<double>(ini, 0, baseLat);
+    put<double>(ini, 8, baseLon);
+    put<double>(ini, 16, 12.5);
+    put<double>(ini, 24, tow);
+    put<float>(ini, 32, 1.25f);
+    put<float>(ini, 36, 2500.0f); // 50 m
+    put<float>(ini, 40, 0.0004f); // 20 ms
+    put<float>(ini, 44, 0.25f);   // 0.5 m/s
+    put<quint16>(ini, 52, quint16(week));
+    putByte(ini, 54, 0);
+    putByte(ini, 55, 0x0B);
+    addFrame(out, "AID-INI", 0x0B, 0x01, ini);
 }

@@ -51,6 +51,13 @@ private:
                      const QByteArray &body);
     void addFrame(QByteArray &out, const QByteArray &name, int cls, int id,
                   const QByteArray &payload);
+    // After the epoch's other messages: NAV-GPSINFO, NAV-BDSINFO,
+    // NAV-GLNINFO, NAV-SATINFO and the NAV2 messages DOP, SOL, PVH, SAT (40
+    // signals), TIME-UTC, CLK (three systems) and TP every epoch; on the
+    // first epoch of a second NAV-SVT for GPS, BDS and GLN, MON-HW and
+    // MON-CWI; on the first epoch of every tenth second MON-VER, MON-VER1
+    // and AID-INI.
+    void addSatelliteFrames(QByteArray &out);
 
     int m_rate;
     QDateTime m_start;
