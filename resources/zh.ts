@@ -2099,6 +2099,37 @@
     </message>
   </context>
   <context>
+    <name>IFChartView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>Only enlarge the axes.</source>
+      <translation>坐标轴只放大不缩小。</translation>
+    </message>
+    <message>
+      <source>Histogram</source>
+      <translation>直方图</translation>
+    </message>
+    <message>
+      <source>Filter:</source>
+      <translation>滤波:</translation>
+    </message>
+    <message>
+      <source>Value = old * (1.0 - filter) + new * filter</source>
+      <translation>数值 = 旧值 * (1.0 - 滤波) + 新值 * 滤波</translation>
+    </message>
+    <message>
+      <source>Spectrum</source>
+      <translation>频谱</translation>
+    </message>
+    <message>
+      <source>IF Chart View</source>
+      <translation>中频图视图</translation>
+    </message>
+  </context>
+  <context>
     <name>KorvaUpdater</name>
     <message>
       <source>Select chip: %1.</source>
@@ -2661,6 +2692,10 @@
       <source>Update Korva</source>
       <translation>更新 Korva</translation>
     </message>
+    <message>
+      <source>WN Roll Over Test</source>
+      <translation>周数翻转测试</translation>
+    </message>
   </context>
   <context>
     <name>MemWidget</name>
@@ -3108,6 +3143,69 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Remove profiles</source>
       <translation>删除全部配置</translation>
+    </message>
+  </context>
+  <context>
+    <name>PPSTestView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>Plot:</source>
+      <translation>曲线:</translation>
+    </message>
+    <message>
+      <source>Max:</source>
+      <translation>最大:</translation>
+    </message>
+    <message>
+      <source>K</source>
+      <translation>K</translation>
+    </message>
+    <message>
+      <source>Statistics:</source>
+      <translation>统计:</translation>
+    </message>
+    <message>
+      <source>1PPS Test View</source>
+      <translation>1PPS 测试视图</translation>
+    </message>
+    <message>
+      <source>Reset all pps test data.</source>
+      <translation>清除全部 PPS 测试数据。</translation>
+    </message>
+    <message>
+      <source>Auto scale axes.</source>
+      <translation>自动缩放坐标轴。</translation>
+    </message>
+    <message>
+      <source>Count</source>
+      <translation>个数</translation>
+    </message>
+    <message>
+      <source>Min</source>
+      <translation>最小</translation>
+    </message>
+    <message>
+      <source>Max</source>
+      <translation>最大</translation>
+    </message>
+    <message>
+      <source>Avg</source>
+      <translation>平均</translation>
+    </message>
+    <message>
+      <source>Std</source>
+      <translation>标准差</translation>
+    </message>
+    <message>
+      <source>Set plot name</source>
+      <translation>设置曲线名称</translation>
+    </message>
+    <message>
+      <source>New graph name:</source>
+      <translation>新曲线名称:</translation>
     </message>
   </context>
   <context>
@@ -3628,6 +3726,57 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Invalid</source>
       <translation>无效</translation>
+    </message>
+  </context>
+  <context>
+    <name>WNRollOverView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>Setup</source>
+      <translation>设置</translation>
+    </message>
+    <message>
+      <source>Test</source>
+      <translation>测试</translation>
+    </message>
+    <message>
+      <source>1. After SETUP, shutdown at least 1 seconds before TEST.</source>
+      <translation>1. 设置后,请断电至少 1 秒再测试。</translation>
+    </message>
+    <message>
+      <source>&amp;Setup</source>
+      <translation>设置(&amp;S)</translation>
+    </message>
+    <message>
+      <source>S</source>
+      <translation>S</translation>
+    </message>
+    <message>
+      <source>&amp;Test</source>
+      <translation>测试(&amp;T)</translation>
+    </message>
+    <message>
+      <source>T</source>
+      <translation>T</translation>
+    </message>
+    <message>
+      <source>WN Roll Over Test View</source>
+      <translation>周数翻转测试视图</translation>
+    </message>
+    <message>
+      <source>2. Current WNRollOver is %1, need change at %2.</source>
+      <translation>2. 当前周数翻转基准为 %1,需在 %2 更改。</translation>
+    </message>
+    <message>
+      <source>WNRollOver=%1</source>
+      <translation>周数翻转基准=%1</translation>
+    </message>
+    <message>
+      <source>Timeout.</source>
+      <translation>超时。</translation>
     </message>
   </context>
   <context>
