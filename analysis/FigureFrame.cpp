@@ -115,6 +115,15 @@ void FigureFrame::setupPlot(int index)
         axis->setSubTickPen(QPen(text));
         axis->setTickLabelColor(text);
         axis->setLabelColor(text);
+        // The grid a shade off the background: the library's light grey
+        // glares on the dark theme.
+        const auto shade = [&](double f) {
+            return QColor::fromRgbF(window.redF() + (text.redF() - window.redF()) * f,
+                                    window.greenF() + (text.greenF() - window.greenF()) * f,
+                                    window.blueF() + (text.blueF() - window.blueF()) * f);
+        };
+        axis->grid()->setPen(QPen(shade(0.25), 0, Qt::DotLine));
+        axis->grid()->setZeroLinePen(QPen(shade(0.4), 0, Qt::SolidLine));
     }
     plot->legend->setBrush(window);
     plot->legend->setBorderPen(QPen(text));
