@@ -245,17 +245,18 @@ void FigureFrame::scheduleReplot()
 {
     if (m_replotTimer.isActive())
         return;
-    const qint64 since = m_sinceReplot.isValid() ? m_sinceReplot.elapsed() : ReplotIntervalMs;
-    if (since >= ReplotIntervalMs)
+    const qint64 since = m_sinceReplot.isValid() ? m_sinceReplot.elapsed() : m_replotGapMs;
+    if (since >= m_replotGapMs)
         replotNow();
     else
-        m_replotTimer.start(int(ReplotIntervalMs - since));
+        m_replotTimer.start(int(m_replotGapMs - since));
 }
 
 void FigureFrame::replotNow()
 {
     m_replotTimer.stop();
-    m_sinceReplot.start();
+    QElapsedTimer took;
+    took.start();
     for (PlotState &s : m_plots) {
         if (!s.pending)
             continue;
@@ -263,6 +264,8 @@ void FigureFrame::replotNow()
         rescale(s);
         s.plot->replot(QCustomPlot::rpRefreshHint);
     }
+    m_replotGapMs = std::max<qint64>(ReplotIntervalMs, 4 * took.elapsed());
+    m_sinceReplot.start();
 }
 
 // Rescales both axes to all graphs' data and widens the value axis by a

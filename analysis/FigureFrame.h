@@ -35,7 +35,9 @@ public:
     // count every value.
     static constexpr int MaxPointsPerGraph = 864000;
     // Redrawing all points on every figure would cost more the longer a
-    // figure runs, so replots wait for this gap.
+    // figure runs, so replots wait for this gap, and for four times the last
+    // replot's duration when that is longer: drawing a day of points then
+    // takes at most a fifth of the GUI thread.
     static constexpr int ReplotIntervalMs = 100;
 
     explicit FigureFrame(QWidget *parent = nullptr);
@@ -97,6 +99,7 @@ private:
     QSettings m_settings;
     QTimer m_replotTimer;
     QElapsedTimer m_sinceReplot;
+    qint64 m_replotGapMs = ReplotIntervalMs;
 };
 
 #endif // FIGUREFRAME_H

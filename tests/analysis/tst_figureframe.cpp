@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void figuresOutsideOneToFourChangeNothing();
     void resetRestartsThePalette();
     void pointsPerGraphAreBounded();
+    void replotsAreCoalesced();
     void exportExample();
     void exportQuotesNames();
     void exportWithoutGraphs();
@@ -247,6 +249,25 @@ void TestFigureFrame::pointsPerGraphAreBounded()
     QCOMPARE(plot->xAxis->range().lower, 5.0);
     QCOMPARE(plot->xAxis->range().upper, double(cap + 4));
     QCOMPARE(plot->yAxis->range().center(), (double(cap + 4) - 6) / 2);
+}
+
+void TestFigureFrame::replotsAreCoalesced()
+{
+    FigureFrame frame;
+    QCustomPlot *plot = frame.plot(0);
+    QSignalSpy replotted(plot, &QCustomPlot::afterReplot);
+    frame.showFigure(figure(1, "T", 1, {1}));
+    frame.showFigure(figure(1, "T", 2, {3}));
+    frame.showFigure(figure(1, "T", 4, {2}));
+    // The first figure is drawn at once, the later ones wait for the gap.
+    QCOMPARE(replotted.size(), 1);
+    QCOMPARE(plot->xAxis->range().center(), 1.0);
+    QElapsedTimer waited;
+    waited.start();
+    QTRY_COMPARE(plot->xAxis->range(), QCPRange(1, 4));
+    QVERIFY(waited.elapsed() >= FigureFrame::ReplotIntervalMs / 2);
+    QCOMPARE(plot->yAxis->range().center(), 2.0);
+    QVERIFY(qAbs(plot->yAxis->range().size() - 2.2) < 1e-9);
 }
 
 void TestFigureFrame::exportExample()
