@@ -89,10 +89,15 @@ void BM_DayOfFigures(benchmark::State &state)
         QCoreApplication::processEvents();
         QElapsedTimer clock;
         double firstHour = 0, lastHour = 0, replotHour = 0, replotDay = 0;
+        // Thread CPU time beside the wall clock: the hours lie far apart,
+        // and what other processes take of the cores shows only in the latter.
+        double cpuMark = 0, cpuFirst = 0, cpuLast = 0;
         clock.start();
+        cpuMark = bench::thread_cpu_ms();
         for (int i = 0; i < kFiguresPerDay; ++i) {
             if (i == kFiguresPerHour) {
                 firstHour = clock.nsecsElapsed() / 1e9;
+                cpuFirst = bench::thread_cpu_ms() - cpuMark;
                 frame.replotNow(); // axes up to date; the redraw alone is timed
                 replotHour = seconds([&] {
                     for (int k = 0; k < 4; ++k)
@@ -100,11 +105,14 @@ void BM_DayOfFigures(benchmark::State &state)
                 });
                 clock.restart();
             }
-            if (i == kFiguresPerDay - kFiguresPerHour)
+            if (i == kFiguresPerDay - kFiguresPerHour) {
                 clock.restart();
+                cpuMark = bench::thread_cpu_ms();
+            }
             frame.showFigure(makeFigure(i));
         }
         lastHour = clock.nsecsElapsed() / 1e9;
+        cpuLast = bench::thread_cpu_ms() - cpuMark;
         frame.replotNow();
         replotDay = seconds([&] {
             for (int k = 0; k < 4; ++k)
@@ -114,6 +122,7 @@ void BM_DayOfFigures(benchmark::State &state)
         state.counters["us_per_figure_first_hour"] = firstHour / kFiguresPerHour * 1e6;
         state.counters["us_per_figure_last_hour"] = lastHour / kFiguresPerHour * 1e6;
         state.counters["ratio_last_to_first_hour"] = lastHour / firstHour;
+        state.counters["ratio_last_to_first_hour_cpu"] = cpuLast / cpuFirst;
         state.counters["ms_replot_4_plots_after_hour"] = replotHour * 1e3;
         state.counters["ms_replot_4_plots_after_day"] = replotDay * 1e3;
         state.counters["points_per_graph"] = frame.plot(0)->graph(0)->dataCount();
