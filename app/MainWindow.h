@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSerialPort>
 #include <QSettings>
 #include <QString>
@@ -16,6 +17,8 @@
 class QAction;
 class QActionGroup;
 class QButtonGroup;
+class GnssUpdateDialog;
+class GnssUpdater;
 class KeobinParser;
 class NmeaParser;
 class QFile;
@@ -141,6 +144,16 @@ private:
 
     void restoreSettings();
 
+    // Firmware update entries (MainWindowTools.cpp).
+    friend class TestFirmwareUpdate;
+    friend class UpdateWindowRig;
+    void startUpdate(bool module);
+    bool updateMayStart();
+    QString chooseUpdateFile(const QString &key, const QString &caption);
+    bool loadUpdate(GnssUpdater *updater, const QString &fileName);
+    void runUpdate(GnssUpdater *updater, GnssUpdateDialog *dialog);
+    void failUpdateOnClosedPort();
+
     // Replay loop steps.
     void publishReplayChunk(const QByteArray &chunk);
     void waitReplayPace();
@@ -256,6 +269,12 @@ private:
 
     bool closing = false;
     QString tag;
+
+    // Set from an update entry's start until its updater has ended; the
+    // update that runs and the dialog it runs under.
+    bool updateBusy = false;
+    QPointer<GnssUpdater> activeUpdater;
+    QPointer<GnssUpdateDialog> activeUpdateDialog;
 };
 
 #endif

@@ -169,6 +169,7 @@ void MainWindow::closeSerialPort()
 {
     serialPort->close();
     updateNetworkReadLimit();
+    failUpdateOnClosedPort();
 }
 
 void MainWindow::setSerialPortIcon()

@@ -1,4 +1,6 @@
+#include "CfgRfView.h"
 #include "ConfigureView.h"
+#include "FlashRamView.h"
 #include "KeobinParser.h"
 #include "NmeaParser.h"
 #include "ShellWindow.h"
@@ -63,6 +65,27 @@ void connectConfigureView(const view_wiring &w, QWidget *v)
 
 const view_row rows[] = {
     {6, "ConfigureView", make_view<ConfigureView>, connectConfigureView, nullptr},
+    {15, "FlashRamView", make_view<FlashRamView>,
+     [](const view_wiring &w, QWidget *v) {
+         FlashRamView *view = view_as<FlashRamView>(v);
+         QObject::connect(view, &FlashRamView::sendMessage, w.main, &ShellWindow::onSendSerialData);
+         QObject::connect(w.keobin, &KeobinParser::broadcastMonFlash, view,
+                          &FlashRamView::onFlashData);
+         QObject::connect(w.keobin, &KeobinParser::broadcastMonBRam, view,
+                          &FlashRamView::onBRamData);
+     },
+     nullptr},
+    // The register view's answer slots are private: connected by signature.
+    {22, "CfgRfView", make_view<CfgRfView>,
+     [](const view_wiring &w, QWidget *v) {
+         QObject::connect(w.keobin, SIGNAL(broadcastCfgRf(cfg_rf, int)), v,
+                          SLOT(onCfgRf(cfg_rf, int)));
+         QObject::connect(w.keobin, SIGNAL(broadcastCfgAna(cfg_rf, int)), v,
+                          SLOT(onCfgAna(cfg_rf, int)));
+         QObject::connect(v, SIGNAL(sendSerialData(QByteArray)), w.main,
+                          SLOT(onSendSerialData(QByteArray)));
+     },
+     nullptr},
 };
 
 } // namespace

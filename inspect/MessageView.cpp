@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimerEvent>
 #include <QTreeWidget>
@@ -289,6 +290,7 @@ void MessageView::setupPages()
 {
     setupNmeaPages();
     setupNavPages();
+    setupNavSatPages();
     setupNav2Pages();
     setupTimPages();
     setupRxmPages();
@@ -304,6 +306,60 @@ QTableWidgetItem *MessageView::cellItem(QTableWidget *table, int row, int column
         if (QTableWidgetItem *item = table->item(row, column))
             return item;
     return &dummyCell;
+}
+
+void MessageView::emptyRecordRows(QTableWidget *table, int from)
+{
+    const int rows = table->rowCount();
+    const int columns = table->columnCount();
+    for (int r = qMax(from, 0); r < rows; ++r) {
+        QTableWidgetItem *first = table->item(r, 0);
+        if (!first || first->text().isEmpty())
+            break;
+        for (int c = 0; c < columns; ++c)
+            cellItem(table, r, c)->setText(QString());
+    }
+}
+
+void MessageView::widenColumnsToFit(QTableWidget *table, const QStringList &samples, int iconColumn)
+{
+    table->ensurePolished();
+    const QFontMetrics metrics(table->font());
+    QStyle *style = table->style();
+    const int padding = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) +
+                        2 * table->showGrid();
+    const int icon = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, table) + 4;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        int needed = table->horizontalHeader()->sectionSizeHint(c);
+        if (c < samples.size() && !samples.at(c).isEmpty())
+            needed = qMax(needed, metrics.horizontalAdvance(samples.at(c)) + padding +
+                                      (c == iconColumn ? icon : 0));
+        if (needed > table->columnWidth(c))
+            table->setColumnWidth(c, needed);
+    }
+}
+
+void MessageView::fitOneRowTable(QTableWidget *table)
+{
+    table->ensurePolished();
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rowHeight +
+                          2 * table->frameWidth());
+}
+
+void MessageView::setRowTexts(QTableWidget *table, int row, std::initializer_list<QString> texts)
+{
+    int column = 0;
+    for (const QString &text : texts)
+        cellItem(table, row, column++)->setText(text);
+}
+
+void MessageView::setColumnTexts(QTableWidget *table, int column,
+                                 std::initializer_list<QString> texts, int firstRow)
+{
+    int row = firstRow;
+    for (const QString &text : texts)
+        cellItem(table, row++, column)->setText(text);
 }
 
 void MessageView::setPageWriter(int page, std::function<void()> writer)

@@ -16,6 +16,7 @@
 #include "keobin_records.h"
 #include "message_pages.h"
 #include "nmea_sentences.h"
+#include "sv_caches.h"
 
 #include <QBasicTimer>
 #include <QByteArray>
@@ -25,9 +26,11 @@
 #include <QTableWidgetItem>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QMenu;
+class QPainter;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -108,6 +111,20 @@ public:
                     const QStringList &columnLabels, int alignment);
     static QString itemPath(QTreeWidgetItem *item);
     int tableRowHeight() const { return rowHeight; }
+    // A NAV2 time-system id (low 8 bits) as "0x%x(name)"; no name above 4.
+    static QString nav2SystemName(unsigned id);
+    // Widens the columns whose width would clip their header label or the
+    // widest text they take (samples, one per column, may be empty; the icon
+    // column also holds a small icon); never narrows a column.
+    void widenColumnsToFit(QTableWidget *table, const QStringList &samples, int iconColumn = -1);
+    // Fixes a one-row table's height to its column header, the row and the
+    // frame, so the row shows whole in any font and style; a horizontal
+    // scroll bar would cover the row, so it has none.
+    void fitOneRowTable(QTableWidget *table);
+    // Texts along one row from column 0, or down one column from firstRow.
+    void setRowTexts(QTableWidget *table, int row, std::initializer_list<QString> texts);
+    void setColumnTexts(QTableWidget *table, int column, std::initializer_list<QString> texts,
+                        int firstRow = 0);
 
     void markReceived(int page);
     QTreeWidgetItem *findItemByPage(QTreeWidgetItem *item, int page) const;
@@ -167,6 +184,18 @@ public Q_SLOTS:
     void onRxmMeasX(const RxmMeasX &msg);
     void onRxmSvPos(const RxmSvPos &msg);
     void onRxmSensor(const rxm_sensor &msg);
+
+public:
+    // The antenna C/N0 comparison (MessageViewMeasX.cpp): one measurement
+    // stored under its system, satellite and antenna (0, or anything else
+    // for antenna 1), and the expiry of reports more than 2 s old.
+    static void storeMeasX(measx_sates &table, int antenna, uchar cn0, uchar trkStat, uchar gnssid,
+                           uchar svid);
+    static void expireMeasX(measx_sates &table);
+    const measx_sates &measXTable() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public Q_SLOTS:
     // ACK (MessageViewAck.cpp)
     void onAckNAck(const AckNAck &nack);
     void onAckAck(const AckAck &ack);
@@ -209,6 +238,9 @@ private Q_SLOTS:
     void setTurnOn();
     void setTurnOff();
     void on_treeWidget_itemDoubleClicked(QTreeWidgetItem *item, int column);
+    void drawMeasXSates(QPainter *painter, uchar gnssid, int total_width, int total_height);
+    void drawSate(QPainter *painter, uchar gnssid, uchar svid, msate sv0, msate sv1, int barw,
+                  int barh);
 
 private:
     void buildMessageTree();
@@ -229,6 +261,14 @@ private:
     void setupMsgPages();
     void setupMonPages();
     void setupAidPages();
+    // The NAV satellite pages (MessageViewNavSat.cpp).
+    void setupNavSatPages();
+    void setupInfoTables(QTableWidget *header, QTableWidget *channels);
+    void fillInfoTables(QTableWidget *header, QTableWidget *channels, const NavGnssInfo &info);
+    // A record table holds its records from row 0 down, each with a text in
+    // column 0. Empties the rows from row `from` to the last one that a
+    // write had filled.
+    void emptyRecordRows(QTableWidget *table, int from);
 
     void highlightItem(QTreeWidgetItem *item);
     void clearHighlight(QTreeWidgetItem *item);
@@ -251,6 +291,7 @@ private:
     std::unique_ptr<MessagePageState> msgState;
     std::unique_ptr<MessagePageState> monState;
     std::unique_ptr<MessagePageState> aidState;
+    std::unique_ptr<MessagePageState> navSatState;
     MonotonicTimer ackElapsed;
     int rowHeight = 0;
     QSettings settings;

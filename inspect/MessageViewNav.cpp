@@ -64,20 +64,8 @@ void MessageView::onNavClockB(const nav_clockb &)
     markReceived(PageNavClockB);
 }
 
-void MessageView::onNavGpsInfo(const NavGnssInfo &)
-{
-    markReceived(PageNavGpsInfo);
-}
-
-void MessageView::onNavBdsInfo(const NavGnssInfo &)
-{
-    markReceived(PageNavBdsInfo);
-}
-
-void MessageView::onNavGlnInfo(const NavGnssInfo &)
-{
-    markReceived(PageNavGlnInfo);
-}
+// The satellite lists (GPSINFO, BDSINFO, GLNINFO, SATINFO), SVT and SUV are
+// in MessageViewNavSat.cpp.
 
 void MessageView::onNavImuAtt(const nav_imu_att &)
 {
@@ -87,21 +75,6 @@ void MessageView::onNavImuAtt(const nav_imu_att &)
 void MessageView::onNavPt(const nav_pt &)
 {
     markReceived(PageNavPt);
-}
-
-void MessageView::onNavSuv(const nav_suv &)
-{
-    markReceived(PageNavSuv);
-}
-
-void MessageView::onNavSatInfo(const nav_satinfo &)
-{
-    markReceived(PageNavSatInfo);
-}
-
-void MessageView::onNavSvt(const nav_svt &)
-{
-    markReceived(PageNavSvt);
 }
 
 void connectMessageViewNav(const view_wiring &w, MessageView *view)

@@ -2,6 +2,105 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
   <context>
+    <name>AGNSSView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>AGNSS settings</source>
+      <translation>AGNSS 设置</translation>
+    </message>
+    <message>
+      <source>Server:</source>
+      <translation>服务器:</translation>
+    </message>
+    <message>
+      <source>Port:</source>
+      <translation>端口:</translation>
+    </message>
+    <message>
+      <source>Username:</source>
+      <translation>用户名:</translation>
+    </message>
+    <message>
+      <source>Password:</source>
+      <translation>密码:</translation>
+    </message>
+    <message>
+      <source>Datatype:</source>
+      <translation>数据类型:</translation>
+    </message>
+    <message>
+      <source>SVS:</source>
+      <translation>卫星系统:</translation>
+    </message>
+    <message>
+      <source>Latitude:</source>
+      <translation>纬度:</translation>
+    </message>
+    <message>
+      <source>Longitude:</source>
+      <translation>经度:</translation>
+    </message>
+    <message>
+      <source>Days:</source>
+      <translation>天数:</translation>
+    </message>
+    <message>
+      <source>Message:</source>
+      <translation>请求:</translation>
+    </message>
+    <message>
+      <source>Clear</source>
+      <translation>清除</translation>
+    </message>
+    <message>
+      <source>Restore</source>
+      <translation>恢复</translation>
+    </message>
+    <message>
+      <source>SendLTO</source>
+      <translation>发送 LTO</translation>
+    </message>
+    <message>
+      <source>SaveTo:</source>
+      <translation>保存到:</translation>
+    </message>
+    <message>
+      <source>Open Saved</source>
+      <translation>打开保存位置</translation>
+    </message>
+    <message>
+      <source>Auto Send</source>
+      <translation>自动发送</translation>
+    </message>
+    <message>
+      <source>AGNSS</source>
+      <translation>AGNSS</translation>
+    </message>
+    <message>
+      <source>AGNSS View</source>
+      <translation>AGNSS 视图</translation>
+    </message>
+    <message>
+      <source>Clear textbox's contains</source>
+      <translation>清除文本框内容</translation>
+    </message>
+    <message>
+      <source>Restore default AGNSS settings</source>
+      <translation>恢复默认 AGNSS 设置</translation>
+    </message>
+    <message>
+      <source>Download AGNSS data and send to receiver</source>
+      <translation>下载 AGNSS 数据并发送到接收机</translation>
+    </message>
+    <message>
+      <source>Select LTE file</source>
+      <translation>选择 LTE 文件</translation>
+    </message>
+  </context>
+  <context>
     <name>AboutUs</name>
     <message>
       <source>About Orbalyx3...</source>
@@ -158,6 +257,61 @@
     <message>
       <source>Fill with average</source>
       <translation>填入平均值</translation>
+    </message>
+  </context>
+  <context>
+    <name>CfgRfView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>CFG-RF</source>
+      <translation>CFG-RF</translation>
+    </message>
+    <message>
+      <source>CFG-ANA</source>
+      <translation>CFG-ANA</translation>
+    </message>
+    <message>
+      <source>Export</source>
+      <translation>导出</translation>
+    </message>
+    <message>
+      <source>Import</source>
+      <translation>导入</translation>
+    </message>
+    <message>
+      <source>Query</source>
+      <translation>查询</translation>
+    </message>
+    <message>
+      <source>Setup</source>
+      <translation>设置</translation>
+    </message>
+    <message>
+      <source>CFG-RF view</source>
+      <translation>CFG-RF视图</translation>
+    </message>
+    <message>
+      <source>Select CFG File</source>
+      <translation>选择配置文件</translation>
+    </message>
+    <message>
+      <source>Auto Setup When Import</source>
+      <translation>导入时自动设置</translation>
+    </message>
+    <message>
+      <source>Clear History</source>
+      <translation>清除历史记录</translation>
+    </message>
+    <message>
+      <source>Value</source>
+      <translation>值</translation>
+    </message>
+    <message>
+      <source>Attr</source>
+      <translation>属性</translation>
     </message>
   </context>
   <context>
@@ -1616,7 +1770,7 @@
       <translation>错误</translation>
     </message>
     <message>
-      <source>Can&apos;t export to path:</source>
+      <source>Can't export to path:</source>
       <translation>无法导出到路径:</translation>
     </message>
     <message>
@@ -1838,6 +1992,107 @@
     </message>
   </context>
   <context>
+    <name>FlashRamView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Flash</source>
+      <translation>Flash</translation>
+    </message>
+    <message>
+      <source>RAM</source>
+      <translation>RAM</translation>
+    </message>
+    <message>
+      <source>Flash and RAM view</source>
+      <translation>Flash和RAM视图</translation>
+    </message>
+  </context>
+  <context>
+    <name>GnssUpdateDialog</name>
+    <message>
+      <source>Abort</source>
+      <translation>中止</translation>
+    </message>
+    <message>
+      <source>Errors or warnings.</source>
+      <translation>错误或警告。</translation>
+    </message>
+    <message>
+      <source>Update gnss code</source>
+      <translation>更新 GNSS 固件</translation>
+    </message>
+    <message>
+      <source>Retry</source>
+      <translation>重试</translation>
+    </message>
+    <message>
+      <source>Exit</source>
+      <translation>退出</translation>
+    </message>
+  </context>
+  <context>
+    <name>GnssUpdater</name>
+    <message>
+      <source>Reboot device.</source>
+      <translation>重启设备。</translation>
+    </message>
+    <message>
+      <source>Begin update.</source>
+      <translation>开始更新。</translation>
+    </message>
+    <message>
+      <source>Enter update mode</source>
+      <translation>进入更新模式</translation>
+    </message>
+    <message>
+      <source>Update succeed!</source>
+      <translation>更新成功！</translation>
+    </message>
+    <message>
+      <source>Update failed.</source>
+      <translation>更新失败。</translation>
+    </message>
+    <message>
+      <source>Communication timeout.</source>
+      <translation>通信超时。</translation>
+    </message>
+    <message>
+      <source>Resend last message. %1/%2</source>
+      <translation>重发上一条消息。%1/%2</translation>
+    </message>
+    <message>
+      <source>Update baudrate ack error, ack=%1</source>
+      <translation>更新波特率应答错误，ack=%1</translation>
+    </message>
+    <message>
+      <source>Update options ack error, ack=%1</source>
+      <translation>更新选项应答错误，ack=%1</translation>
+    </message>
+    <message>
+      <source>Ubf package ack error, ack=%1</source>
+      <translation>UBF 数据包应答错误，ack=%1</translation>
+    </message>
+    <message>
+      <source>Transfer code data: %1/%2.</source>
+      <translation>传输代码数据：%1/%2。</translation>
+    </message>
+    <message>
+      <source>Waiting for code data check.</source>
+      <translation>等待代码数据校验。</translation>
+    </message>
+    <message>
+      <source>Code data check error, ack=%1</source>
+      <translation>代码数据校验错误，ack=%1</translation>
+    </message>
+    <message>
+      <source>Section done.</source>
+      <translation>本段完成。</translation>
+    </message>
+  </context>
+  <context>
     <name>HexView</name>
     <message>
       <source>Form</source>
@@ -1882,6 +2137,21 @@
     <message>
       <source>Scroll to bottom.</source>
       <translation>滚动到底部.</translation>
+    </message>
+  </context>
+  <context>
+    <name>KorvaUpdater</name>
+    <message>
+      <source>Select chip: %1.</source>
+      <translation>选择芯片：%1。</translation>
+    </message>
+    <message>
+      <source>Chip select NACK.</source>
+      <translation>芯片选择被拒绝（NACK）。</translation>
+    </message>
+    <message>
+      <source>Reboot failed.</source>
+      <translation>重启失败。</translation>
     </message>
   </context>
   <context>
@@ -2398,6 +2668,75 @@
       <source>Recording stopped, can not write %1: %2</source>
       <translation>记录已停止，无法写入 %1：%2</translation>
     </message>
+    <message>
+      <source>Another firmware update is still running.</source>
+      <translation>另一个固件更新仍在进行。</translation>
+    </message>
+    <message>
+      <source>A firmware update needs the open serial port.</source>
+      <translation>固件更新需要先打开串口。</translation>
+    </message>
+    <message>
+      <source>No firmware update during a replay.</source>
+      <translation>回放期间不能更新固件。</translation>
+    </message>
+    <message>
+      <source>No firmware update while Pause is down.</source>
+      <translation>暂停期间不能更新固件。</translation>
+    </message>
+    <message>
+      <source>Firmware update</source>
+      <translation>固件更新</translation>
+    </message>
+    <message>
+      <source>%1 can not be used for an update.
+%2</source>
+      <translation>%1 不能用于更新。
+%2</translation>
+    </message>
+    <message>
+      <source>The serial port has closed.</source>
+      <translation>串口已关闭。</translation>
+    </message>
+    <message>
+      <source>Update Korva</source>
+      <translation>更新 Korva</translation>
+    </message>
+  </context>
+  <context>
+    <name>MemWidget</name>
+    <message>
+      <source>Form</source>
+      <translation>窗口</translation>
+    </message>
+    <message>
+      <source>Address(0x):</source>
+      <translation>地址(0x):</translation>
+    </message>
+    <message>
+      <source>00000000</source>
+      <translation>00000000</translation>
+    </message>
+    <message>
+      <source>Size(KB):</source>
+      <translation>大小(KB):</translation>
+    </message>
+    <message>
+      <source>Contents(0x):</source>
+      <translation>内容(0x):</translation>
+    </message>
+    <message>
+      <source>Query</source>
+      <translation>查询</translation>
+    </message>
+    <message>
+      <source>Export</source>
+      <translation>导出</translation>
+    </message>
+    <message>
+      <source>Select save file</source>
+      <translation>选择保存文件</translation>
+    </message>
   </context>
   <context>
     <name>MessageView</name>
@@ -2488,6 +2827,10 @@
     <message>
       <source>Single shot</source>
       <translation>单次输出</translation>
+    </message>
+    <message>
+      <source>Convert from 'WN' and 'Tow', NOT include leap seconds.</source>
+      <translation>由“WN”和“Tow”换算，不含闰秒。</translation>
     </message>
   </context>
   <context>

@@ -400,6 +400,10 @@ void UpdateReceiverModel::emitBytes(const QByteArray &bytes)
         m_loopOutput += bytes;
         return;
     }
+    if (!m_paced && m_outbox.isEmpty()) {
+        m_port->write(bytes);
+        return;
+    }
     // Ten bit times a byte (8N1), after whatever is still on its way.
     const qint64 now = m_clock.nsecsElapsed() / 1000;
     qint64 start = now;

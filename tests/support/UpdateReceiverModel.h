@@ -77,6 +77,9 @@ public:
     void receive(const QByteArray &bytes);
     QByteArray takeOutput();
 
+    // Unpaced, answers go out at once whatever the rate (benchmarks).
+    void setPaced(bool paced) { m_paced = paced; }
+
     void addFault(Step step, Fault fault, int nth = 1, int times = 1, int ack = 1);
     void clearFaults();
 
@@ -132,6 +135,7 @@ private:
     void setRate(int baudrate);
 
     bool m_module;
+    bool m_paced = true;
     int m_baudrate;
     int m_bootRate;
     bool m_updateMode = false;

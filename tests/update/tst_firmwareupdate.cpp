@@ -1,0 +1,518 @@
+// The receiver's firmware update through the main window's entry, over a
+// pseudo-terminal to the update device model: whole updates, every fault
+// the device can show, the dialog's Abort and Retry, a port that goes away,
+// refused files and the entry's preconditions.
+#include "GnssUpdateDialog.h"
+#include "GnssUpdater.h"
+#include "MainWindow.h"
+#include "appearance.h"
+#include "dialog_hooks.h"
+#include "ubf_fixtures.h"
+#include "ubf_section_table.h"
+#include "update_window_rig.h"
+#include "vqbup.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QToolButton>
+#include <QTranslator>
+
+using Model = UpdateReceiverModel;
+
+namespace {
+
+// A firmware image of six packages and a parameter file of one.
+QByteArray receiverFile()
+{
+    using namespace ubf_fixture;
+    return file(firmware(6000, 0x00010000, 0, 0x01020304, "gnss-fw", 3), "gnss.bin") +
+           file(param(300, 4), "param.bin");
+}
+
+struct FileSections
+{
+    QList<QByteArray> data;
+    QList<int> types;
+};
+
+FileSections sectionsOf(const QByteArray &file)
+{
+    FileSections out;
+    ubf_section_table *table = ubf_section_table::create();
+    if (ubf_section_table::parseGnss(table, file.constData(), file.size()).status == UBF_OK) {
+        for (int i = 0; i < table->count; ++i) {
+            const ubf_section &s = table->sections[i];
+            out.data.append(QByteArray(reinterpret_cast<const char *>(s.data_begin), int(s.size)));
+            out.types.append(s.type);
+        }
+    }
+    ubf_section_table::destroy(table);
+    return out;
+}
+
+const QByteArray rebootFrame("\xDB\x03\x00\x01\x06\x04\xDE", 7);
+
+} // namespace
+
+class TestFirmwareUpdate : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void wholeUpdate_data();
+    void wholeUpdate();
+    void faults_data();
+    void faults();
+    void abortEndsTheUpdate();
+    void retryStartsOver();
+    void droppedPortFailsWithoutNetworkBytes();
+    void refusedFile_data();
+    void refusedFile();
+    void entryNeedsAFreeSerialRoad_data();
+    void entryNeedsAFreeSerialRoad();
+    void dialogInEachState();
+
+private:
+    QTemporaryDir m_work;
+};
+
+void TestFirmwareUpdate::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    QVERIFY(QDir::setCurrent(m_work.path()));
+}
+
+void TestFirmwareUpdate::wholeUpdate_data()
+{
+    QTest::addColumn<int>("portRate");
+    QTest::addColumn<int>("updateRate");
+    QTest::addColumn<int>("rateIndex");
+    QTest::newRow("9600 updates at 115200") << 9600 << 115200 << 5;
+    QTest::newRow("460800 keeps its rate") << 460800 << 460800 << 7;
+}
+
+void TestFirmwareUpdate::wholeUpdate()
+{
+    QFETCH(int, portRate);
+    QFETCH(int, updateRate);
+    QFETCH(int, rateIndex);
+    UpdateWindowRig rig;
+    if (!rig.start(false, portRate))
+        QSKIP("socat is missing");
+    const QByteArray bytes = receiverFile();
+    const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), bytes);
+    const FileSections file = sectionsOf(bytes);
+    QCOMPARE(file.data.size(), 2);
+
+    UpdateRun run;
+    rig.runEntry(false, path, run);
+    QCOMPARE(run.fileCaption, QStringLiteral("Select gnss code file"));
+    QCOMPARE(QSettings().value(QStringLiteral("UbfPath")).toString(), path);
+    QVERIFY(run.dialogRan);
+    QCOMPARE(run.title, QStringLiteral("Update gnss code"));
+    QCOMPARE(run.finished, QList<bool>{true});
+    QCOMPARE(run.button, QStringLiteral("Exit"));
+    QCOMPARE(run.lastSection, QStringLiteral("Update succeed!"));
+    QCOMPARE(run.resends(), 0);
+    QCOMPARE(run.lastError, QString());
+
+    // The device holds both sections as the file has them, in order, each
+    // with a good check.
+    const QList<Model::Section> &got = rig.device().sections();
+    QCOMPARE(got.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(got[i].data, file.data[i]);
+        QCOMPARE(got[i].type, file.types[i]);
+        QCOMPARE(got[i].checkResult, 0);
+    }
+    QCOMPARE(got[1].address, quint32(file.types[1] == 3 ? 0x3E000 : 0));
+
+    QStringList expected{QStringLiteral("$PKEO20*13"), QStringLiteral("baud %1").arg(rateIndex),
+                         QStringLiteral("options %1").arg(file.types[0])};
+    for (int n = 1; n <= 6; ++n)
+        expected << QStringLiteral("package %1/6").arg(n);
+    expected << QStringLiteral("options %1").arg(file.types[1]) << QStringLiteral("package 1/1")
+             << QStringLiteral("reboot");
+    QCOMPARE(update_traffic(rig.device().received()), expected);
+
+    // Every package went at the update rate; the port has its rate back.
+    QCOMPARE(run.ratesAtPackages.size(), 7);
+    for (int rate : run.ratesAtPackages)
+        QCOMPARE(rate, updateRate);
+    QCOMPARE(rig.port()->baudRate(), portRate);
+    QVERIFY(run.statuses.contains(QStringLiteral("Transfer code data: 6/6.")));
+    QCOMPARE(run.statuses.count(QStringLiteral("Section done.")), 2);
+    QCOMPARE(run.progress.last(), 100);
+    // Texts after the start, which the dialog showed before they were recorded.
+    QCOMPARE(run.sectionTexts, (QStringList{QStringLiteral("Section[1/2]: gnss.bin V1.2.3.4."),
+                                            QStringLiteral("Section[2/2]: param.bin V0.0.0.0."),
+                                            QStringLiteral("Update succeed!")}));
+    // Both objects go once the entry has returned.
+    QTRY_COMPARE(rig.updaterCount(), 0);
+    QTRY_VERIFY(rig.window()->findChildren<GnssUpdateDialog *>().isEmpty());
+}
+
+void TestFirmwareUpdate::faults_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("ack");
+    QTest::addColumn<bool>("succeed");
+    QTest::addColumn<int>("resends");
+    QTest::addColumn<QString>("status"); // a status the run must show
+    QTest::addColumn<QString>("error");  // the error line at the end
+
+    const QString none;
+    // Replies lost or broken on the way: one resend, and the image is whole.
+    QTest::newRow("update-mode answer lost")
+        << int(Model::EnterUpdate) << int(Model::Lose) << 1 << 0 << true << 1 << none << none;
+    QTest::newRow("options reply corrupt")
+        << int(Model::Options) << int(Model::Corrupt) << 1 << 0 << true << 1 << none << none;
+    QTest::newRow("package reply lost")
+        << int(Model::Package) << int(Model::Lose) << 2 << 0 << true << 1 << none << none;
+    QTest::newRow("package reply corrupt")
+        << int(Model::Package) << int(Model::Corrupt) << 3 << 0 << true << 1 << none << none;
+    QTest::newRow("last package reply lost")
+        << int(Model::Package) << int(Model::Lose) << 6 << 0 << true << 1 << none << none;
+    QTest::newRow("check result lost")
+        << int(Model::Check) << int(Model::Lose) << 1 << 0 << true << 1 << none << none;
+    // Replies that come twice skip nothing.
+    QTest::newRow("update-mode answer twice")
+        << int(Model::EnterUpdate) << int(Model::Duplicate) << 1 << 0 << true << 0 << none << none;
+    QTest::newRow("baud-rate ack twice")
+        << int(Model::Baudrate) << int(Model::Duplicate) << 1 << 0 << true << 0 << none << none;
+    QTest::newRow("package reply twice")
+        << int(Model::Package) << int(Model::Duplicate) << 2 << 0 << true << 0 << none << none;
+    QTest::newRow("last package reply twice")
+        << int(Model::Package) << int(Model::Duplicate) << 6 << 0 << true << 0 << none << none;
+    QTest::newRow("check result twice")
+        << int(Model::Check) << int(Model::Duplicate) << 1 << 0 << true << 0 << none << none;
+    // Refusals.
+    QTest::newRow("baud rate refused once")
+        << int(Model::Baudrate) << int(Model::Refuse) << 1 << 3 << true << 1
+        << QStringLiteral("Update baudrate ack error, ack=3")
+        << QStringLiteral("CMD=0x01, ACK=0x03.");
+    QTest::newRow("options refused") << int(Model::Options) << int(Model::Refuse) << 1 << 1 << false
+                                     << 0 << QStringLiteral("Update options ack error, ack=1")
+                                     << QStringLiteral("CMD=0x02, ACK=0x01.");
+    QTest::newRow("package ack 1")
+        << int(Model::Package) << int(Model::Refuse) << 3 << 1 << false << 0
+        << QStringLiteral("Ubf package ack error, ack=1") << QStringLiteral("CMD=0x05, ACK=0x01.");
+    QTest::newRow("package ack 2 goes on")
+        << int(Model::Package) << int(Model::Refuse) << 2 << 2 << true << 0
+        << QStringLiteral("Transfer code data: 2/6.") << QStringLiteral("CMD=0x05, ACK=0x02.");
+    QTest::newRow("check error") << int(Model::Check) << int(Model::FailCheck) << 1 << 1 << false
+                                 << 0 << QStringLiteral("Code data check error, ack=1") << none;
+    // A device that stops answering.
+    QTest::newRow("stall") << int(Model::Package) << int(Model::Stall) << 3 << 0 << false << 2
+                           << QStringLiteral("Communication timeout.") << none;
+}
+
+void TestFirmwareUpdate::faults()
+{
+    QFETCH(int, step);
+    QFETCH(int, fault);
+    QFETCH(int, nth);
+    QFETCH(int, ack);
+    QFETCH(bool, succeed);
+    QFETCH(int, resends);
+    QFETCH(QString, status);
+    QFETCH(QString, error);
+    UpdateWindowRig rig;
+    if (!rig.start(false))
+        QSKIP("socat is missing");
+    const QByteArray bytes = receiverFile();
+    const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), bytes);
+    rig.device().addFault(Model::Step(step), Model::Fault(fault), nth, 1, ack);
+    rig.setTimeouts(700, 900);
+
+    UpdateRun run;
+    rig.runEntry(false, path, run);
+    QCOMPARE(run.finished, QList<bool>{succeed});
+    QCOMPARE(run.resends(), resends);
+    if (!status.isEmpty())
+        QVERIFY2(run.statuses.contains(status), qPrintable(run.statuses.join(QLatin1Char('|'))));
+    QCOMPARE(run.lastError, error);
+    const QList<Model::Section> &got = rig.device().sections();
+    const QByteArray received = rig.device().received();
+    if (succeed) {
+        const FileSections file = sectionsOf(bytes);
+        QCOMPARE(run.lastSection, QStringLiteral("Update succeed!"));
+        QCOMPARE(run.button, QStringLiteral("Exit"));
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(got[0].data, file.data[0]);
+        QCOMPARE(got[1].data, file.data[1]);
+        // Each section's options went once, and one baud-rate frame.
+        QCOMPARE(rig.device().seen(Model::Options), 2 + (step == Model::Options ? resends : 0));
+        QCOMPARE(rig.device().seen(Model::Baudrate), 1 + (step == Model::Baudrate ? resends : 0));
+    } else {
+        QCOMPARE(run.lastSection, QStringLiteral("Update failed."));
+        QCOMPARE(run.button, QStringLiteral("Retry"));
+        QVERIFY(received.endsWith(rebootFrame));
+        QCOMPARE(run.statuses.last(), QStringLiteral("Reboot device."));
+    }
+    QCOMPARE(rig.port()->baudRate(), 9600);
+}
+
+void TestFirmwareUpdate::abortEndsTheUpdate()
+{
+    UpdateWindowRig rig;
+    if (!rig.start(false))
+        QSKIP("socat is missing");
+    const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
+    UpdateRun run;
+    bool runningWhenClosed = false;
+    rig.runEntry(false, path, run,
+                 [&](GnssUpdater *updater, GnssUpdateDialog *dialog, UpdateRun &) {
+                     QTRY_VERIFY(rig.device().seen(Model::Package) >= 3);
+                     runningWhenClosed = updater->isRunning();
+                     // Abort closes the dialog; the window ends the update.
+                     rig.button(dialog)->click();
+                     QVERIFY(!dialog->isVisible());
+                 });
+    QVERIFY(runningWhenClosed);
+    QCOMPARE(run.finished, QList<bool>{false});
+    QCOMPARE(run.sectionTexts.last(), QStringLiteral("Update failed."));
+    QVERIFY(rig.device().received().endsWith(rebootFrame));
+    QCOMPARE(rig.port()->baudRate(), 9600);
+    QTRY_COMPARE(rig.updaterCount(), 0);
+}
+
+void TestFirmwareUpdate::retryStartsOver()
+{
+    UpdateWindowRig rig;
+    if (!rig.start(false))
+        QSKIP("socat is missing");
+    const QByteArray bytes = receiverFile();
+    const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), bytes);
+    rig.device().addFault(Model::Package, Model::Refuse, 4, 1, 1);
+    UpdateRun run;
+    rig.runEntry(false, path, run, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &r) {
+        QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
+        QCOMPARE(r.finished, QList<bool>{false});
+        QCOMPARE(rig.button(dialog)->text(), QStringLiteral("Retry"));
+        rig.button(dialog)->click();
+        QVERIFY(dialog->isVisible());
+        // Begun again: its texts are out at once and the error line empty.
+        QCOMPARE(r.sectionTexts.last(), QStringLiteral("Begin update."));
+        QCOMPARE(r.errors.last(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(r.finished.size(), 2, 20000);
+        QTRY_COMPARE(rig.button(dialog)->text(), QStringLiteral("Exit"));
+    });
+    QCOMPARE(run.finished, (QList<bool>{false, true}));
+    QCOMPARE(rig.device().seen(Model::EnterUpdate), 2);
+    // The first run's packages were refused; the second sent both sections
+    // from their start.
+    const QList<Model::Section> &got = rig.device().sections();
+    QCOMPARE(got.size(), 2);
+    const FileSections file = sectionsOf(bytes);
+    QCOMPARE(got[0].data, file.data[0]);
+    QCOMPARE(got[1].data, file.data[1]);
+    QCOMPARE(run.lastError, QString());
+}
+
+void TestFirmwareUpdate::droppedPortFailsWithoutNetworkBytes()
+{
+    UpdateWindowRig rig;
+    if (!rig.start(false))
+        QSKIP("socat is missing");
+    // A network source is connected as well; it must never see a byte.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QByteArray networkBytes;
+    QTcpSocket *peer = nullptr;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        peer = server.nextPendingConnection();
+        connect(peer, &QIODevice::readyRead, this, [&] { networkBytes += peer->readAll(); });
+    });
+    QTcpSocket *socket = rig.window()->networkSocket;
+    socket->connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QTRY_VERIFY(peer && socket->state() == QAbstractSocket::ConnectedState);
+
+    rig.device().addFault(Model::Package, Model::DropLink, 3);
+    QObject::connect(&rig.device(), &Model::linkDropped, &rig.device(),
+                     [&rig] { rig.pty().stop(); });
+    rig.setTimeouts(5000, 10000);
+    const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
+    UpdateRun run;
+    rig.runEntry(false, path, run);
+    QCOMPARE(run.finished, QList<bool>{false});
+    QCOMPARE(run.lastSection, QStringLiteral("Update failed."));
+    QCOMPARE(run.lastStatus, QStringLiteral("The serial port has closed."));
+    QCOMPARE(run.resends(), 0);
+    QVERIFY(!rig.port()->isOpen());
+    QTest::qWait(200);
+    QCOMPARE(networkBytes, QByteArray());
+}
+
+void TestFirmwareUpdate::refusedFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("reason"); // empty: no warning
+    QByteArray badCrc = receiverFile();
+    badCrc[UBF_HEADER_SIZE + 100] = char(badCrc[UBF_HEADER_SIZE + 100] ^ 1);
+    QTest::newRow("image fails its CRC")
+        << badCrc << true << QStringLiteral("Section 1: the image fails its CRC-32.");
+    QTest::newRow("not a UBF file") << QByteArray(600, 'x') << true
+                                    << QStringLiteral("Not a UBF file: no \"VQ\" at its start.");
+    QTest::newRow("no such file") << QByteArray() << false << QString();
+}
+
+void TestFirmwareUpdate::refusedFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, exists);
+    QFETCH(QString, reason);
+    UpdateWindowRig rig;
+    if (!rig.start(false))
+        QSKIP("socat is missing");
+    const QString path = exists ? rig.writeFile(QStringLiteral("bad.ubf"), bytes)
+                                : rig.filePath(QStringLiteral("missing.ubf"));
+    UpdateRun run;
+    rig.runEntry(false, path, run);
+    QVERIFY(!run.dialogRan);
+    if (reason.isEmpty()) {
+        QCOMPARE(run.warnings, 0);
+    } else {
+        QCOMPARE(run.warnings, 1);
+        QVERIFY(run.warningText.contains(QDir::toNativeSeparators(path)));
+        QVERIFY2(run.warningText.contains(reason), qPrintable(run.warningText));
+    }
+    QTRY_COMPARE(rig.updaterCount(), 0);
+    QTest::qWait(100);
+    QCOMPARE(rig.device().received(), QByteArray());
+}
+
+void TestFirmwareUpdate::entryNeedsAFreeSerialRoad_data()
+{
+    QTest::addColumn<QString>("hold");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("port closed") << "port"
+                                 << "A firmware update needs the open serial port.";
+    QTest::newRow("pause down") << "pause"
+                                << "No firmware update while Pause is down.";
+    QTest::newRow("replay open") << "replay"
+                                 << "No firmware update during a replay.";
+    QTest::newRow("update busy") << "busy"
+                                 << "Another firmware update is still running.";
+}
+
+void TestFirmwareUpdate::entryNeedsAFreeSerialRoad()
+{
+    QFETCH(QString, hold);
+    QFETCH(QString, message);
+    UpdateWindowRig rig;
+    if (!rig.start(false))
+        QSKIP("socat is missing");
+    MainWindow *win = rig.window();
+    const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
+    QFile replay(rig.filePath(QStringLiteral("replay.txt")));
+    if (hold == QLatin1String("port")) {
+        win->closeSerialPort();
+    } else if (hold == QLatin1String("pause")) {
+        win->pauseButton->setChecked(true);
+    } else if (hold == QLatin1String("replay")) {
+        QVERIFY(replay.open(QIODevice::WriteOnly));
+        replay.close();
+        win->replayFile->setFileName(replay.fileName());
+        QVERIFY(win->replayFile->open(QIODevice::ReadOnly));
+    } else {
+        win->updateBusy = true;
+    }
+    for (bool module : {false, true}) {
+        // Called as the menu would, whether or not the entry is enabled.
+        bool asked = false;
+        dialog_hooks::setOpenFileHook(
+            [&](QWidget *, const QString &, const QString &, const QString &) {
+                asked = true;
+                return path;
+            });
+        if (module)
+            win->onUpdateKorva();
+        else
+            win->onUpdateGnssCode();
+        dialog_hooks::setOpenFileHook({});
+        QVERIFY(!asked);
+        QCOMPARE(win->statusBar()->currentMessage(), message);
+        QCOMPARE(rig.updaterCount(), 0);
+    }
+    win->updateBusy = false;
+    QTest::qWait(100);
+    QCOMPARE(rig.device().received(), QByteArray());
+}
+
+// The dialog failed, running and succeeded in one update with a Retry.
+// With ORBALYX_SCREENSHOT_DIR set it applies the theme and language that
+// ORBALYX_THEME and ORBALYX_LANGUAGE name and saves each state there
+// (scripts/update-screenshots.sh runs it under Xvfb).
+void TestFirmwareUpdate::dialogInEachState()
+{
+    const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QSettings settings;
+        settings.setValue(QStringLiteral("Theme"), qEnvironmentVariable("ORBALYX_THEME", "light"));
+        settings.setValue(QStringLiteral("Language"),
+                          qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
+        static QTranslator translator;
+        setupAppearance(translator);
+    }
+    const QString prefix = QStringLiteral("%1-%2-GnssUpdateDialog-")
+                               .arg(appTheme.isEmpty() ? QStringLiteral("light") : appTheme,
+                                    qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
+    UpdateWindowRig rig;
+    if (!rig.start(false))
+        QSKIP("socat is missing");
+    rig.window()->show();
+    const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
+    // Refused options first; after Retry the device stops at the fourth
+    // package until the faults are cleared.
+    rig.device().addFault(Model::Options, Model::Refuse, 1, 1, 1);
+    rig.device().addFault(Model::Package, Model::Stall, 4);
+    rig.setTimeouts(1500, 3000);
+    const QRgb blue = qRgb(0x34, 0x98, 0xdb);
+    const auto shoot = [&](GnssUpdateDialog *dialog, const QString &state) {
+        const QImage image = dialog->grab().toImage();
+        if (!dir.isEmpty() && !image.save(QDir(dir).filePath(prefix + state + ".png")))
+            qWarning() << "Cannot save" << state;
+        return image;
+    };
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("GnssUpdateDialog", text);
+    };
+    UpdateRun run;
+    rig.runEntry(false, path, run, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &r) {
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
+        QCOMPARE(rig.button(dialog)->text(), tr("Retry"));
+        shoot(dialog, QStringLiteral("failed"));
+
+        rig.button(dialog)->click();
+        QTRY_VERIFY(rig.device().stalled());
+        QTRY_COMPARE(rig.button(dialog)->text(), tr("Abort"));
+        auto *status = dialog->findChild<QLabel *>(QStringLiteral("labelStatus"));
+        const QImage running = shoot(dialog, QStringLiteral("running"));
+        // Half the bar is drawn under the status text.
+        const QPoint at = status->mapTo(dialog, QPoint(status->width() / 4, status->height() / 2));
+        QCOMPARE(running.pixel(at * running.devicePixelRatio()) | 0xFF000000u, blue);
+
+        rig.device().clearFaults();
+        QVERIFY(UpdateWindowRig::waitForEnd(dialog, r, 2));
+        QCOMPARE(rig.button(dialog)->text(), tr("Exit"));
+        shoot(dialog, QStringLiteral("succeeded"));
+    });
+    QCOMPARE(run.finished, (QList<bool>{false, true}));
+}
+
+QTEST_MAIN(TestFirmwareUpdate)
+#include "tst_firmwareupdate.moc"

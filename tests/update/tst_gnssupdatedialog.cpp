@@ -1,0 +1,202 @@
+// The update progress dialog on its own: the button and icon each state
+// shows at the next tick, Retry, closing, and the bar it paints under the
+// status text.
+#include "GnssUpdateDialog.h"
+#include "ui_GnssUpdateDialog.h"
+
+#include <QLabel>
+#include <QMovie>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimerEvent>
+
+class TestGnssUpdateDialog : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void titleIconAndStartingState();
+    void stateShowsAtNextTick_data();
+    void stateShowsAtNextTick();
+    void retryEmitsOnceAndEmptiesBar();
+    void buttonClosesWhileRunningAndAfterSuccess_data();
+    void buttonClosesWhileRunningAndAfterSuccess();
+    void textsGoToTheirLines();
+    void bar_data();
+    void bar();
+
+private:
+    static void tick(GnssUpdateDialog &dialog)
+    {
+        QTimerEvent event(dialog.timer);
+        QCoreApplication::sendEvent(&dialog, &event);
+    }
+    static Ui::GnssUpdateDialog *ui(GnssUpdateDialog &dialog) { return dialog.ui; }
+    static int progress(GnssUpdateDialog &dialog) { return dialog.progress; }
+};
+
+void TestGnssUpdateDialog::initTestCase()
+{
+    QVERIFY(!QPixmap(QStringLiteral(":/gfx/cross.png")).isNull());
+}
+
+void TestGnssUpdateDialog::titleIconAndStartingState()
+{
+    GnssUpdateDialog dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Update gnss code"));
+    QVERIFY(!dialog.windowIcon().isNull());
+    QCOMPARE(ui(dialog)->pushButtonAbort->text(), QStringLiteral("Abort"));
+    // The still picture until the first tick, then the animation.
+    QVERIFY(!ui(dialog)->labelIcon->pixmap().isNull());
+    QVERIFY(!ui(dialog)->labelIcon->movie());
+    tick(dialog);
+    QVERIFY(ui(dialog)->labelIcon->movie());
+    QCOMPARE(ui(dialog)->labelIcon->movie()->state(), QMovie::Running);
+    QCOMPARE(ui(dialog)->labelError->toolTip(), QStringLiteral("Errors or warnings."));
+}
+
+void TestGnssUpdateDialog::stateShowsAtNextTick_data()
+{
+    QTest::addColumn<bool>("succeed");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("failed") << false << "Retry"
+                            << ":/gfx/cross.png";
+    QTest::newRow("succeeded") << true << "Exit"
+                               << ":/gfx/tick.png";
+}
+
+void TestGnssUpdateDialog::stateShowsAtNextTick()
+{
+    QFETCH(bool, succeed);
+    QFETCH(QString, button);
+    QFETCH(QString, icon);
+    GnssUpdateDialog dialog;
+    tick(dialog);
+    dialog.onUpdateFinished(succeed);
+    QCOMPARE(ui(dialog)->pushButtonAbort->text(), QStringLiteral("Abort"));
+    // A tick of another timer changes nothing.
+    QTimerEvent other(dialog.timer + 1000);
+    QCoreApplication::sendEvent(&dialog, &other);
+    QCOMPARE(ui(dialog)->pushButtonAbort->text(), QStringLiteral("Abort"));
+    tick(dialog);
+    QCOMPARE(ui(dialog)->pushButtonAbort->text(), button);
+    QVERIFY(!ui(dialog)->labelIcon->movie());
+    QCOMPARE(ui(dialog)->labelIcon->pixmap().toImage(), QPixmap(icon).toImage());
+    // The real timer gets there by itself as well.
+    GnssUpdateDialog timed;
+    timed.onUpdateFinished(succeed);
+    QTRY_COMPARE_WITH_TIMEOUT(ui(timed)->pushButtonAbort->text(), button, 1000);
+}
+
+void TestGnssUpdateDialog::retryEmitsOnceAndEmptiesBar()
+{
+    GnssUpdateDialog dialog;
+    QSignalSpy retries(&dialog, &GnssUpdateDialog::retry);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.show();
+    dialog.onProgress(60);
+    dialog.onUpdateFinished(false);
+    // Clicked before the tick: the new state already counts.
+    ui(dialog)->pushButtonAbort->click();
+    QCOMPARE(retries.size(), 1);
+    QCOMPARE(progress(dialog), 0);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(finished.size(), 0);
+    tick(dialog);
+    QCOMPARE(ui(dialog)->pushButtonAbort->text(), QStringLiteral("Abort"));
+    QVERIFY(ui(dialog)->labelIcon->movie());
+    // Running again: the button closes.
+    ui(dialog)->pushButtonAbort->click();
+    QCOMPARE(retries.size(), 1);
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestGnssUpdateDialog::buttonClosesWhileRunningAndAfterSuccess_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::newRow("running") << 0;
+    QTest::newRow("succeeded") << 2;
+}
+
+void TestGnssUpdateDialog::buttonClosesWhileRunningAndAfterSuccess()
+{
+    QFETCH(int, state);
+    GnssUpdateDialog dialog;
+    QSignalSpy retries(&dialog, &GnssUpdateDialog::retry);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.show();
+    if (state == 2)
+        dialog.onUpdateFinished(true);
+    tick(dialog);
+    ui(dialog)->pushButtonAbort->click();
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(retries.size(), 0);
+}
+
+void TestGnssUpdateDialog::textsGoToTheirLines()
+{
+    GnssUpdateDialog dialog;
+    dialog.onSection(QStringLiteral("Section[1/2]: fw 1.2."));
+    dialog.onStatus(QStringLiteral("Transfer code data: 3/7."));
+    dialog.onError(QStringLiteral("CMD=0x05, ACK=0x02."));
+    QCOMPARE(ui(dialog)->labelSection->text(), QStringLiteral("Section[1/2]: fw 1.2."));
+    QCOMPARE(ui(dialog)->labelStatus->text(), QStringLiteral("Transfer code data: 3/7."));
+    QCOMPARE(ui(dialog)->labelError->text(), QStringLiteral("CMD=0x05, ACK=0x02."));
+    // Texts that come faster than the line is redrawn: the last one is
+    // shown, soon after.
+    dialog.onStatus(QStringLiteral("Transfer code data: 4/7."));
+    dialog.onStatus(QStringLiteral("Transfer code data: 5/7."));
+    QTRY_COMPARE_WITH_TIMEOUT(ui(dialog)->labelStatus->text(),
+                              QStringLiteral("Transfer code data: 5/7."), 500);
+}
+
+void TestGnssUpdateDialog::bar_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("barEnd"); // last blue column, -1 for none
+    QTest::newRow("0 %") << 202 << 0 << -1;
+    QTest::newRow("50 % of 202") << 202 << 50 << 100;
+    QTest::newRow("33 % of 202") << 202 << 33 << 66;
+    QTest::newRow("100 % of 202") << 202 << 100 << 200;
+    QTest::newRow("100 % of 51") << 51 << 100 << 49;
+}
+
+void TestGnssUpdateDialog::bar()
+{
+    QFETCH(int, width);
+    QFETCH(int, percent);
+    QFETCH(int, barEnd);
+    GnssUpdateDialog dialog;
+    QLabel *label = ui(dialog)->labelStatus;
+    // The bar alone: no text over it.
+    label->setText(QString());
+    label->setFixedSize(width, 24);
+    dialog.onProgress(percent);
+    const QImage image = label->grab().toImage();
+    QCOMPARE(image.width(), width);
+    const QRgb blue = qRgb(0x34, 0x98, 0xdb);
+    const QRgb outline = label->palette().color(label->foregroundRole()).rgb();
+    const int y = 12;
+    for (int x = 0; x < width; ++x) {
+        const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+        if (x >= 1 && x <= barEnd)
+            QVERIFY2(pixel == blue, qPrintable(QStringLiteral("x = %1").arg(x)));
+        else
+            QVERIFY2(pixel != blue, qPrintable(QStringLiteral("x = %1").arg(x)));
+    }
+    // The outline: the label's foreground colour on columns 0 and w - 2
+    // and rows 0 and h - 2, nothing in the last column.
+    QCOMPARE(image.pixel(0, y) | 0xFF000000u, outline);
+    if (barEnd < width - 2)
+        QCOMPARE(image.pixel(width - 2, y) | 0xFF000000u, outline);
+    QCOMPARE(image.pixel(width / 2, 0) | 0xFF000000u, outline);
+    QCOMPARE(image.pixel(width / 2, 22) | 0xFF000000u, barEnd >= width / 2 ? blue : outline);
+    QVERIFY((image.pixel(width - 1, y) | 0xFF000000u) != outline);
+}
+
+QTEST_MAIN(TestGnssUpdateDialog)
+#include "tst_gnssupdatedialog.moc"

@@ -1,0 +1,71 @@
+#ifndef GNSSUPDATEDIALOG_H
+#define GNSSUPDATEDIALOG_H
+
+#include <QBasicTimer>
+#include <QDialog>
+
+class QMovie;
+
+namespace Ui {
+class GnssUpdateDialog;
+}
+
+// The modal window a firmware update runs under: the section line, the
+// status drawn over a progress bar painted here, the error line, and one
+// button that reads Abort while running, Retry after a failure and Exit
+// after success. It knows nothing of the updater; the main window wires
+// the two together.
+class GnssUpdateDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit GnssUpdateDialog(QWidget *parent = nullptr);
+    ~GnssUpdateDialog() override;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+Q_SIGNALS:
+    void retry();
+
+public Q_SLOTS:
+    void onProgress(int n);
+    void onStatus(QString t);
+    void onSection(QString t);
+    void onError(QString err);
+    void onUpdateFinished(bool succeed);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private Q_SLOTS:
+    void on_pushButtonAbort_clicked();
+
+private:
+    friend class TestGnssUpdateDialog;
+    enum : int
+    {
+        Running = 0,
+        Failed = 1,
+        Succeeded = 2,
+    };
+
+    void paintBar();
+    // The status line changes with every package; it is drawn at most
+    // every redrawMs, the last text and percentage always shown.
+    void showStatusLine();
+
+    Ui::GnssUpdateDialog *ui;
+    QMovie *movie = nullptr;
+    int progress = 0;
+    int state = Running;
+    int timer = 0;
+    // What the last tick showed, so an unchanged state costs nothing.
+    int shownState = -1;
+    QBasicTimer redraw;
+    QString statusText;
+    bool statusChanged = false;
+    bool barChanged = false;
+};
+
+#endif
