@@ -1,6 +1,11 @@
+#include "FigureView.h"
 #include "IFChartView.h"
 #include "KeobinParser.h"
+#include "NmeaParser.h"
 #include "view_row.h"
+
+// Each row makes its view without a parent and connects it by signature,
+// direct on the GUI thread; the connections end with the view.
 
 namespace {
 
@@ -15,6 +20,13 @@ void connectIfChart(const view_wiring &w, QWidget *v)
 
 const view_row rows[] = {
     {18, "IFChartView", make_view<IFChartView>, connectIfChart, nullptr},
+    // The receiver's figures: parsed PLOT sentences in, nothing out.
+    {20, "FigureView", make_view<FigureView>,
+     [](const view_wiring &w, QWidget *v) {
+         QObject::connect(w.nmea, &NmeaParser::broadcastFigure, view_as<FigureView>(v),
+                          &FigureView::onFigure);
+     },
+     nullptr},
 };
 
 } // namespace

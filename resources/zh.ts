@@ -1768,6 +1768,59 @@
     </message>
   </context>
   <context>
+    <name>FigureFrame</name>
+    <message>
+      <source>Export</source>
+      <translation>导出</translation>
+    </message>
+    <message>
+      <source>Export Plot</source>
+      <translation>导出绘图</translation>
+    </message>
+    <message>
+      <source>Error</source>
+      <translation>错误</translation>
+    </message>
+    <message>
+      <source>Can't export to path:</source>
+      <translation>无法导出到路径:</translation>
+    </message>
+    <message>
+      <source>Exporting...</source>
+      <translation>正在导出...</translation>
+    </message>
+  </context>
+  <context>
+    <name>FigureOptDlg</name>
+    <message>
+      <source>FigureView Options</source>
+      <translation>图形视图选项</translation>
+    </message>
+    <message>
+      <source>Show/Hide</source>
+      <translation>显示/隐藏</translation>
+    </message>
+    <message>
+      <source>Plot Legend</source>
+      <translation>绘图图例</translation>
+    </message>
+  </context>
+  <context>
+    <name>FigureView</name>
+    <message>
+      <source>Show/Hide statistics panel.</source>
+      <translation>显示/隐藏统计面板。</translation>
+    </message>
+    <message>
+      <source>Figure View</source>
+      <translation>图形视图</translation>
+    </message>
+    <message>
+      <source>Figure Settings</source>
+      <translation>图形设置</translation>
+    </message>
+  </context>
+  <context>
     <name>FixView</name>
     <message>
       <source>GNSS detail</source>
@@ -3703,6 +3756,21 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Tag:</source>
       <translation>标签:</translation>
+    </message>
+  </context>
+  <context>
+    <name>StatisticsPanel</name>
+    <message>
+      <source>Source:</source>
+      <translation>数据源:</translation>
+    </message>
+    <message>
+      <source>Reset</source>
+      <translation>重置</translation>
+    </message>
+    <message>
+      <source>Re Calculate</source>
+      <translation>重新计算</translation>
     </message>
   </context>
   <context>
