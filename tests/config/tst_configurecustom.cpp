@@ -2,13 +2,16 @@
 // builds in both modes, the preview, the history and its menu, the export and
 // Copy as C code.
 #include "ConfigureView.h"
+#include "appearance.h"
 #include "config_test_support.h"
 #include "dialog_hooks.h"
 #include "view_test_support.h"
+#include "window_test_support.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +62,7 @@ private Q_SLOTS:
     void copyAsCCode_data();
     void copyAsCCode();
     void copiedTextCompilesToTheSameBytes();
+    void looksFinished();
 
 private:
     template <class T> T *w(const char *name) const
@@ -76,13 +80,15 @@ private:
 
 void TestConfigureCustom::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    // English unless a screenshot run asks for another language.
+    screenshot_appearance({});
 }
 
 void TestConfigureCustom::init()
 {
+    const QVariant language = QSettings().value(QStringLiteral("Language"));
     QSettings().clear();
+    QSettings().setValue(QStringLiteral("Language"), language);
     m_sent.clear();
     m_view = std::make_unique<ConfigureView>();
     connect(m_view.get(), &ConfigureView::sendMessage, this,
@@ -451,6 +457,39 @@ void TestConfigureCustom::copiedTextCompilesToTheSameBytes()
     run.start(dir.filePath("copy"), {});
     QVERIFY(run.waitForFinished(10000));
     QCOMPARE(run.readAllStandardOutput(), sent);
+}
+
+// The page with a framed message, its preview and the history menu open;
+// saved under ORBALYX_SCREENSHOT_DIR when that is set.
+void TestConfigureCustom::looksFinished()
+{
+    m_view->resize(900, 560);
+    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    compose(false, true, "PKEO06,0");
+    pressSend();
+    compose(true, true, "06 01 F0 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    pressSend();
+    compose(true, true, "06 04");
+    auto *preview = w<QPlainTextEdit>("plainTextEditPreview");
+    QVERIFY(preview->isVisible());
+    const QString shown = preview->toPlainText();
+    QVERIFY(preview->fontMetrics().horizontalAdvance(shown) < preview->viewport()->width());
+
+    QMenu *menu = historyMenu();
+    auto *button = w<QPushButton>("pushButtonHistory");
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->actions().size(), 4);
+    // The longest entry shows whole.
+    QVERIFY(menu->width() > menu->fontMetrics().horizontalAdvance(menu->actions().at(1)->text()));
+    const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
+    if (!dir.isEmpty()) {
+        const QString prefix = QStringLiteral("%1-%2-ConfigureView-26-")
+                                   .arg(appTheme, QSettings().value("Language").toString());
+        m_view->grab().save(QDir(dir).filePath(prefix + "customPage.png"));
+        menu->grab().save(QDir(dir).filePath(prefix + "historyMenu.png"));
+    }
+    menu->hide();
 }
 
 QTEST_MAIN(TestConfigureCustom)

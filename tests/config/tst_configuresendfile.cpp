@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "PtyPair.h"
 #include "SimulatedReceiver.h"
+#include "appearance.h"
 #include "config_test_support.h"
 #include "dialog_hooks.h"
 #include "nmea_reader.h"
@@ -16,6 +17,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void viewGoingAwayEndsTheSending();
     void dropsFillThePath();
     void pacingModeShowsItsControl();
+    void looksFinished();
 
 private:
     template <class T> T *w(const char *name) const { return view_test_child<T>(m_view, name); }
@@ -74,15 +77,19 @@ private:
 
 void TestConfigureSendFile::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
-    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    // English unless a screenshot run asks for another language.
+    screenshot_appearance({});
     nmea_set_checksum_check(true);
     QCOMPARE(FileReceiverModel::ackSentence(), QByteArray("$SNDFILE,A*32\r\n"));
 }
 
 void TestConfigureSendFile::init()
 {
+    const QString language = QSettings().value(QStringLiteral("Language")).toString();
+    const QString theme = QSettings().value(QStringLiteral("Theme")).toString();
     QSettings().clear();
+    QSettings().setValue(QStringLiteral("Language"), language);
+    QSettings().setValue(QStringLiteral("Theme"), theme);
     m_pty = std::make_unique<PtyPair>();
     QVERIFY(m_pty->start());
     m_receiver = std::make_unique<SimulatedReceiver>();
@@ -94,7 +101,8 @@ void TestConfigureSendFile::init()
     m_main->resize(1400, 900);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    window_tool_button(*m_main, QStringLiteral("Select serial port"))->click();
+    window_tool_button(*m_main, QCoreApplication::translate("MainWindow", "Select serial port"))
+        ->click();
     QVERIFY(m_main->serialPortObject()->isOpen());
 
     m_main->findChild<QButtonGroup *>()->button(6)->click();
@@ -389,6 +397,32 @@ void TestConfigureSendFile::pacingModeShowsItsControl()
     QVERIFY(view_test_child<QLabel>(&again, "labelAckCmdText")->isVisibleTo(againPage));
     QCOMPARE(view_test_child<QLineEdit>(&again, "lineEditSendFile")->text(),
              QStringLiteral("/tmp/picked.bin"));
+}
+
+// The page mid-file in Ack mode with the XOR option on; saved under
+// ORBALYX_SCREENSHOT_DIR when that is set.
+void TestConfigureSendFile::looksFinished()
+{
+    setUpPage(writeFile(1000), 256, true, 1, 0);
+    QImage shot;
+    connect(m_device.get(), &FileReceiverModel::packageReceived, this, [&](int index) {
+        if (index != 1)
+            return;
+        m_device->setAnswer(FileReceiverModel::Answer::None);
+        QTimer::singleShot(100, this, [&] {
+            shot = m_view->grab().toImage();
+            pressSend();
+        });
+    });
+    pressSend();
+    QVERIFY(!shot.isNull());
+    QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 51);
+    QVERIFY(w<QLabel>("labelAckCmdText")->isVisible());
+    QVERIFY(!w<QSpinBox>("spinBoxInterval")->isVisible());
+    const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
+    if (!dir.isEmpty())
+        shot.save(QDir(dir).filePath(QStringLiteral("%1-%2-ConfigureView-27-pageSendFile.png")
+                                         .arg(appTheme, QSettings().value("Language").toString())));
 }
 
 QTEST_MAIN(TestConfigureSendFile)
