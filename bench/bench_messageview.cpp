@@ -8,6 +8,15 @@
 //   at least 0.9). "ratio_connected" takes as reference the parsers with
 //   the same signals connected to a slot that does nothing: what is left is
 //   the view's own work.
+//   The stream carries, per epoch, the recording's RXM-MEASX pair (both
+//   antennas) and once a second a burst of 32 GPS ephemerides; the view is
+//   not shown, so its pages keep their copies and caches unwritten.
+// - BM_EphemerisPageWrite: one write of the GPS ephemeris page on screen
+//   with all 64 columns filled and every cell changed. "ratio" = write time
+//   / the 100 ms between refreshes (aim at most 0.03).
+// - BM_MeasXPaint: one paint of both comparison widgets (1400 x 380 pixels
+//   each) with 64 GPS and 64 BDS groups. "ratio" = paint time / 100 ms (aim
+//   at most 0.02).
 // - BM_OpenMessageView: making the view (form, tree, 71 pages, 72 tables and
 //   their cells) against making the same 72 tables with the same rows,
 //   columns and cells by bare QTableWidget calls. "ratio" = view time /
@@ -27,9 +36,12 @@
 #include <QMetaMethod>
 #include <QTableWidget>
 #include <QTimerEvent>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -82,6 +94,10 @@ const Stream &stream()
         InspectionRecording recording(Rate);
         for (int e = 0; e < Epochs; ++e) {
             out.bytes += recording.nextEpoch();
+            if (e % Rate == 0)
+                for (int sv = 1; sv <= 32; ++sv)
+                    out.bytes += keobin_make_frame(
+                        0x08, 0x07, InspectionRecording::gpsEphPayload(sv, e / Rate));
             out.epochEnds.push_back(out.bytes.size());
         }
         return out;
@@ -168,6 +184,99 @@ void BM_RoadWithMessageView(benchmark::State &state)
     state.counters["ticks"] = ticks;
 }
 BENCHMARK(BM_RoadWithMessageView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Records made from payload bytes, as the parser makes them.
+template <typename R> R recordOf(const QByteArray &payload)
+{
+    R r{};
+    std::memcpy(&r, payload.constData(), std::min(sizeof r, size_t(payload.size())));
+    return r;
+}
+
+void showPage(MessageView &view, const QString &message)
+{
+    auto *tree = view.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    const auto items = tree->findItems(message, Qt::MatchExactly | Qt::MatchRecursive);
+    for (QTreeWidgetItem *item : items)
+        if (item->parent() && item->parent()->text(0) == QLatin1String("MSG"))
+            tree->setCurrentItem(item);
+        else if (item->parent() && item->parent()->text(0) == QLatin1String("RXM"))
+            tree->setCurrentItem(item);
+}
+
+void BM_EphemerisPageWrite(benchmark::State &state)
+{
+    MessageView view;
+    view.resize(1400, 900);
+    view.show();
+    showPage(view, QStringLiteral("GPSEPH"));
+    // Two sets of 64 ephemerides whose every field differs.
+    std::vector<MsgGpsEph> sets[2];
+    for (int s = 0; s < 2; ++s)
+        for (int sv = 1; sv <= 64; ++sv) {
+            QByteArray p = InspectionRecording::gpsEphPayload(sv, 0);
+            for (int i = 4; i < 68; ++i)
+                p[i] = char(p[i] + s);
+            sets[s].push_back(recordOf<MsgGpsEph>(p));
+        }
+    double writeSeconds = 0;
+    int n = 0;
+    for (auto _ : state) {
+        for (const MsgGpsEph &e : sets[n % 2])
+            view.onMsgGpsEph(e);
+        const auto t0 = std::chrono::steady_clock::now();
+        view.refreshPage();
+        writeSeconds += secondsOf(t0);
+        ++n;
+        QCoreApplication::processEvents();
+    }
+    const QTableWidget *table = view.pageWidgets().tableWidgetMsgGpsEph;
+    if (table->item(25, 63)->text() != QLatin1String("64"))
+        state.SkipWithError("the page was not written");
+    state.counters["write_ms"] = writeSeconds / n * 1e3;
+    state.counters["ratio"] = writeSeconds / n / 0.1;
+}
+BENCHMARK(BM_EphemerisPageWrite)->Unit(benchmark::kMillisecond);
+
+void BM_MeasXPaint(benchmark::State &state)
+{
+    MessageView view;
+    showPage(view, QStringLiteral("MEASX"));
+    // 64 GPS and 64 BDS satellites on both antennas, 32 to a message.
+    for (int antenna = 0; antenna < 2; ++antenna)
+        for (int system = 0; system < 2; ++system)
+            for (int half = 0; half < 2; ++half) {
+                QByteArray p(16 + 32 * 32, '\0');
+                p[11] = 32;
+                p[14] = char(antenna);
+                for (int k = 0; k < 32; ++k) {
+                    const int at = 16 + 32 * k;
+                    p[at + 20] = char(system);
+                    p[at + 21] = char(1 + half * 32 + k);
+                    p[at + 26] = char(30 + (k * 7 + antenna * 3) % 25);
+                    p[at + 30] = char(k % 3 ? 0x0F : 0x07);
+                }
+                view.onRxmMeasX(recordOf<RxmMeasX>(p));
+            }
+    QWidget *widgets[] = {view.pageWidgets().widgetMeasXGps, view.pageWidgets().widgetMeasXBds};
+    QImage image(1400, 380, QImage::Format_ARGB32_Premultiplied);
+    for (QWidget *w : widgets)
+        w->resize(image.size());
+    double paintSeconds = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (QWidget *w : widgets)
+            w->render(&image);
+        paintSeconds += secondsOf(t0);
+        ++n;
+    }
+    if (measx_summarize(view.measXTable(), 1).shown != 64)
+        state.SkipWithError("the comparison does not hold 64 BDS satellites");
+    state.counters["paint_ms"] = paintSeconds / n * 1e3;
+    state.counters["ratio"] = paintSeconds / n / 0.1;
+}
+BENCHMARK(BM_MeasXPaint)->Unit(benchmark::kMillisecond);
 
 struct TableShape
 {

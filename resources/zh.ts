@@ -2,6 +2,105 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
   <context>
+    <name>AGNSSView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>AGNSS settings</source>
+      <translation>AGNSS 设置</translation>
+    </message>
+    <message>
+      <source>Server:</source>
+      <translation>服务器:</translation>
+    </message>
+    <message>
+      <source>Port:</source>
+      <translation>端口:</translation>
+    </message>
+    <message>
+      <source>Username:</source>
+      <translation>用户名:</translation>
+    </message>
+    <message>
+      <source>Password:</source>
+      <translation>密码:</translation>
+    </message>
+    <message>
+      <source>Datatype:</source>
+      <translation>数据类型:</translation>
+    </message>
+    <message>
+      <source>SVS:</source>
+      <translation>卫星系统:</translation>
+    </message>
+    <message>
+      <source>Latitude:</source>
+      <translation>纬度:</translation>
+    </message>
+    <message>
+      <source>Longitude:</source>
+      <translation>经度:</translation>
+    </message>
+    <message>
+      <source>Days:</source>
+      <translation>天数:</translation>
+    </message>
+    <message>
+      <source>Message:</source>
+      <translation>请求:</translation>
+    </message>
+    <message>
+      <source>Clear</source>
+      <translation>清除</translation>
+    </message>
+    <message>
+      <source>Restore</source>
+      <translation>恢复</translation>
+    </message>
+    <message>
+      <source>SendLTO</source>
+      <translation>发送 LTO</translation>
+    </message>
+    <message>
+      <source>SaveTo:</source>
+      <translation>保存到:</translation>
+    </message>
+    <message>
+      <source>Open Saved</source>
+      <translation>打开保存位置</translation>
+    </message>
+    <message>
+      <source>Auto Send</source>
+      <translation>自动发送</translation>
+    </message>
+    <message>
+      <source>AGNSS</source>
+      <translation>AGNSS</translation>
+    </message>
+    <message>
+      <source>AGNSS View</source>
+      <translation>AGNSS 视图</translation>
+    </message>
+    <message>
+      <source>Clear textbox's contains</source>
+      <translation>清除文本框内容</translation>
+    </message>
+    <message>
+      <source>Restore default AGNSS settings</source>
+      <translation>恢复默认 AGNSS 设置</translation>
+    </message>
+    <message>
+      <source>Download AGNSS data and send to receiver</source>
+      <translation>下载 AGNSS 数据并发送到接收机</translation>
+    </message>
+    <message>
+      <source>Select LTE file</source>
+      <translation>选择 LTE 文件</translation>
+    </message>
+  </context>
+  <context>
     <name>AboutUs</name>
     <message>
       <source>About Orbalyx3...</source>

@@ -167,9 +167,262 @@ QByteArray InspectionRecording::nextEpoch()
     }
     addSatelliteFrames(out);
 
+    addRawAndNavigationData(out, e);
+
     ++m_epoch;
     m_size += out.size();
     return out;
+}
+
+// ------------------------------------------- raw measurements, navigation data
+
+QList<InspectionRecording::RawSat> InspectionRecording::rawSats()
+{
+    return {
+        {0, 2, {47, 44}, 0x0F},  {0, 5, {40, 44}, 0x0F},  {0, 11, {45, 45}, 0x0F},
+        {0, 12, {42, 43}, 0x07}, {0, 20, {44, 0}, 0x0F},  {0, 24, {48, 41}, 0x0F},
+        {1, 3, {41, 46}, 0x0F},  {1, 6, {44, 44}, 0x0F},  {1, 14, {0, 35}, 0x0F},
+        {2, 1, {40, 38}, 0x0F},  {2, 10, {34, 36}, 0x07},
+    };
+}
+
+QByteArray InspectionRecording::measXPayload(int epoch, int antenna)
+{
+    QList<RawSat> sats;
+    for (const RawSat &s : rawSats())
+        if (s.cn0[antenna] > 0)
+            sats.append(s);
+    QByteArray p(16 + 32 * int(sats.size()), '\0');
+    put<double>(p, 0, 115200.0 + epoch * 0.1); // RcvTime
+    put<qint16>(p, 8, 2410);                   // WN
+    putByte(p, 10, 18);                        // LeapS
+    putByte(p, 11, int(sats.size()));          // NumMeas
+    putByte(p, 12, 1);                         // RecStat
+    putByte(p, 14, antenna);
+    for (int k = 0; k < sats.size(); ++k) {
+        const RawSat &s = sats.at(k);
+        const int at = 16 + 32 * k;
+        const double range = 2.1e7 + 1.0e5 * s.svid + 75.0 * epoch;
+        put<double>(p, at, range);                             // PrMes
+        put<double>(p, at + 8, range / 0.19 + 0.25 * antenna); // CpMes
+        put<float>(p, at + 16, float(-400.0 + 35.5 * s.svid)); // DoMes
+        putByte(p, at + 20, s.gnssid);
+        putByte(p, at + 21, s.svid);
+        putByte(p, at + 23, s.gnssid == 2 ? 7 : 0);      // Freqid
+        put<quint16>(p, at + 24, quint16(1000 + epoch)); // Locktime
+        putByte(p, at + 26, s.cn0[antenna] + (epoch % 3 == 2 ? 1 : 0));
+        putByte(p, at + 30, s.trkStat);
+    }
+    return p;
+}
+
+QByteArray InspectionRecording::svPosPayload(int epoch)
+{
+    const QList<RawSat> sats = rawSats();
+    QByteArray p(16 + 48 * int(sats.size()), '\0');
+    put<double>(p, 0, 115200.0 + epoch * 0.1);
+    put<qint16>(p, 8, 2410);
+    putByte(p, 10, int(sats.size()));
+    for (int k = 0; k < sats.size(); ++k) {
+        const RawSat &s = sats.at(k);
+        const int at = 16 + 48 * k;
+        put<double>(p, at, -1.2e7 + 1.0e6 * s.svid);      // X
+        put<double>(p, at + 8, 1.5e7 - 5.0e5 * s.svid);   // Y
+        put<double>(p, at + 16, 2.1e7 + 1.25e5 * s.svid); // Z
+        put<float>(p, at + 24, 1.5e-4f * s.svid);         // Svdt
+        put<float>(p, at + 28, -2.5e-9f);                 // Svdf
+        put<float>(p, at + 32, 2.375f + 0.125f * k);      // TropDelay
+        put<float>(p, at + 36, 4.5f - 0.25f * k);         // IonoDelay
+        putByte(p, at + 40, s.svid);
+        putByte(p, at + 41, s.gnssid == 2 ? 7 : 0);
+        putByte(p, at + 42, s.gnssid);
+    }
+    return p;
+}
+
+QByteArray InspectionRecording::sensorPayload(int epoch)
+{
+    const int samples = 4;
+    QByteArray p(16 + 16 * samples, '\0');
+    put<double>(p, 0, 115200.0 + epoch * 0.1);
+    put<qint16>(p, 8, 2410);
+    putByte(p, 10, 18);
+    putByte(p, 11, samples);
+    putByte(p, 12, 5);
+    putByte(p, 13, 0); // GPS time
+    putByte(p, 14, 1);
+    for (int k = 0; k < samples; ++k) {
+        const int at = 16 + 16 * k;
+        const qint16 values[] = {12, -8, 16384, 3, -2, 1, 2650};
+        for (int f = 0; f < 7; ++f)
+            put<qint16>(p, at + 2 * f, qint16(values[f] + (f < 6 ? (epoch + k) % 5 - 2 : 0)));
+    }
+    return p;
+}
+
+QByteArray InspectionRecording::gpsEphPayload(int svid, int second)
+{
+    QByteArray p(72, '\0');
+    put<quint32>(p, 4, 2702377000u + quint32(svid));  // Sqra
+    put<quint32>(p, 8, 41943040u + quint32(svid));    // Es
+    put<qint32>(p, 12, -1034567 * svid);              // w
+    put<qint32>(p, 16, 987654 * svid);                // M0
+    put<qint32>(p, 20, 660000000 + svid);             // i0
+    put<qint32>(p, 24, -4567890 * svid);              // Omega0
+    put<qint32>(p, 28, -21000 - svid);                // OmegaDot
+    put<qint16>(p, 32, qint16(11000 + svid));         // DeltaN
+    put<qint16>(p, 34, qint16(-120 + svid));          // IDOT
+    put<qint16>(p, 36, qint16(-1500 + 10 * svid));    // Cuc
+    put<qint16>(p, 38, qint16(2100 - svid));          // Cus
+    put<qint16>(p, 40, qint16(7200 + svid));          // Crc
+    put<qint16>(p, 42, qint16(-900 + svid));          // Crs
+    put<qint16>(p, 44, qint16(-12));                  // Cic
+    put<qint16>(p, 46, qint16(34));                   // Cis
+    put<quint16>(p, 48, quint16(7200 + second / 16)); // Toe, 16 s
+    put<quint16>(p, 50, 362);                         // WN
+    put<quint32>(p, 52, 115200u);                     // Toc
+    put<qint32>(p, 56, -150000 + 1000 * svid);        // Af0
+    put<qint16>(p, 60, qint16(-3));                   // Af1
+    putByte(p, 62, 0);                                // Af2
+    putByte(p, 63, -5);                               // Tgd
+    put<quint16>(p, 64, quint16(40 + svid));          // Iodc
+    putByte(p, 66, 1);                                // Ura
+    putByte(p, 67, 0);                                // Health
+    putByte(p, 68, svid);
+    putByte(p, 69, 1); // Valid
+    return p;
+}
+
+QByteArray InspectionRecording::bdsEphPayload(int svid, int second)
+{
+    QByteArray p(92, '\0');
+    put<quint32>(p, 4, 2651000000u + quint32(svid));
+    put<quint32>(p, 8, 8388608u + quint32(svid));
+    put<qint32>(p, 12, 123456789 - svid);
+    put<qint32>(p, 16, -98765432 + svid);
+    put<qint32>(p, 20, 640000000 + svid);
+    put<qint32>(p, 24, 2000000000 - svid);
+    put<qint32>(p, 28, -22000 - svid);
+    put<qint16>(p, 32, qint16(9000 + svid));
+    put<qint16>(p, 34, qint16(77));
+    for (int k = 0; k < 6; ++k)
+        put<qint32>(p, 36 + 4 * k, (k % 2 ? -1 : 1) * (150 + 10 * k + svid)); // Cuc..Cis
+    put<quint32>(p, 60, quint32(14400 + second / 8));                         // Toe, 8 s
+    put<quint16>(p, 64, 1054);                                                // WN
+    put<quint32>(p, 68, 115200u);                                             // Toc
+    put<qint32>(p, 72, -2000000 + svid);                                      // Af0
+    put<qint32>(p, 76, 85);                                                   // Af1
+    put<qint16>(p, 80, 0);                                                    // Af2
+    put<qint16>(p, 82, qint16(-42));                                          // Tgd
+    putByte(p, 84, 1);
+    putByte(p, 85, 1);
+    putByte(p, 86, 2);
+    putByte(p, 87, 0);
+    putByte(p, 88, svid);
+    putByte(p, 89, 1);
+    return p;
+}
+
+QByteArray InspectionRecording::glnEphPayload(int svid, int second)
+{
+    QByteArray p(68, '\0');
+    put<qint32>(p, 4, -1200 + svid); // Taon
+    for (int k = 0; k < 6; ++k)
+        put<qint32>(p, 8 + 4 * k, (k % 2 ? -1 : 1) * (12000000 + 100000 * k + svid)); // X..Dz
+    put<qint32>(p, 32, 77);                                                           // Taoc
+    put<qint32>(p, 36, -3);                                                           // TaoGPS
+    put<qint16>(p, 40, qint16(2));                                                    // Gamman
+    put<quint16>(p, 42, quint16(2000 + second / 30));                                 // Tk
+    put<quint16>(p, 44, 560);                                                         // Nt
+    putByte(p, 46, -1);                                                               // Ddx
+    putByte(p, 47, 2);
+    putByte(p, 48, -3);
+    putByte(p, 49, 0);
+    putByte(p, 50, 0); // Bn
+    putByte(p, 51, 41);
+    putByte(p, 52, 1);
+    putByte(p, 54, 0);
+    putByte(p, 55, 1);
+    putByte(p, 56, 3);
+    putByte(p, 61, 7);
+    putByte(p, 62, svid);
+    putByte(p, 63, 0);
+    putByte(p, 64, 1);
+    return p;
+}
+
+QByteArray InspectionRecording::subframePayload(int svid, int subframe, int words, int freqId)
+{
+    QByteArray p(4 + 4 * words, '\0');
+    putByte(p, 0, svid % 12); // Chn
+    putByte(p, 1, svid);
+    putByte(p, 2, subframe);
+    putByte(p, 3, freqId);
+    for (int k = 0; k < words; ++k)
+        put<quint32>(p, 4 + 4 * k,
+                     quint32(0x22C00000u | quint32(svid << 12) | quint32(subframe << 8) |
+                             quint32(k * 0x1B)));
+    return p;
+}
+
+QByteArray InspectionRecording::utcPayload(int second)
+{
+    QByteArray p(20, '\0');
+    put<qint32>(p, 4, -9 - second % 3); // A0UTC
+    put<qint32>(p, 8, 12);              // A1UTC
+    putByte(p, 12, 18);                 // Dtls
+    putByte(p, 13, 18);                 // Dtlf
+    putByte(p, 14, 144);                // Tot / Res2
+    putByte(p, 15, 106);                // Wnt / Res3
+    putByte(p, 16, 137);                // Wnlsf
+    putByte(p, 17, 7);                  // Dn
+    putByte(p, 18, 1);                  // Valid
+    return p;
+}
+
+QByteArray InspectionRecording::ionPayload(int second)
+{
+    QByteArray p(16, '\0');
+    const int coefficients[] = {11, -1, -2, 3, 90, 0, -3, 2 + second % 2};
+    for (int k = 0; k < 8; ++k)
+        putByte(p, 4 + k, coefficients[k]);
+    putByte(p, 12, 1);
+    return p;
+}
+
+void InspectionRecording::addRawAndNavigationData(QByteArray &out, int e)
+{
+    addFrame(out, "RXM-MEASX", 0x03, 0x10, measXPayload(e, 0));
+    addFrame(out, "RXM-MEASX", 0x03, 0x10, measXPayload(e, 1));
+    addFrame(out, "RXM-SVPOS", 0x03, 0x11, svPosPayload(e));
+    addFrame(out, "RXM-SENSOR", 0x03, 0x07, sensorPayload(e));
+    if (e % m_rate != 0)
+        return;
+    const int second = e / m_rate;
+    for (const RawSat &s : rawSats()) {
+        if (s.gnssid == 0)
+            addFrame(out, "MSG-SFGPS", 0x08, 0x20, subframePayload(s.svid, 1 + second % 5, 10, 0));
+        else if (s.gnssid == 1)
+            addFrame(out, "MSG-SFBDS", 0x08, 0x21, subframePayload(s.svid, 1 + second % 5, 10, 0));
+        else
+            addFrame(out, "MSG-SFGLN", 0x08, 0x22,
+                     subframePayload(s.svid, 1 + second % 15, 3, s.svid == 1 ? 1 : -7));
+    }
+    if (second % 10 == 1) {
+        for (const RawSat &s : rawSats()) {
+            if (s.gnssid == 0)
+                addFrame(out, "MSG-GPSEPH", 0x08, 0x07, gpsEphPayload(s.svid, second));
+            else if (s.gnssid == 1)
+                addFrame(out, "MSG-BDSEPH", 0x08, 0x02, bdsEphPayload(s.svid, second));
+            else
+                addFrame(out, "MSG-GLNEPH", 0x08, 0x08, glnEphPayload(s.svid, second));
+        }
+    } else if (second % 10 == 2) {
+        addFrame(out, "MSG-GPSUTC", 0x08, 0x05, utcPayload(second));
+        addFrame(out, "MSG-BDSUTC", 0x08, 0x00, utcPayload(second));
+        addFrame(out, "MSG-GPSION", 0x08, 0x06, ionPayload(second));
+        addFrame(out, "MSG-BDSION", 0x08, 0x01, ionPayload(second));
+    }
 }
 
 void InspectionRecording::addSatelliteFrames(QByteArray &out)
