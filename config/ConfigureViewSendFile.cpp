@@ -65,6 +65,16 @@ void ConfigureView::sendFile()
 
     while (m_sendFile.isOpen() && !m_sendFile.atEnd()) {
         QByteArray package = m_sendFile.read(packageSize);
+        if (package.isEmpty()) {
+            // The file shrank or cannot be read any more: without this the
+            // loop would send empty packages for ever (or, in Ack mode, wait
+            // for an answer to nothing).
+            m_sendFile.close();
+            ui->labelSendFileLog->setText(QStringLiteral("Failed to read file."));
+            startSendFileReset();
+            ui->pushButtonSend->setText(tr("Send"));
+            return;
+        }
         sent += package.size();
         if (withXor) {
             char x = 0;

@@ -144,6 +144,8 @@ void TestConfigureCustom::build_data()
     QTest::newRow("signed 32-bit range")
         << true << false << "1FF -1 FFFFFFFF 100 7FFFFFFF" << hex("FF FF 00 FF");
     QTest::newRow("tab joins tokens") << true << false << "06\t04 05" << hex("05");
+    QTest::newRow("white space and sign around a token")
+        << true << false << "\t06\t +7 -0" << hex("06 07 00");
     QTest::newRow("blank, CR and LF separate")
         << true << false << " 0a\r\n0B\n\n  0c " << hex("0A 0B 0C");
     QTest::newRow("sentence") << false << true << "ABC" << QByteArray("$ABC*40\r\n");

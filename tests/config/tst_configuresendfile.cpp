@@ -52,6 +52,7 @@ private Q_SLOTS:
     void ackModeWaitsForTheRightAnswer();
     void sendStopsTheSendingAndTheResultClearsLater();
     void relayStartsAndStops();
+    void fileShrinkingMidwayEndsTheSending();
     void failuresAreReported_data();
     void failuresAreReported();
     void viewGoingAwayEndsTheSending_data();
@@ -262,6 +263,25 @@ void TestConfigureSendFile::relayStartsAndStops()
     Q_EMIT m_main->sendConfigureMessage();
     QCOMPARE(m_device->packageCount(), 1);
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+}
+
+void TestConfigureSendFile::fileShrinkingMidwayEndsTheSending()
+{
+    const QString path = writeFile(100000);
+    setUpPage(path, 256, false, 0, 1);
+    bool cut = false;
+    connect(m_view.data(), &ConfigureView::sendMessage, this, [&] {
+        if (!cut && QFile::resize(path, 1000))
+            cut = true;
+    });
+    QSignalSpy packages(m_view.data(), &ConfigureView::sendMessage);
+    pressSend();
+    QVERIFY(cut);
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Failed to read file."));
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+    QVERIFY(packages.size() < 100000 / 256);
+    for (const QList<QVariant> &args : std::as_const(packages))
+        QCOMPARE(args.at(0).toByteArray().size(), 256);
 }
 
 void TestConfigureSendFile::failuresAreReported_data()
