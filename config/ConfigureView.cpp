@@ -70,7 +70,9 @@ QByteArray cfgPoll(int subId)
     return keobin_make_frame(0x06, subId, QByteArray());
 }
 
-QString hexText(const QByteArray &bytes)
+} // namespace
+
+QString ConfigureView::hexText(const QByteArray &bytes)
 {
     QString text;
     text.reserve(bytes.size() * 3);
@@ -78,8 +80,6 @@ QString hexText(const QByteArray &bytes)
         text += QString::asprintf("%02X ", uint8_t(c));
     return text;
 }
-
-} // namespace
 
 ConfigureView::ConfigureView(QWidget *parent)
     : QWidget(parent), ui(new Ui::ConfigureView), cfgSatSignalGroup(new QButtonGroup(this)),
@@ -89,6 +89,7 @@ ConfigureView::ConfigureView(QWidget *parent)
     initTreeWidget();
     initNmeaPages();
     initBinaryPages();
+    initCustomPages();
 
     setWindowTitle(tr("Configuration View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/cog.png")));
@@ -279,6 +280,8 @@ QByteArray ConfigureView::pageMessage(int pageId)
         return nmeaPageMessage(pageId);
     if (pageId == PageCfgMsg)
         return cfgMsgMessage();
+    if (pageId == PageCustom)
+        return buildCustomMessage();
     if (pageId >= PageUart && pageId <= PageCfgTMode)
         return binaryPageMessage(pageId);
     if (pageId == PageCfgNavX)
@@ -307,6 +310,8 @@ void ConfigureView::on_pushButtonSend_clicked()
     qDebug() << "Send playload" << message;
     if (message.isEmpty())
         return;
+    if (id == PageCustom)
+        addCustomHistory(message);
 
     const bool hex = (id >= PageKeobin && id <= PageCfgSat) ||
                      (id == PageCustom && ui->pushButtonTextOrHex->isChecked());

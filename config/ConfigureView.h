@@ -91,6 +91,10 @@ public:
     static QList<QByteArray> pollMessages(int pageId);
 
     const QList<QByteArray> &history() const { return m_history; }
+    // The bytes Send would emit from the custom message page as it stands.
+    QByteArray buildCustomMessage() const;
+    // True for the last-sent line's byte display ("%02X " per byte).
+    static bool isHexDisplayText(const QString &text);
     int pendingBaudrate() const { return m_pendingBaudrate; }
     bool baudChangePending() const { return m_baudTimerId != 0; }
 
@@ -202,8 +206,14 @@ private:
         return keobin_make_frame(
             0x06, subId, QByteArray(reinterpret_cast<const char *>(&record), sizeof record));
     }
+    // "%02X " per byte, as the last-sent line and the hex pages show bytes.
+    static QString hexText(const QByteArray &bytes);
+    // Pages 26 and 27: the history menu, and drops onto the file page.
+    void initCustomPages();
+    void addCustomHistory(const QByteArray &message);
     // Page 27 runs its own sending and bypasses the common send step.
     void sendFile();
+    void startSendFileReset();
     // Arms (or re-arms) the wait after which the port follows the receiver.
     void startBaudChange(int baudrate);
     void setAckMark(const QString &path);

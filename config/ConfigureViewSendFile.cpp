@@ -3,9 +3,140 @@
 #include "ConfigureView.h"
 #include "ui_ConfigureView.h"
 
-void ConfigureView::sendFile() {}
+#include "dialog_hooks.h"
 
-void ConfigureView::onSendFileAck(char) {}
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// In Ack mode nothing but the receiver's answer ends a wait; the deadline
+// only bounds how long one pass of the event loop may sleep.
+constexpr int kAckWaitSliceMs = 100;
+
+} // namespace
+
+void ConfigureView::sendFile()
+{
+    if (m_sendFile.isOpen()) {
+        // A stop request: the running loop notices the closed handle.
+        m_sendFile.close();
+        ui->pushButtonSend->setText(tr("Send"));
+        return;
+    }
+
+    m_sendFile.setFileName(ui->lineEditSendFile->text());
+    const qint64 size = QFileInfo(m_sendFile.fileName()).size();
+    const int packageSize = ui->spinBoxPackageSize->value();
+    const bool ackMode = ui->comboBoxIntervalType->currentIndex() == 1;
+    const int intervalMs = ui->spinBoxInterval->value();
+    const bool withXor = ui->checkBoxSendFilePackageChecksum->isChecked();
+
+    if (size < 1) {
+        ui->labelSendFileLog->setText(tr("File size(%1) smaller than 0").arg(size));
+        startSendFileReset();
+        return;
+    }
+    if (!m_sendFile.open(QIODevice::ReadOnly)) {
+        ui->labelSendFileLog->setText(QStringLiteral("Failed to open file."));
+        startSendFileReset();
+        return;
+    }
+
+    resetSendFileUI();
+    ui->pushButtonSend->setText(tr("Stop"));
+    qint64 sent = 0;
+
+    // The event processing below may destroy the view; from then on nothing
+    // of it (file, widgets, timers) may be touched.
+    const QPointer<ConfigureView> self(this);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    QElapsedTimer clock;
+
+    while (m_sendFile.isOpen() && !m_sendFile.atEnd()) {
+        QByteArray package = m_sendFile.read(packageSize);
+        if (package.isEmpty()) {
+            // The file shrank or cannot be read any more: without this the
+            // loop would send empty packages for ever (or, in Ack mode, wait
+            // for an answer to nothing).
+            m_sendFile.close();
+            ui->labelSendFileLog->setText(QStringLiteral("Failed to read file."));
+            startSendFileReset();
+            ui->pushButtonSend->setText(tr("Send"));
+            return;
+        }
+        sent += package.size();
+        if (withXor) {
+            char x = 0;
+            for (const char c : std::as_const(package))
+                x ^= c;
+            package.append(x);
+            qDebug() << "Add XOR checksum" << Qt::hex << uint8_t(x) << Qt::dec << package.size();
+        }
+        Q_EMIT sendMessage(package);
+        if (!self)
+            return;
+
+        const int progress = int(sent * 100.0 / size);
+        if (progress != ui->progressBarSendFile->value())
+            ui->progressBarSendFile->setValue(progress);
+
+        clock.start();
+        m_sendFileAck = false;
+        for (;;) {
+            if (ackMode) {
+                if (m_sendFileAck)
+                    break;
+                wake.start(kAckWaitSliceMs);
+            } else {
+                const qint64 left = intervalMs - clock.elapsed();
+                if (left <= 0)
+                    break;
+                // Sleeps in the event loop instead of spinning: the timer
+                // wakes it when the interval is up, any other event sooner.
+                wake.start(int(left));
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            if (!self)
+                return;
+            if (!m_sendFile.isOpen()) {
+                // Stopped, or the view closed: no result text.
+                startSendFileReset();
+                ui->pushButtonSend->setText(tr("Send"));
+                return;
+            }
+        }
+    }
+
+    m_sendFile.close();
+    ui->labelSendFileLog->setText(QStringLiteral("Send finished."));
+    startSendFileReset();
+    ui->pushButtonSend->setText(tr("Send"));
+}
+
+// Each outcome clears itself after a while; a later outcome restarts the wait.
+void ConfigureView::startSendFileReset()
+{
+    if (m_sendFileTimerId)
+        killTimer(m_sendFileTimerId);
+    m_sendFileTimerId = startTimer(kSendFileResetMs);
+}
+
+void ConfigureView::onSendFileAck(char p)
+{
+    if (p == 'A')
+        m_sendFileAck = true;
+}
 
 void ConfigureView::resetSendFileUI()
 {
@@ -16,11 +147,40 @@ void ConfigureView::resetSendFileUI()
     m_sendFileTimerId = 0;
 }
 
-void ConfigureView::on_pushButtonBrowseSendFile_clicked() {}
+void ConfigureView::on_pushButtonBrowseSendFile_clicked()
+{
+    const QString name =
+        dialog_hooks::openFileName(this, tr("Choose a file to send"), ui->lineEditSendFile->text(),
+                                   QStringLiteral("All Files(*.*)"));
+    if (!name.isEmpty())
+        ui->lineEditSendFile->setText(name);
+}
 
-void ConfigureView::on_comboBoxIntervalType_currentIndexChanged(int) {}
+void ConfigureView::on_comboBoxIntervalType_currentIndexChanged(int index)
+{
+    ui->spinBoxInterval->setVisible(index == 0);
+    ui->labelAckCmdText->setVisible(index != 0);
+}
 
 bool ConfigureView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->pageSendFile) {
+        if (event->type() == QEvent::DragEnter) {
+            qDebug() << "Drag enter on pageSendFile";
+            auto *drag = static_cast<QDragEnterEvent *>(event);
+            if (drag->mimeData()->hasUrls() || drag->mimeData()->hasText())
+                drag->acceptProposedAction();
+        } else if (event->type() == QEvent::Drop) {
+            qDebug() << "Drop on pageSendFile";
+            const QMimeData *data = static_cast<QDropEvent *>(event)->mimeData();
+            if (data->hasUrls()) {
+                const QList<QUrl> urls = data->urls();
+                if (!urls.isEmpty())
+                    ui->lineEditSendFile->setText(urls.first().toLocalFile());
+            } else if (data->hasText()) {
+                ui->lineEditSendFile->setText(data->text());
+            }
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }

@@ -1499,6 +1499,26 @@
       <source>Use</source>
       <translation>使用</translation>
     </message>
+    <message>
+      <source>Remove all history</source>
+      <translation>清除全部历史</translation>
+    </message>
+    <message>
+      <source>Export Custom Message</source>
+      <translation>导出自定义消息</translation>
+    </message>
+    <message>
+      <source>File size(%1) smaller than 0</source>
+      <translation>文件大小(%1)小于 0</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <translation>停止</translation>
+    </message>
+    <message>
+      <source>Choose a file to send</source>
+      <translation>选择要发送的文件</translation>
+    </message>
   </context>
   <context>
     <name>ConstellationFilter</name>

@@ -752,7 +752,9 @@ void TestConfigureView::settingsRoundTrip()
     QCOMPARE(w<QComboBox>("comboBoxIntervalType")->currentIndex(), 1);
     QCOMPARE(w<QSpinBox>("spinBoxInterval")->value(), 20);
     QCOMPARE(w<QLineEdit>("lineEditExportTo")->text(), QStringLiteral("/tmp/out.bin"));
-    QVERIFY(w<QLabel>("labelAckCmdText")->isHidden());
+    // The stored Ack mode shows the acknowledgement text in place of the interval.
+    QVERIFY(!w<QLabel>("labelAckCmdText")->isHidden());
+    QVERIFY(w<QSpinBox>("spinBoxInterval")->isHidden());
 
     w<QPushButton>("pushButtonAutoSaveChipID")->click();
     w<QSpinBox>("spinBoxPackageSize")->setValue(64);

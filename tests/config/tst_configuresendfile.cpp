@@ -1,0 +1,449 @@
+// The configuration view's file sending, from the main window over a socat
+// pseudo-terminal pair to a receiver that takes the file package by package:
+// package sizes and XOR bytes, progress, Timer and Ack pacing, stopping,
+// failures, the 5 s reset, drops, and the view going away mid-file.
+#include "ConfigureView.h"
+#include "FileReceiverModel.h"
+#include "MainWindow.h"
+#include "PtyPair.h"
+#include "SimulatedReceiver.h"
+#include "appearance.h"
+#include "config_test_support.h"
+#include "dialog_hooks.h"
+#include "nmea_reader.h"
+#include "view_test_support.h"
+#include "window_test_support.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSerialPort>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+class TestConfigureSendFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void timerModeSendsPackages_data();
+    void timerModeSendsPackages();
+    void ackModeWaitsForTheRightAnswer();
+    void sendStopsTheSendingAndTheResultClearsLater();
+    void relayStartsAndStops();
+    void fileShrinkingMidwayEndsTheSending();
+    void failuresAreReported_data();
+    void failuresAreReported();
+    void viewGoingAwayEndsTheSending_data();
+    void viewGoingAwayEndsTheSending();
+    void dropsFillThePath();
+    void pacingModeShowsItsControl();
+    void looksFinished();
+
+private:
+    template <class T> T *w(const char *name) const { return view_test_child<T>(m_view, name); }
+    QString writeFile(int size);
+    void setUpPage(const QString &path, int packageSize, bool withXor, int mode, int intervalMs);
+    void pressSend() { w<QPushButton>("pushButtonSend")->click(); }
+
+    QTemporaryDir m_dir;
+    QByteArray m_file;
+    std::unique_ptr<PtyPair> m_pty;
+    std::unique_ptr<SimulatedReceiver> m_receiver;
+    std::unique_ptr<FileReceiverModel> m_device;
+    std::unique_ptr<MainWindow> m_main;
+    QPointer<ConfigureView> m_view;
+};
+
+void TestConfigureSendFile::initTestCase()
+{
+    // English unless a screenshot run asks for another language.
+    screenshot_appearance({});
+    nmea_set_checksum_check(true);
+    QCOMPARE(FileReceiverModel::ackSentence(), QByteArray("$SNDFILE,A*32\r\n"));
+}
+
+void TestConfigureSendFile::init()
+{
+    const QString language = QSettings().value(QStringLiteral("Language")).toString();
+    const QString theme = QSettings().value(QStringLiteral("Theme")).toString();
+    QSettings().clear();
+    QSettings().setValue(QStringLiteral("Language"), language);
+    QSettings().setValue(QStringLiteral("Theme"), theme);
+    m_pty = std::make_unique<PtyPair>();
+    QVERIFY(m_pty->start());
+    m_receiver = std::make_unique<SimulatedReceiver>();
+    QVERIFY(m_receiver->attachPty(m_pty->peerEnd()));
+    m_device = std::make_unique<FileReceiverModel>(*m_receiver);
+
+    QSettings().setValue(QStringLiteral("SerialPortName"), m_pty->appEnd());
+    m_main = std::make_unique<MainWindow>();
+    m_main->resize(1400, 900);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    window_tool_button(*m_main, QCoreApplication::translate("MainWindow", "Select serial port"))
+        ->click();
+    QVERIFY(m_main->serialPortObject()->isOpen());
+
+    m_main->findChild<QButtonGroup *>()->button(6)->click();
+    m_view = m_main->findChild<ConfigureView *>();
+    QVERIFY(m_view);
+    QTRY_VERIFY(m_view->isVisible());
+    auto *tree = w<QTreeWidget>("treeWidget");
+    tree->setCurrentItem(config_test_item(tree, ConfigureView::PageSendFile));
+}
+
+void TestConfigureSendFile::cleanup()
+{
+    m_main.reset();
+    m_device.reset();
+    m_receiver.reset();
+    m_pty.reset();
+}
+
+QString TestConfigureSendFile::writeFile(int size)
+{
+    m_file.resize(size);
+    QRandomGenerator gen(size);
+    for (char &c : m_file)
+        c = char(gen.bounded(256));
+    const QString path = m_dir.filePath(QStringLiteral("file%1.bin").arg(size));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_file) != size)
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestConfigureSendFile::setUpPage(const QString &path, int packageSize, bool withXor, int mode,
+                                      int intervalMs)
+{
+    w<QLineEdit>("lineEditSendFile")->setText(path);
+    w<QSpinBox>("spinBoxPackageSize")->setValue(packageSize);
+    w<QCheckBox>("checkBoxSendFilePackageChecksum")->setChecked(withXor);
+    w<QComboBox>("comboBoxIntervalType")->setCurrentIndex(mode);
+    w<QSpinBox>("spinBoxInterval")->setValue(intervalMs);
+    m_device->expectFile(QFileInfo(path).size(), packageSize, withXor);
+}
+
+void TestConfigureSendFile::timerModeSendsPackages_data()
+{
+    QTest::addColumn<bool>("withXor");
+    QTest::addColumn<int>("intervalMs");
+
+    QTest::newRow("plain, 4 ms") << false << 4;
+    QTest::newRow("XOR, 4 ms") << true << 4;
+    QTest::newRow("XOR, no interval") << true << 0;
+}
+
+void TestConfigureSendFile::timerModeSendsPackages()
+{
+    QFETCH(bool, withXor);
+    QFETCH(int, intervalMs);
+
+    setUpPage(writeFile(1000), 256, withXor, 0, intervalMs);
+    QSignalSpy progress(w<QProgressBar>("progressBarSendFile"), &QProgressBar::valueChanged);
+    QSignalSpy packages(m_view.data(), &ConfigureView::sendMessage);
+    bool eventsRan = false;
+    QTimer::singleShot(0, this, [&] { eventsRan = true; });
+
+    pressSend(); // the sending runs inside the press
+    QCOMPARE(eventsRan, intervalMs > 0);
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+    QList<int> values;
+    for (const QList<QVariant> &args : std::as_const(progress))
+        values << args.at(0).toInt();
+    QCOMPARE(values, (QList<int>{25, 51, 76, 100}));
+
+    const int extra = withXor ? 1 : 0;
+    QCOMPARE(packages.size(), 4);
+    const int sizes[4] = {256, 256, 256, 232};
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray package = packages.at(i).at(0).toByteArray();
+        QCOMPARE(package.size(), sizes[i] + extra);
+        QCOMPARE(package.left(sizes[i]), m_file.mid(256 * i, sizes[i]));
+    }
+    QTRY_VERIFY(m_device->complete());
+    QCOMPARE(m_device->data(), m_file);
+    QCOMPARE(m_device->packageCount(), 4);
+    QCOMPARE(m_device->badXorCount(), 0);
+    QCOMPARE(m_receiver->received().size(), 1000 + 4 * extra);
+    // Nothing of the sending went to the last-sent display.
+    QCOMPARE(w<QLineEdit>("lineEditSend")->text(), QString());
+}
+
+// Only "A" with a correct checksum releases the next package.
+void TestConfigureSendFile::ackModeWaitsForTheRightAnswer()
+{
+    setUpPage(writeFile(1000), 256, false, 1, 0);
+    m_device->setAnswer(FileReceiverModel::Answer::None);
+    QList<int> heldAt;
+    QStringList buttonTexts;
+    connect(m_device.get(), &FileReceiverModel::packageReceived, this, [&](int index) {
+        m_receiver->send(nmea_make_sentence("SNDFILE,a"));
+        m_device->setAnswer(FileReceiverModel::Answer::BadChecksum);
+        m_device->answer();
+        m_device->setAnswer(FileReceiverModel::Answer::None);
+        QTimer::singleShot(150, this, [&, index] {
+            heldAt << m_device->packageCount() - index;
+            buttonTexts << w<QPushButton>("pushButtonSend")->text();
+            m_device->setAnswer(FileReceiverModel::Answer::Ack);
+            m_device->answer();
+            m_device->setAnswer(FileReceiverModel::Answer::None);
+        });
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    pressSend();
+    QVERIFY(clock.elapsed() >= 4 * 150);
+    QCOMPARE(heldAt, (QList<int>{1, 1, 1, 1}));
+    QCOMPARE(buttonTexts, QStringList(4, QStringLiteral("Stop")));
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+    QCOMPARE(m_device->data(), m_file);
+}
+
+void TestConfigureSendFile::sendStopsTheSendingAndTheResultClearsLater()
+{
+    setUpPage(writeFile(1000), 256, false, 1, 0);
+    const auto stopper =
+        connect(m_device.get(), &FileReceiverModel::packageReceived, this, [&](int index) {
+            if (index == 1) {
+                m_device->setAnswer(FileReceiverModel::Answer::None);
+                QTimer::singleShot(0, this, [&] { pressSend(); });
+            }
+        });
+    pressSend();
+    QCOMPARE(m_device->packageCount(), 2);
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QString());
+    QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 51);
+
+    // The progress stays until the reset 5 s later.
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_COMPARE_WITH_TIMEOUT(w<QProgressBar>("progressBarSendFile")->value(), 0, 8000);
+    QVERIFY2(clock.elapsed() > 4500, qPrintable(QString::number(clock.elapsed())));
+
+    // A new sending starts from a clean page.
+    disconnect(stopper);
+    m_device->expectFile(1000, 256, false);
+    m_device->setAnswer(FileReceiverModel::Answer::Ack);
+    pressSend();
+    QCOMPARE(m_device->data(), m_file);
+}
+
+void TestConfigureSendFile::relayStartsAndStops()
+{
+    setUpPage(writeFile(600), 100, false, 1, 0);
+    m_device->setAnswer(FileReceiverModel::Answer::None);
+    connect(m_device.get(), &FileReceiverModel::packageReceived, this,
+            [&] { QTimer::singleShot(0, m_main.get(), &ShellWindow::sendConfigureMessage); });
+    Q_EMIT m_main->sendConfigureMessage();
+    QCOMPARE(m_device->packageCount(), 1);
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+}
+
+void TestConfigureSendFile::fileShrinkingMidwayEndsTheSending()
+{
+    const QString path = writeFile(100000);
+    setUpPage(path, 256, false, 0, 1);
+    bool cut = false;
+    connect(m_view.data(), &ConfigureView::sendMessage, this, [&] {
+        if (!cut && QFile::resize(path, 1000))
+            cut = true;
+    });
+    QSignalSpy packages(m_view.data(), &ConfigureView::sendMessage);
+    pressSend();
+    QVERIFY(cut);
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Failed to read file."));
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+    QVERIFY(packages.size() < 100000 / 256);
+    for (const QList<QVariant> &args : std::as_const(packages))
+        QCOMPARE(args.at(0).toByteArray().size(), 256);
+}
+
+void TestConfigureSendFile::failuresAreReported_data()
+{
+    QTest::addColumn<QString>("path"); // "empty", "missing", "folder", "" or a size
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("no path") << ""
+                             << "File size(0) smaller than 0";
+    QTest::newRow("missing") << "missing"
+                             << "File size(0) smaller than 0";
+    QTest::newRow("empty") << "empty"
+                           << "File size(0) smaller than 0";
+    QTest::newRow("unreadable") << "folder"
+                                << "Failed to open file.";
+}
+
+void TestConfigureSendFile::failuresAreReported()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+
+    QString file;
+    if (path == "missing")
+        file = m_dir.filePath("missing.bin");
+    else if (path == "empty")
+        file = writeFile(0);
+    else if (path == "folder")
+        file = m_dir.path();
+    setUpPage(file, 256, false, 0, 0);
+    QSignalSpy packages(m_view.data(), &ConfigureView::sendMessage);
+    pressSend();
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), text);
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+    QVERIFY(packages.isEmpty());
+    // The texts clear themselves like any outcome; one row waits for it.
+    if (QTest::currentDataTag() == QLatin1String("empty"))
+        QTRY_COMPARE_WITH_TIMEOUT(w<QLabel>("labelSendFileLog")->text(), QString(), 8000);
+}
+
+void TestConfigureSendFile::viewGoingAwayEndsTheSending_data()
+{
+    QTest::addColumn<bool>("destroy");
+    QTest::newRow("closed") << false;
+    QTest::newRow("destroyed") << true;
+}
+
+void TestConfigureSendFile::viewGoingAwayEndsTheSending()
+{
+    QFETCH(bool, destroy);
+
+    setUpPage(writeFile(1000), 256, false, 1, 0);
+    m_device->setAnswer(FileReceiverModel::Answer::None);
+    connect(m_device.get(), &FileReceiverModel::packageReceived, this, [&] {
+        QTimer::singleShot(0, this, [&] {
+            if (destroy)
+                delete m_view.data();
+            else
+                m_view->close();
+        });
+    });
+    pressSend();
+    QCOMPARE(m_device->packageCount(), 1);
+    QCOMPARE(m_view.isNull(), destroy);
+    // The window carries on.
+    m_receiver->send(FileReceiverModel::ackSentence());
+    QTest::qWait(50);
+    QCOMPARE(m_device->packageCount(), 1);
+    QVERIFY(m_main->isVisible());
+}
+
+void TestConfigureSendFile::dropsFillThePath()
+{
+    QWidget *page = w<QWidget>("pageSendFile");
+    QVERIFY(page->acceptDrops());
+    const QString path = writeFile(10);
+
+    auto drop = [page](QMimeData *data) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(page, &enter);
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(page, &dropped);
+        return enter.isAccepted();
+    };
+    QMimeData urls;
+    urls.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile("/tmp/second")});
+    urls.setText(QStringLiteral("not this"));
+    QVERIFY(drop(&urls));
+    QCOMPARE(w<QLineEdit>("lineEditSendFile")->text(), path);
+
+    QMimeData text;
+    text.setText(QStringLiteral(" some text "));
+    QVERIFY(drop(&text));
+    QCOMPARE(w<QLineEdit>("lineEditSendFile")->text(), QStringLiteral(" some text "));
+
+    QMimeData other;
+    other.setData(QStringLiteral("application/x-other"), "x");
+    QVERIFY(!drop(&other));
+    QCOMPARE(w<QLineEdit>("lineEditSendFile")->text(), QStringLiteral(" some text "));
+    // A drop only fills the path.
+    QVERIFY(m_receiver->received().isEmpty());
+}
+
+void TestConfigureSendFile::pacingModeShowsItsControl()
+{
+    QString caption, start, filter;
+    dialog_hooks::setOpenFileHook(
+        [&](QWidget *, const QString &c, const QString &d, const QString &f) {
+            caption = c;
+            start = d;
+            filter = f;
+            return QStringLiteral("/tmp/picked.bin");
+        });
+    w<QLineEdit>("lineEditSendFile")->setText(QStringLiteral("/tmp/before.bin"));
+    w<QPushButton>("pushButtonBrowseSendFile")->click();
+    dialog_hooks::setOpenFileHook(nullptr);
+    QCOMPARE(caption, QStringLiteral("Choose a file to send"));
+    QCOMPARE(start, QStringLiteral("/tmp/before.bin"));
+    QCOMPARE(filter, QStringLiteral("All Files(*.*)"));
+    QCOMPARE(w<QLineEdit>("lineEditSendFile")->text(), QStringLiteral("/tmp/picked.bin"));
+
+    QWidget *page = w<QWidget>("pageSendFile");
+    QVERIFY(w<QSpinBox>("spinBoxInterval")->isVisibleTo(page));
+    QVERIFY(!w<QLabel>("labelAckCmdText")->isVisibleTo(page));
+    w<QComboBox>("comboBoxIntervalType")->setCurrentIndex(1);
+    QVERIFY(!w<QSpinBox>("spinBoxInterval")->isVisibleTo(page));
+    QVERIFY(w<QLabel>("labelAckCmdText")->isVisibleTo(page));
+    m_view->close();
+
+    ConfigureView again;
+    QWidget *againPage = view_test_child<QWidget>(&again, "pageSendFile");
+    QVERIFY(!view_test_child<QSpinBox>(&again, "spinBoxInterval")->isVisibleTo(againPage));
+    QVERIFY(view_test_child<QLabel>(&again, "labelAckCmdText")->isVisibleTo(againPage));
+    QCOMPARE(view_test_child<QLineEdit>(&again, "lineEditSendFile")->text(),
+             QStringLiteral("/tmp/picked.bin"));
+}
+
+// The page mid-file in Ack mode with the XOR option on; saved under
+// ORBALYX_SCREENSHOT_DIR when that is set.
+void TestConfigureSendFile::looksFinished()
+{
+    setUpPage(writeFile(1000), 256, true, 1, 0);
+    QImage shot;
+    connect(m_device.get(), &FileReceiverModel::packageReceived, this, [&](int index) {
+        if (index != 1)
+            return;
+        m_device->setAnswer(FileReceiverModel::Answer::None);
+        QTimer::singleShot(100, this, [&] {
+            shot = m_view->grab().toImage();
+            pressSend();
+        });
+    });
+    pressSend();
+    QVERIFY(!shot.isNull());
+    QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 51);
+    QVERIFY(w<QLabel>("labelAckCmdText")->isVisible());
+    QVERIFY(!w<QSpinBox>("spinBoxInterval")->isVisible());
+    const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
+    if (!dir.isEmpty())
+        shot.save(QDir(dir).filePath(QStringLiteral("%1-%2-ConfigureView-27-pageSendFile.png")
+                                         .arg(appTheme, QSettings().value("Language").toString())));
+}
+
+QTEST_MAIN(TestConfigureSendFile)
+#include "tst_configuresendfile.moc"
