@@ -347,14 +347,20 @@ void NtripView::on_pushButtonProvider_clicked(bool checked)
     m_consumers.clear();
     log(QStringLiteral("Start RTCM Provider: %1").arg(PipeName));
     if (!m_provider.isListening()) {
-        // A socket file nobody answers on was left by a run that ended
-        // without closing it; it would block every later provider.
+        // Listening with user-only access would replace the socket of a
+        // provider that runs; a socket file nobody answers on was left by a
+        // run that ended without closing it, and would block every later
+        // provider.
         QLocalSocket probe;
         probe.connectToServer(PipeName);
         const bool answered = probe.waitForConnected(1000);
         probe.abort();
-        if (!answered)
-            QLocalServer::removeServer(PipeName);
+        if (answered) {
+            log(QStringLiteral("Can not start Provider: %1.")
+                    .arg(QStringLiteral("Address in use")));
+            return;
+        }
+        QLocalServer::removeServer(PipeName);
     }
     if (!m_provider.listen(PipeName))
         log(QStringLiteral("Can not start Provider: %1.").arg(m_provider.errorString()));
