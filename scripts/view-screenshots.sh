@@ -3,13 +3,14 @@
 # main window with every view of the factory open and tiled, under Xvfb, in
 # the light and the dark theme and in English and Chinese, and saves the
 # window and each view as PNG files, plus a capture of the whole screen; then
-# the message view, its pages and the NTRIP view alone.
+# the message view, its pages and the NTRIP view alone, also as a provider
+# and a consumer of corrections.
 # Usage: scripts/view-screenshots.sh [OUTDIR] [RECORDING.nmea]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/build/screenshots}")
 sample=$(realpath "${2:-$top/samples/simulated-1hz-3min.log}")
-cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_ntripview \
+cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_ntripview tst_ntrippipe \
   >/dev/null
 mkdir -p "$out"
 cmake --build "$top/build" --target tst_messagepages_navsat tst_messagepages_nav2 \
@@ -32,6 +33,11 @@ for theme in light dark; do
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_ntripview" \
        lookOfARunningStream >/dev/null)
+    # A provider serving two consumers, and one of the consumers.
+    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+       ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
+       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_ntrippipe" \
+       lookOfProviderAndConsumer >/dev/null)
     # Message pages after the recording: satellite lists, NAV2, MON and AID.
     for suite in tst_messagepages_navsat tst_messagepages_nav2 tst_messagepages_monaid; do
       (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \

@@ -37,6 +37,7 @@ class NtripView : public QWidget
 {
     Q_OBJECT
     friend class NtripChunkBench;
+    friend class NtripPipeBench;
 
 public:
     explicit NtripView(QWidget *parent = nullptr);

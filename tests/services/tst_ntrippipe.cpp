@@ -8,6 +8,7 @@
 #include "StandInCaster.h"
 #include "Str2strCaster.h"
 #include "ntrip_view_rig.h"
+#include "window_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void otherUsersProviderIsRefused();
     void buttonStates_data();
     void buttonStates();
+    void lookOfProviderAndConsumer();
 
 private:
     QTemporaryDir m_tmp;
@@ -95,6 +97,10 @@ void TestNtripPipe::initTestCase()
     QVERIFY(m_tmp.isValid());
     qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
     QCOMPARE(QDir::tempPath(), m_tmp.path());
+    // For screenshots: the application's own appearance in the theme and
+    // language asked for (see lookOfProviderAndConsumer).
+    if (qEnvironmentVariableIsSet("ORBALYX_SCREENSHOT_DIR"))
+        screenshot_appearance();
 }
 
 void TestNtripPipe::init()
@@ -308,6 +314,48 @@ void TestNtripPipe::buttonStates()
                              button(view.get(), "pushButtonConsumer")->isEnabled(),
                              button(view.get(), "pushButtonConsumer")->isChecked()};
     QCOMPARE(actual, states);
+}
+
+// A provider inside the main window serving two consumers of its own
+// stream, and one of the consumers.
+void TestNtripPipe::lookOfProviderAndConsumer()
+{
+    StandInCaster caster;
+    QVERIFY(caster.listen());
+    NtripRig rig;
+    QVERIFY(rig.start());
+    QWidget *view = rig.view;
+    QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    view->parentWidget()->resize(720, 640);
+    setServer(view, QStringLiteral("127.0.0.1"), caster.port());
+    setMountPoints(view, {QStringLiteral("MP1")});
+    button(view, "pushButtonProvider")->click();
+    auto first = makeView();
+    auto second = makeView();
+    first->resize(720, 640);
+    for (NtripView *consumer : {first.get(), second.get()})
+        button(consumer, "pushButtonConsumer")->click();
+    QTRY_COMPARE(count(view, QStringLiteral("A new Consumer connected.")), 2);
+    button(view, "pushButtonGetRTCM")->click();
+    QTRY_VERIFY(caster.sent().startsWith("ICY 200 OK"));
+    for (int station = 1; station <= 6; ++station)
+        caster.send(Str2strCaster::rtcm1005(station));
+    QTRY_VERIFY(logText(first.get()).count(QStringLiteral("Consumer receive RTCM")) >= 1);
+    QTRY_VERIFY(logText(view).contains(QStringLiteral("Forwarding RTCM to 2 client(s).")));
+    rig.view->tick();
+    first->tick();
+    QVERIFY(button(view, "pushButtonProvider")->isChecked());
+    QVERIFY(button(first.get(), "pushButtonConsumer")->isChecked());
+
+    const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(300);
+    const QString prefix = dir + QStringLiteral("/%1-%2-NtripView-")
+                                     .arg(qEnvironmentVariable("ORBALYX_THEME", "light"),
+                                          qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
+    QVERIFY(view->grab().save(prefix + QStringLiteral("provider.png")));
+    QVERIFY(first->grab().save(prefix + QStringLiteral("consumer.png")));
 }
 
 QTEST_MAIN(TestNtripPipe)
