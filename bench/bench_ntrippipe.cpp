@@ -86,6 +86,7 @@ public:
     static void startProviding(NtripView &view) { view.on_pushButtonProvider_clicked(true); }
     static void gga(NtripView &view, const QByteArray &sen) { view.onRecvNmeaMessage(sen); }
     static QTcpSocket *caster(NtripView &view) { return view.m_caster.get(); }
+    static qsizetype consumers(NtripView &view) { return view.m_consumers.size(); }
 };
 
 namespace {
@@ -100,7 +101,7 @@ void runPass(const std::function<void(const QByteArray &)> &write, Readers &read
         write(c);
         QCoreApplication::processEvents();
     }
-    while (!readers.done(StreamBytes))
+    while (!readers.done(StreamBytes) && t.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     seconds.push_back(double(t.nsecsElapsed()) / 1e9);
 }
@@ -156,7 +157,12 @@ int main(int argc, char **argv)
     providerReaders = &pr;
     if (!pr.connect(NtripView::PipeName))
         return 1;
-    QCoreApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    while (NtripPipeBench::consumers(view) < Consumers && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (NtripPipeBench::consumers(view) < Consumers)
+        return 1;
 
     QLocalServer raw;
     raw.listen(QStringLiteral("raw-pipe"));
