@@ -408,6 +408,9 @@ void MainWindow::createMenus()
     menuTools->addSeparator();
     QAction *rinex = menuTools->addAction(tr("RINEX"));
     connect(rinex, &QAction::triggered, this, &MainWindow::onRinex);
+    QAction *wnRollOver = menuTools->addAction(QIcon(QStringLiteral(":/gfx/wnrollover.png")),
+                                               tr("WN Roll Over Test"));
+    connect(wnRollOver, &QAction::triggered, this, &MainWindow::onWNRollOver);
 
     // Help
     menuHelp = new QMenu(tr("&Help"));

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void onTrackClicked(bool);
     void onTrackClientReadyRead();
     void onRinex();
+    void onWNRollOver();
     void onCheckNMEAToggled();
     void onSetTag();
     void onShowSavefile();

@@ -6,6 +6,7 @@
 #include "KorvaUpdater.h"
 #include "NMEAtoKMLDialog.h"
 #include "NmeaParser.h"
+#include "WNRollOverView.h"
 #include "dialog_hooks.h"
 
 #include <QDir>
@@ -153,3 +154,9 @@ void MainWindow::startUpdate(bool module)
 
 void MainWindow::onRinex() {}
 void MainWindow::onMakeUBF() {}
+
+// The roll-over test has no view id: it opens from the Tools menu, once.
+void MainWindow::onWNRollOver()
+{
+    WNRollOverView::openIn(this, keobinParser);
+}

@@ -8,6 +8,23 @@
 //   at least 0.9). "ratio_connected" takes as reference the parsers with
 //   the same signals connected to a slot that does nothing: what is left is
 //   the view's own work.
+//   The stream carries, per epoch, the recording's RXM-MEASX pair (both
+//   antennas) and once a second a burst of 32 GPS ephemerides; the view is
+//   not shown, so its pages keep their copies and caches unwritten.
+// - BM_EphemerisPageWrite: one write of the GPS ephemeris page on screen
+//   with all 64 columns filled and every cell changed. "ratio" = write time
+//   / the 100 ms between refreshes (aim at most 0.03).
+// - BM_MeasXPaint: one paint of both comparison widgets (1400 x 380 pixels
+//   each) with 64 GPS and 64 BDS groups. "ratio" = paint time / 100 ms (aim
+//   at most 0.02).
+// - BM_RoadWithNavPvPage: the same stream into a view that is on screen
+//   with the NAV-PV page shown and written every 0.1 s of stream time (the
+//   repaint that follows in the event loop is not counted); reference the
+//   parsers alone. "ratio" = reference time /
+//   time with the view (aim at least 0.6).
+// - BM_NavPvPageWrite: one write of the NAV-PV page (24 cells, two records
+//   in turn so every cell changes) against the 100 ms between refreshes.
+//   "share" = write time / 100 ms (aim at most 0.002).
 // - BM_OpenMessageView: making the view (form, tree, 71 pages, 72 tables and
 //   their cells) against making the same 72 tables with the same rows,
 //   columns and cells by bare QTableWidget calls. "ratio" = view time /
@@ -27,9 +44,12 @@
 #include <QMetaMethod>
 #include <QTableWidget>
 #include <QTimerEvent>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -82,6 +102,10 @@ const Stream &stream()
         InspectionRecording recording(Rate);
         for (int e = 0; e < Epochs; ++e) {
             out.bytes += recording.nextEpoch();
+            if (e % Rate == 0)
+                for (int sv = 1; sv <= 32; ++sv)
+                    out.bytes += keobin_make_frame(
+                        0x08, 0x07, InspectionRecording::gpsEphPayload(sv, e / Rate));
             out.epochEnds.push_back(out.bytes.size());
         }
         return out;
@@ -102,8 +126,8 @@ struct Road
         keobin_reader_clear(*keobinReader);
     }
 
-    // The whole stream; every EpochsPerTick epochs, tick().
-    template <typename Tick> void feed(Tick tick)
+    // The whole stream; after each epoch, epochDone(its index).
+    template <typename EpochDone> void feedEpochs(EpochDone epochDone)
     {
         const Stream &s = stream();
         qsizetype at = 0;
@@ -112,9 +136,17 @@ struct Road
                 nmea.parseByte(*nmeaReader, s.bytes[at]);
                 keobin.parseByte(*keobinReader, uchar(s.bytes[at]));
             }
+            epochDone(e);
+        }
+    }
+
+    // The whole stream; every EpochsPerTick epochs, tick().
+    template <typename Tick> void feed(Tick tick)
+    {
+        feedEpochs([&](size_t e) {
             if ((e + 1) % EpochsPerTick == 0)
                 tick();
-        }
+        });
     }
 };
 
@@ -123,15 +155,9 @@ double secondsOf(const std::chrono::steady_clock::time_point &t0)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_RoadWithMessageView(benchmark::State &state)
+// The view's connections as the view factory makes them.
+void connectTheView(Road &road, MessageView &view)
 {
-    Road reference;
-    Road connected;
-    Sink sink;
-    connectLikeTheView(&connected.nmea, &sink);
-    connectLikeTheView(&connected.keobin, &sink);
-    Road road;
-    MessageView view;
     const view_wiring wiring{nullptr, &road.nmea, &road.keobin};
     connectMessageViewNmea(wiring, &view);
     connectMessageViewNav(wiring, &view);
@@ -142,6 +168,38 @@ void BM_RoadWithMessageView(benchmark::State &state)
     connectMessageViewMsg(wiring, &view);
     connectMessageViewMon(wiring, &view);
     connectMessageViewAid(wiring, &view);
+}
+
+void ageTick(MessageView &view)
+{
+    QTimerEvent event(view.ageTimerId());
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+void showPage(MessageView &view, int page)
+{
+    view.resize(1000, 700);
+    view.show();
+    view.findChild<QTreeWidget *>(QStringLiteral("treeWidget"))
+        ->setCurrentItem(view.pageItem(page));
+    QCoreApplication::processEvents();
+}
+
+enum
+{
+    PageNavPv = 20
+};
+
+void BM_RoadWithMessageView(benchmark::State &state)
+{
+    Road reference;
+    Road connected;
+    Sink sink;
+    connectLikeTheView(&connected.nmea, &sink);
+    connectLikeTheView(&connected.keobin, &sink);
+    Road road;
+    MessageView view;
+    connectTheView(road, view);
     int ticks = 0;
     double referenceSeconds = 0;
     double connectedSeconds = 0;
@@ -155,8 +213,7 @@ void BM_RoadWithMessageView(benchmark::State &state)
         connectedSeconds += secondsOf(t0);
         t0 = std::chrono::steady_clock::now();
         road.feed([&] {
-            QTimerEvent event(view.ageTimerId());
-            QCoreApplication::sendEvent(&view, &event);
+            ageTick(view);
             ++ticks;
         });
         viewSeconds += secondsOf(t0);
@@ -168,6 +225,150 @@ void BM_RoadWithMessageView(benchmark::State &state)
     state.counters["ticks"] = ticks;
 }
 BENCHMARK(BM_RoadWithMessageView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Records made from payload bytes, as the parser makes them.
+template <typename R> R recordOf(const QByteArray &payload)
+{
+    R r{};
+    std::memcpy(&r, payload.constData(), std::min(sizeof r, size_t(payload.size())));
+    return r;
+}
+
+void showPage(MessageView &view, const QString &message)
+{
+    auto *tree = view.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    const auto items = tree->findItems(message, Qt::MatchExactly | Qt::MatchRecursive);
+    for (QTreeWidgetItem *item : items)
+        if (item->parent() && item->parent()->text(0) == QLatin1String("MSG"))
+            tree->setCurrentItem(item);
+        else if (item->parent() && item->parent()->text(0) == QLatin1String("RXM"))
+            tree->setCurrentItem(item);
+}
+
+void BM_EphemerisPageWrite(benchmark::State &state)
+{
+    MessageView view;
+    view.resize(1400, 900);
+    view.show();
+    showPage(view, QStringLiteral("GPSEPH"));
+    // Two sets of 64 ephemerides whose every field differs.
+    std::vector<MsgGpsEph> sets[2];
+    for (int s = 0; s < 2; ++s)
+        for (int sv = 1; sv <= 64; ++sv) {
+            QByteArray p = InspectionRecording::gpsEphPayload(sv, 0);
+            for (int i = 4; i < 68; ++i)
+                p[i] = char(p[i] + s);
+            sets[s].push_back(recordOf<MsgGpsEph>(p));
+        }
+    double writeSeconds = 0;
+    int n = 0;
+    for (auto _ : state) {
+        for (const MsgGpsEph &e : sets[n % 2])
+            view.onMsgGpsEph(e);
+        const auto t0 = std::chrono::steady_clock::now();
+        view.refreshPage();
+        writeSeconds += secondsOf(t0);
+        ++n;
+        QCoreApplication::processEvents();
+    }
+    const QTableWidget *table = view.pageWidgets().tableWidgetMsgGpsEph;
+    if (table->item(25, 63)->text() != QLatin1String("64"))
+        state.SkipWithError("the page was not written");
+    state.counters["write_ms"] = writeSeconds / n * 1e3;
+    state.counters["ratio"] = writeSeconds / n / 0.1;
+}
+BENCHMARK(BM_EphemerisPageWrite)->Unit(benchmark::kMillisecond);
+
+void BM_MeasXPaint(benchmark::State &state)
+{
+    MessageView view;
+    showPage(view, QStringLiteral("MEASX"));
+    // 64 GPS and 64 BDS satellites on both antennas, 32 to a message.
+    for (int antenna = 0; antenna < 2; ++antenna)
+        for (int system = 0; system < 2; ++system)
+            for (int half = 0; half < 2; ++half) {
+                QByteArray p(16 + 32 * 32, '\0');
+                p[11] = 32;
+                p[14] = char(antenna);
+                for (int k = 0; k < 32; ++k) {
+                    const int at = 16 + 32 * k;
+                    p[at + 20] = char(system);
+                    p[at + 21] = char(1 + half * 32 + k);
+                    p[at + 26] = char(30 + (k * 7 + antenna * 3) % 25);
+                    p[at + 30] = char(k % 3 ? 0x0F : 0x07);
+                }
+                view.onRxmMeasX(recordOf<RxmMeasX>(p));
+            }
+    QWidget *widgets[] = {view.pageWidgets().widgetMeasXGps, view.pageWidgets().widgetMeasXBds};
+    QImage image(1400, 380, QImage::Format_ARGB32_Premultiplied);
+    for (QWidget *w : widgets)
+        w->resize(image.size());
+    double paintSeconds = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (QWidget *w : widgets)
+            w->render(&image);
+        paintSeconds += secondsOf(t0);
+        ++n;
+    }
+    if (measx_summarize(view.measXTable(), 1).shown != 64)
+        state.SkipWithError("the comparison does not hold 64 BDS satellites");
+    state.counters["paint_ms"] = paintSeconds / n * 1e3;
+    state.counters["ratio"] = paintSeconds / n / 0.1;
+}
+BENCHMARK(BM_MeasXPaint)->Unit(benchmark::kMillisecond);
+void BM_RoadWithNavPvPage(benchmark::State &state)
+{
+    Road reference;
+    Road road;
+    MessageView view;
+    connectTheView(road, view);
+    showPage(view, PageNavPv);
+    double referenceSeconds = 0;
+    double viewSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        reference.feed([] {});
+        referenceSeconds += secondsOf(t0);
+        t0 = std::chrono::steady_clock::now();
+        road.feedEpochs([&](size_t e) {
+            view.refreshPage();
+            if ((e + 1) % EpochsPerTick == 0)
+                ageTick(view);
+        });
+        viewSeconds += secondsOf(t0);
+    }
+    state.counters["ratio"] = referenceSeconds / viewSeconds;
+}
+BENCHMARK(BM_RoadWithNavPvPage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_NavPvPageWrite(benchmark::State &state)
+{
+    MessageView view;
+    showPage(view, PageNavPv);
+    NavPv records[2];
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray payload = InspectionRecording::navPvPayload(7 + i, Rate);
+        std::memcpy(&records[i], payload.constData(), sizeof records[i]);
+    }
+    // The first write sizes the column; the rest only replace texts.
+    view.onNavPv(records[1]);
+    view.refreshPage();
+    double seconds = 0;
+    int writes = 0;
+    for (auto _ : state) {
+        view.onNavPv(records[writes % 2]);
+        const auto t0 = std::chrono::steady_clock::now();
+        view.refreshPage();
+        seconds += secondsOf(t0);
+        ++writes;
+    }
+    const double perWrite = seconds / writes;
+    state.counters["write_us"] = perWrite * 1e6;
+    state.counters["share"] = perWrite / (MessageView::WriteIntervalMs / 1000.0);
+}
+BENCHMARK(BM_NavPvPageWrite)->Unit(benchmark::kMicrosecond);
 
 struct TableShape
 {

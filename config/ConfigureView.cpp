@@ -102,6 +102,7 @@ ConfigureView::ConfigureView(QWidget *parent)
 
     initCfgMsgWidget();
     std::memset(cfgSatRecords, 0, sizeof cfgSatRecords);
+    initCfgSatPage();
     loadSettings();
 
     m_ackTimerId = startTimer(kAckTickMs, Qt::CoarseTimer);
@@ -280,6 +281,12 @@ QByteArray ConfigureView::pageMessage(int pageId)
         return cfgMsgMessage();
     if (pageId >= PageUart && pageId <= PageCfgTMode)
         return binaryPageMessage(pageId);
+    if (pageId == PageCfgNavX)
+        return cfgNavXMessage();
+    if (pageId >= PageCfgRestart && pageId <= PageCfgTpGrp)
+        return binaryMorePageMessage(pageId);
+    if (pageId == PageCfgSat)
+        return cfgSatMessage();
     return QByteArray();
 }
 

@@ -186,6 +186,14 @@ private:
     QByteArray binaryPageMessage(int pageId);
     // Page 14: CFG-MSG.
     QByteArray cfgMsgMessage() const;
+    // Page 18: CFG-NAVX.
+    QByteArray cfgNavXMessage() const;
+    // Pages 19 to 24: CFG-RESTART, CFG-TPX, CFG-SYS, CFG-WNREF, CFG-NAVLMT
+    // and CFG-TPGRP.
+    QByteArray binaryMorePageMessage(int pageId);
+    // Page 25: CFG-SAT, its grid built in code.
+    void initCfgSatPage();
+    QByteArray cfgSatMessage() const;
     // A CFG frame (class 0x06) whose payload is the record's bytes as they
     // stand: the records hold their fields little-endian at payload offsets.
     template <class T> static QByteArray cfgFrame(int subId, const T &record)
@@ -215,7 +223,10 @@ private:
     QList<QByteArray> m_history;
     QMenu *m_historyMenu = nullptr;
     QCheckBox *m_cfgRstChecks[10] = {};
+    static constexpr int kCfgSatCount = 48; // satellites of a CFG-SAT record
     cfg_sat cfgSatRecords[6];
+    QCheckBox *m_cfgSatSignal[kCfgSatCount] = {};
+    QCheckBox *m_cfgSatUse[kCfgSatCount] = {};
     QButtonGroup *cfgSatSignalGroup = nullptr;
     QButtonGroup *cfgSatUseGroup = nullptr;
     QFile m_sendFile;

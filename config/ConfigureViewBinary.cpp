@@ -1,6 +1,7 @@
 // The first binary pages: CFG-PRT (13), CFG-RST (15), CFG-TP (16) and
 // CFG-TMODE (17). Their answers land here whatever page is shown.
 
+#include "ConfigureFill.h"
 #include "ConfigureView.h"
 #include "ui_ConfigureView.h"
 
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+
+using namespace configure_fill;
 
 namespace {
 
@@ -42,39 +45,6 @@ constexpr uint16_t kPortMode = 0x08C0;
 
 // The highest time source; an answer above it means "Automatic".
 constexpr uint8_t kTimeSourceAutomatic = 8;
-
-// Answers may repeat many times a second (a recording replayed at full
-// speed carries them every epoch). Setting a spin box formats, lays out and
-// announces its text even when the value stays, so a value that is already
-// shown is left alone.
-void fill(QSpinBox *spin, int value)
-{
-    if (spin->value() != value)
-        spin->setValue(value);
-}
-
-void fill(QDoubleSpinBox *spin, double value)
-{
-    if (spin->value() != value)
-        spin->setValue(value);
-}
-
-void fill(QCheckBox *box, bool checked)
-{
-    if (box->isChecked() != checked)
-        box->setChecked(checked);
-}
-
-// An answer's value as the spin box would clamp it. Clamping before the
-// conversion keeps a huge or infinite value from overflowing the int; a NaN
-// has no place in the range and leaves the box as it is.
-void fillClamped(QSpinBox *spin, double value)
-{
-    if (std::isnan(value))
-        return;
-    value = qBound(double(spin->minimum()), value, double(spin->maximum()));
-    fill(spin, int(std::trunc(value)));
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ChipTdView.h"
 #include "KeobinParser.h"
 #include "NmeaParser.h"
+#include "PPSTestView.h"
 #include "RebootTestView.h"
 #include "ShellWindow.h"
 #include "view_row.h"
@@ -39,9 +40,17 @@ void connectRebootTest(const view_wiring &w, QWidget *v)
                      &ShellWindow::sendConfigureMessage);
 }
 
+// The 1PPS view only listens to the time-pulse sentences.
+void connectPpsTest(const view_wiring &w, QWidget *v)
+{
+    QObject::connect(w.nmea, &NmeaParser::broadcast1PPS, view_as<PPSTestView>(v),
+                     &PPSTestView::on1PPS);
+}
+
 // The chip report neither receives receiver data nor sends anything.
 const view_row rows[] = {
     {12, "RebootTestView", make_view<RebootTestView>, connectRebootTest, nullptr},
+    {13, "PPSTestView", make_view<PPSTestView>, connectPpsTest, nullptr},
     {16, "ChipTdView", make_view<ChipTdView>, [](const view_wiring &, QWidget *) {}, nullptr},
 };
 

@@ -286,6 +286,44 @@ void MessageView::setupTable(QTableWidget *table, const QStringList &rowLabels,
     }
 }
 
+void MessageView::fitColumns(QTableWidget *table)
+{
+    const QFontMetrics metrics(table->font());
+    const QFontMetrics headerMetrics(table->horizontalHeader()->font());
+    // A text of n characters is never wider than n of the widest glyph, so
+    // most cells are known to fit without shaping their text.
+    const int widest = metrics.maxWidth();
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const int width = table->columnWidth(c);
+        const QTableWidgetItem *label = table->horizontalHeaderItem(c);
+        int need = label ? headerMetrics.horizontalAdvance(label->text()) + 8 : 0;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            const QTableWidgetItem *item = table->item(r, c);
+            if (!item)
+                continue;
+            // The delegate knows where an icon goes (its hint still leaves
+            // a centred text elided by a few pixels); text alone is measured
+            // directly, which is much cheaper.
+            if (item->data(Qt::DecorationRole).isValid()) {
+                need = std::max(need,
+                                table->sizeHintForIndex(table->model()->index(r, c)).width() + 12);
+            } else {
+                const QString text = item->text();
+                if (text.size() * widest + 8 > width)
+                    need = std::max(need, metrics.horizontalAdvance(text) + 8);
+            }
+        }
+        if (need > width)
+            table->setColumnWidth(c, need);
+    }
+}
+
+void MessageView::fitHeight(QTableWidget *table, int rows)
+{
+    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + rows * rowHeight +
+                          2 * table->frameWidth());
+}
+
 void MessageView::setupPages()
 {
     setupNmeaPages();

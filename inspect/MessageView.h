@@ -16,6 +16,7 @@
 #include "keobin_records.h"
 #include "message_pages.h"
 #include "nmea_sentences.h"
+#include "sv_caches.h"
 
 #include <QBasicTimer>
 #include <QByteArray>
@@ -29,6 +30,7 @@
 #include <memory>
 
 class QMenu;
+class QPainter;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -103,10 +105,18 @@ public:
     static QString nameAt(const QStringList &list, int index);
     static QString enumText(const QStringList &list, int value);
     static QString systemFlagsText(int mask);
+    // A sentence field's bytes as "%.*s" formats them; empty for a null span.
+    static QString tokenText(nmea_token token);
 
     QTableWidgetItem *cellItem(QTableWidget *table, int row, int column);
     void setupTable(QTableWidget *table, const QStringList &rowLabels,
                     const QStringList &columnLabels, int alignment);
+    // Widens the columns whose header or cell texts (with their icons) are
+    // wider than the column in the table's font; never narrows one. The
+    // pages' widths suit the usual fonts; this keeps the others unclipped.
+    void fitColumns(QTableWidget *table);
+    // Fixes the table's height to its header and rows rows, frame included.
+    void fitHeight(QTableWidget *table, int rows);
     static QString itemPath(QTreeWidgetItem *item);
     int tableRowHeight() const { return rowHeight; }
     // A NAV2 time-system id (low 8 bits) as "0x%x(name)"; no name above 4.
@@ -182,6 +192,18 @@ public Q_SLOTS:
     void onRxmMeasX(const RxmMeasX &msg);
     void onRxmSvPos(const RxmSvPos &msg);
     void onRxmSensor(const rxm_sensor &msg);
+
+public:
+    // The antenna C/N0 comparison (MessageViewMeasX.cpp): one measurement
+    // stored under its system, satellite and antenna (0, or anything else
+    // for antenna 1), and the expiry of reports more than 2 s old.
+    static void storeMeasX(measx_sates &table, int antenna, uchar cn0, uchar trkStat, uchar gnssid,
+                           uchar svid);
+    static void expireMeasX(measx_sates &table);
+    const measx_sates &measXTable() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public Q_SLOTS:
     // ACK (MessageViewAck.cpp)
     void onAckNAck(const AckNAck &nack);
     void onAckAck(const AckAck &ack);
@@ -224,6 +246,9 @@ private Q_SLOTS:
     void setTurnOn();
     void setTurnOff();
     void on_treeWidget_itemDoubleClicked(QTreeWidgetItem *item, int column);
+    void drawMeasXSates(QPainter *painter, uchar gnssid, int total_width, int total_height);
+    void drawSate(QPainter *painter, uchar gnssid, uchar svid, msate sv0, msate sv1, int barw,
+                  int barh);
 
 private:
     void buildMessageTree();

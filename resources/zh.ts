@@ -2,6 +2,105 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
   <context>
+    <name>AGNSSView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>AGNSS settings</source>
+      <translation>AGNSS 设置</translation>
+    </message>
+    <message>
+      <source>Server:</source>
+      <translation>服务器:</translation>
+    </message>
+    <message>
+      <source>Port:</source>
+      <translation>端口:</translation>
+    </message>
+    <message>
+      <source>Username:</source>
+      <translation>用户名:</translation>
+    </message>
+    <message>
+      <source>Password:</source>
+      <translation>密码:</translation>
+    </message>
+    <message>
+      <source>Datatype:</source>
+      <translation>数据类型:</translation>
+    </message>
+    <message>
+      <source>SVS:</source>
+      <translation>卫星系统:</translation>
+    </message>
+    <message>
+      <source>Latitude:</source>
+      <translation>纬度:</translation>
+    </message>
+    <message>
+      <source>Longitude:</source>
+      <translation>经度:</translation>
+    </message>
+    <message>
+      <source>Days:</source>
+      <translation>天数:</translation>
+    </message>
+    <message>
+      <source>Message:</source>
+      <translation>请求:</translation>
+    </message>
+    <message>
+      <source>Clear</source>
+      <translation>清除</translation>
+    </message>
+    <message>
+      <source>Restore</source>
+      <translation>恢复</translation>
+    </message>
+    <message>
+      <source>SendLTO</source>
+      <translation>发送 LTO</translation>
+    </message>
+    <message>
+      <source>SaveTo:</source>
+      <translation>保存到:</translation>
+    </message>
+    <message>
+      <source>Open Saved</source>
+      <translation>打开保存位置</translation>
+    </message>
+    <message>
+      <source>Auto Send</source>
+      <translation>自动发送</translation>
+    </message>
+    <message>
+      <source>AGNSS</source>
+      <translation>AGNSS</translation>
+    </message>
+    <message>
+      <source>AGNSS View</source>
+      <translation>AGNSS 视图</translation>
+    </message>
+    <message>
+      <source>Clear textbox's contains</source>
+      <translation>清除文本框内容</translation>
+    </message>
+    <message>
+      <source>Restore default AGNSS settings</source>
+      <translation>恢复默认 AGNSS 设置</translation>
+    </message>
+    <message>
+      <source>Download AGNSS data and send to receiver</source>
+      <translation>下载 AGNSS 数据并发送到接收机</translation>
+    </message>
+    <message>
+      <source>Select LTE file</source>
+      <translation>选择 LTE 文件</translation>
+    </message>
+  </context>
+  <context>
     <name>AboutUs</name>
     <message>
       <source>About Orbalyx3...</source>
@@ -1388,6 +1487,18 @@
       <source>Automatic</source>
       <translation>自动</translation>
     </message>
+    <message>
+      <source>SVID</source>
+      <translation>卫星号</translation>
+    </message>
+    <message>
+      <source>Signal</source>
+      <translation>信号</translation>
+    </message>
+    <message>
+      <source>Use</source>
+      <translation>使用</translation>
+    </message>
   </context>
   <context>
     <name>ConstellationFilter</name>
@@ -1654,6 +1765,59 @@
     <message>
       <source>Switch light/dark theme</source>
       <translation>切换浅色/深色主题</translation>
+    </message>
+  </context>
+  <context>
+    <name>FigureFrame</name>
+    <message>
+      <source>Export</source>
+      <translation>导出</translation>
+    </message>
+    <message>
+      <source>Export Plot</source>
+      <translation>导出绘图</translation>
+    </message>
+    <message>
+      <source>Error</source>
+      <translation>错误</translation>
+    </message>
+    <message>
+      <source>Can't export to path:</source>
+      <translation>无法导出到路径:</translation>
+    </message>
+    <message>
+      <source>Exporting...</source>
+      <translation>正在导出...</translation>
+    </message>
+  </context>
+  <context>
+    <name>FigureOptDlg</name>
+    <message>
+      <source>FigureView Options</source>
+      <translation>图形视图选项</translation>
+    </message>
+    <message>
+      <source>Show/Hide</source>
+      <translation>显示/隐藏</translation>
+    </message>
+    <message>
+      <source>Plot Legend</source>
+      <translation>绘图图例</translation>
+    </message>
+  </context>
+  <context>
+    <name>FigureView</name>
+    <message>
+      <source>Show/Hide statistics panel.</source>
+      <translation>显示/隐藏统计面板。</translation>
+    </message>
+    <message>
+      <source>Figure View</source>
+      <translation>图形视图</translation>
+    </message>
+    <message>
+      <source>Figure Settings</source>
+      <translation>图形设置</translation>
     </message>
   </context>
   <context>
@@ -1985,6 +2149,37 @@
     <message>
       <source>Scroll to bottom.</source>
       <translation>滚动到底部.</translation>
+    </message>
+  </context>
+  <context>
+    <name>IFChartView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>Only enlarge the axes.</source>
+      <translation>坐标轴只放大不缩小。</translation>
+    </message>
+    <message>
+      <source>Histogram</source>
+      <translation>直方图</translation>
+    </message>
+    <message>
+      <source>Filter:</source>
+      <translation>滤波:</translation>
+    </message>
+    <message>
+      <source>Value = old * (1.0 - filter) + new * filter</source>
+      <translation>数值 = 旧值 * (1.0 - 滤波) + 新值 * 滤波</translation>
+    </message>
+    <message>
+      <source>Spectrum</source>
+      <translation>频谱</translation>
+    </message>
+    <message>
+      <source>IF Chart View</source>
+      <translation>中频图视图</translation>
     </message>
   </context>
   <context>
@@ -2550,6 +2745,10 @@
       <source>Update Korva</source>
       <translation>更新 Korva</translation>
     </message>
+    <message>
+      <source>WN Roll Over Test</source>
+      <translation>周数翻转测试</translation>
+    </message>
   </context>
   <context>
     <name>MemWidget</name>
@@ -2997,6 +3196,69 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Remove profiles</source>
       <translation>删除全部配置</translation>
+    </message>
+  </context>
+  <context>
+    <name>PPSTestView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>Plot:</source>
+      <translation>曲线:</translation>
+    </message>
+    <message>
+      <source>Max:</source>
+      <translation>最大:</translation>
+    </message>
+    <message>
+      <source>K</source>
+      <translation>K</translation>
+    </message>
+    <message>
+      <source>Statistics:</source>
+      <translation>统计:</translation>
+    </message>
+    <message>
+      <source>1PPS Test View</source>
+      <translation>1PPS 测试视图</translation>
+    </message>
+    <message>
+      <source>Reset all pps test data.</source>
+      <translation>清除全部 PPS 测试数据。</translation>
+    </message>
+    <message>
+      <source>Auto scale axes.</source>
+      <translation>自动缩放坐标轴。</translation>
+    </message>
+    <message>
+      <source>Count</source>
+      <translation>个数</translation>
+    </message>
+    <message>
+      <source>Min</source>
+      <translation>最小</translation>
+    </message>
+    <message>
+      <source>Max</source>
+      <translation>最大</translation>
+    </message>
+    <message>
+      <source>Avg</source>
+      <translation>平均</translation>
+    </message>
+    <message>
+      <source>Std</source>
+      <translation>标准差</translation>
+    </message>
+    <message>
+      <source>Set plot name</source>
+      <translation>设置曲线名称</translation>
+    </message>
+    <message>
+      <source>New graph name:</source>
+      <translation>新曲线名称:</translation>
     </message>
   </context>
   <context>
@@ -3497,6 +3759,21 @@ Enable this will increase filesize of KML.</source>
     </message>
   </context>
   <context>
+    <name>StatisticsPanel</name>
+    <message>
+      <source>Source:</source>
+      <translation>数据源:</translation>
+    </message>
+    <message>
+      <source>Reset</source>
+      <translation>重置</translation>
+    </message>
+    <message>
+      <source>Re Calculate</source>
+      <translation>重新计算</translation>
+    </message>
+  </context>
+  <context>
     <name>TesselView</name>
     <message>
       <source>Form</source>
@@ -3517,6 +3794,57 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Invalid</source>
       <translation>无效</translation>
+    </message>
+  </context>
+  <context>
+    <name>WNRollOverView</name>
+    <message>
+      <source>Form</source>
+      <translation>窗体</translation>
+    </message>
+    <message>
+      <source>Setup</source>
+      <translation>设置</translation>
+    </message>
+    <message>
+      <source>Test</source>
+      <translation>测试</translation>
+    </message>
+    <message>
+      <source>1. After SETUP, shutdown at least 1 seconds before TEST.</source>
+      <translation>1. 设置后,请断电至少 1 秒再测试。</translation>
+    </message>
+    <message>
+      <source>&amp;Setup</source>
+      <translation>设置(&amp;S)</translation>
+    </message>
+    <message>
+      <source>S</source>
+      <translation>S</translation>
+    </message>
+    <message>
+      <source>&amp;Test</source>
+      <translation>测试(&amp;T)</translation>
+    </message>
+    <message>
+      <source>T</source>
+      <translation>T</translation>
+    </message>
+    <message>
+      <source>WN Roll Over Test View</source>
+      <translation>周数翻转测试视图</translation>
+    </message>
+    <message>
+      <source>2. Current WNRollOver is %1, need change at %2.</source>
+      <translation>2. 当前周数翻转基准为 %1,需在 %2 更改。</translation>
+    </message>
+    <message>
+      <source>WNRollOver=%1</source>
+      <translation>周数翻转基准=%1</translation>
+    </message>
+    <message>
+      <source>Timeout.</source>
+      <translation>超时。</translation>
     </message>
   </context>
   <context>

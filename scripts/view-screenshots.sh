@@ -3,18 +3,19 @@
 # main window with every view of the factory open and tiled, under Xvfb, in
 # the light and the dark theme and in English and Chinese, and saves the
 # window and each view as PNG files, plus a capture of the whole screen; then
-# the message view, its pages and the NTRIP view alone, also as a provider
-# and a consumer of corrections.
+# the message view, its pages, the NTRIP and AGNSS views alone (the NTRIP
+# view also as a provider and a consumer of corrections), and the 1PPS,
+# IF chart and roll-over views.
 # Usage: scripts/view-screenshots.sh [OUTDIR] [RECORDING.nmea]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/build/screenshots}")
 sample=$(realpath "${2:-$top/samples/simulated-1hz-3min.log}")
-cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_ntripview tst_ntrippipe \
-  >/dev/null
+cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_ntripview \
+  tst_ntrippipe tst_agnssview tst_messagepages_nav tst_ppstestview tst_ifchartview tst_wnrollover >/dev/null
 mkdir -p "$out"
 cmake --build "$top/build" --target tst_messagepages_navsat tst_messagepages_nav2 \
-  tst_messagepages_monaid >/dev/null
+  tst_messagepages_monaid tst_messagepages_rxm tst_messagepages_msg >/dev/null
 for theme in light dark; do
   for lang in en zh; do
     config=$(mktemp -d)
@@ -28,6 +29,11 @@ for theme in light dark; do
        ORBALYX_SCREEN_GRAB=1 \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_messageview" looksFinished \
        >/dev/null)
+    # Its most used NMEA, NAV and TIM pages.
+    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+       ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
+       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_messagepages_nav" \
+       looksFinished >/dev/null)
     # The NTRIP view with a stream running from a local caster.
     (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
@@ -38,12 +44,27 @@ for theme in light dark; do
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_ntrippipe" \
        lookOfProviderAndConsumer >/dev/null)
-    # Message pages after the recording: satellite lists, NAV2, MON and AID.
-    for suite in tst_messagepages_navsat tst_messagepages_nav2 tst_messagepages_monaid; do
+    # Message pages after the recording: satellite lists, NAV2, MON, AID, RXM
+    # with the antenna comparison, and MSG.
+    for suite in tst_messagepages_navsat tst_messagepages_nav2 tst_messagepages_monaid \
+      tst_messagepages_rxm tst_messagepages_msg; do
       (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
          ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SCREEN_GRAB=1 \
          xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/$suite" looksFinished \
          >/dev/null)
+    done
+    # The AGNSS view after a download from a local stand-in service.
+    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+       ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
+       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_agnssview" \
+       lookAfterDownload >/dev/null)
+    # The signal-level views fed by the simulated receiver on a pty.
+    for look in "tst_ppstestview looksWithEightChannels" "tst_ifchartview looksWithIAndQ" \
+      "tst_wnrollover looksAfterATest"; do
+      set -- $look
+      (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+         ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
+         xvfb-run -a -s "-screen 0 1680x1050x24" "$top/build/tests/$1" "$2" >/dev/null)
     done
     rm -rf "$config"
   done

@@ -1,3 +1,5 @@
+#include "AGNSSView.h"
+#include "KeobinParser.h"
 #include "NmeaParser.h"
 #include "NtripView.h"
 #include "ShellWindow.h"
@@ -9,6 +11,19 @@
 namespace {
 
 const view_row rows[] = {
+    // The receiver's answers reach the view's stepped sender through two
+    // relay signals; the reboot test's download request only while it is open.
+    {9, "AGNSSView", make_view<AGNSSView>,
+     [](const view_wiring &w, QWidget *v) {
+         AGNSSView *view = view_as<AGNSSView>(v);
+         QObject::connect(view, &AGNSSView::sendMessage, w.main, &ShellWindow::onSendSerialData);
+         QObject::connect(w.keobin, &KeobinParser::broadcastAckAck, view,
+                          &AGNSSView::onKeobinAckAck);
+         QObject::connect(w.keobin, &KeobinParser::broadcastAckNAck, view,
+                          &AGNSSView::onKeobinAckNAck);
+         QObject::connect(w.main, SIGNAL(requestAGNSS()), view, SLOT(on_pushButtonAGNSS_clicked()));
+     },
+     nullptr},
     // The receiver's sentences and positions go up to the caster; positions
     // decoded from KEOBIN do not.
     {17, "NtripView", make_view<NtripView>,

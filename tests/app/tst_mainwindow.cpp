@@ -140,7 +140,8 @@ void TestMainWindow::menuBarEntries_data()
                                                            "Update Korva code",
                                                            "Make UBF",
                                                            "-",
-                                                           "RINEX"};
+                                                           "RINEX",
+                                                           "WN Roll Over Test"};
     QTest::newRow("Help") << 5 << "&Help" << QStringList{"User manual", "Protocol document",
                                                          "Language",    "Theme",
                                                          "Fonts",       "Check NMEA",

@@ -26,6 +26,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void binarySendStoresExactlyThePayload();
     void refusedFrameLeavesDeviceAndPage();
     void portFrameRetunesTheWindowASecondLater();
+    void satellitePollFillsEverySystem();
 
 private:
     template <class T> T *w(const char *name) const { return view_test_child<T>(m_view, name); }
@@ -268,6 +270,55 @@ const QStringList kTModeUserLocationShown = {"comboBoxCfgTModeMode=Timing when u
                                              "doubleSpinBoxCfgTModeFixedPosAcc=0.1",
                                              "spinBoxCfgTModeSvinMinDur=-7",
                                              "doubleSpinBoxCfgTModeSvinVarLimit=2.5"};
+
+// Model Automotive, 3D without the speed filter, elevation -90, GPS and GLN,
+// week 2048 and seven floats.
+const char kNavX[] = "00000000031204201e000fa63c050008"
+                     "0000f1c2000024410000204000"
+                     "00c03f0000f041000023420000003f";
+const QStringList kNavXShown = {"comboBoxCfgNavXDynModel=Automotive",
+                                "comboBoxCfgNavXFixMode=3D",
+                                "checkBoxCfgNavXSpeedFilter=0",
+                                "checkBoxCfgNavXHeadingFilter=1",
+                                "spinBoxCfgNavXMinSVs=4",
+                                "spinBoxCfgNavXMaxSVs=32",
+                                "spinBoxCfgNavXMinCN0=30",
+                                "spinBoxCfgNavXInit3DFix=15",
+                                "spinBoxCfgNavXMinElev=-90",
+                                "spinBoxCfgNavXDrLimit=60",
+                                "checkBoxCfgNavXNavGPS=1",
+                                "checkBoxCfgNavXNavBDS=0",
+                                "checkBoxCfgNavXNavGlonass=1",
+                                "spinBoxCfgNavXWnRollOver=2048",
+                                "doubleSpinBoxCfgNavXFixedAlt=-120.5",
+                                "doubleSpinBoxCfgNavXFixedAltVar=10.25",
+                                "doubleSpinBoxCfgNavXpDop=2.5",
+                                "doubleSpinBoxCfgNavXtDop=1.5",
+                                "doubleSpinBoxCfgNavXpAcc=30",
+                                "doubleSpinBoxCfgNavXtAcc=40.75",
+                                "doubleSpinBoxCfgNavXStaticHoldTh=0.5"};
+const char kTpx[] = "40420f00a0860100070101010800fbff18fcffff";
+const QStringList kTpxShown = {"spinBoxBinaryCfgTpxInterval=1000000",
+                               "spinBoxBinaryCfgTpxWidth=100000",
+                               "comboBoxBinaryCfgTpxPPSOutMode=Enable when power on(7)",
+                               "comboBoxBinaryCfgTpxPPSOutMask=Odd sec(1)",
+                               "comboBoxBinaryCfgTpxPolar=Falling edge(1)",
+                               "comboBoxBinaryCfgTpxTimeRef=SV time(1)",
+                               "comboBoxBinaryCfgTpxTimeSource=Auto mode",
+                               "spinBoxBinaryCfgTpxAntCableDelay=-5",
+                               "spinBoxBinaryCfgTpxUserDelay=-1000"};
+const char kNavLmt[] = "810000000a1428050000604000000040000048410000803e";
+const QStringList kNavLmtShown = {
+    "checkBoxBinaryCfgNavLmtMask_MinSVs=1",  "checkBoxBinaryCfgNavLmtMask_MaxSVs=0",
+    "checkBoxBinaryCfgNavLmtMask_tAcc=1",    "spinBoxBinaryCfgNavLmt_MinSVs=10",
+    "spinBoxBinaryCfgNavLmt_MaxSVs=20",      "spinBoxBinaryCfgNavLmt_MinCN0=40",
+    "spinBoxBinaryCfgNavLmt_MinElev=5",      "doubleSpinBoxBinaryCfgNavLmt_pDop=3.5",
+    "doubleSpinBoxBinaryCfgNavLmt_tDop=2",   "doubleSpinBoxBinaryCfgNavLmt_pAcc=12.5",
+    "doubleSpinBoxBinaryCfgNavLmt_tAcc=0.25"};
+const QStringList kTpGrpShown = {"spinBoxCfgTpGrp_hwDelayGps=-100",
+                                 "spinBoxCfgTpGrp_hwDelayBds=200",
+                                 "spinBoxCfgTpGrp_hwDelayGln=-32767"};
+
 } // namespace
 
 void TestConfigureDevice::binaryPollShowsTheDeviceRecord_data()
@@ -288,6 +339,19 @@ void TestConfigureDevice::binaryPollShowsTheDeviceRecord_data()
                        "spinBoxCfgTpUserDelay=5000",  "labelCfgTpTimeSource=Main GPS"};
     QTest::newRow("timing mode") << 17 << 0x06 << QByteArray::fromHex(kTModeUserLocation)
                                  << kTModeUserLocationShown;
+    QTest::newRow("navigation") << 18 << 0x07 << QByteArray::fromHex(kNavX) << kNavXShown;
+    QTest::newRow("restart") << 19 << 0x11 << QByteArray::fromHex("11000000")
+                             << QStringList{"comboBoxBinaryCfgRst2=HotSearchSVs(17)"};
+    QTest::newRow("time pulse X") << 20 << 0x12 << QByteArray::fromHex(kTpx) << kTpxShown;
+    QTest::newRow("systems") << 21 << 0x13 << QByteArray::fromHex("f3000000")
+                             << QStringList{
+                                    "checkBoxBinaryCfgSysGps=1", "checkBoxBinaryCfgSysBds=1",
+                                    "checkBoxBinaryCfgSysGln=0", "checkBoxBinaryCfgSysGal=0"};
+    QTest::newRow("week reference") << 22 << 0x14 << QByteArray::fromHex("00080000")
+                                    << QStringList{"spinBoxBinaryCfgWnRollOver=2048"};
+    QTest::newRow("limits") << 23 << 0x15 << QByteArray::fromHex(kNavLmt) << kNavLmtShown;
+    QTest::newRow("group delays") << 24 << 0x20 << QByteArray::fromHex("9cffc80001800000")
+                                  << kTpGrpShown;
 }
 
 void TestConfigureDevice::binaryPollShowsTheDeviceRecord()
@@ -330,6 +394,20 @@ void TestConfigureDevice::binarySendStoresExactlyThePayload_data()
                                 << 0x03 << QByteArray::fromHex("40420f00a086010007000008acc5a7b6");
     QTest::newRow("timing mode") << 17 << kTModeUserLocationShown << 0x06
                                  << QByteArray::fromHex(kTModeUserLocation);
+    // The navigation masks are the user's to set: the answer leaves them.
+    QTest::newRow("navigation")
+        << 18 << (kNavXShown + L{"checkBoxCfgNavXMinElev=1", "checkBoxCfgNavXNavSystem=1"}) << 0x07
+        << QByteArray::fromHex(QByteArray("40010000") + QByteArray(kNavX).mid(8));
+    QTest::newRow("restart") << 19 << L{"comboBoxBinaryCfgRst2=Refix(16)"} << 0x11
+                             << QByteArray::fromHex("10000000");
+    QTest::newRow("time pulse X") << 20 << kTpxShown << 0x12 << QByteArray::fromHex(kTpx);
+    QTest::newRow("systems") << 21 << L{"checkBoxBinaryCfgSysGln=1", "checkBoxBinaryCfgSysGal=1"}
+                             << 0x13 << QByteArray::fromHex("0c000000");
+    QTest::newRow("week reference")
+        << 22 << L{"spinBoxBinaryCfgWnRollOver=2048"} << 0x14 << QByteArray::fromHex("00080000");
+    QTest::newRow("limits") << 23 << kNavLmtShown << 0x15 << QByteArray::fromHex(kNavLmt);
+    QTest::newRow("group delays") << 24 << kTpGrpShown << 0x20
+                                  << QByteArray::fromHex("9cffc80001800000");
 }
 
 void TestConfigureDevice::binarySendStoresExactlyThePayload()
@@ -399,6 +477,56 @@ void TestConfigureDevice::portFrameRetunesTheWindowASecondLater()
     m_device->setCfgRecord(0x06, QByteArray::fromHex(kTModeUserLocation));
     select(17);
     QTRY_COMPARE(w<QComboBox>("comboBoxCfgTModeMode")->currentIndex(), 2);
+}
+
+void TestConfigureDevice::satellitePollFillsEverySystem()
+{
+    // One record per system, in the device's own order.
+    QByteArray records[6];
+    for (int sys = 0; sys < 6; ++sys) {
+        records[sys] = QByteArray(52, '\0');
+        records[sys][0] = char(sys);
+        for (int n = 0; n < 48; ++n)
+            records[sys][4 + n] = char((n + sys) % 3);
+    }
+    m_device->setCfgSatRecords(
+        {records[3], records[0], records[5], records[1], records[4], records[2]});
+    auto *keobin = m_main->findChild<KeobinParser *>();
+    QSignalSpy answers(keobin, &KeobinParser::broadcastCfgSat);
+    auto *system = w<QComboBox>("comboBoxCfgSatSys");
+    system->setCurrentIndex(4);
+    select(25);
+    QTRY_COMPARE(answers.size(), 6);
+    auto *table = w<QTableWidget>("tableWidgetNavSat");
+    auto shown = [&] {
+        QByteArray grid(52, '\0');
+        grid[0] = char(system->currentIndex());
+        for (int n = 0; n < 48; ++n) {
+            const bool signal = qobject_cast<QCheckBox *>(table->cellWidget(n, 1))->isChecked();
+            const bool use = qobject_cast<QCheckBox *>(table->cellWidget(n, 2))->isChecked();
+            grid[4 + n] = char(signal ? (use ? 2 : 1) : 0);
+        }
+        return grid;
+    };
+    for (int sys : {4, 0, 5, 2, 1, 3}) {
+        system->setCurrentIndex(sys);
+        QCOMPARE(shown(), records[sys]);
+    }
+
+    // An edit of Galileo goes back to the device's Galileo record only.
+    QSignalSpy acks(keobin, &KeobinParser::broadcastAckAck);
+    qobject_cast<QCheckBox *>(table->cellWidget(0, 2))->click();
+    qobject_cast<QCheckBox *>(table->cellWidget(47, 1))->click();
+    QByteArray edited = records[3];
+    edited[4] = 2;
+    edited[51] = char(records[3][51] ? 0 : 1);
+    QCOMPARE(shown(), edited);
+    w<QPushButton>("pushButtonSend")->click();
+    QTRY_COMPARE(acks.size(), 1);
+    QCOMPARE(m_device->cfgSatRecord(3), edited);
+    QCOMPARE(m_device->cfgSatRecord(0), records[0]);
+    QCOMPARE(w<QLineEdit>("lineEditSend")->text(),
+             config_test_hex(keobin_make_frame(0x06, 0x21, edited)));
 }
 
 QTEST_MAIN(TestConfigureDevice)

@@ -132,11 +132,75 @@ void TestConfigureViewPages::answeredBinaryPagesShowWhole()
     classes->setCurrentIndex(classes->findText(QStringLiteral("NAV2")));
     auto *messages = view.findChild<QComboBox *>(QStringLiteral("comboBoxCfgMsgId"));
     messages->setCurrentIndex(messages->findText(QStringLiteral("TIME-UTC")));
+    cfg_navx navx{};
+    navx.dynModel = 7;
+    navx.fixMode = 0x03;
+    navx.minSVs = 255;
+    navx.maxSVs = 255;
+    navx.minCN0 = 255;
+    navx.init3DFix = 255;
+    navx.minElev = -90;
+    navx.drLimit = 255;
+    navx.navSystem = 7;
+    navx.wnRollOver = uint16_t(65535);
+    navx.fixedAlt = -9999999.5f;
+    navx.fixedAltVar = -999999.5f;
+    navx.pDop = -9999.5f;
+    navx.tDop = 99.99f;
+    navx.pAcc = -9999.5f;
+    navx.tAcc = -9999.5f;
+    navx.staticHoldTh = 999999.5f;
+    view.onCfgNavX(navx);
+    // Half of the masks, so that enabled and disabled widgets both show.
+    for (const char *mask :
+         {"checkBoxCfgNavXDyModel", "checkBoxCfgNavXMinMaxSVs", "checkBoxCfgNavXNavSystem",
+          "checkBoxCfgNavXAltAiding", "checkBoxCfgNavXtDopLimit"})
+        view.findChild<QCheckBox *>(QLatin1String(mask))->setChecked(true);
+    cfg_restart restart{};
+    restart.startMode = 18;
+    view.onCfgRestart(restart);
+    cfg_tpx tpx{};
+    tpx.interval = 100000000u;
+    tpx.width = 99999999u;
+    tpx.ppsOutMode = 1;
+    tpx.ppsOutMask = 2;
+    tpx.polarity = 1;
+    tpx.timeRef = 1;
+    tpx.timeSource = 8;
+    tpx.antCableDelay = int16_t(-32767);
+    tpx.userDelay = -500000000;
+    view.onCfgTpx(tpx);
+    cfg_sys sys{};
+    sys.systemMask = 0x0B;
+    view.onCfgSys(sys);
+    cfg_wnref wnref{};
+    wnref.wnRollOver = uint16_t(10000);
+    view.onCfgWnRef(wnref);
+    cfg_navlmt navlmt{};
+    navlmt.mask = 0xA5u;
+    navlmt.minSVs = 99;
+    navlmt.maxSVs = 99;
+    navlmt.minCN0 = 99;
+    navlmt.minElev = 99;
+    navlmt.pDop = 99.99f;
+    navlmt.tDop = 99.99f;
+    navlmt.pAcc = 99999.f;
+    navlmt.tAcc = 99999.f;
+    view.onCfgNavLmt(navlmt);
+    cfg_tpgrp tpgrp{};
+    tpgrp.hwDelayGps = int16_t(-32767);
+    tpgrp.hwDelayBds = int16_t(32767);
+    tpgrp.hwDelayGln = int16_t(-100);
+    view.onCfgTpGrp(tpgrp);
+    cfg_sat sat{};
+    for (int n = 0; n < 48; ++n)
+        sat.selection[n] = uint8_t(n % 3);
+    view.onCfgSat(sat);
 
     auto *tree = view.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         const int pageId = (*it)->data(0, Qt::UserRole).toInt();
-        if (pageId < ConfigureView::PageKeobin || pageId > ConfigureView::PageCfgTMode)
+        if (pageId < ConfigureView::PageKeobin || pageId > ConfigureView::PageCfgSat)
             continue;
         checkPage(view, *it, QStringLiteral("-answered"));
         if (QTest::currentTestFailed())
@@ -145,6 +209,9 @@ void TestConfigureViewPages::answeredBinaryPagesShowWhole()
         // needs to be.
         QWidget *page = view.findChild<QStackedWidget *>()->currentWidget();
         for (const QWidget *child : page->findChildren<QWidget *>()) {
+            // The satellite grid's cells are the table's to size.
+            if (qobject_cast<const QAbstractScrollArea *>(child->parentWidget()->parentWidget()))
+                continue;
             if (!child->isVisibleTo(page) ||
                 !(qobject_cast<const QLabel *>(child) || qobject_cast<const QComboBox *>(child) ||
                   qobject_cast<const QAbstractSpinBox *>(child) ||

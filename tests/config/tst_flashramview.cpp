@@ -174,7 +174,8 @@ void TestFlashRamView::overAPort()
     QCOMPARE(flash(*view)->buffer(), MemoryDeviceModel::image(0x20000, 64 * 1024));
     query(flash(*view), "0", 8);
     QTRY_COMPARE(memory.requests(), 72);
-    QTest::qWait(200);
+    QTRY_COMPARE(flash(*view)->buffer().size(), 7 * 1024);
+    QTest::qWait(100); // and no eighth block comes
     QCOMPARE(flash(*view)->buffer().size(), 7 * 1024);
     QCOMPARE(message(flash(*view)), QStringLiteral("Recv data: 7168/8192bytes"));
 

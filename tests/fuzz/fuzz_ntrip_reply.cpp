@@ -2,11 +2,9 @@
 // held across chunks, then the RTCM3 header scan over the chunks that follow,
 // checked against a plain rescan of the whole kept buffer; also the source
 // table's mount points and the request-field check.
-//
-// The first input byte seeds the chunk sizes, so one input is tried cut in
-// many ways.
 
 #include "NtripReplyReader.h"
+#include "fuzz_chunks.h"
 #include "ntrip_request.h"
 #include "rtcm3_rescan.h"
 
@@ -20,19 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    uint32_t seed = data[0] * 2654435761u + 1;
-    const QByteArray input(reinterpret_cast<const char *>(data + 1), static_cast<int>(size - 1));
+    FuzzChunks chunks(data, size);
+    const QByteArray &input = chunks.input();
 
     NtripReplyReader reader;
     Rtcm3Rescan model;
     QString log;
     QByteArray passed;
-    int i = 0;
-    while (i < input.size()) {
-        seed = seed * 1103515245u + 12345u;
-        const int len = 1 + int((seed >> 16) % 64);
-        const QByteArray chunk = input.mid(i, len);
-        i += len;
+    QByteArray chunk;
+    while (chunks.next(chunk)) {
         const QByteArray out = reader.take(chunk);
         if (reader.status() == NtripReplyReader::Waiting && !out.isEmpty())
             abort();

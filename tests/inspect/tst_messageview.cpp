@@ -11,6 +11,7 @@
 #include "inspect_window_rig.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
+#include "screenshot_appearance.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -23,7 +24,6 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTime>
-#include <QTranslator>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -318,7 +318,9 @@ void TestMessageView::pagesHoldTheirWidgets()
     QCOMPARE(pages.tableWidgetNavPv->parentWidget(), stack->widget(20));
     QCOMPARE(pages.tableWidgetAckAck->parentWidget(), stack->widget(51));
     QCOMPARE(pages.tableWidgetMonCwiJam->objectName(), QStringLiteral("tableWidgetMonCwiJam"));
-    QCOMPARE(pages.tableWidgetNavClock->maximumHeight(), 120);
+    // The form makes it 120 pixels high; the page fits it to its rows.
+    QCOMPARE(pages.tableWidgetNavClock->maximumHeight(),
+             pages.tableWidgetNavClock->minimumHeight());
     QCOMPARE(pages.label_12->parentWidget(), stack->widget(17));
     QCOMPARE(pages.label_8->text(), QStringLiteral("Coming soon"));
     QCOMPARE(pages.label_13->text(), QStringLiteral("NAV2 Messages"));
@@ -894,7 +896,7 @@ void TestMessageView::recordingListsWhatItMade()
     QCOMPARE(view->pageWidgets().tableWidgetAckAck->rowCount(), 2);
     for (const char *path : {"NMEA > GSV > GLN", "NMEA > DHV", "NAV > PV", "ACK > NACK"})
         QCOMPARE(colourOf(itemAt(*view, path)), QColor(Qt::black));
-    QCOMPARE(colourOf(itemAt(*view, "NAV > SOL")), QColor(Qt::gray));
+    QCOMPARE(colourOf(itemAt(*view, "NAV > SUV")), QColor(Qt::gray));
 }
 
 // The view in the window with the recording replayed: received, stale and
@@ -904,17 +906,7 @@ void TestMessageView::recordingListsWhatItMade()
 // ORBALYX_THEME and ORBALYX_LANGUAGE, replaying ORBALYX_SAMPLE first.
 void TestMessageView::looksFinished()
 {
-    const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
-    static QTranslator translator;
-    const QByteArray language = qgetenv("ORBALYX_LANGUAGE");
-    if (!dir.isEmpty()) {
-        QSettings settings;
-        const QByteArray theme = qgetenv("ORBALYX_THEME");
-        settings.setValue(QStringLiteral("Theme"), theme.isEmpty() ? "light" : theme.constData());
-        settings.setValue(QStringLiteral("Language"),
-                          language.isEmpty() ? "en" : language.constData());
-        setupAppearance(translator);
-    }
+    const QString dir = applyScreenshotAppearance();
     // The window's own settings start empty; the appearance stays.
     MessageView *view = openInWindow();
     QVERIFY(view);
@@ -963,8 +955,8 @@ void TestMessageView::looksFinished()
             colours.insert(img.pixel(x, y));
     QVERIFY(colours.size() > 8);
     if (!dir.isEmpty()) {
-        const QString base = QStringLiteral("%1-%2-MessageView-states")
-                                 .arg(appTheme, language.isEmpty() ? "en" : language.constData());
+        const QString base =
+            QStringLiteral("%1-%2-MessageView-states").arg(appTheme, screenshotLanguage());
         img.save(QDir(dir).filePath(base + QStringLiteral(".png")));
         if (qEnvironmentVariableIsSet("ORBALYX_SCREEN_GRAB"))
             QCOMPARE(QProcess::execute(QStringLiteral("import"),

@@ -45,6 +45,184 @@ template <size_t N> QList<QByteArray> gsv(const char *talker, const sky_sat (&sk
     return SimulatedStream::gsvBodies(talker, sky, int(N), epoch);
 }
 
+struct frame
+{
+    const char *name;
+    int cls;
+    int id;
+    QByteArray payload;
+};
+
+// The NAV solution, clock and TIM messages of an epoch: the per-fix ones
+// every epoch, the status, CLOCKB, IMUATT and DTSYS on the first epoch of a
+// second. Values move with the epoch so a page that stops being written
+// shows it.
+QList<frame> navTimFrames(int e, int rate)
+{
+    QList<frame> out;
+    const double t = double(e) / rate;
+    const quint32 runTime = quint32(1000 + e * (1000 / rate));
+    const double tow = 432000.0 + 18.0 + t; // GPS seconds of the week
+    const quint32 towMs = quint32(std::llround(tow * 1000));
+
+    QByteArray sol(72, '\0');
+    put<quint32>(sol, 0, runTime);
+    putByte(sol, 4, 7);
+    putByte(sol, 5, 7);
+    putByte(sol, 6, 0); // time from GPS
+    putByte(sol, 7, 0x07);
+    putByte(sol, 8, 11);
+    putByte(sol, 9, 6);
+    putByte(sol, 10, 3);
+    putByte(sol, 11, 2);
+    put<quint16>(sol, 14, 2410);
+    put<double>(sol, 16, tow);
+    put<double>(sol, 24, -2850123.456 + 0.01 * t);
+    put<double>(sol, 32, 4651234.789);
+    put<double>(sol, 40, 3288345.012);
+    put<float>(sol, 48, 2.25f); // PAcc squared
+    put<float>(sol, 52, 0.12f);
+    put<float>(sol, 56, -0.34f);
+    put<float>(sol, 60, 0.05f);
+    put<float>(sol, 64, 0.01f); // SAcc squared
+    put<float>(sol, 68, 1.25f);
+    out.append({"NAV-SOL", 0x01, 0x02, sol});
+
+    QByteArray dop(28, '\0');
+    put<quint32>(dop, 0, runTime);
+    const float dops[] = {1.25f, 0.9f, 0.87f, 0.61f, 0.65f, 0.72f};
+    for (int i = 0; i < 6; ++i)
+        put<float>(dop, 4 + 4 * i, dops[i]);
+    out.append({"NAV-DOP", 0x01, 0x01, dop});
+
+    const QDateTime utc =
+        QDateTime(QDate(2026, 3, 14), QTime(8, 0), Qt::UTC).addMSecs(qint64(e) * 1000 / rate);
+    QByteArray timeUtc(24, '\0');
+    put<quint32>(timeUtc, 0, runTime);
+    put<float>(timeUtc, 4, 1e-12f); // TAcc squared: 1 us
+    put<float>(timeUtc, 8, 0.000125f);
+    put<quint16>(timeUtc, 12, quint16(utc.time().msec()));
+    put<quint16>(timeUtc, 14, quint16(utc.date().year()));
+    putByte(timeUtc, 16, utc.date().month());
+    putByte(timeUtc, 17, utc.date().day());
+    putByte(timeUtc, 18, utc.time().hour());
+    putByte(timeUtc, 19, utc.time().minute());
+    putByte(timeUtc, 20, utc.time().second());
+    putByte(timeUtc, 21, 0x07);
+    putByte(timeUtc, 22, 0);
+    putByte(timeUtc, 23, 3);
+    out.append({"NAV-TIMEUTC", 0x01, 0x10, timeUtc});
+
+    // Head and three system records (GPS, BDS, GLN); BDS has no leap seconds
+    // yet.
+    QByteArray clock(64, '\0');
+    put<quint32>(clock, 0, runTime);
+    put<float>(clock, 4, 3.0f);
+    put<float>(clock, 8, 36.0f);
+    put<float>(clock, 12, 0.0144f);
+    const int leaps[] = {18, 4, 18};
+    const int valid[] = {0x07, 0x03, 0x07};
+    for (int i = 0; i < 3; ++i) {
+        const int at = 16 + 16 * i;
+        put<double>(clock, at, (tow - (i == 1 ? 14.0 : 0.0)) * 1000.0);
+        put<float>(clock, at + 8, float(1.5e-8 * (i + 1)));
+        put<quint16>(clock, at + 12, quint16(i == 1 ? 2410 - 1356 : 2410));
+        putByte(clock, at + 14, leaps[i]);
+        putByte(clock, at + 15, valid[i]);
+    }
+    out.append({"NAV-CLOCK", 0x01, 0x11, clock});
+
+    QByteArray pt(80, '\0');
+    put<quint32>(pt, 0, runTime);
+    putByte(pt, 4, 7);
+    putByte(pt, 5, 7);
+    putByte(pt, 6, 2);
+    putByte(pt, 7, 0);
+    putByte(pt, 8, 0x07);
+    putByte(pt, 9, 11);
+    putByte(pt, 10, 6);
+    putByte(pt, 11, 3);
+    putByte(pt, 12, 2);
+    putByte(pt, 13, 0);
+    put<float>(pt, 20, 1.25f);
+    put<double>(pt, 24, baseLon + 0.00001 * t);
+    put<double>(pt, 32, baseLat + 0.000005 * t);
+    put<float>(pt, 40, 12.5f);
+    put<float>(pt, 48, 1.5f);
+    put<quint32>(pt, 52, quint32(tow));
+    put<double>(pt, 56, tow);
+    put<qint32>(pt, 64, 20);
+    put<qint32>(pt, 68, -7);
+    put<quint16>(pt, 72, 2410);
+    putByte(pt, 74, 0x01);
+    putByte(pt, 75, 18);
+    put<qint32>(pt, 76, 0);
+    out.append({"NAV-PT", 0x01, 0x30, pt});
+
+    QByteArray tp(24, '\0');
+    put<quint32>(tp, 0, runTime);
+    put<float>(tp, 4, 2e-9f);
+    put<double>(tp, 8, std::floor(tow) + 1.0);
+    put<quint16>(tp, 16, 2410);
+    putByte(tp, 18, 0x10); // GPS, GNSS time base
+    putByte(tp, 19, 3);
+    putByte(tp, 20, 7);
+    putByte(tp, 21, 0);
+    putByte(tp, 22, 0);
+    out.append({"TIM-TP", 0x02, 0x00, tp});
+
+    if (e % rate != 0)
+        return out;
+
+    QByteArray status(80, '\0');
+    put<quint32>(status, 0, runTime);
+    put<quint16>(status, 4, quint16(1000 / rate));
+    putByte(status, 6, 7);
+    putByte(status, 7, 7);
+    for (const sky_sat &s : gpsSky)
+        putByte(status, 8 + s.prn - 1, 0x33);
+    putByte(status, 8 + 6, 0x32);  // GPS 7: ephemeris out of date
+    putByte(status, 8 + 30, 0x31); // GPS 31: unhealthy
+    for (int i = 0; i < 24; ++i)
+        putByte(status, 40 + i, i < 2 ? 0x33 : 0x30);
+    for (const sky_sat &s : bdsSky)
+        putByte(status, 64 + s.prn - 1, 0x33);
+    putByte(status, 78, 0x03);
+    putByte(status, 79, 0x01);
+    out.append({"NAV-STATUS", 0x01, 0x00, status});
+
+    QByteArray clockB(20, '\0');
+    put<quint32>(clockB, 0, towMs);
+    put<quint32>(clockB, 4, 125430);
+    put<quint32>(clockB, 8, 812);
+    put<quint32>(clockB, 12, 20);
+    put<quint32>(clockB, 16, 48);
+    out.append({"NAV-CLOCKB", 0x01, 0x13, clockB});
+
+    QByteArray imu(32, '\0');
+    put<qint32>(imu, 0, qint32(towMs));
+    put<quint16>(imu, 4, 2410);
+    putByte(imu, 6, 1);
+    put<qint32>(imu, 8, -123456);
+    put<qint32>(imu, 12, 234567);
+    put<qint32>(imu, 16, qint32(std::fmod(56.31 + t, 360.0) * 100000));
+    put<quint32>(imu, 20, 5000);
+    put<quint32>(imu, 24, 5000);
+    put<quint32>(imu, 28, 12000);
+    out.append({"NAV-IMUATT", 0x01, 0x06, imu});
+
+    QByteArray dtSys(32, '\0');
+    put<quint32>(dtSys, 0, runTime);
+    putByte(dtSys, 4, 1);
+    putByte(dtSys, 5, 1);
+    putByte(dtSys, 6, 1);
+    put<double>(dtSys, 8, 1.25e-7);
+    put<double>(dtSys, 16, 14.0000000123);
+    put<double>(dtSys, 24, -0.0000000456);
+    out.append({"TIM-DTSYS", 0x02, 0x30, dtSys});
+    return out;
+}
+
 } // namespace
 
 InspectionRecording::InspectionRecording(int epochsPerSecond, const QDateTime &start)
@@ -158,6 +336,8 @@ QByteArray InspectionRecording::nextEpoch()
     addSentence(out, "GST", 0x07, -1, "GNGST," + utc + ",1.2,2.1,1.4,35.0,1.6,1.3,2.9");
 
     addFrame(out, "NAV-PV", 0x01, 0x03, navPvPayload(e, m_rate));
+    for (const frame &f : navTimFrames(e, m_rate))
+        addFrame(out, f.name, f.cls, f.id, f.payload);
     if (e % m_rate == 0) {
         const int second = e / m_rate;
         if (second % 10 == 0)
@@ -167,9 +347,262 @@ QByteArray InspectionRecording::nextEpoch()
     }
     addSatelliteFrames(out);
 
+    addRawAndNavigationData(out, e);
+
     ++m_epoch;
     m_size += out.size();
     return out;
+}
+
+// ------------------------------------------- raw measurements, navigation data
+
+QList<InspectionRecording::RawSat> InspectionRecording::rawSats()
+{
+    return {
+        {0, 2, {47, 44}, 0x0F},  {0, 5, {40, 44}, 0x0F},  {0, 11, {45, 45}, 0x0F},
+        {0, 12, {42, 43}, 0x07}, {0, 20, {44, 0}, 0x0F},  {0, 24, {48, 41}, 0x0F},
+        {1, 3, {41, 46}, 0x0F},  {1, 6, {44, 44}, 0x0F},  {1, 14, {0, 35}, 0x0F},
+        {2, 1, {40, 38}, 0x0F},  {2, 10, {34, 36}, 0x07},
+    };
+}
+
+QByteArray InspectionRecording::measXPayload(int epoch, int antenna)
+{
+    QList<RawSat> sats;
+    for (const RawSat &s : rawSats())
+        if (s.cn0[antenna] > 0)
+            sats.append(s);
+    QByteArray p(16 + 32 * int(sats.size()), '\0');
+    put<double>(p, 0, 115200.0 + epoch * 0.1); // RcvTime
+    put<qint16>(p, 8, 2410);                   // WN
+    putByte(p, 10, 18);                        // LeapS
+    putByte(p, 11, int(sats.size()));          // NumMeas
+    putByte(p, 12, 1);                         // RecStat
+    putByte(p, 14, antenna);
+    for (int k = 0; k < sats.size(); ++k) {
+        const RawSat &s = sats.at(k);
+        const int at = 16 + 32 * k;
+        const double range = 2.1e7 + 1.0e5 * s.svid + 75.0 * epoch;
+        put<double>(p, at, range);                             // PrMes
+        put<double>(p, at + 8, range / 0.19 + 0.25 * antenna); // CpMes
+        put<float>(p, at + 16, float(-400.0 + 35.5 * s.svid)); // DoMes
+        putByte(p, at + 20, s.gnssid);
+        putByte(p, at + 21, s.svid);
+        putByte(p, at + 23, s.gnssid == 2 ? 7 : 0);      // Freqid
+        put<quint16>(p, at + 24, quint16(1000 + epoch)); // Locktime
+        putByte(p, at + 26, s.cn0[antenna] + (epoch % 3 == 2 ? 1 : 0));
+        putByte(p, at + 30, s.trkStat);
+    }
+    return p;
+}
+
+QByteArray InspectionRecording::svPosPayload(int epoch)
+{
+    const QList<RawSat> sats = rawSats();
+    QByteArray p(16 + 48 * int(sats.size()), '\0');
+    put<double>(p, 0, 115200.0 + epoch * 0.1);
+    put<qint16>(p, 8, 2410);
+    putByte(p, 10, int(sats.size()));
+    for (int k = 0; k < sats.size(); ++k) {
+        const RawSat &s = sats.at(k);
+        const int at = 16 + 48 * k;
+        put<double>(p, at, -1.2e7 + 1.0e6 * s.svid);      // X
+        put<double>(p, at + 8, 1.5e7 - 5.0e5 * s.svid);   // Y
+        put<double>(p, at + 16, 2.1e7 + 1.25e5 * s.svid); // Z
+        put<float>(p, at + 24, 1.5e-4f * s.svid);         // Svdt
+        put<float>(p, at + 28, -2.5e-9f);                 // Svdf
+        put<float>(p, at + 32, 2.375f + 0.125f * k);      // TropDelay
+        put<float>(p, at + 36, 4.5f - 0.25f * k);         // IonoDelay
+        putByte(p, at + 40, s.svid);
+        putByte(p, at + 41, s.gnssid == 2 ? 7 : 0);
+        putByte(p, at + 42, s.gnssid);
+    }
+    return p;
+}
+
+QByteArray InspectionRecording::sensorPayload(int epoch)
+{
+    const int samples = 4;
+    QByteArray p(16 + 16 * samples, '\0');
+    put<double>(p, 0, 115200.0 + epoch * 0.1);
+    put<qint16>(p, 8, 2410);
+    putByte(p, 10, 18);
+    putByte(p, 11, samples);
+    putByte(p, 12, 5);
+    putByte(p, 13, 0); // GPS time
+    putByte(p, 14, 1);
+    for (int k = 0; k < samples; ++k) {
+        const int at = 16 + 16 * k;
+        const qint16 values[] = {12, -8, 16384, 3, -2, 1, 2650};
+        for (int f = 0; f < 7; ++f)
+            put<qint16>(p, at + 2 * f, qint16(values[f] + (f < 6 ? (epoch + k) % 5 - 2 : 0)));
+    }
+    return p;
+}
+
+QByteArray InspectionRecording::gpsEphPayload(int svid, int second)
+{
+    QByteArray p(72, '\0');
+    put<quint32>(p, 4, 2702377000u + quint32(svid));  // Sqra
+    put<quint32>(p, 8, 41943040u + quint32(svid));    // Es
+    put<qint32>(p, 12, -1034567 * svid);              // w
+    put<qint32>(p, 16, 987654 * svid);                // M0
+    put<qint32>(p, 20, 660000000 + svid);             // i0
+    put<qint32>(p, 24, -4567890 * svid);              // Omega0
+    put<qint32>(p, 28, -21000 - svid);                // OmegaDot
+    put<qint16>(p, 32, qint16(11000 + svid));         // DeltaN
+    put<qint16>(p, 34, qint16(-120 + svid));          // IDOT
+    put<qint16>(p, 36, qint16(-1500 + 10 * svid));    // Cuc
+    put<qint16>(p, 38, qint16(2100 - svid));          // Cus
+    put<qint16>(p, 40, qint16(7200 + svid));          // Crc
+    put<qint16>(p, 42, qint16(-900 + svid));          // Crs
+    put<qint16>(p, 44, qint16(-12));                  // Cic
+    put<qint16>(p, 46, qint16(34));                   // Cis
+    put<quint16>(p, 48, quint16(7200 + second / 16)); // Toe, 16 s
+    put<quint16>(p, 50, 362);                         // WN
+    put<quint32>(p, 52, 115200u);                     // Toc
+    put<qint32>(p, 56, -150000 + 1000 * svid);        // Af0
+    put<qint16>(p, 60, qint16(-3));                   // Af1
+    putByte(p, 62, 0);                                // Af2
+    putByte(p, 63, -5);                               // Tgd
+    put<quint16>(p, 64, quint16(40 + svid));          // Iodc
+    putByte(p, 66, 1);                                // Ura
+    putByte(p, 67, 0);                                // Health
+    putByte(p, 68, svid);
+    putByte(p, 69, 1); // Valid
+    return p;
+}
+
+QByteArray InspectionRecording::bdsEphPayload(int svid, int second)
+{
+    QByteArray p(92, '\0');
+    put<quint32>(p, 4, 2651000000u + quint32(svid));
+    put<quint32>(p, 8, 8388608u + quint32(svid));
+    put<qint32>(p, 12, 123456789 - svid);
+    put<qint32>(p, 16, -98765432 + svid);
+    put<qint32>(p, 20, 640000000 + svid);
+    put<qint32>(p, 24, 2000000000 - svid);
+    put<qint32>(p, 28, -22000 - svid);
+    put<qint16>(p, 32, qint16(9000 + svid));
+    put<qint16>(p, 34, qint16(77));
+    for (int k = 0; k < 6; ++k)
+        put<qint32>(p, 36 + 4 * k, (k % 2 ? -1 : 1) * (150 + 10 * k + svid)); // Cuc..Cis
+    put<quint32>(p, 60, quint32(14400 + second / 8));                         // Toe, 8 s
+    put<quint16>(p, 64, 1054);                                                // WN
+    put<quint32>(p, 68, 115200u);                                             // Toc
+    put<qint32>(p, 72, -2000000 + svid);                                      // Af0
+    put<qint32>(p, 76, 85);                                                   // Af1
+    put<qint16>(p, 80, 0);                                                    // Af2
+    put<qint16>(p, 82, qint16(-42));                                          // Tgd
+    putByte(p, 84, 1);
+    putByte(p, 85, 1);
+    putByte(p, 86, 2);
+    putByte(p, 87, 0);
+    putByte(p, 88, svid);
+    putByte(p, 89, 1);
+    return p;
+}
+
+QByteArray InspectionRecording::glnEphPayload(int svid, int second)
+{
+    QByteArray p(68, '\0');
+    put<qint32>(p, 4, -1200 + svid); // Taon
+    for (int k = 0; k < 6; ++k)
+        put<qint32>(p, 8 + 4 * k, (k % 2 ? -1 : 1) * (12000000 + 100000 * k + svid)); // X..Dz
+    put<qint32>(p, 32, 77);                                                           // Taoc
+    put<qint32>(p, 36, -3);                                                           // TaoGPS
+    put<qint16>(p, 40, qint16(2));                                                    // Gamman
+    put<quint16>(p, 42, quint16(2000 + second / 30));                                 // Tk
+    put<quint16>(p, 44, 560);                                                         // Nt
+    putByte(p, 46, -1);                                                               // Ddx
+    putByte(p, 47, 2);
+    putByte(p, 48, -3);
+    putByte(p, 49, 0);
+    putByte(p, 50, 0); // Bn
+    putByte(p, 51, 41);
+    putByte(p, 52, 1);
+    putByte(p, 54, 0);
+    putByte(p, 55, 1);
+    putByte(p, 56, 3);
+    putByte(p, 61, 7);
+    putByte(p, 62, svid);
+    putByte(p, 63, 0);
+    putByte(p, 64, 1);
+    return p;
+}
+
+QByteArray InspectionRecording::subframePayload(int svid, int subframe, int words, int freqId)
+{
+    QByteArray p(4 + 4 * words, '\0');
+    putByte(p, 0, svid % 12); // Chn
+    putByte(p, 1, svid);
+    putByte(p, 2, subframe);
+    putByte(p, 3, freqId);
+    for (int k = 0; k < words; ++k)
+        put<quint32>(p, 4 + 4 * k,
+                     quint32(0x22C00000u | quint32(svid << 12) | quint32(subframe << 8) |
+                             quint32(k * 0x1B)));
+    return p;
+}
+
+QByteArray InspectionRecording::utcPayload(int second)
+{
+    QByteArray p(20, '\0');
+    put<qint32>(p, 4, -9 - second % 3); // A0UTC
+    put<qint32>(p, 8, 12);              // A1UTC
+    putByte(p, 12, 18);                 // Dtls
+    putByte(p, 13, 18);                 // Dtlf
+    putByte(p, 14, 144);                // Tot / Res2
+    putByte(p, 15, 106);                // Wnt / Res3
+    putByte(p, 16, 137);                // Wnlsf
+    putByte(p, 17, 7);                  // Dn
+    putByte(p, 18, 1);                  // Valid
+    return p;
+}
+
+QByteArray InspectionRecording::ionPayload(int second)
+{
+    QByteArray p(16, '\0');
+    const int coefficients[] = {11, -1, -2, 3, 90, 0, -3, 2 + second % 2};
+    for (int k = 0; k < 8; ++k)
+        putByte(p, 4 + k, coefficients[k]);
+    putByte(p, 12, 1);
+    return p;
+}
+
+void InspectionRecording::addRawAndNavigationData(QByteArray &out, int e)
+{
+    addFrame(out, "RXM-MEASX", 0x03, 0x10, measXPayload(e, 0));
+    addFrame(out, "RXM-MEASX", 0x03, 0x10, measXPayload(e, 1));
+    addFrame(out, "RXM-SVPOS", 0x03, 0x11, svPosPayload(e));
+    addFrame(out, "RXM-SENSOR", 0x03, 0x07, sensorPayload(e));
+    if (e % m_rate != 0)
+        return;
+    const int second = e / m_rate;
+    for (const RawSat &s : rawSats()) {
+        if (s.gnssid == 0)
+            addFrame(out, "MSG-SFGPS", 0x08, 0x20, subframePayload(s.svid, 1 + second % 5, 10, 0));
+        else if (s.gnssid == 1)
+            addFrame(out, "MSG-SFBDS", 0x08, 0x21, subframePayload(s.svid, 1 + second % 5, 10, 0));
+        else
+            addFrame(out, "MSG-SFGLN", 0x08, 0x22,
+                     subframePayload(s.svid, 1 + second % 15, 3, s.svid == 1 ? 1 : -7));
+    }
+    if (second % 10 == 1) {
+        for (const RawSat &s : rawSats()) {
+            if (s.gnssid == 0)
+                addFrame(out, "MSG-GPSEPH", 0x08, 0x07, gpsEphPayload(s.svid, second));
+            else if (s.gnssid == 1)
+                addFrame(out, "MSG-BDSEPH", 0x08, 0x02, bdsEphPayload(s.svid, second));
+            else
+                addFrame(out, "MSG-GLNEPH", 0x08, 0x08, glnEphPayload(s.svid, second));
+        }
+    } else if (second % 10 == 2) {
+        addFrame(out, "MSG-GPSUTC", 0x08, 0x05, utcPayload(second));
+        addFrame(out, "MSG-BDSUTC", 0x08, 0x00, utcPayload(second));
+        addFrame(out, "MSG-GPSION", 0x08, 0x06, ionPayload(second));
+        addFrame(out, "MSG-BDSION", 0x08, 0x01, ionPayload(second));
+    }
 }
 
 void InspectionRecording::addSatelliteFrames(QByteArray &out)

@@ -14,9 +14,19 @@
 //
 // Per epoch: GNGGA, GNGLL, one GNGSA per system (GPS, BDS, GLN by the system
 // id field, and Galileo, which has no page), GPGSV, GBGSV and GLGSV, GNRMC,
-// GNVTG, GNZDA, GNDHV, GNGST, then NAV-PV. On the first epoch of every
+// GNVTG, GNZDA, GNDHV, GNGST, then NAV-PV, NAV-SOL, NAV-DOP, NAV-TIMEUTC,
+// NAV-CLOCK, NAV-PT and TIM-TP, and on the first epoch of a second
+// NAV-STATUS, NAV-CLOCKB, NAV-IMUATT and TIM-DTSYS. On the first epoch of every
 // tenth second an ACK-ACK for CFG-MSG follows, on the first epoch of every
 // tenth second plus five an ACK-NACK naming NMEA DHV (0x4E 0x13).
+//
+// Raw measurements and navigation data, after those: per epoch RXM-MEASX of
+// antenna 0 and of antenna 1 (the same satellites with different C/N0, one
+// satellite on each antenna only), RXM-SVPOS and RXM-SENSOR; on the first
+// epoch of every second one MSG-SFGPS, SFBDS or SFGLN per satellite; on the
+// first epoch of every tenth second plus one the ephemeris burst (one
+// MSG-GPSEPH, BDSEPH or GLNEPH per satellite), plus two the UTC and
+// ionosphere messages of GPS and BDS.
 class InspectionRecording
 {
 public:
@@ -46,11 +56,32 @@ public:
     static QByteArray navPvPayload(int epoch, int epochsPerSecond);
     static QByteArray ackPayload(int cls, int id);
 
+    // Raw measurements and navigation data: payloads by epoch, antenna and
+    // satellite; the satellites as (system, number): GPS 0, BDS 1, GLN 2.
+    struct RawSat
+    {
+        int gnssid;
+        int svid;
+        int cn0[2]; // per antenna; 0: not reported on that antenna
+        int trkStat;
+    };
+    static QList<RawSat> rawSats();
+    static QByteArray measXPayload(int epoch, int antenna);
+    static QByteArray svPosPayload(int epoch);
+    static QByteArray sensorPayload(int epoch);
+    static QByteArray gpsEphPayload(int svid, int second);
+    static QByteArray bdsEphPayload(int svid, int second);
+    static QByteArray glnEphPayload(int svid, int second);
+    static QByteArray subframePayload(int svid, int subframe, int words, int freqId);
+    static QByteArray utcPayload(int second);
+    static QByteArray ionPayload(int second);
+
 private:
     void addSentence(QByteArray &out, const QByteArray &name, int id, int constell,
                      const QByteArray &body);
     void addFrame(QByteArray &out, const QByteArray &name, int cls, int id,
                   const QByteArray &payload);
+    void addRawAndNavigationData(QByteArray &out, int epoch);
     // After the epoch's other messages: NAV-GPSINFO, NAV-BDSINFO,
     // NAV-GLNINFO, NAV-SATINFO and the NAV2 messages DOP, SOL, PVH, SAT (40
     // signals), TIME-UTC, CLK (three systems) and TP every epoch; on the

@@ -4,6 +4,7 @@
 #include "nmea_reader.h"
 
 #include <QtEndian>
+#include <utility>
 
 namespace {
 
@@ -206,8 +207,12 @@ void ReceiverDeviceModel::onFrame(const QByteArray &frame)
         return;
     const QByteArray payload = frame.mid(6, frame.size() - 10);
     if (payload.isEmpty()) {
-        if (m_cfg.contains(sub))
+        if (sub == kCfgSat) {
+            for (const QByteArray &record : std::as_const(m_satRecords))
+                send(keobin_make_frame(0x06, sub, record));
+        } else if (m_cfg.contains(sub)) {
             send(keobin_make_frame(0x06, sub, m_cfg.value(sub)));
+        }
         return;
     }
     QByteArray ack(4, 0);
@@ -218,11 +223,41 @@ void ReceiverDeviceModel::onFrame(const QByteArray &frame)
         return;
     }
     m_cfg.insert(sub, payload);
+    if (sub == kCfgSat)
+        storeSatRecord(payload);
     if (sub == 0x00 && payload.size() >= 8) {
         m_baudrate = int(qFromLittleEndian<quint32>(payload.constData() + 4));
         Q_EMIT baudrateChanged(m_baudrate);
     }
     send(keobin_make_frame(0x05, 0x01, ack));
+}
+
+void ReceiverDeviceModel::setCfgSatRecords(const QList<QByteArray> &records)
+{
+    m_satRecords.clear();
+    for (const QByteArray &record : records)
+        storeSatRecord(record);
+}
+
+QByteArray ReceiverDeviceModel::cfgSatRecord(int system) const
+{
+    for (const QByteArray &record : m_satRecords)
+        if (uint8_t(record.at(0)) == system)
+            return record;
+    return QByteArray();
+}
+
+void ReceiverDeviceModel::storeSatRecord(const QByteArray &record)
+{
+    if (record.isEmpty())
+        return;
+    for (QByteArray &held : m_satRecords) {
+        if (held.at(0) == record.at(0)) {
+            held = record;
+            return;
+        }
+    }
+    m_satRecords.append(record);
 }
 
 void ReceiverDeviceModel::send(const QByteArray &bytes)

@@ -50,6 +50,10 @@ public:
                        const QByteArray &bootloader, const QByteArray &chipId);
     QByteArray cfgRecord(int subId) const { return m_cfg.value(subId); }
     void setCfgRecord(int subId, const QByteArray &payload) { m_cfg.insert(subId, payload); }
+    // CFG-SAT holds one record per system (its first byte); a poll gets them
+    // all, in the order given here, and a sent record replaces its system's.
+    void setCfgSatRecords(const QList<QByteArray> &records);
+    QByteArray cfgSatRecord(int system) const;
 
     // Every checked sentence body (without "$" and checksum) and every frame
     // that arrived, in order.
@@ -72,6 +76,9 @@ private:
     void txt(const QByteArray &text);
     void send(const QByteArray &bytes);
     void drain();
+    void storeSatRecord(const QByteArray &record);
+
+    static constexpr int kCfgSat = 0x21;
 
     SimulatedReceiver &m_receiver;
     QByteArray m_line;
@@ -92,6 +99,7 @@ private:
     QByteArray m_bootloader = "BL 1.07";
     QByteArray m_chipId = "4B454F0001A2";
     QMap<int, QByteArray> m_cfg;
+    QList<QByteArray> m_satRecords;
     bool m_refuseCfg = false;
 
     QList<QByteArray> m_sentences;

@@ -4,27 +4,15 @@
 #include "window_test_support.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QSpinBox>
-#include <QToolButton>
 
 bool NtripRig::start()
 {
     if (!pty.start())
         return false;
-    QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
-    main = std::make_unique<MainWindow>();
-    main->resize(1200, 900);
-    main->show();
-    QToolButton *open =
-        window_tool_button(*main, QCoreApplication::translate("MainWindow", "Select serial port"));
-    if (!open)
-        return false;
-    open->click();
-    if (!main->serialPortObject()->isOpen())
+    if (!window_on_serial_port(main, pty.appEnd()))
         return false;
     receiverEnd.setPortName(pty.peerEnd());
     if (!receiverEnd.open(QIODevice::ReadWrite))

@@ -1,5 +1,6 @@
 #include "window_test_support.h"
 
+#include "ShellWindow.h"
 #include "appearance.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSerialPort>
 #include <QSettings>
 #include <QToolButton>
 #include <QTranslator>
@@ -18,6 +20,21 @@ QToolButton *window_tool_button(QWidget &window, const QString &tip)
         if (b->toolTip() == tip)
             return b;
     return nullptr;
+}
+
+void window_set_serial_port_name(const QString &path)
+{
+    QSettings().setValue(QStringLiteral("SerialPortName"), path);
+}
+
+bool window_open_serial_port(ShellWindow &window)
+{
+    QToolButton *open =
+        window_tool_button(window, QCoreApplication::translate("MainWindow", "Select serial port"));
+    if (!open)
+        return false;
+    open->click();
+    return window.serialPortObject()->isOpen();
 }
 
 QAction *window_menu_entry(QMainWindow &window, const QString &menu, const QString &text)

@@ -8,14 +8,24 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantMap>
+#include <memory>
 
 class QAction;
+class ShellWindow;
 class QMainWindow;
 class QToolButton;
 class QWidget;
 
 // The tool button below window whose tool tip is tip.
 QToolButton *window_tool_button(QWidget &window, const QString &tip);
+// Makes a main window on the serial port named path (stored as the window's
+// "SerialPortName" before it is built), 1200 x 900 and shown, and opens the
+// port with its "Select serial port" tool button; false when the port does
+// not open.
+template <class Window>
+bool window_on_serial_port(std::unique_ptr<Window> &window, const QString &path);
+bool window_open_serial_port(ShellWindow &window);
+
 // The entry text of the menu-bar menu called menu.
 QAction *window_menu_entry(QMainWindow &window, const QString &menu, const QString &text);
 
@@ -38,5 +48,17 @@ private:
     QString m_previous = QDir::currentPath();
     QTemporaryDir m_dir;
 };
+
+void window_set_serial_port_name(const QString &path);
+
+template <class Window>
+bool window_on_serial_port(std::unique_ptr<Window> &window, const QString &path)
+{
+    window_set_serial_port_name(path);
+    window = std::make_unique<Window>();
+    window->resize(1200, 900);
+    window->show();
+    return window_open_serial_port(*window);
+}
 
 #endif // WINDOW_TEST_SUPPORT_H

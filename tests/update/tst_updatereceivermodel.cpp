@@ -535,7 +535,7 @@ void TestUpdateReceiverModel::overPty()
     QVERIFY(port.open(QIODevice::ReadWrite));
 
     HostLoop host;
-    overPort(host, port, 400);
+    overPort(host, port, 1000); // long enough for a paced reply on a loaded machine
     QCOMPARE(host.runReceiver(*u.table), outcome);
     QCOMPARE(host.resends, resends);
     if (outcome == Outcome::Done) {

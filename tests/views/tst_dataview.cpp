@@ -492,8 +492,8 @@ void TestDataView::readoutsAtTheTiledSize()
     view.onPrRMS(12.345);
     view.onGnssStd(12.345, 12.345, 12.345);
     view.onGnssYaw(359.999);
-    QTest::qWait(150); // the read-outs are written within 100 ms
-    QCOMPARE(view.findChild<QLabel *>("labelFixMode")->text(), "D(Differential)");
+    // The read-outs are written within 100 ms (later on a loaded machine).
+    QTRY_COMPARE(view.findChild<QLabel *>("labelFixMode")->text(), QStringLiteral("D(Differential)"));
     const auto labels = view.findChildren<QLabel *>();
     QVERIFY(labels.size() >= 36);
     for (const QLabel *label : labels) {

@@ -1,0 +1,135 @@
+#include "WNRollOverView.h"
+
+#include "KeobinParser.h"
+#include "ShellWindow.h"
+#include "keobin_reader.h"
+#include "ui_WNRollOverView.h"
+
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QtEndian>
+
+namespace {
+
+constexpr int tickMs = 30;
+constexpr int setupWaitMs = 1000;
+constexpr int testTimeoutMs = 2000;
+
+// CFG-NAVX with only the roll-over reference marked valid (mask bit 9).
+QByteArray rollOverSetupPayload()
+{
+    QByteArray payload(44, '\0');
+    qToLittleEndian<quint32>(0x200, payload.data());
+    qToLittleEndian<quint16>(WNRollOverView::RollOverReference, payload.data() + 14);
+    return payload;
+}
+
+} // namespace
+
+WNRollOverView::WNRollOverView(QWidget *parent) : QWidget(parent), ui(new Ui::WNRollOverView)
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("WN Roll Over Test View"));
+    setWindowIcon(QIcon(QStringLiteral(":/gfx/wnrollover.png")));
+    m_test.init(1000);
+    m_tickClock.start();
+    m_timerId = startTimer(tickMs, Qt::CoarseTimer);
+    ui->labelNotice->setText(tr("2. Current WNRollOver is %1, need change at %2.")
+                                 .arg(RollOverReference)
+                                 .arg(QStringLiteral("2021-07-01")));
+}
+
+WNRollOverView::~WNRollOverView()
+{
+    delete ui;
+}
+
+QSize WNRollOverView::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
+WNRollOverView *WNRollOverView::openIn(ShellWindow *main, KeobinParser *keobin)
+{
+    auto *area = qobject_cast<QMdiArea *>(main->centralWidget());
+    if (!area)
+        area = main->findChild<QMdiArea *>();
+    if (!area)
+        return nullptr;
+    const auto subs = area->subWindowList();
+    for (QMdiSubWindow *sub : subs) {
+        if (auto *open = qobject_cast<WNRollOverView *>(sub->widget())) {
+            area->setActiveSubWindow(sub);
+            return open;
+        }
+    }
+    auto *view = new WNRollOverView(nullptr);
+    connect(view, &WNRollOverView::sendMessage, main, &ShellWindow::onSendSerialData);
+    connect(keobin, &KeobinParser::broadcastCfgNavX, view, &WNRollOverView::onCfgNavX);
+    QMdiSubWindow *sub = area->addSubWindow(view);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(view->windowIcon());
+    sub->show();
+    return view;
+}
+
+void WNRollOverView::setTestResult(bool ok)
+{
+    ui->labelTestResult->setPixmap(
+        QPixmap(ok ? QStringLiteral(":/gfx/right.png") : QStringLiteral(":/gfx/wrong.png")));
+}
+
+void WNRollOverView::onCfgNavX(cfg_navx navx)
+{
+    if (!m_test.running)
+        return;
+    m_test.rollOver = navx.wnRollOver;
+    m_test.answered = true;
+}
+
+void WNRollOverView::on_pushButtonSetup_clicked()
+{
+    ui->labelSetup->setPixmap(QPixmap());
+    Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, rollOverSetupPayload()));
+    Q_EMIT sendMessage(QByteArrayLiteral("$PKEO00*11\r\n"));
+    // The window stays live during the wait; the view may be closed in it.
+    QPointer<WNRollOverView> self(this);
+    QEventLoop wait;
+    QTimer::singleShot(setupWaitMs + 1, &wait, &QEventLoop::quit);
+    wait.exec();
+    if (!self)
+        return;
+    ui->labelSetup->setPixmap(QPixmap(QStringLiteral(":/gfx/right.png")));
+}
+
+void WNRollOverView::on_pushButtonTest_clicked()
+{
+    ui->labelTestStatus->setText(QString());
+    ui->labelTestResult->setPixmap(QPixmap());
+    m_test.init(testTimeoutMs);
+    Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, QByteArray()));
+    m_test.start();
+}
+
+void WNRollOverView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timerId)
+        return;
+    ui->groupBoxTest->setVisible(ui->checkBoxTest->isChecked());
+    ui->groupBoxSetup->setVisible(ui->checkBoxSetup->isChecked());
+    m_test.addElapsed(int(m_tickClock.restart()));
+    if (!m_test.timedOut())
+        return;
+    if (m_test.answered) {
+        ui->labelTestStatus->setText(tr("WNRollOver=%1").arg(uint(m_test.rollOver)));
+        setTestResult(m_test.rollOver == RollOverReference);
+        m_test.stop();
+    } else {
+        ui->labelTestStatus->setText(tr("Timeout."));
+        setTestResult(false);
+    }
+}

@@ -1,0 +1,376 @@
+#include "AGNSSView.h"
+
+#include "agnss_lines.h"
+#include "agnss_request.h"
+#include "dialog_hooks.h"
+#include "ui_AGNSSView.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QTcpSocket>
+#include <QUrl>
+
+const QString AGNSSView::defaultServer = QStringLiteral("127.0.0.1");
+
+namespace {
+
+const QString group = QStringLiteral("AGnss/");
+
+QString key(const char *name)
+{
+    return group + QLatin1String(name);
+}
+
+void selectText(QComboBox *combo, const QString &text)
+{
+    combo->setCurrentIndex(std::max(0, combo->findText(text)));
+}
+
+// The receiver takes long-term data between these two empty AID frames.
+QByteArray openingFrame()
+{
+    return keobin_make_frame(0x0B, 0x06, QByteArray());
+}
+
+QByteArray closingFrame()
+{
+    return keobin_make_frame(0x0B, 0x09, QByteArray());
+}
+
+} // namespace
+
+AGNSSView::AGNSSView(QWidget *parent) : QWidget(parent), ui(new Ui::AGNSSView)
+{
+    ui->setupUi(this);
+    keobin_reader_clear(m_reader);
+    setWindowTitle(tr("AGNSS View"));
+    setWindowIcon(QIcon(QStringLiteral(":/gfx/clouddownload.png")));
+    ui->plainTextEdit->setMaximumBlockCount(LogLines);
+
+    m_socket = std::make_unique<QTcpSocket>();
+    connect(m_socket.get(), &QTcpSocket::connected, this, &AGNSSView::onClientConnected);
+    connect(m_socket.get(), &QTcpSocket::readyRead, this, &AGNSSView::onClientReadyRead);
+    connect(m_socket.get(), &QTcpSocket::errorOccurred, this, &AGNSSView::onClientError);
+
+    connect(ui->lineEditUsername, &QLineEdit::textChanged, this,
+            &AGNSSView::onAgnssSettingsChanged);
+    connect(ui->lineEditPassword, &QLineEdit::textChanged, this,
+            &AGNSSView::onAgnssSettingsChanged);
+    connect(ui->doubleSpinBoxLat, &QDoubleSpinBox::textChanged, this,
+            &AGNSSView::onAgnssSettingsChanged);
+    connect(ui->doubleSpinBoxLon, &QDoubleSpinBox::textChanged, this,
+            &AGNSSView::onAgnssSettingsChanged);
+    connect(ui->comboBoxDatatype, &QComboBox::currentTextChanged, this,
+            &AGNSSView::onAgnssSettingsChanged);
+    connect(ui->comboBoxConstell, &QComboBox::currentTextChanged, this,
+            &AGNSSView::onAgnssSettingsChanged);
+    connect(ui->comboBoxDays, &QComboBox::currentTextChanged, this,
+            &AGNSSView::onAgnssSettingsChanged);
+
+    connect(&m_sender, &KeobinSender::sendMessage, this, &AGNSSView::sendMessage);
+    connect(&m_sender, &KeobinSender::reportProgress, this, &AGNSSView::onAGNSSSendProgress);
+    connect(this, &AGNSSView::onKeobinAckAck, &m_sender, &KeobinSender::onRecvAckAck);
+    connect(this, &AGNSSView::onKeobinAckNAck, &m_sender, &KeobinSender::onRecvAckNAck);
+
+    connect(&m_parser, &KeobinParser::broadcastAidLtoData, this, &AGNSSView::onAidLtoData);
+    connect(&m_parser, &KeobinParser::broadcastMsgGpsUtc, this, &AGNSSView::onMsgGpsUtc);
+    connect(&m_parser, &KeobinParser::broadcastMsgBdsUtc, this, &AGNSSView::onMsgBdsUtc);
+    connect(&m_parser, &KeobinParser::broadcastMsgGpsIon, this, &AGNSSView::onMsgGpsIon);
+    connect(&m_parser, &KeobinParser::broadcastMsgBdsIon, this, &AGNSSView::onMsgBdsIon);
+    connect(&m_parser, &KeobinParser::broadcastMsgGpsEph, this, &AGNSSView::onMsgGpsEph);
+    connect(&m_parser, &KeobinParser::broadcastMsgBdsEph, this, &AGNSSView::onMsgBdsEph);
+    connect(&m_parser, &KeobinParser::broadcastAidIni, this, &AGNSSView::onAidIni);
+
+    loadAgnssSettings();
+    // Filled by the field signals above, unless every field already held
+    // its stored value.
+    onAgnssSettingsChanged(QString());
+
+    ui->pushButtonClear->setStatusTip(tr("Clear textbox's contains"));
+    ui->pushButtonRestoreToDefault->setStatusTip(tr("Restore default AGNSS settings"));
+    ui->pushButtonAGNSS->setStatusTip(tr("Download AGNSS data and send to receiver"));
+}
+
+AGNSSView::~AGNSSView()
+{
+    // The socket goes first: nothing it emits while closing may reach a
+    // form that is gone.
+    m_socket.reset();
+    delete ui;
+}
+
+void AGNSSView::log(const QString &line)
+{
+    if (m_batch)
+        m_batch->append(line);
+    else
+        ui->plainTextEdit->appendPlainText(line);
+}
+
+// --- Settings -------------------------------------------------------------------
+
+void AGNSSView::loadAgnssSettings()
+{
+    ui->lineEditServer->setText(m_settings.value(key("Server"), defaultServer).toString());
+    ui->spinBoxPort->setValue(m_settings.value(key("Port"), 2621).toInt());
+    ui->lineEditUsername->setText(
+        m_settings.value(key("Username"), QStringLiteral("freetrial")).toString());
+    ui->lineEditPassword->setText(
+        m_settings.value(key("Password"), QStringLiteral("908172")).toString());
+    selectText(ui->comboBoxDatatype,
+               m_settings.value(key("Datatype"), QStringLiteral("full")).toString());
+    selectText(ui->comboBoxConstell,
+               m_settings.value(key("Constell"), QStringLiteral("gps+bd")).toString());
+    ui->doubleSpinBoxLat->setValue(m_settings.value(key("Lat"), 30.5).toDouble());
+    ui->doubleSpinBoxLon->setValue(m_settings.value(key("Lon"), 120.5).toDouble());
+    selectText(ui->comboBoxDays, m_settings.value(key("Days"), QStringLiteral("3")).toString());
+    ui->lineEditSaveName->setText(m_settings.value(key("SavedName")).toString());
+}
+
+void AGNSSView::saveAgnssSettings()
+{
+    m_settings.setValue(key("Server"), ui->lineEditServer->text());
+    m_settings.setValue(key("Port"), ui->spinBoxPort->value());
+    m_settings.setValue(key("Username"), ui->lineEditUsername->text());
+    m_settings.setValue(key("Password"), ui->lineEditPassword->text());
+    m_settings.setValue(key("Datatype"), ui->comboBoxDatatype->currentText());
+    m_settings.setValue(key("Constell"), ui->comboBoxConstell->currentText());
+    m_settings.setValue(key("Lat"), ui->doubleSpinBoxLat->value());
+    m_settings.setValue(key("Lon"), ui->doubleSpinBoxLon->value());
+    m_settings.setValue(key("Days"), ui->comboBoxDays->currentText());
+    m_settings.setValue(key("SavedName"), ui->lineEditSaveName->text());
+}
+
+void AGNSSView::closeEvent(QCloseEvent *e)
+{
+    saveAgnssSettings();
+    QWidget::closeEvent(e);
+}
+
+void AGNSSView::onAgnssSettingsChanged(const QString &)
+{
+    agnss_request_fields f;
+    f.user = ui->lineEditUsername->text();
+    // The field shows the request with the password masked; it goes back in
+    // only when the request is written to the service.
+    f.password = agnss_password_mask;
+    f.datatype = ui->comboBoxDatatype->currentText();
+    f.constell = ui->comboBoxConstell->currentText();
+    f.lat = ui->doubleSpinBoxLat->value();
+    f.lon = ui->doubleSpinBoxLon->value();
+    f.days = ui->comboBoxDays->currentText();
+    ui->lineEditMessage->setText(agnss_request_text(f));
+}
+
+// --- Controls -------------------------------------------------------------------
+
+void AGNSSView::on_pushButtonRestoreToDefault_clicked()
+{
+    ui->lineEditServer->setText(defaultServer);
+    ui->spinBoxPort->setValue(2621);
+    ui->lineEditUsername->setText(QStringLiteral("freetrial"));
+    ui->lineEditPassword->setText(QStringLiteral("908172"));
+    selectText(ui->comboBoxDatatype, QStringLiteral("full"));
+    selectText(ui->comboBoxConstell, QStringLiteral("gps+bd"));
+    ui->doubleSpinBoxLat->setValue(30.5);
+    ui->doubleSpinBoxLon->setValue(120.5);
+    selectText(ui->comboBoxDays, QStringLiteral("3"));
+}
+
+void AGNSSView::on_pushButtonClear_clicked()
+{
+    ui->plainTextEdit->clear();
+}
+
+void AGNSSView::on_pushButtonOpenSavedFolder_clicked()
+{
+    dialog_hooks::openUrl(QUrl::fromLocalFile(QFileInfo(savedFileName()).absolutePath()));
+}
+
+QString AGNSSView::savedFileName() const
+{
+    return agnss_saved_file_name(ui->lineEditSaveName->text(), ui->comboBoxDatatype->currentText());
+}
+
+// --- Download ---------------------------------------------------------------------
+
+void AGNSSView::on_pushButtonAGNSS_clicked()
+{
+    m_reply.clear();
+    m_assembly.reset();
+    ui->plainTextEdit->clear();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->disconnectFromHost();
+    // A ";" or "=" in the account would add or change request fields.
+    if (!agnss_account_ok(ui->lineEditUsername->text()) ||
+        !agnss_account_ok(ui->lineEditPassword->text())) {
+        log(QStringLiteral("Invalid user name or password."));
+        return;
+    }
+    // A connection still closing gracefully is given up for the new one.
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
+    m_socket->connectToHost(ui->lineEditServer->text(), quint16(ui->spinBoxPort->value()),
+                            QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    log(QStringLiteral("Try to connect server: %1:%2.")
+            .arg(ui->lineEditServer->text())
+            .arg(ui->spinBoxPort->value()));
+}
+
+void AGNSSView::onClientConnected()
+{
+    // The account may have changed while the connection was being made.
+    const QString password = ui->lineEditPassword->text();
+    if (!agnss_account_ok(ui->lineEditUsername->text()) || !agnss_account_ok(password)) {
+        log(QStringLiteral("Invalid user name or password."));
+        m_socket->abort();
+        return;
+    }
+    m_socket->write(agnss_request_unmasked(ui->lineEditMessage->text(), password).toLocal8Bit());
+    log(QStringLiteral("Server connected."));
+}
+
+void AGNSSView::onClientReadyRead()
+{
+    const QByteArray chunk = m_socket->readAll();
+    // Whatever comes after the reply was complete or rejected is not read.
+    if (m_assembly.state() != AgnssReply::Waiting)
+        return;
+    log(agnss_chunk_line(chunk));
+    qDebug() << "Received" << chunk.size() << "bytes";
+
+    const AgnssReply::State state = m_assembly.take(chunk);
+    if (state == AgnssReply::Rejected) {
+        log(QStringLiteral("Reply rejected: %1").arg(m_assembly.rejection()));
+        m_socket->abort();
+        return;
+    }
+    if (m_assembly.announced() < 0)
+        return;
+    qDebug() << "Total Size=" << m_assembly.announced() << "Current Size"
+             << m_assembly.buffer().size() << "Extra Size" << m_assembly.headerEnd();
+    if (state != AgnssReply::Complete)
+        return;
+
+    log(QStringLiteral("All data(%1 bytes) received.").arg(m_assembly.buffer().size()));
+    log(QStringLiteral("AGnss message header:"));
+    log(QStringLiteral("{"));
+    log(QString::fromUtf8(m_assembly.header()));
+    log(QStringLiteral("}"));
+    m_socket->disconnectFromHost();
+    m_reply = m_assembly.dataPart();
+    if (m_reply.isEmpty())
+        return;
+    takeDataPart();
+}
+
+void AGNSSView::onClientError(QAbstractSocket::SocketError)
+{
+    log(QStringLiteral("Socket error: ") + m_socket->errorString());
+}
+
+// --- Aid data ---------------------------------------------------------------------
+
+void AGNSSView::takeDataPart()
+{
+    const QString name = savedFileName();
+    QFile file(name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        log(QStringLiteral("Save aid data to file: \"%1\"").arg(name));
+        file.write(m_reply);
+        file.close();
+    }
+
+    listFrames(m_reply);
+
+    if (!ui->checkBoxAutoSend->isChecked())
+        return;
+    log(QStringLiteral("Send aid data to receiver."));
+    if (ui->comboBoxDatatype->currentText() == QLatin1String("lte"))
+        sendWrapped(m_reply);
+    else
+        Q_EMIT sendMessage(m_reply);
+}
+
+void AGNSSView::listFrames(const QByteArray &data)
+{
+    QStringList lines;
+    m_batch = &lines;
+    log(QStringLiteral("---- Try display by packages. ----"));
+    keobin_reader_clear(m_reader);
+    for (const char byte : data)
+        m_parser.parseByte(m_reader, static_cast<uchar>(byte));
+    log(QStringLiteral("---- Display by packages end. ----"));
+    m_batch = nullptr;
+    ui->plainTextEdit->appendPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void AGNSSView::sendWrapped(const QByteArray &data)
+{
+    m_reply = openingFrame() + data + closingFrame();
+    m_sender.start(m_reply);
+    m_sender.sendNextPackage();
+}
+
+void AGNSSView::on_pushButtonSendLTO_clicked()
+{
+    const QString name = dialog_hooks::openFileName(this, tr("Select LTE file"));
+    if (name.isEmpty())
+        return;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    sendWrapped(file.readAll());
+}
+
+void AGNSSView::onAGNSSSendProgress(int pos, int total)
+{
+    log(QString::asprintf("Send AGNSS data to receiver: %d/%d.", pos, total));
+    if (pos >= total)
+        log(QStringLiteral("Send AGNSS data finished."));
+}
+
+// --- Aid message lines ------------------------------------------------------------
+
+void AGNSSView::onAidLtoData(const aid_ltodata &m)
+{
+    log(agnss_lto_line(m));
+}
+
+void AGNSSView::onMsgGpsEph(const MsgGpsEph &m)
+{
+    log(agnss_gps_eph_line(m));
+}
+
+void AGNSSView::onMsgGpsUtc(const MsgGnssUtc &m)
+{
+    log(agnss_gps_utc_line(m));
+}
+
+void AGNSSView::onMsgGpsIon(const MsgGnssIon &)
+{
+    log(QStringLiteral("GPS-ION"));
+}
+
+void AGNSSView::onMsgBdsEph(const MsgBdsEph &m)
+{
+    log(agnss_bds_eph_line(m));
+}
+
+void AGNSSView::onMsgBdsUtc(const MsgGnssUtc &m)
+{
+    log(agnss_bds_utc_line(m));
+}
+
+void AGNSSView::onMsgBdsIon(const MsgGnssIon &)
+{
+    log(QStringLiteral("BDS-ION"));
+}
+
+void AGNSSView::onAidIni(const AidIni &m)
+{
+    log(agnss_aid_ini_line(m));
+}

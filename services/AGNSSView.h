@@ -1,0 +1,100 @@
+#ifndef AGNSSVIEW_H
+#define AGNSSVIEW_H
+
+// Assisted GNSS: downloads assistance data from the data service, saves it
+// to an aid data file, lists its frames and injects it into the receiver,
+// long-term orbit data one frame per acknowledgement. The reply is
+// assembled by AgnssReply.
+
+#include "AgnssReply.h"
+#include "KeobinParser.h"
+#include "KeobinSender.h"
+#include "keobin_reader.h"
+#include "keobin_records.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QSettings>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class QTcpSocket;
+
+namespace Ui {
+class AGNSSView;
+}
+
+class AGNSSView : public QWidget
+{
+    Q_OBJECT
+    friend class AgnssListingBench;
+
+public:
+    explicit AGNSSView(QWidget *parent = nullptr);
+    ~AGNSSView() override;
+
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+    // The aid data file of the current name field and data type; relative
+    // names count from the working folder.
+    QString savedFileName() const;
+    void loadAgnssSettings();
+    void saveAgnssSettings();
+    // The stepped sender, for a test that shortens its answer time-out.
+    KeobinSender &aidSender() { return m_sender; }
+
+    static constexpr int LogLines = 100000;
+    static const QString defaultServer;
+
+Q_SIGNALS:
+    void sendMessage(QByteArray msg);
+    // Relays of the receiver's answers to the stepped sender.
+    void onKeobinAckAck(const AckAck &ack);
+    void onKeobinAckNAck(const AckNAck &nack);
+
+private Q_SLOTS:
+    void onAGNSSSendProgress(int pos, int total);
+    void onAgnssSettingsChanged(const QString &);
+    void onClientConnected();
+    void onClientReadyRead();
+    void onClientError(QAbstractSocket::SocketError err);
+    void onAidLtoData(const aid_ltodata &m);
+    void onMsgGpsEph(const MsgGpsEph &m);
+    void onMsgGpsUtc(const MsgGnssUtc &m);
+    void onMsgGpsIon(const MsgGnssIon &m);
+    void onMsgBdsEph(const MsgBdsEph &m);
+    void onMsgBdsUtc(const MsgGnssUtc &m);
+    void onMsgBdsIon(const MsgGnssIon &m);
+    void onAidIni(const AidIni &m);
+    void on_pushButtonRestoreToDefault_clicked();
+    void on_pushButtonClear_clicked();
+    void on_pushButtonAGNSS_clicked();
+    void on_pushButtonSendLTO_clicked();
+    void on_pushButtonOpenSavedFolder_clicked();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void log(const QString &line);
+    // Save, list and send the data part of a completed reply.
+    void takeDataPart();
+    void listFrames(const QByteArray &data);
+    // Starts the stepped injection of data between the two empty AID frames.
+    void sendWrapped(const QByteArray &data);
+
+    Ui::AGNSSView *ui;
+    std::unique_ptr<QTcpSocket> m_socket;
+    QByteArray m_reply;
+    KeobinSender m_sender;
+    QSettings m_settings;
+    keobin_reader m_reader;
+    KeobinParser m_parser;
+    AgnssReply m_assembly;
+    // While frames are listed their lines gather here and reach the pane
+    // in one piece.
+    QStringList *m_batch = nullptr;
+};
+
+#endif // AGNSSVIEW_H

@@ -1,0 +1,250 @@
+// The week-number roll-over test through the real main window: opened from
+// the Tools menu, it writes to a simulated receiver behind a socat
+// pseudo-terminal, which answers the CFG-NAVX poll as a test case asks.
+#include "PtyWindowRig.h"
+#include "WNRollOverView.h"
+#include "keobin_reader.h"
+#include "window_test_support.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+const QByteArray pollFrame("\xBA\xCE\x00\x00\x06\x07\x00\x00\x06\x07", 10);
+
+// A CFG-NAVX answer carrying the given roll-over reference.
+QByteArray navxAnswer(quint16 rollOver)
+{
+    QByteArray payload(44, '\0');
+    qToLittleEndian<quint32>(0x200, payload.data());
+    qToLittleEndian<quint16>(rollOver, payload.data() + 14);
+    return keobin_make_frame(0x06, 0x07, payload);
+}
+
+bool showsPixmap(QLabel *label, const char *resource)
+{
+    return label->pixmap().toImage() == QPixmap(QLatin1String(resource)).toImage();
+}
+
+} // namespace
+
+class TestWnRollOver : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void toolsEntryOpensOneView();
+    void setupSendsReferenceAndSave();
+    void closingDuringSetupWait();
+    void testShowsTheAnswer_data();
+    void testShowsTheAnswer();
+    void lateAnswerReplacesTimeout();
+    void checkBoxesHideTheirGroups();
+    void looksAfterATest();
+
+private:
+    WNRollOverView *openView(PtyWindowRig &rig);
+    QTemporaryDir m_dir;
+};
+
+void TestWnRollOver::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+void TestWnRollOver::init()
+{
+    if (PtyWindowRig::looksWanted()) {
+        screenshot_appearance();
+        return;
+    }
+    QSettings().clear();
+    QSettings().setValue(QStringLiteral("Language"), QStringLiteral("en"));
+}
+
+WNRollOverView *TestWnRollOver::openView(PtyWindowRig &rig)
+{
+    if (!rig.start())
+        return nullptr;
+    QAction *entry =
+        window_menu_entry(*rig.window, QCoreApplication::translate("MainWindow", "&Tools"),
+                          QCoreApplication::translate("MainWindow", "WN Roll Over Test"));
+    if (!entry)
+        return nullptr;
+    entry->trigger();
+    return rig.find<WNRollOverView>();
+}
+
+void TestWnRollOver::toolsEntryOpensOneView()
+{
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig);
+    QVERIFY(view);
+    QCOMPARE(view->windowTitle(), QStringLiteral("WN Roll Over Test View"));
+    QCOMPARE(view->findChild<QLabel *>(QStringLiteral("labelNotice"))->text(),
+             QStringLiteral("2. Current WNRollOver is 2580, need change at 2021-07-01."));
+    QMenu *tools = nullptr;
+    for (QAction *top : rig.window->menuBar()->actions())
+        if (top->text() == QStringLiteral("&Tools"))
+            tools = top->menu();
+    QVERIFY(tools);
+    const auto entries = tools->actions();
+    QCOMPARE(entries.last()->text(), QStringLiteral("WN Roll Over Test"));
+    QCOMPARE(entries[entries.size() - 2]->text(), QStringLiteral("RINEX"));
+    QVERIFY(!entries.last()->icon().isNull());
+
+    const int before = rig.subWindowCount();
+    entries.last()->trigger();
+    QCOMPARE(rig.subWindowCount(), before);
+    QCOMPARE(rig.find<WNRollOverView>(), view);
+    // Closed, it opens anew.
+    view->parentWidget()->close();
+    QTRY_VERIFY(!rig.find<WNRollOverView>());
+    entries.last()->trigger();
+    QVERIFY(rig.find<WNRollOverView>());
+}
+
+void TestWnRollOver::setupSendsReferenceAndSave()
+{
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig);
+    QVERIFY(view);
+    auto *mark = view->findChild<QLabel *>(QStringLiteral("labelSetup"));
+    QElapsedTimer clock;
+    clock.start();
+    view->findChild<QPushButton *>(QStringLiteral("pushButtonSetup"))->click();
+    QVERIFY(clock.elapsed() > 1000);
+    QVERIFY(showsPixmap(mark, ":/gfx/right.png"));
+
+    const QByteArray frame = keobin_make_frame(0x06, 0x07, [] {
+        QByteArray payload(44, '\0');
+        payload[1] = 0x02; // mask 0x200
+        payload[14] = 0x14;
+        payload[15] = 0x0A; // 2580
+        return payload;
+    }());
+    QCOMPARE(frame.size(), 54);
+    QCOMPARE(frame.left(6), QByteArray("\xBA\xCE\x2C\x00\x06\x07", 6));
+    QCOMPARE(frame.right(4), QByteArray("\x2C\x02\x1A\x11", 4));
+    const QByteArray expected = frame + "$PKEO00*11\r\n";
+    QVERIFY(rig.waitForSent(expected.size()));
+    QCOMPARE(rig.receiver.received(), expected);
+}
+
+// Setup's wait keeps the window live; closing the view in it ends the setup
+// without touching the gone view.
+void TestWnRollOver::closingDuringSetupWait()
+{
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig);
+    QVERIFY(view);
+    QPointer<WNRollOverView> watched(view);
+    QTimer::singleShot(200, view->parentWidget(), &QWidget::close);
+    view->findChild<QPushButton *>(QStringLiteral("pushButtonSetup"))->click();
+    QTRY_VERIFY(!watched);
+    QVERIFY(!rig.find<WNRollOverView>());
+    QVERIFY(rig.waitForSent(54 + 12));
+}
+
+void TestWnRollOver::testShowsTheAnswer_data()
+{
+    QTest::addColumn<int>("rollOver");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("2580") << 2580 << "WNRollOver=2580" << true;
+    QTest::newRow("2048") << 2048 << "WNRollOver=2048" << false;
+    QTest::newRow("0xFFFF, unsigned") << 0xFFFF << "WNRollOver=65535" << false;
+}
+
+void TestWnRollOver::testShowsTheAnswer()
+{
+    QFETCH(int, rollOver);
+    QFETCH(QString, status);
+    QFETCH(bool, right);
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig);
+    QVERIFY(view);
+    rig.receiver.setResponder([rollOver](SimulatedReceiver &receiver, const QByteArray &block) {
+        if (block.contains(pollFrame))
+            receiver.send(navxAnswer(quint16(rollOver)));
+    });
+    auto *statusLabel = view->findChild<QLabel *>(QStringLiteral("labelTestStatus"));
+    auto *result = view->findChild<QLabel *>(QStringLiteral("labelTestResult"));
+    QElapsedTimer clock;
+    clock.start();
+    view->findChild<QPushButton *>(QStringLiteral("pushButtonTest"))->click();
+    QVERIFY(rig.waitForSent(pollFrame.size()));
+    QCOMPARE(rig.receiver.received(), pollFrame);
+    // The answer is in at once, but the outcome waits for the full two seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(!statusLabel->text().isEmpty(), 5000);
+    QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(statusLabel->text(), status);
+    QVERIFY(showsPixmap(result, right ? ":/gfx/right.png" : ":/gfx/wrong.png"));
+}
+
+void TestWnRollOver::lateAnswerReplacesTimeout()
+{
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig);
+    QVERIFY(view);
+    auto *statusLabel = view->findChild<QLabel *>(QStringLiteral("labelTestStatus"));
+    auto *result = view->findChild<QLabel *>(QStringLiteral("labelTestResult"));
+    view->findChild<QPushButton *>(QStringLiteral("pushButtonTest"))->click();
+    QTRY_COMPARE_WITH_TIMEOUT(statusLabel->text(), QStringLiteral("Timeout."), 5000);
+    QVERIFY(showsPixmap(result, ":/gfx/wrong.png"));
+    QVERIFY(rig.receive(navxAnswer(2580)));
+    QTRY_COMPARE(statusLabel->text(), QStringLiteral("WNRollOver=2580"));
+    QVERIFY(showsPixmap(result, ":/gfx/right.png"));
+    // Done: a further answer is not taken.
+    QVERIFY(rig.receive(navxAnswer(2048)));
+    QTest::qWait(100);
+    QCOMPARE(statusLabel->text(), QStringLiteral("WNRollOver=2580"));
+}
+
+void TestWnRollOver::checkBoxesHideTheirGroups()
+{
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig);
+    QVERIFY(view);
+    auto *group = view->findChild<QGroupBox *>(QStringLiteral("groupBoxTest"));
+    QTRY_VERIFY(!group->isHidden());
+    view->findChild<QCheckBox *>(QStringLiteral("checkBoxTest"))->click();
+    QTRY_VERIFY(group->isHidden());
+    QVERIFY(!view->findChild<QGroupBox *>(QStringLiteral("groupBoxSetup"))->isHidden());
+    view->findChild<QCheckBox *>(QStringLiteral("checkBoxTest"))->click();
+    QTRY_VERIFY(!group->isHidden());
+}
+
+// Setup and a test answered with the reference; with ORBALYX_SCREENSHOT_DIR
+// set the view is saved to look at.
+void TestWnRollOver::looksAfterATest()
+{
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig);
+    QVERIFY(view);
+    rig.receiver.setResponder([](SimulatedReceiver &receiver, const QByteArray &block) {
+        if (block.contains(pollFrame))
+            receiver.send(navxAnswer(2580));
+    });
+    view->findChild<QPushButton *>(QStringLiteral("pushButtonSetup"))->click();
+    view->findChild<QPushButton *>(QStringLiteral("pushButtonTest"))->click();
+    auto *statusLabel = view->findChild<QLabel *>(QStringLiteral("labelTestStatus"));
+    QTRY_VERIFY_WITH_TIMEOUT(!statusLabel->text().isEmpty(), 5000);
+    QVERIFY(rig.saveLook(view, QStringLiteral("WNRollOverView"), QSize(460, 360)));
+}
+
+QTEST_MAIN(TestWnRollOver)
+#include "tst_wnrollover.moc"

@@ -1,0 +1,707 @@
+// The AGNSS view inside the real main window: a stand-in data service (a
+// TCP server of the test's own on loopback) that records the request and
+// serves replies of every shape, and a simulated receiver on a
+// pseudo-terminal pair that answers each frame it gets with ACK-ACK or
+// ACK-NACK.
+#include "AGNSSView.h"
+#include "MainWindow.h"
+#include "PtyPair.h"
+#include "RebootTestView.h"
+#include "SimulatedReceiver.h"
+#include "agnss_fixtures.h"
+#include "dialog_hooks.h"
+#include "keobin_reader.h"
+#include "window_test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSerialPort>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+template <class W> W *child(QWidget *view, const char *name)
+{
+    return view->findChild<W *>(QLatin1String(name));
+}
+
+QStringList logLines(QWidget *view)
+{
+    return child<QPlainTextEdit>(view, "plainTextEdit")->toPlainText().split(QLatin1Char('\n'));
+}
+
+QString logText(QWidget *view)
+{
+    return child<QPlainTextEdit>(view, "plainTextEdit")->toPlainText();
+}
+
+// Bytes the view has logged as received.
+qint64 loggedBytes(QWidget *view)
+{
+    static const QRegularExpression received(QStringLiteral("^Received data\\((\\d+) bytes\\)"));
+    qint64 sum = 0;
+    for (const QString &line : logLines(view)) {
+        const QRegularExpressionMatch m = received.match(line);
+        if (m.hasMatch())
+            sum += m.captured(1).toLongLong();
+    }
+    return sum;
+}
+
+// The stand-in data service: keeps what its client sends and writes what
+// the test gives it.
+struct Service
+{
+    QTcpServer server;
+    QPointer<QTcpSocket> client;
+    QByteArray request;
+    int connections = 0;
+    bool clientClosed = false;
+
+    bool listen()
+    {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket *s = server.nextPendingConnection();
+            ++connections;
+            client = s;
+            request.clear();
+            clientClosed = false;
+            QObject::connect(s, &QTcpSocket::readyRead, [this, s] { request += s->readAll(); });
+            QObject::connect(s, &QTcpSocket::disconnected, [this, s] {
+                if (s == client)
+                    clientClosed = true;
+            });
+        });
+        return server.listen(QHostAddress::LocalHost);
+    }
+    quint16 port() const { return server.serverPort(); }
+    void write(const QByteArray &bytes)
+    {
+        client->write(bytes);
+        client->flush();
+    }
+};
+
+// The main window with its serial port on a pseudo-terminal, a simulated
+// receiver on the other end that acknowledges every frame, and the AGNSS
+// view open and pointed at the stand-in service.
+struct Rig
+{
+    PtyPair pty;
+    std::unique_ptr<MainWindow> main;
+    SimulatedReceiver receiver;
+    QList<QByteArray> frames; // what the receiver got, frame by frame
+    bool refuse = false;      // answer with ACK-NACK
+    bool answer = true;
+    keobin_reader reader;
+    AGNSSView *view = nullptr;
+
+    bool start(bool withReceiver = true)
+    {
+        keobin_reader_clear(reader);
+        if (!withReceiver) {
+            main = std::make_unique<MainWindow>();
+            main->resize(1200, 900);
+            main->show();
+        } else {
+            if (!pty.start() || !window_on_serial_port(main, pty.appEnd()) ||
+                !receiver.attachPty(pty.peerEnd()))
+                return false;
+            receiver.setResponder([this](SimulatedReceiver &r, const QByteArray &block) {
+                for (const char c : block) {
+                    if (!keobin_reader_push(reader, uint8_t(c)))
+                        continue;
+                    frames.append(
+                        QByteArray(reinterpret_cast<const char *>(reader.buf), reader.count));
+                    if (!answer)
+                        continue;
+                    const char ids[4] = {char(reader.buf[4]), char(reader.buf[5]), 0, 0};
+                    r.send(keobin_make_frame(0x05, refuse ? 0x00 : 0x01, QByteArray(ids, 4)));
+                }
+            });
+        }
+        return openView();
+    }
+
+    bool openView()
+    {
+        QMetaObject::invokeMethod(main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 9));
+        view = main->findChild<AGNSSView *>();
+        return view != nullptr;
+    }
+
+    QByteArray receivedFrames() const
+    {
+        QByteArray all;
+        for (const QByteArray &f : frames)
+            all += f;
+        return all;
+    }
+};
+
+void pointAt(QWidget *view, quint16 port)
+{
+    child<QLineEdit>(view, "lineEditServer")->setText(QStringLiteral("127.0.0.1"));
+    child<QSpinBox>(view, "spinBoxPort")->setValue(port);
+}
+
+void setDatatype(QWidget *view, const QString &type)
+{
+    QComboBox *combo = child<QComboBox>(view, "comboBoxDatatype");
+    combo->setCurrentIndex(combo->findText(type));
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray ltoData(int frames)
+{
+    QByteArray data;
+    for (int i = 0; i < frames; ++i)
+        data += agnss_lto_frame(i % 2, 2300, {{1, 5 + i, 100}, {3, 12, 200}});
+    return data;
+}
+
+const QByteArray opening = QByteArray::fromHex("bace00000b0600000b06");
+const QByteArray closing = QByteArray::fromHex("bace00000b0900000b09");
+
+} // namespace
+
+class TestAgnssView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstStartAndRestore();
+    void requestBytes_data();
+    void requestBytes();
+    void invalidAccountConnectsNothing();
+    void replyShapes_data();
+    void replyShapes();
+    void downloadListsSavesAndSends();
+    void longTermDataStepsOnAnswers_data();
+    void longTermDataStepsOnAnswers();
+    void withoutReceiverTimeoutsStepToTheEnd();
+    void sendLocalLongTermFile();
+    void relayActsOnlyWhileOpen();
+    void lookAfterDownload();
+
+private:
+    // Serves reply to a download the view starts and waits for the view to
+    // finish with it.
+    bool download(Rig &rig, Service &service, const QByteArray &reply);
+
+    QTemporaryDir m_dir;
+    QString m_openName;
+    int m_openAsked = 0;
+};
+
+void TestAgnssView::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    QVERIFY(m_dir.isValid());
+    if (qEnvironmentVariableIsSet("ORBALYX_SCREENSHOT_DIR"))
+        screenshot_appearance();
+}
+
+void TestAgnssView::init()
+{
+    // Screenshots keep the appearance they were started with.
+    if (!qEnvironmentVariableIsSet("ORBALYX_SCREENSHOT_DIR")) {
+        QSettings().clear();
+        QSettings().setValue(QStringLiteral("Language"), QStringLiteral("en"));
+    }
+    m_openName.clear();
+    m_openAsked = 0;
+    dialog_hooks::setOpenFileHook(
+        [this](QWidget *, const QString &, const QString &, const QString &) {
+            ++m_openAsked;
+            return m_openName;
+        });
+}
+
+void TestAgnssView::cleanup()
+{
+    dialog_hooks::setOpenFileHook(nullptr);
+}
+
+bool TestAgnssView::download(Rig &rig, Service &service, const QByteArray &reply)
+{
+    pointAt(rig.view, service.port());
+    child<QPushButton>(rig.view, "pushButtonAGNSS")->click();
+    if (!QTest::qWaitFor([&] { return service.client && !service.request.isEmpty(); }, 5000))
+        return false;
+    service.write(reply);
+    return QTest::qWaitFor(
+        [&] {
+            return logText(rig.view).contains(QStringLiteral("All data(")) ||
+                   logText(rig.view).contains(QStringLiteral("Reply rejected"));
+        },
+        5000);
+}
+
+void TestAgnssView::firstStartAndRestore()
+{
+    Rig rig;
+    QVERIFY(rig.start(false));
+    QWidget *v = rig.view;
+    QCOMPARE(v->windowTitle(), QStringLiteral("AGNSS View"));
+    QCOMPARE(child<QLineEdit>(v, "lineEditServer")->text(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(child<QSpinBox>(v, "spinBoxPort")->value(), 2621);
+    QCOMPARE(child<QLineEdit>(v, "lineEditUsername")->text(), QStringLiteral("freetrial"));
+    QLineEdit *password = child<QLineEdit>(v, "lineEditPassword");
+    QCOMPARE(password->text(), QStringLiteral("908172"));
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    QVERIFY(!password->displayText().contains(QStringLiteral("908172")));
+    QCOMPARE(child<QComboBox>(v, "comboBoxDatatype")->currentText(), QStringLiteral("full"));
+    QCOMPARE(child<QComboBox>(v, "comboBoxConstell")->currentText(), QStringLiteral("gps+bd"));
+    QCOMPARE(child<QDoubleSpinBox>(v, "doubleSpinBoxLat")->text(), QStringLiteral("30.50"));
+    QCOMPARE(child<QDoubleSpinBox>(v, "doubleSpinBoxLon")->text(), QStringLiteral("120.50"));
+    QCOMPARE(child<QComboBox>(v, "comboBoxDays")->currentText(), QStringLiteral("3"));
+    QVERIFY(child<QLineEdit>(v, "lineEditSaveName")->text().isEmpty());
+    QVERIFY(child<QCheckBox>(v, "checkBoxAutoSend")->isChecked());
+    const QString request =
+        QStringLiteral("user=freetrial;pwd=******;cmd=full;gnss=gps+bd;lat=30.5;lon=120.5;");
+    QCOMPARE(child<QLineEdit>(v, "lineEditMessage")->text(), request);
+
+    // Every field edited, then restored but for the save name and Auto Send.
+    child<QLineEdit>(v, "lineEditServer")->setText(QStringLiteral("example.invalid"));
+    child<QSpinBox>(v, "spinBoxPort")->setValue(1);
+    child<QLineEdit>(v, "lineEditUsername")->setText(QStringLiteral("u"));
+    password->setText(QStringLiteral("p"));
+    setDatatype(v, QStringLiteral("lte"));
+    child<QComboBox>(v, "comboBoxConstell")->setCurrentIndex(2);
+    child<QDoubleSpinBox>(v, "doubleSpinBoxLat")->setValue(-10);
+    child<QDoubleSpinBox>(v, "doubleSpinBoxLon")->setValue(10);
+    child<QComboBox>(v, "comboBoxDays")->setCurrentIndex(2);
+    child<QLineEdit>(v, "lineEditSaveName")->setText(QStringLiteral("kept"));
+    child<QCheckBox>(v, "checkBoxAutoSend")->setChecked(false);
+    QCOMPARE(child<QLineEdit>(v, "lineEditMessage")->text(),
+             QStringLiteral("user=u;pwd=******;cmd=lte;days=7;"));
+
+    // Closing stores the edited fields; a new view reads them back.
+    v->parentWidget()->close();
+    QTRY_VERIFY(!rig.main->findChild<AGNSSView *>());
+    QSettings settings;
+    QCOMPARE(settings.value(QStringLiteral("AGnss/Password")).toString(), QStringLiteral("p"));
+    QCOMPARE(settings.value(QStringLiteral("AGnss/Days")).toString(), QStringLiteral("7"));
+    QCOMPARE(settings.value(QStringLiteral("AGnss/Lat")).toDouble(), -10.0);
+    QVERIFY(rig.openView());
+    v = rig.view;
+    QCOMPARE(child<QLineEdit>(v, "lineEditSaveName")->text(), QStringLiteral("kept"));
+    QCOMPARE(child<QLineEdit>(v, "lineEditMessage")->text(),
+             QStringLiteral("user=u;pwd=******;cmd=lte;days=7;"));
+    QVERIFY(child<QCheckBox>(v, "checkBoxAutoSend")->isChecked());
+    child<QCheckBox>(v, "checkBoxAutoSend")->setChecked(false);
+
+    child<QPushButton>(v, "pushButtonRestoreToDefault")->click();
+    QCOMPARE(child<QLineEdit>(v, "lineEditServer")->text(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(child<QSpinBox>(v, "spinBoxPort")->value(), 2621);
+    QCOMPARE(child<QLineEdit>(v, "lineEditPassword")->text(), QStringLiteral("908172"));
+    QCOMPARE(child<QComboBox>(v, "comboBoxDays")->currentText(), QStringLiteral("3"));
+    QCOMPARE(child<QLineEdit>(v, "lineEditMessage")->text(), request);
+    QCOMPARE(child<QLineEdit>(v, "lineEditSaveName")->text(), QStringLiteral("kept"));
+    QVERIFY(!child<QCheckBox>(v, "checkBoxAutoSend")->isChecked());
+
+    // Open Saved opens the folder of the aid data file.
+    QList<QUrl> opened;
+    dialog_hooks::setOpenUrlHook([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    child<QLineEdit>(v, "lineEditSaveName")->setText(m_dir.filePath(QStringLiteral("x")));
+    child<QPushButton>(v, "pushButtonOpenSavedFolder")->click();
+    dialog_hooks::setOpenUrlHook(nullptr);
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(m_dir.path())});
+}
+
+void TestAgnssView::requestBytes_data()
+{
+    QTest::addColumn<QString>("datatype");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<QString>("handEdit");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("full") << "full" << 30.5 << QString()
+                          << QByteArray("user=freetrial;pwd=908172;cmd=full;gnss=gps+bd;lat=30.5;"
+                                        "lon=120.5;");
+    QTest::newRow("aid, -0.25") << "aid" << -0.25 << QString()
+                                << QByteArray("user=freetrial;pwd=908172;cmd=aid;gnss=gps+bd;"
+                                              "lat=-0.25;lon=120.5;");
+    QTest::newRow("full, 30.55") << "full" << 30.55 << QString()
+                                 << QByteArray("user=freetrial;pwd=908172;cmd=full;gnss=gps+bd;"
+                                               "lat=30.55;lon=120.5;");
+    QTest::newRow("eph") << "eph" << 30.5 << QString()
+                         << QByteArray("user=freetrial;pwd=908172;cmd=eph;gnss=gps+bd;");
+    QTest::newRow("lte") << "lte" << 30.5 << QString()
+                         << QByteArray("user=freetrial;pwd=908172;cmd=lte;days=3;");
+    QTest::newRow("hand edit, mask kept")
+        << "full" << 30.5 << "user=other;pwd=******;cmd=eph;gnss=bd;"
+        << QByteArray("user=other;pwd=908172;cmd=eph;gnss=bd;");
+    QTest::newRow("hand edit of the password") << "full" << 30.5 << "user=other;pwd=typed;cmd=eph;"
+                                               << QByteArray("user=other;pwd=typed;cmd=eph;");
+}
+
+void TestAgnssView::requestBytes()
+{
+    QFETCH(QString, datatype);
+    QFETCH(double, lat);
+    QFETCH(QString, handEdit);
+    QFETCH(QByteArray, expected);
+
+    Rig rig;
+    Service service;
+    QVERIFY(rig.start(false) && service.listen());
+    QWidget *v = rig.view;
+    setDatatype(v, datatype);
+    child<QDoubleSpinBox>(v, "doubleSpinBoxLat")->setValue(lat);
+    QLineEdit *message = child<QLineEdit>(v, "lineEditMessage");
+    QVERIFY(message->text().contains(QStringLiteral("pwd=******;")));
+    if (!handEdit.isEmpty())
+        message->setText(handEdit);
+    pointAt(v, service.port());
+    child<QPushButton>(v, "pushButtonAGNSS")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(service.request, expected, 5000);
+    QTRY_VERIFY(logText(v).contains(QStringLiteral("Server connected.")));
+    QCOMPARE(logLines(v).first(),
+             QStringLiteral("Try to connect server: 127.0.0.1:%1.").arg(service.port()));
+    // The password never reaches the pane.
+    QVERIFY(!logText(v).contains(QStringLiteral("908172")));
+}
+
+void TestAgnssView::invalidAccountConnectsNothing()
+{
+    Rig rig;
+    Service service;
+    QVERIFY(rig.start(false) && service.listen());
+    QWidget *v = rig.view;
+    pointAt(v, service.port());
+    const QStringList bad = {QStringLiteral("a;cmd=eph"), QStringLiteral("a=b"),
+                             QStringLiteral("a\tb")};
+    for (const QString &text : bad) {
+        for (const char *field : {"lineEditUsername", "lineEditPassword"}) {
+            child<QLineEdit>(v, "lineEditUsername")->setText(QStringLiteral("freetrial"));
+            child<QLineEdit>(v, "lineEditPassword")->setText(QStringLiteral("908172"));
+            child<QLineEdit>(v, field)->setText(text);
+            child<QPushButton>(v, "pushButtonAGNSS")->click();
+            QCOMPARE(logLines(v), QStringList{QStringLiteral("Invalid user name or password.")});
+        }
+    }
+    // The first connection the service sees is the valid one.
+    child<QLineEdit>(v, "lineEditUsername")->setText(QStringLiteral("freetrial"));
+    child<QLineEdit>(v, "lineEditPassword")->setText(QStringLiteral("908172"));
+    child<QPushButton>(v, "pushButtonAGNSS")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!service.request.isEmpty(), 5000);
+    QCOMPARE(service.connections, 1);
+    QVERIFY(service.request.startsWith("user=freetrial;pwd=908172;"));
+}
+
+// Chunks written one at a time, each read by the view before the next.
+void TestAgnssView::replyShapes_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<bool>("serviceCloses");
+    QTest::addColumn<QString>("lastLine");
+    QTest::addColumn<QByteArray>("saved"); // empty: no file
+
+    const QByteArray data = agnss_data_part(40);
+    const QByteArray header = agnss_reply_header(data.size());
+    const int cut = header.indexOf("\r\n\r\n");
+    // The count's digits but the last would already be complete here.
+    const int early = int(data.size()) / 10 + 50;
+    QTest::newRow("count cut after its digits")
+        << QList<QByteArray>{header.left(cut), header.mid(cut) + data.left(early), data.mid(early)}
+        << false << "Send aid data to receiver." << data;
+    QTest::newRow("no sync byte, service closes")
+        << QList<QByteArray>{header} << true
+        << "Socket error: The remote host closed the connection" << QByteArray();
+    QTest::newRow("0 announced") << QList<QByteArray>{agnss_reply_header(0)} << false << "}"
+                                 << QByteArray();
+    QTest::newRow("extra bytes after the count")
+        << QList<QByteArray>{header + data + "tail"} << false << "Send aid data to receiver."
+        << data + "tail";
+    QTest::newRow("early close") << QList<QByteArray>{header + data.left(data.size() - 1)} << true
+                                 << "Socket error: The remote host closed the connection"
+                                 << QByteArray();
+    QTest::newRow("70 KiB header")
+        << QList<QByteArray>{QByteArray(70 * 1024, 'h') + header + data} << false
+        << "Reply rejected: header longer than 65536 bytes" << QByteArray();
+    QTest::newRow("count does not fit")
+        << QList<QByteArray>{agnss_reply_header(99999999999) + data} << false
+        << "Reply rejected: announced length 99999999999 beyond 16777216 bytes" << QByteArray();
+    QTest::newRow("17 MiB") << QList<QByteArray>{agnss_reply_header(17 * 1024 * 1024) + data}
+                            << false
+                            << "Reply rejected: announced length 17825792 beyond 16777216 bytes"
+                            << QByteArray();
+}
+
+void TestAgnssView::replyShapes()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(bool, serviceCloses);
+    QFETCH(QString, lastLine);
+    QFETCH(QByteArray, saved);
+
+    Rig rig;
+    Service service;
+    QVERIFY(rig.start() && service.listen());
+    QWidget *v = rig.view;
+    const QString file = m_dir.filePath(QStringLiteral("shape.ful"));
+    QFile::remove(file);
+    child<QLineEdit>(v, "lineEditSaveName")->setText(file);
+    pointAt(v, service.port());
+    child<QPushButton>(v, "pushButtonAGNSS")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!service.request.isEmpty(), 5000);
+
+    qint64 written = 0;
+    for (int i = 0; i < chunks.size(); ++i) {
+        service.write(chunks.at(i));
+        written += chunks.at(i).size();
+        QTRY_VERIFY_WITH_TIMEOUT(loggedBytes(v) >= written || service.clientClosed, 5000);
+        // Not complete before the last chunk.
+        if (i + 1 < chunks.size())
+            QVERIFY(!logText(v).contains(QStringLiteral("All data(")));
+    }
+    if (serviceCloses)
+        service.client->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(logLines(v).last(), lastLine, 5000);
+    // The view lets go of the connection once done with the reply.
+    if (!serviceCloses)
+        QTRY_VERIFY_WITH_TIMEOUT(service.clientClosed, 5000);
+
+    if (saved.isEmpty()) {
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!logText(v).contains(QStringLiteral("Send aid data")));
+        QVERIFY(rig.frames.isEmpty());
+        return;
+    }
+    QCOMPARE(readFile(file), saved);
+    // Auto Send, data type "full": the whole data part in one piece.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.receiver.received(), saved, 5000);
+    const QStringList lines = logLines(v);
+    QCOMPARE(lines.count(QStringLiteral("AGnss message header:")), 1);
+    QVERIFY(lines.contains(QStringLiteral("Save aid data to file: \"%1\"").arg(file)));
+    QVERIFY(lines.contains(QStringLiteral("Send aid data to receiver.")));
+}
+
+// The data part's frames listed between the two markers, in order; saved
+// under the default name in the working folder.
+void TestAgnssView::downloadListsSavesAndSends()
+{
+    ScratchWorkDir work;
+    Rig rig;
+    Service service;
+    QVERIFY(rig.start() && service.listen());
+    setDatatype(rig.view, QStringLiteral("aid"));
+    const QByteArray data = agnss_data_part(2);
+    QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
+    QCOMPARE(readFile(QStringLiteral("aid_data.aid")), data);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.receivedFrames(), data, 5000);
+
+    const QStringList lines = logLines(rig.view);
+    const int from = int(lines.indexOf(QStringLiteral("---- Try display by packages. ----")));
+    QVERIFY(from > 0);
+    const QStringList expected = {
+        QStringLiteral("---- Try display by packages. ----"),
+        QStringLiteral("GPS-UTC 44 144"),
+        QStringLiteral("GPS-ION"),
+        QStringLiteral("GPS-EPH G1  2025-01-05 01:00:00 UTC(2348 3600)"),
+        QStringLiteral("GPS-EPH G2  2025-01-05 01:00:00 UTC(2348 3600)"),
+        QStringLiteral("BDS-EPH B7  2025-03-02 01:00:00 UTC(2356 3600)"),
+        QStringLiteral("AID-INI 2025-01-05 01:00:00 UTC (2348 3600.500000) lat=30.500000, "
+                       "lon=120.500000, alt=12.250000"),
+        QStringLiteral("---- Display by packages end. ----"),
+        QStringLiteral("Send aid data to receiver."),
+    };
+    QCOMPARE(lines.mid(from), expected);
+    QCOMPARE(lines.at(from - 1), QStringLiteral("Save aid data to file: \"aid_data.aid\""));
+    QCOMPARE(lines.at(from - 2), QStringLiteral("}"));
+    QVERIFY(lines.first().startsWith(QStringLiteral("Try to connect server: ")));
+    // The first chunk's preview: its first 32 bytes, CR LF shown by code.
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("Received data(")));
+    QVERIFY2(lines.at(2).endsWith(
+                 QStringLiteral(" bytes): \"HTTP/1.1 200 OK[0D][0A]Content-Type: a\".")),
+             qPrintable(lines.at(2)));
+}
+
+void TestAgnssView::longTermDataStepsOnAnswers_data()
+{
+    QTest::addColumn<bool>("refuse");
+    QTest::newRow("ACK-ACK") << false;
+    QTest::newRow("ACK-NACK") << true;
+}
+
+void TestAgnssView::longTermDataStepsOnAnswers()
+{
+    QFETCH(bool, refuse);
+    Rig rig;
+    Service service;
+    QVERIFY(rig.start() && service.listen());
+    rig.refuse = refuse;
+    setDatatype(rig.view, QStringLiteral("lte"));
+    child<QLineEdit>(rig.view, "lineEditSaveName")->setText(m_dir.filePath("steps.lte"));
+    const QByteArray data = ltoData(3);
+    const int n = int(data.size());
+    QVERIFY(download(rig, service, agnss_reply_header(n) + data));
+
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logLines(rig.view).last() == QStringLiteral("Send AGNSS data finished."), 5000);
+    // Opening frame, the three long-term frames, closing frame: one each,
+    // each released by the answer to the one before. The closing frame may
+    // still be on its way through the terminal.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.frames.size(), 5, 5000);
+    QCOMPARE(rig.frames.first(), opening);
+    QCOMPARE(rig.frames.last(), closing);
+    QCOMPARE(rig.receivedFrames(), opening + data + closing);
+    QCOMPARE(readFile(m_dir.filePath("steps.lte")), data);
+    QStringList progress;
+    for (const QString &line : logLines(rig.view))
+        if (line.startsWith(QStringLiteral("Send AGNSS data")))
+            progress.append(line);
+    const int lto = n / 3;
+    QCOMPARE(
+        progress,
+        (QStringList{
+            QStringLiteral("Send AGNSS data to receiver: 10/%1.").arg(n + 20),
+            QStringLiteral("Send AGNSS data to receiver: %1/%2.").arg(10 + lto).arg(n + 20),
+            QStringLiteral("Send AGNSS data to receiver: %1/%2.").arg(10 + 2 * lto).arg(n + 20),
+            QStringLiteral("Send AGNSS data to receiver: %1/%2.").arg(10 + n).arg(n + 20),
+            QStringLiteral("Send AGNSS data to receiver: %1/%1.").arg(n + 20),
+            QStringLiteral("Send AGNSS data finished.")}));
+}
+
+void TestAgnssView::withoutReceiverTimeoutsStepToTheEnd()
+{
+    Rig rig;
+    Service service;
+    QVERIFY(rig.start(false) && service.listen());
+    rig.view->aidSender().setTimeoutInterval(30);
+    setDatatype(rig.view, QStringLiteral("lte"));
+    child<QLineEdit>(rig.view, "lineEditSaveName")->setText(m_dir.filePath("alone.lte"));
+    QSignalSpy sent(rig.view, &AGNSSView::sendMessage);
+    const QByteArray data = ltoData(4);
+    QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).endsWith(QStringLiteral("Send AGNSS data finished.")), 5000);
+    QCOMPARE(sent.size(), 6);
+    QCOMPARE(sent.first().first().toByteArray(), opening);
+    QCOMPARE(sent.last().first().toByteArray(), closing);
+}
+
+void TestAgnssView::sendLocalLongTermFile()
+{
+    Rig rig;
+    QVERIFY(rig.start());
+    QWidget *v = rig.view;
+    // Cancelled: nothing happens.
+    child<QPushButton>(v, "pushButtonSendLTO")->click();
+    QCOMPARE(m_openAsked, 1);
+    QVERIFY(logText(v).isEmpty());
+
+    // A file, whatever the data type and Auto Send say; what forms no frame
+    // is passed over.
+    const QByteArray data = ltoData(2);
+    m_openName = m_dir.filePath(QStringLiteral("local.lte"));
+    QFile f(m_openName);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("junk" + data);
+    f.close();
+    setDatatype(v, QStringLiteral("eph"));
+    child<QCheckBox>(v, "checkBoxAutoSend")->setChecked(false);
+    child<QPushButton>(v, "pushButtonSendLTO")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(logText(v).endsWith(QStringLiteral("Send AGNSS data finished.")),
+                             5000);
+    // The closing frame may still be on its way through the terminal.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.receivedFrames(), opening + data + closing, 5000);
+    QCOMPARE(logLines(v).first(),
+             QStringLiteral("Send AGNSS data to receiver: 10/%1.").arg(data.size() + 24));
+}
+
+// The reboot test's download request reaches the view through the main
+// window's relay, only while the view is open.
+void TestAgnssView::relayActsOnlyWhileOpen()
+{
+    Rig rig;
+    Service service;
+    QVERIFY(rig.start(false) && service.listen());
+    QMetaObject::invokeMethod(rig.main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 12));
+    auto *reboot = rig.main->findChild<RebootTestView *>();
+    QVERIFY(reboot);
+    rig.view->parentWidget()->close();
+    QTRY_VERIFY(!rig.main->findChild<AGNSSView *>());
+    QSettings().setValue(QStringLiteral("AGnss/Port"), service.port());
+
+    // Closed: the request opens nothing and connects nothing.
+    Q_EMIT reboot->requestAGNSS();
+    QVERIFY(!rig.main->findChild<AGNSSView *>());
+
+    QVERIFY(rig.openView());
+    Q_EMIT reboot->requestAGNSS();
+    QTRY_VERIFY_WITH_TIMEOUT(!service.request.isEmpty(), 5000);
+    QCOMPARE(service.connections, 1);
+    QVERIFY(logText(rig.view).startsWith(QStringLiteral("Try to connect server: 127.0.0.1:")));
+
+    rig.view->parentWidget()->close();
+    QTRY_VERIFY(!rig.main->findChild<AGNSSView *>());
+    Q_EMIT reboot->requestAGNSS();
+    QTRY_VERIFY(service.clientClosed);
+    QCOMPARE(service.connections, 1);
+}
+
+// After a download: the listing shown, the password masked. With
+// ORBALYX_SCREENSHOT_DIR set (scripts/view-screenshots.sh runs it under Xvfb
+// with ORBALYX_THEME and ORBALYX_LANGUAGE) the view and the screen are saved
+// there as PNG files to look at.
+void TestAgnssView::lookAfterDownload()
+{
+    Rig rig;
+    Service service;
+    QVERIFY(rig.start() && service.listen());
+    QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    rig.view->parentWidget()->resize(900, 640);
+    child<QLineEdit>(rig.view, "lineEditSaveName")->setText(m_dir.filePath("look"));
+    const QByteArray data = agnss_data_part(8);
+    QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
+    QTRY_VERIFY(logText(rig.view).endsWith(QStringLiteral("Send aid data to receiver.")));
+    QVERIFY(!child<QLineEdit>(rig.view, "lineEditPassword")
+                 ->displayText()
+                 .contains(QStringLiteral("908172")));
+    QVERIFY(child<QLineEdit>(rig.view, "lineEditMessage")
+                ->displayText()
+                .contains(QStringLiteral("pwd=******;")));
+
+    const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(300);
+    const QString prefix = dir + QStringLiteral("/%1-%2-AGNSSView-")
+                                     .arg(qEnvironmentVariable("ORBALYX_THEME", "light"),
+                                          qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
+    QVERIFY(rig.view->grab().save(prefix + QStringLiteral("download.png")));
+    QVERIFY(rig.main->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png")));
+}
+
+QTEST_MAIN(TestAgnssView)
+#include "tst_agnssview.moc"
