@@ -347,13 +347,10 @@ void TestNtripPipe::lookOfProviderAndConsumer()
     QVERIFY(button(view, "pushButtonProvider")->isChecked());
     QVERIFY(button(first.get(), "pushButtonConsumer")->isChecked());
 
-    const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
-    if (dir.isEmpty())
+    const QString prefix = ntripScreenshotPrefix();
+    if (prefix.isEmpty())
         return;
     QTest::qWait(300);
-    const QString prefix = dir + QStringLiteral("/%1-%2-NtripView-")
-                                     .arg(qEnvironmentVariable("ORBALYX_THEME", "light"),
-                                          qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
     QVERIFY(view->grab().save(prefix + QStringLiteral("provider.png")));
     QVERIFY(first->grab().save(prefix + QStringLiteral("consumer.png")));
 }

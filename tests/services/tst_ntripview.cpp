@@ -634,13 +634,10 @@ void TestNtripView::lookOfARunningStream()
     QVERIFY(logText(view).contains(QStringLiteral("Authorization: Basic ****")));
     QVERIFY(!logText(view).contains(QStringLiteral("dXNlcjpwdw==")));
 
-    const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
-    if (dir.isEmpty())
+    const QString prefix = ntripScreenshotPrefix();
+    if (prefix.isEmpty())
         return;
     QTest::qWait(300);
-    const QString prefix = dir + QStringLiteral("/%1-%2-NtripView-")
-                                     .arg(qEnvironmentVariable("ORBALYX_THEME", "light"),
-                                          qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
     QVERIFY(view->grab().save(prefix + QStringLiteral("stream.png")));
     QVERIFY(rig.main->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png")));
 }

@@ -47,3 +47,13 @@ void setMountPoints(QWidget *view, const QStringList &mounts)
     combo->clear();
     combo->addItems(mounts);
 }
+
+QString ntripScreenshotPrefix()
+{
+    const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return QString();
+    return dir + QStringLiteral("/%1-%2-NtripView-")
+                     .arg(qEnvironmentVariable("ORBALYX_THEME", "light"),
+                          qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
+}

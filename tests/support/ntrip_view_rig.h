@@ -35,5 +35,8 @@ QString logText(QWidget *view);
 void setServer(QWidget *view, const QString &host, int port);
 void setCredentials(QWidget *view, const QString &user, const QString &password);
 void setMountPoints(QWidget *view, const QStringList &mounts);
+// Where a screenshot test saves the view's pictures, as a path prefix with
+// theme and language; empty when no screenshots are asked for.
+QString ntripScreenshotPrefix();
 
 #endif // NTRIP_VIEW_RIG_H
