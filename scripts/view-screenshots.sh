@@ -3,15 +3,16 @@
 # main window with every view of the factory open and tiled, under Xvfb, in
 # the light and the dark theme and in English and Chinese, and saves the
 # window and each view as PNG files, plus a capture of the whole screen; then
-# the message view, its pages, the NTRIP and AGNSS views alone, and the 1PPS,
+# the message view, its pages, the NTRIP and AGNSS views alone (the NTRIP
+# view also as a provider and a consumer of corrections), and the 1PPS,
 # IF chart and roll-over views.
 # Usage: scripts/view-screenshots.sh [OUTDIR] [RECORDING.nmea]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/build/screenshots}")
 sample=$(realpath "${2:-$top/samples/simulated-1hz-3min.log}")
-cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_ntripview tst_agnssview \
-  tst_messagepages_nav tst_ppstestview tst_ifchartview tst_wnrollover >/dev/null
+cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_ntripview \
+  tst_ntrippipe tst_agnssview tst_messagepages_nav tst_ppstestview tst_ifchartview tst_wnrollover >/dev/null
 mkdir -p "$out"
 cmake --build "$top/build" --target tst_messagepages_navsat tst_messagepages_nav2 \
   tst_messagepages_monaid tst_messagepages_rxm tst_messagepages_msg >/dev/null
@@ -38,6 +39,11 @@ for theme in light dark; do
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_ntripview" \
        lookOfARunningStream >/dev/null)
+    # A provider serving two consumers, and one of the consumers.
+    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+       ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
+       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_ntrippipe" \
+       lookOfProviderAndConsumer >/dev/null)
     # Message pages after the recording: satellite lists, NAV2, MON, AID, RXM
     # with the antenna comparison, and MSG.
     for suite in tst_messagepages_navsat tst_messagepages_nav2 tst_messagepages_monaid \

@@ -1,16 +1,23 @@
 #include "NtripView.h"
 
 #include "dialog_hooks.h"
+#include "gnss_format.h"
+#include "ntrip_gga.h"
 #include "ntrip_request.h"
 #include "ui_NtripView.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -29,27 +36,34 @@ QString profileKey(int index)
 
 } // namespace
 
+const QString NtripView::PipeName = QStringLiteral("Orbalyx3-RTCM-Provider");
+
 NtripView::NtripView(QWidget *parent)
-    : QWidget(parent), ui(new Ui::NtripView), m_caster(new QTcpSocket)
+    : QWidget(parent), ui(new Ui::NtripView), m_caster(new QTcpSocket),
+      m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     ui->setupUi(this);
     setWindowTitle(tr("NTRIP View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/ntrip.png")));
     ui->plainTextEdit->setMaximumBlockCount(LogLines);
-    // The pipe between instances is not offered yet.
-    ui->pushButtonProvider->setEnabled(false);
-    ui->pushButtonConsumer->setEnabled(false);
 
     ui->pushButtonProfiles->setMenu(&m_profileMenu);
     connect(&m_profileMenu, &QMenu::aboutToShow, this, &NtripView::onProfileMenuShow);
     connect(&m_profileMenu, &QMenu::triggered, this, &NtripView::onProfileMenuTriggered);
 
     loadSettings();
-    m_timerId = startTimer(100);
+    m_timerId = startTimer(TickMs);
     m_logFlushed.start();
 
     connect(m_caster.get(), &QTcpSocket::connected, this, &NtripView::onRTCMConnected);
     connect(m_caster.get(), &QTcpSocket::readyRead, this, &NtripView::onRTCMReadyRead);
+
+    // Only this user's instances may take the corrections.
+    m_provider.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_provider, &QLocalServer::newConnection, this, &NtripView::onProviderNewConnection);
+    connect(&m_consumer, &QLocalSocket::connected, this, &NtripView::onConsumerConnected);
+    connect(&m_consumer, &QLocalSocket::readyRead, this, &NtripView::onConsumerReadyRead);
+    tick();
 
     ui->lineEditSaveFile->installEventFilter(this);
 }
@@ -59,6 +73,10 @@ NtripView::~NtripView()
     // The socket goes first: nothing it emits while closing may reach a
     // form that is gone.
     m_caster.reset();
+    m_consumer.disconnect(this);
+    m_provider.disconnect(this);
+    m_consumer.abort();
+    m_provider.close();
     delete ui;
 }
 
@@ -205,6 +223,10 @@ void NtripView::onRTCMConnected()
     const QString host = ui->lineEditServer->text().trimmed();
     const QString user = ui->lineEditUser->text().trimmed();
     const QString password = ui->lineEditPassword->text().trimmed();
+    m_mockedGgaSent = false;
+    m_lastSendMs = 0;
+    m_lastSentPos = gnss_latlong{0, 0, 0};
+    m_latestGga.clear();
     log(QStringLiteral("Connected To Server: %1:%2").arg(host).arg(ui->spinBoxPort->value()));
     m_caster->write(ntrip_stream_request(mount, host, user, password).toLocal8Bit());
     log(QStringLiteral("Req RTCM:\"%1\"")
@@ -233,22 +255,172 @@ void NtripView::takeChunk(const QByteArray &bytes)
     if (chunk.isEmpty())
         return;
 
-    QString headers;
-    if (const int found = m_reply.scan(chunk, headers)) {
-        m_pendingLog.append(headers);
-        m_pendingLines += found;
-        // Lines the pane would drop at once need not wait for it.
-        while (m_pendingLog.size() > 1) {
-            const int oldest = int(m_pendingLog.first().count(QLatin1Char('\n'))) + 1;
-            if (m_pendingLines - oldest < LogLines)
-                break;
-            m_pendingLines -= oldest;
-            m_pendingLog.removeFirst();
-        }
+    // The caster accepted: the first bytes passed on carry the fixed position
+    // back when that is the policy.
+    if (!m_mockedGgaSent && ui->comboBoxLocationPloy->currentIndex() == 0) {
+        const double lat = ui->lineEditMockLat->text().trimmed().toDouble();
+        const double lon = ui->lineEditMockLong->text().trimmed().toDouble();
+        log(QStringLiteral("Using Mocked GGA."));
+        sendGga(QString::fromLatin1(ntrip_mock_gga(lat, lon, m_clock())));
+        m_mockedGgaSent = true;
     }
+
+    QString headers;
+    if (const int found = m_reply.scan(chunk, headers))
+        pendLog(headers, found);
     if (m_saveFile.isOpen())
         m_saveFile.write(chunk);
+    if (m_provider.isListening())
+        forwardToConsumers(chunk);
     Q_EMIT sendMessage(chunk);
+}
+
+void NtripView::pendLog(const QString &lines, int count)
+{
+    m_pendingLog.append(lines);
+    m_pendingLines += count;
+    // Lines the pane would drop at once need not wait for it.
+    while (m_pendingLog.size() > 1) {
+        const int oldest = int(m_pendingLog.first().count(QLatin1Char('\n'))) + 1;
+        if (m_pendingLines - oldest < LogLines)
+            break;
+        m_pendingLines -= oldest;
+        m_pendingLog.removeFirst();
+    }
+}
+
+// --- Position upload ------------------------------------------------------------
+
+void NtripView::sendGga(const QString &gga)
+{
+    if (m_caster->state() != QAbstractSocket::ConnectedState)
+        return;
+    log(QStringLiteral("Send GGA: %1").arg(gga));
+    m_caster->write(gga.toLocal8Bit());
+    m_lastSendMs = m_clock();
+}
+
+void NtripView::onRecvNmeaMessage(QByteArray sen)
+{
+    if (m_caster->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (!sen.startsWith('$') || sen.mid(3, 3) != "GGA")
+        return;
+    if (ui->comboBoxLocationPloy->currentIndex() == 1) {
+        // 70 ms early still counts, so a receiver's 1 s output is not
+        // missed by jitter every other second.
+        const qint64 elapsed = qAbs(m_clock() - m_lastSendMs + 70) / 1000;
+        if (elapsed >= ui->spinBoxInterval->value()) {
+            log(QStringLiteral("Location time out."));
+            sendGga(QString::fromUtf8(sen));
+        }
+    }
+    m_latestGga = sen;
+}
+
+void NtripView::onRecvGnssLatlong(gnss_latlong ll)
+{
+    if (ui->comboBoxLocationPloy->currentIndex() != 2 ||
+        m_caster->state() != QAbstractSocket::ConnectedState)
+        return;
+    const bool moved =
+        ll.valid != 0 && gnss_distance_m(ll.lat, ll.lon, m_lastSentPos.lat, m_lastSentPos.lon) >=
+                             ui->spinBoxLocationRange->value();
+    if (m_latestGga.isEmpty())
+        return;
+    if (m_lastSendMs != 0 && !moved)
+        return;
+    log(QStringLiteral("Location beyond range."));
+    sendGga(QString::fromUtf8(m_latestGga));
+    m_lastSentPos = ll;
+}
+
+// --- RTCM pipe between instances ------------------------------------------------
+
+void NtripView::on_pushButtonProvider_clicked(bool checked)
+{
+    if (!checked) {
+        m_provider.close();
+        log(QStringLiteral("Shutdown RTCM Provider."));
+        return;
+    }
+    m_consumers.clear();
+    log(QStringLiteral("Start RTCM Provider: %1").arg(PipeName));
+    if (!m_provider.isListening()) {
+        // Listening with user-only access would replace the socket of a
+        // provider that runs; a socket file nobody answers on was left by a
+        // run that ended without closing it, and would block every later
+        // provider.
+        QLocalSocket probe;
+        probe.connectToServer(PipeName);
+        const bool answered = probe.waitForConnected(1000);
+        probe.abort();
+        if (answered) {
+            log(QStringLiteral("Can not start Provider: %1.")
+                    .arg(QStringLiteral("Address in use")));
+            return;
+        }
+        QLocalServer::removeServer(PipeName);
+    }
+    if (!m_provider.listen(PipeName))
+        log(QStringLiteral("Can not start Provider: %1.").arg(m_provider.errorString()));
+}
+
+void NtripView::onProviderNewConnection()
+{
+    auto *server = qobject_cast<QLocalServer *>(sender());
+    if (!server || !server->hasPendingConnections())
+        return;
+    QLocalSocket *socket = server->nextPendingConnection();
+    // Gone consumers are not kept until the view ends.
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    log(QStringLiteral("A new Consumer connected."));
+    m_consumers.append(socket);
+}
+
+void NtripView::forwardToConsumers(const QByteArray &chunk)
+{
+    for (qsizetype i = m_consumers.size() - 1; i >= 0; --i) {
+        QLocalSocket *socket = m_consumers.at(i);
+        if (socket && socket->state() == QLocalSocket::ConnectedState)
+            socket->write(chunk);
+        else
+            m_consumers.removeAt(i);
+    }
+    pendLog(QStringLiteral("Forwarding RTCM to %1 client(s).").arg(m_consumers.size()), 1);
+}
+
+void NtripView::on_pushButtonConsumer_clicked(bool checked)
+{
+    if (!checked) {
+        m_consumer.disconnectFromServer();
+        log(QStringLiteral("Disconnect from RTCM Provider."));
+        return;
+    }
+    log(QStringLiteral("Connecting to RTCM Provider."));
+#ifdef Q_OS_UNIX
+    // What arrives goes to the receiver: only a provider of this user's may
+    // send it.
+    const QFileInfo socketFile(QDir::tempPath() + QLatin1Char('/') + PipeName);
+    if (socketFile.exists() && socketFile.ownerId() != ::getuid()) {
+        log(QStringLiteral("Provider not owned by this user."));
+        return;
+    }
+#endif
+    m_consumer.abort();
+    m_consumer.connectToServer(PipeName, QIODevice::ReadWrite);
+}
+
+void NtripView::onConsumerConnected()
+{
+    log(QStringLiteral("Connected to Provider: %1.").arg(m_consumer.fullServerName()));
+}
+
+void NtripView::onConsumerReadyRead()
+{
+    const QByteArray bytes = m_consumer.readAll();
+    log(QStringLiteral("Consumer receive RTCM: %1bytes.").arg(bytes.size()));
+    Q_EMIT sendMessage(bytes);
 }
 
 void NtripView::timerEvent(QTimerEvent *e)
@@ -259,8 +431,31 @@ void NtripView::timerEvent(QTimerEvent *e)
     }
     if (!m_pendingLog.isEmpty() && m_logFlushed.elapsed() >= LogFlushMs)
         flushLog();
+    tick();
+}
+
+void NtripView::tick()
+{
     // The buttons show what is, so a press whose action failed falls back.
+    const bool consumer = m_consumer.state() == QLocalSocket::ConnectedState;
+    ui->pushButtonGetRTCM->setEnabled(!consumer);
     ui->pushButtonGetRTCM->setChecked(m_caster->state() == QAbstractSocket::ConnectedState);
+
+    if (ui->checkBoxKeepConnection->isChecked() && !m_userDisconnect &&
+        m_caster->state() == QAbstractSocket::UnconnectedState && m_wasConnected)
+        connectToRtcmServer();
+    m_wasConnected = m_caster->state() == QAbstractSocket::ConnectedState;
+
+    const int policy = ui->comboBoxLocationPloy->currentIndex();
+    ui->widgetMockLatlong->setVisible(policy == 0);
+    ui->spinBoxInterval->setVisible(policy == 1);
+    ui->spinBoxLocationRange->setVisible(policy == 2);
+
+    ui->pushButtonConsumer->setEnabled(!m_provider.isListening() &&
+                                       m_caster->state() != QAbstractSocket::ConnectedState);
+    ui->pushButtonConsumer->setChecked(consumer);
+    ui->pushButtonProvider->setEnabled(!consumer);
+    ui->pushButtonProvider->setChecked(m_provider.isListening());
     ui->pushButtonAutoSave->setChecked(m_saveFile.isOpen());
 }
 

@@ -3,19 +3,27 @@
 
 // NTRIP client: lists a caster's mount points, streams the chosen one's RTCM
 // corrections to the receiver and to a save file, and keeps connection
-// profiles. The caster's replies are read by NtripReplyReader.
+// profiles. The caster's replies are read by NtripReplyReader. It uploads
+// the receiver's position to the caster, and relays the corrections to other
+// running instances through a local socket (provider) or takes them from one
+// (consumer).
 
 #include "NtripReplyReader.h"
+#include "gnss_types.h"
 #include "ntrip_profile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -29,6 +37,7 @@ class NtripView : public QWidget
 {
     Q_OBJECT
     friend class NtripChunkBench;
+    friend class NtripPipeBench;
 
 public:
     explicit NtripView(QWidget *parent = nullptr);
@@ -42,9 +51,21 @@ public:
     // fast stream costs one repaint per interval instead of one per chunk.
     static constexpr int LogFlushMs = 500;
     static constexpr qint64 SourceTableBound = 1024 * 1024;
+    static constexpr int TickMs = 100;
+    static const QString PipeName;
+
+    // Milliseconds since the epoch, for the GGA upload's pacing and the mocked
+    // GGA's time; tests set their own.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // One step of the 100 ms timer: control states and reconnection.
+    void tick();
 
 Q_SIGNALS:
     void sendMessage(QByteArray ba);
+
+public Q_SLOTS:
+    void onRecvNmeaMessage(QByteArray sen);
+    void onRecvGnssLatlong(gnss_latlong ll);
 
 private Q_SLOTS:
     void on_pushButtonMountPoint_clicked();
@@ -59,6 +80,11 @@ private Q_SLOTS:
     void onOpenSaveFile();
     void on_pushButtonGetRTCM_clicked(bool checked);
     void on_pushButtonAutoSave_clicked(bool checked);
+    void on_pushButtonProvider_clicked(bool checked);
+    void onProviderNewConnection();
+    void on_pushButtonConsumer_clicked(bool checked);
+    void onConsumerConnected();
+    void onConsumerReadyRead();
 
 protected:
     void timerEvent(QTimerEvent *e) override;
@@ -82,6 +108,10 @@ private:
     // One chunk as read from the caster: status line first, then scan, save
     // file and receiver.
     void takeChunk(const QByteArray &bytes);
+    // Lines of one chunk for the log pane, written with the next flush.
+    void pendLog(const QString &lines, int count);
+    void sendGga(const QString &gga);
+    void forwardToConsumers(const QByteArray &chunk);
 
     Ui::NtripView *ui;
     int m_timerId = 0;
@@ -99,6 +129,17 @@ private:
     QStringList m_pendingLog; // one entry per chunk, each of one or more lines
     int m_pendingLines = 0;
     QElapsedTimer m_logFlushed;
+    std::function<qint64()> m_clock;
+
+    // GGA upload, reset by every connection to the caster.
+    bool m_mockedGgaSent = false;
+    qint64 m_lastSendMs = 0;
+    gnss_latlong m_lastSentPos{0, 0, 0};
+    QByteArray m_latestGga;
+
+    QLocalServer m_provider;
+    QList<QPointer<QLocalSocket>> m_consumers;
+    QLocalSocket m_consumer;
 };
 
 #endif // NTRIPVIEW_H

@@ -1,5 +1,6 @@
 #include "AGNSSView.h"
 #include "KeobinParser.h"
+#include "NmeaParser.h"
 #include "NtripView.h"
 #include "ShellWindow.h"
 #include "view_row.h"
@@ -23,12 +24,16 @@ const view_row rows[] = {
          QObject::connect(w.main, SIGNAL(requestAGNSS()), view, SLOT(on_pushButtonAGNSS_clicked()));
      },
      nullptr},
-    // The receiver's sentences and positions reach the view once it uploads
-    // positions to the caster; for now it only sends corrections.
+    // The receiver's sentences and positions go up to the caster; positions
+    // decoded from KEOBIN do not.
     {17, "NtripView", make_view<NtripView>,
      [](const view_wiring &w, QWidget *v) {
-         QObject::connect(view_as<NtripView>(v), &NtripView::sendMessage, w.main,
-                          &ShellWindow::onSendSerialData);
+         NtripView *view = view_as<NtripView>(v);
+         QObject::connect(view, &NtripView::sendMessage, w.main, &ShellWindow::onSendSerialData);
+         QObject::connect(w.nmea, &NmeaParser::broadcastNmeaMessage, view,
+                          &NtripView::onRecvNmeaMessage);
+         QObject::connect(w.nmea, &NmeaParser::broadcastGnssLatlong, view,
+                          &NtripView::onRecvGnssLatlong);
      },
      nullptr},
 };

@@ -7,6 +7,7 @@
 #include "PtyPair.h"
 #include "Str2strCaster.h"
 #include "dialog_hooks.h"
+#include "ntrip_view_rig.h"
 #include "window_test_support.h"
 
 #include <QApplication>
@@ -32,42 +33,7 @@ namespace {
 
 const char icyOk[] = "ICY 200 OK\r\n";
 
-template <class W> W *child(QWidget *view, const char *name)
-{
-    return view->findChild<W *>(QLatin1String(name));
-}
-
-QString logText(QWidget *view)
-{
-    return child<QPlainTextEdit>(view, "plainTextEdit")->toPlainText();
-}
-
-// The main window with its serial port on a pseudo-terminal, the receiver's
-// end of it read here, and the NTRIP view open.
-struct Rig
-{
-    PtyPair pty;
-    std::unique_ptr<MainWindow> main;
-    QSerialPort receiverEnd;
-    QByteArray received;
-    NtripView *view = nullptr;
-
-    bool start()
-    {
-        if (!pty.start())
-            return false;
-        if (!window_on_serial_port(main, pty.appEnd()))
-            return false;
-        receiverEnd.setPortName(pty.peerEnd());
-        if (!receiverEnd.open(QIODevice::ReadWrite))
-            return false;
-        QObject::connect(&receiverEnd, &QSerialPort::readyRead,
-                         [this] { received += receiverEnd.readAll(); });
-        QMetaObject::invokeMethod(main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 17));
-        view = main->findChild<NtripView *>();
-        return view != nullptr;
-    }
-};
+using Rig = NtripRig;
 
 // A TCP server that keeps what its one client sends.
 struct RequestCatcher
@@ -86,25 +52,6 @@ struct RequestCatcher
         return server.listen(QHostAddress::LocalHost);
     }
 };
-
-void setServer(QWidget *view, const QString &host, int port)
-{
-    child<QLineEdit>(view, "lineEditServer")->setText(host);
-    child<QSpinBox>(view, "spinBoxPort")->setValue(port);
-}
-
-void setCredentials(QWidget *view, const QString &user, const QString &password)
-{
-    child<QLineEdit>(view, "lineEditUser")->setText(user);
-    child<QLineEdit>(view, "lineEditPassword")->setText(password);
-}
-
-void setMountPoints(QWidget *view, const QStringList &mounts)
-{
-    QComboBox *combo = child<QComboBox>(view, "comboBoxMountPoints");
-    combo->clear();
-    combo->addItems(mounts);
-}
 
 // The rig with its view pointed at a catcher of its own.
 bool startCatching(Rig &rig, RequestCatcher &catcher, const QString &server,
@@ -687,13 +634,10 @@ void TestNtripView::lookOfARunningStream()
     QVERIFY(logText(view).contains(QStringLiteral("Authorization: Basic ****")));
     QVERIFY(!logText(view).contains(QStringLiteral("dXNlcjpwdw==")));
 
-    const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
-    if (dir.isEmpty())
+    const QString prefix = ntripScreenshotPrefix();
+    if (prefix.isEmpty())
         return;
     QTest::qWait(300);
-    const QString prefix = dir + QStringLiteral("/%1-%2-NtripView-")
-                                     .arg(qEnvironmentVariable("ORBALYX_THEME", "light"),
-                                          qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
     QVERIFY(view->grab().save(prefix + QStringLiteral("stream.png")));
     QVERIFY(rig.main->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png")));
 }

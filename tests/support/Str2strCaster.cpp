@@ -9,7 +9,8 @@ Str2strCaster::~Str2strCaster()
     stop();
 }
 
-bool Str2strCaster::start(const QString &user, const QString &password, const QString &mount)
+bool Str2strCaster::start(const QString &user, const QString &password, const QString &mount,
+                          bool relayBack)
 {
     if (!m_dir.isValid() || !m_feeder.listen(QHostAddress::LocalHost))
         return false;
@@ -23,19 +24,27 @@ bool Str2strCaster::start(const QString &user, const QString &password, const QS
     m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("str2str.log")));
     m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("str2str.log")),
                                    QIODevice::Append);
-    m_process.start(
-        QStringLiteral("str2str"),
-        {QStringLiteral("-in"), QStringLiteral("tcpcli://127.0.0.1:%1").arg(m_feeder.serverPort()),
-         QStringLiteral("-out"),
-         QStringLiteral("ntripc://%1:%2@:%3/%4").arg(user, password).arg(m_port).arg(mount)});
+    QStringList arguments{
+        QStringLiteral("-in"), QStringLiteral("tcpcli://127.0.0.1:%1").arg(m_feeder.serverPort()),
+        QStringLiteral("-out"),
+        QStringLiteral("ntripc://%1:%2@:%3/%4").arg(user, password).arg(m_port).arg(mount)};
+    if (relayBack)
+        arguments << QStringLiteral("-b") << QStringLiteral("1");
+    m_process.start(QStringLiteral("str2str"), arguments);
     if (!m_process.waitForStarted(5000))
         return false;
     if (!m_feeder.waitForNewConnection(10000))
         return false;
-    m_input = m_feeder.nextPendingConnection();
-    QObject::connect(&m_feeder, &QTcpServer::newConnection, [this] {
-        delete m_input;
+    const auto takeInput = [this] {
         m_input = m_feeder.nextPendingConnection();
+        QTcpSocket *input = m_input;
+        QObject::connect(input, &QTcpSocket::readyRead,
+                         [this, input] { m_uploaded += input->readAll(); });
+    };
+    takeInput();
+    QObject::connect(&m_feeder, &QTcpServer::newConnection, [this, takeInput] {
+        delete m_input;
+        takeInput();
     });
 
     const QDeadlineTimer deadline(10000);
@@ -72,6 +81,13 @@ bool Str2strCaster::feed(const QByteArray &bytes)
     }
     m_input->write(bytes);
     return m_input->waitForBytesWritten(3000) || m_input->bytesToWrite() == 0;
+}
+
+QByteArray Str2strCaster::takeUploaded()
+{
+    QByteArray bytes;
+    bytes.swap(m_uploaded);
+    return bytes;
 }
 
 QByteArray Str2strCaster::rtcm3Frame(const QByteArray &payload)

@@ -22,14 +22,19 @@ public:
 
     // Starts str2str with "ntripc://user:password@:port/mount" as its output
     // and waits until it takes its input from the feeder and accepts clients;
-    // false when str2str is missing or does not come up.
-    bool start(const QString &user, const QString &password, const QString &mount);
+    // false when str2str is missing or does not come up. With relayBack, what
+    // clients send on their streams comes back to the feeder (uploaded()).
+    bool start(const QString &user, const QString &password, const QString &mount,
+               bool relayBack = false);
     void stop();
     quint16 port() const { return m_port; }
 
     // Hands bytes to the caster as its base station; it passes them on to
     // the clients it streams to at that moment.
     bool feed(const QByteArray &bytes);
+    // What clients uploaded since the last take, with relayBack.
+    QByteArray takeUploaded();
+    const QByteArray &uploaded() const { return m_uploaded; }
 
     // A standard-conforming RTCM3 frame around payload (CRC-24Q included).
     static QByteArray rtcm3Frame(const QByteArray &payload);
@@ -42,6 +47,7 @@ private:
     QPointer<QTcpSocket> m_input;
     QProcess m_process;
     quint16 m_port = 0;
+    QByteArray m_uploaded;
 };
 
 #endif // STR2STRCASTER_H

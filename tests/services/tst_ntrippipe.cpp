@@ -1,0 +1,359 @@
+// The RTCM pipe between running instances: NTRIP views of one test process
+// as provider and consumers, and socat on the Unix socket as a real peer of
+// either role. Corrections come from a caster of the test's own on
+// loopback; a consumer inside the real main window passes what it receives
+// to the receiver's pseudo-terminal. The socket lives in a temporary folder
+// of the test's own (TMPDIR), apart from any running instance.
+#include "NtripView.h"
+#include "StandInCaster.h"
+#include "Str2strCaster.h"
+#include "ntrip_view_rig.h"
+#include "window_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QPushButton *button(QWidget *view, const char *name)
+{
+    return child<QPushButton>(view, name);
+}
+
+int count(QWidget *view, const QString &line)
+{
+    return int(logText(view).count(line));
+}
+
+QString socketPath()
+{
+    return QDir::tempPath() + QLatin1Char('/') + NtripView::PipeName;
+}
+
+// A view pointed at the stand-in caster, shown.
+std::unique_ptr<NtripView> makeView(const StandInCaster *caster = nullptr)
+{
+    auto view = std::make_unique<NtripView>();
+    if (caster) {
+        setServer(view.get(), QStringLiteral("127.0.0.1"), caster->port());
+        setMountPoints(view.get(), {QStringLiteral("MP1")});
+    }
+    view->show();
+    return view;
+}
+
+// socat on the socket; ends it with the test.
+struct Socat
+{
+    QProcess process;
+    ~Socat()
+    {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+    bool start(const QStringList &arguments)
+    {
+        process.start(QStringLiteral("socat"), arguments);
+        return process.waitForStarted(5000);
+    }
+};
+
+} // namespace
+
+class TestNtripPipe : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void socatConsumerReceivesTheStream();
+    void socatProviderFeedsTheReceiver();
+    void closedConsumerLeavesTheList();
+    void staleSocketDoesNotBlock();
+    void otherUsersProviderIsRefused();
+    void buttonStates_data();
+    void buttonStates();
+    void lookOfProviderAndConsumer();
+
+private:
+    QTemporaryDir m_tmp;
+};
+
+void TestNtripPipe::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(),
+             "socat is missing: run scripts/setup.sh");
+    QVERIFY(m_tmp.isValid());
+    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+    QCOMPARE(QDir::tempPath(), m_tmp.path());
+    // For screenshots: the application's own appearance in the theme and
+    // language asked for (see lookOfProviderAndConsumer).
+    if (qEnvironmentVariableIsSet("ORBALYX_SCREENSHOT_DIR"))
+        screenshot_appearance();
+}
+
+void TestNtripPipe::init()
+{
+    QSettings().clear();
+    QFile::remove(socketPath());
+}
+
+void TestNtripPipe::socatConsumerReceivesTheStream()
+{
+    StandInCaster caster;
+    QVERIFY(caster.listen(Str2strCaster::rtcm1005(1)));
+    auto provider = makeView(&caster);
+    button(provider.get(), "pushButtonProvider")->click();
+    QVERIFY(logText(provider.get())
+                .contains(QStringLiteral("Start RTCM Provider: Orbalyx3-RTCM-Provider")));
+    QVERIFY(QFileInfo(socketPath()).exists());
+    // Only this user may connect.
+    QCOMPARE(QFileInfo(socketPath()).permissions() &
+                 (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+             QFile::Permissions());
+
+    Socat consumer;
+    QVERIFY(consumer.start({QStringLiteral("-u"), QStringLiteral("UNIX-CONNECT:") + socketPath(),
+                            QStringLiteral("-")}));
+    QTRY_COMPARE(count(provider.get(), QStringLiteral("A new Consumer connected.")), 1);
+
+    button(provider.get(), "pushButtonGetRTCM")->click();
+    QTRY_VERIFY(caster.sent().startsWith("ICY 200 OK"));
+    for (int size : {1024, 3000, 8192}) {
+        QByteArray chunk;
+        for (int i = 0; chunk.size() < size; ++i)
+            chunk += Str2strCaster::rtcm1005(i);
+        chunk.truncate(size);
+        caster.send(chunk);
+    }
+    QByteArray received;
+    QTRY_COMPARE((received += consumer.process.readAllStandardOutput(), received), caster.sent());
+    QTRY_VERIFY(count(provider.get(), QStringLiteral("Forwarding RTCM to 1 client(s).")) >= 2);
+    QCOMPARE(count(provider.get(), QStringLiteral("client(s).")),
+             count(provider.get(), QStringLiteral("Forwarding RTCM to 1 client(s).")));
+}
+
+void TestNtripPipe::socatProviderFeedsTheReceiver()
+{
+    NtripRig rig;
+    QVERIFY(rig.start());
+    QWidget *view = rig.view;
+
+    // Nobody provides: the press falls back without a line of its own.
+    button(view, "pushButtonConsumer")->click();
+    QVERIFY(logText(view).endsWith(QStringLiteral("Connecting to RTCM Provider.")));
+    rig.view->tick();
+    QVERIFY(!button(view, "pushButtonConsumer")->isChecked());
+
+    Socat provider;
+    QVERIFY(provider.start({QStringLiteral("-u"), QStringLiteral("-"),
+                            QStringLiteral("UNIX-LISTEN:") + socketPath()}));
+    QTRY_VERIFY(QFileInfo::exists(socketPath()));
+    button(view, "pushButtonConsumer")->click();
+    QTRY_VERIFY(
+        logText(view).contains(QStringLiteral("Connected to Provider: %1.").arg(socketPath())));
+
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 1024; ++i)
+        bytes += Str2strCaster::rtcm1005(i);
+    bytes.truncate(1024);
+    provider.process.write(bytes);
+    QTRY_COMPARE(rig.received, bytes);
+    QVERIFY(logText(view).contains(QStringLiteral("Consumer receive RTCM: ")));
+    rig.view->tick();
+    QVERIFY(button(view, "pushButtonConsumer")->isChecked());
+
+    button(view, "pushButtonConsumer")->click();
+    QVERIFY(logText(view).endsWith(QStringLiteral("Disconnect from RTCM Provider.")));
+}
+
+void TestNtripPipe::closedConsumerLeavesTheList()
+{
+    StandInCaster caster;
+    QVERIFY(caster.listen());
+    auto provider = makeView(&caster);
+    button(provider.get(), "pushButtonProvider")->click();
+
+    auto stays = makeView();
+    auto leaves = makeView();
+    QSignalSpy staysGot(stays.get(), &NtripView::sendMessage);
+    QSignalSpy leavesGot(leaves.get(), &NtripView::sendMessage);
+    button(stays.get(), "pushButtonConsumer")->click();
+    button(leaves.get(), "pushButtonConsumer")->click();
+    QTRY_COMPARE(count(provider.get(), QStringLiteral("A new Consumer connected.")), 2);
+    button(leaves.get(), "pushButtonConsumer")->click();
+
+    button(provider.get(), "pushButtonGetRTCM")->click();
+    QTRY_VERIFY(caster.sent().startsWith("ICY 200 OK"));
+    const QByteArray frame = Str2strCaster::rtcm1005(9);
+    caster.send(frame);
+    auto joined = [](const QSignalSpy &spy) {
+        QByteArray all;
+        for (const QList<QVariant> &args : spy)
+            all += args.at(0).toByteArray();
+        return all;
+    };
+    QTRY_COMPARE(joined(staysGot), caster.sent());
+    QTRY_VERIFY(
+        logText(provider.get()).contains(QStringLiteral("Forwarding RTCM to 1 client(s).")));
+    QCOMPARE(leavesGot.count(), 0);
+    QCOMPARE(count(provider.get(), QStringLiteral("Forwarding RTCM to 2 client(s).")), 0);
+
+    // A consumer of before a stop is out of the list when providing starts
+    // again, though it stays connected.
+    button(provider.get(), "pushButtonProvider")->click();
+    QVERIFY(logText(provider.get()).endsWith(QStringLiteral("Shutdown RTCM Provider.")));
+    button(provider.get(), "pushButtonProvider")->click();
+    const QByteArray before = joined(staysGot);
+    caster.send(frame);
+    QTRY_VERIFY(
+        logText(provider.get()).contains(QStringLiteral("Forwarding RTCM to 0 client(s).")));
+    QCOMPARE(joined(staysGot), before);
+}
+
+void TestNtripPipe::staleSocketDoesNotBlock()
+{
+    // A provider that was killed leaves its socket file behind.
+    {
+        Socat killed;
+        QVERIFY(killed.start({QStringLiteral("UNIX-LISTEN:") + socketPath(), QStringLiteral("-")}));
+        QTRY_VERIFY(QFileInfo::exists(socketPath()));
+    }
+    QVERIFY(QFileInfo::exists(socketPath()));
+
+    auto provider = makeView();
+    button(provider.get(), "pushButtonProvider")->click();
+    provider->tick();
+    QVERIFY(button(provider.get(), "pushButtonProvider")->isChecked());
+    QCOMPARE(count(provider.get(), QStringLiteral("Can not start Provider")), 0);
+
+    // A running provider is not pushed aside.
+    auto second = makeView();
+    button(second.get(), "pushButtonProvider")->click();
+    QVERIFY(
+        logText(second.get()).endsWith(QStringLiteral("Can not start Provider: Address in use.")));
+    second->tick();
+    QVERIFY(!button(second.get(), "pushButtonProvider")->isChecked());
+    auto consumer = makeView();
+    button(consumer.get(), "pushButtonConsumer")->click();
+    QTRY_VERIFY(logText(consumer.get()).contains(QStringLiteral("Connected to Provider: ")));
+}
+
+void TestNtripPipe::otherUsersProviderIsRefused()
+{
+    if (::geteuid() != 0)
+        QSKIP("Needs root to give a socket to another user.");
+    Socat provider;
+    QVERIFY(provider.start({QStringLiteral("-u"), QStringLiteral("-"),
+                            QStringLiteral("UNIX-LISTEN:") + socketPath()}));
+    QTRY_VERIFY(QFileInfo::exists(socketPath()));
+    QCOMPARE(::chown(QFile::encodeName(socketPath()).constData(), 65534, 65534), 0);
+
+    NtripRig rig;
+    QVERIFY(rig.start());
+    button(rig.view, "pushButtonConsumer")->click();
+    QVERIFY(logText(rig.view).endsWith(QStringLiteral("Provider not owned by this user.")));
+    provider.process.write("unwanted");
+    rig.view->tick();
+    QVERIFY(!button(rig.view, "pushButtonConsumer")->isChecked());
+    // socat still waits for a client: nobody connected.
+    QCOMPARE(provider.process.state(), QProcess::Running);
+    QCOMPARE(rig.received, QByteArray());
+}
+
+void TestNtripPipe::buttonStates_data()
+{
+    QTest::addColumn<QString>("role");
+    // Enabled and checked of "Get RTCM", "Become a Provider", "Become a Consumer".
+    QTest::addColumn<QList<bool>>("states");
+
+    QTest::newRow("neither") << "neither" << QList<bool>{true, false, true, false, true, false};
+    QTest::newRow("provider") << "provider" << QList<bool>{true, false, true, true, false, false};
+    QTest::newRow("consumer") << "consumer" << QList<bool>{false, false, false, false, true, true};
+    QTest::newRow("caster") << "caster" << QList<bool>{true, true, true, false, false, false};
+    QTest::newRow("provider with caster")
+        << "provider with caster" << QList<bool>{true, true, true, true, false, false};
+}
+
+void TestNtripPipe::buttonStates()
+{
+    QFETCH(QString, role);
+    QFETCH(QList<bool>, states);
+
+    StandInCaster caster;
+    QVERIFY(caster.listen());
+    auto view = makeView(&caster);
+    auto peer = makeView();
+    if (role.contains(QLatin1String("provider")))
+        button(view.get(), "pushButtonProvider")->click();
+    if (role.contains(QLatin1String("caster"))) {
+        button(view.get(), "pushButtonGetRTCM")->click();
+        QTRY_VERIFY(!caster.sent().isEmpty());
+    }
+    if (role == QLatin1String("consumer")) {
+        button(peer.get(), "pushButtonProvider")->click();
+        button(view.get(), "pushButtonConsumer")->click();
+        QTRY_VERIFY(logText(view.get()).contains(QStringLiteral("Connected to Provider: ")));
+    }
+    view->tick();
+    const QList<bool> actual{button(view.get(), "pushButtonGetRTCM")->isEnabled(),
+                             button(view.get(), "pushButtonGetRTCM")->isChecked(),
+                             button(view.get(), "pushButtonProvider")->isEnabled(),
+                             button(view.get(), "pushButtonProvider")->isChecked(),
+                             button(view.get(), "pushButtonConsumer")->isEnabled(),
+                             button(view.get(), "pushButtonConsumer")->isChecked()};
+    QCOMPARE(actual, states);
+}
+
+// A provider inside the main window serving two consumers of its own
+// stream, and one of the consumers.
+void TestNtripPipe::lookOfProviderAndConsumer()
+{
+    StandInCaster caster;
+    QVERIFY(caster.listen());
+    NtripRig rig;
+    QVERIFY(rig.start());
+    QWidget *view = rig.view;
+    QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    view->parentWidget()->resize(720, 640);
+    setServer(view, QStringLiteral("127.0.0.1"), caster.port());
+    setMountPoints(view, {QStringLiteral("MP1")});
+    button(view, "pushButtonProvider")->click();
+    auto first = makeView();
+    auto second = makeView();
+    first->resize(720, 640);
+    for (NtripView *consumer : {first.get(), second.get()})
+        button(consumer, "pushButtonConsumer")->click();
+    QTRY_COMPARE(count(view, QStringLiteral("A new Consumer connected.")), 2);
+    button(view, "pushButtonGetRTCM")->click();
+    QTRY_VERIFY(caster.sent().startsWith("ICY 200 OK"));
+    for (int station = 1; station <= 6; ++station)
+        caster.send(Str2strCaster::rtcm1005(station));
+    QTRY_VERIFY(logText(first.get()).count(QStringLiteral("Consumer receive RTCM")) >= 1);
+    QTRY_VERIFY(logText(view).contains(QStringLiteral("Forwarding RTCM to 2 client(s).")));
+    rig.view->tick();
+    first->tick();
+    QVERIFY(button(view, "pushButtonProvider")->isChecked());
+    QVERIFY(button(first.get(), "pushButtonConsumer")->isChecked());
+
+    const QString prefix = ntripScreenshotPrefix();
+    if (prefix.isEmpty())
+        return;
+    QTest::qWait(300);
+    QVERIFY(view->grab().save(prefix + QStringLiteral("provider.png")));
+    QVERIFY(first->grab().save(prefix + QStringLiteral("consumer.png")));
+}
+
+QTEST_MAIN(TestNtripPipe)
+#include "tst_ntrippipe.moc"

@@ -1,0 +1,386 @@
+// The NTRIP view's position upload and connection keeping: the GGA sentences
+// it sends reach a real caster (rtklib's str2str on loopback, relaying what
+// its clients upload back to the test's base-station feeder); a caster of
+// the test's own drops a stream while it keeps listening. The receiver is a
+// pseudo-terminal pair behind the real main window.
+#include "NmeaParser.h"
+#include "NtripView.h"
+#include "StandInCaster.h"
+#include "Str2strCaster.h"
+#include "nmea_reader.h"
+#include "ntrip_view_rig.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+// 2026-12-12 08:09:10.123 UTC
+const qint64 startMs =
+    QDateTime(QDate(2026, 12, 12), QTime(8, 9, 10, 123), Qt::UTC).toMSecsSinceEpoch();
+
+QByteArray sentence(const QByteArray &body)
+{
+    unsigned char x = 0;
+    for (char c : body)
+        x ^= static_cast<unsigned char>(c);
+    return "$" + body + "*" + QByteArray::number(x, 16).rightJustified(2, '0').toUpper() + "\r\n";
+}
+
+QByteArray gga(int second)
+{
+    return sentence("GPGGA,0809" + QByteArray::number(second).rightJustified(2, '0') +
+                    ".00,3000.0000000,N,12000.0000000,E,1,12,0.9,10.0,M,7.8,M,,");
+}
+
+int count(QWidget *view, const QString &line)
+{
+    return int(logText(view).count(line));
+}
+
+void setPolicy(QWidget *view, int policy)
+{
+    child<QComboBox>(view, "comboBoxLocationPloy")->setCurrentIndex(policy);
+}
+
+} // namespace
+
+class TestNtripUpload : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void mockedGgaOncePerConnection_data();
+    void mockedGgaOncePerConnection();
+    void policy1Interval_data();
+    void policy1Interval();
+    void policy2Range_data();
+    void policy2Range();
+    void receiverSentencesReachTheCaster_data();
+    void receiverSentencesReachTheCaster();
+    void switchToPolicy0SendsOnce();
+    void droppedStreamReconnectsOnce();
+    void endedCasterIsTriedOnce();
+    void userStopNeverReconnects();
+    void refusalNeverLoops();
+
+private:
+    // The rig's view (started when it is not yet) streaming from the shared
+    // caster, its clock the test's.
+    bool streamFromCaster(NtripRig &rig, int policy, const QString &password = "pw");
+
+    Str2strCaster m_caster;
+    qint64 m_now = startMs;
+};
+
+void TestNtripUpload::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("str2str")).isEmpty(),
+             "str2str (Debian package rtklib) is missing: run scripts/setup.sh");
+    QVERIFY(
+        m_caster.start(QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("MP1"), true));
+}
+
+void TestNtripUpload::init()
+{
+    QSettings().clear();
+    m_now = startMs;
+    m_caster.takeUploaded();
+}
+
+bool TestNtripUpload::streamFromCaster(NtripRig &rig, int policy, const QString &password)
+{
+    if (!rig.view && !rig.start())
+        return false;
+    rig.view->setClock([this] { return m_now; });
+    setServer(rig.view, QStringLiteral("127.0.0.1"), m_caster.port());
+    setCredentials(rig.view, QStringLiteral("user"), password);
+    setMountPoints(rig.view, {QStringLiteral("MP1")});
+    setPolicy(rig.view, policy);
+    child<QPushButton>(rig.view, "pushButtonGetRTCM")->click();
+    return true;
+}
+
+void TestNtripUpload::mockedGgaOncePerConnection_data()
+{
+    QTest::addColumn<QString>("lat");
+    QTest::addColumn<QString>("lon");
+    QTest::addColumn<QByteArray>("fields");
+
+    QTest::newRow("north east") << "30.0"
+                                << " 120.0 " << QByteArray("3000.000000,N,12000.000000,E");
+    QTest::newRow("south") << "-33.5"
+                           << "0" << QByteArray("3330.000000,S,000.000000,E");
+    QTest::newRow("no leading zero") << "5.25"
+                                     << "-0.5" << QByteArray("515.000000,N,030.000000,W");
+    QTest::newRow("rounds to 60 minutes")
+        << "29.999999999"
+        << "-119.9999999999" << QByteArray("3000.000000,N,12000.000000,W");
+    QTest::newRow("not a number") << "north"
+                                  << "" << QByteArray("000.000000,N,000.000000,E");
+}
+
+void TestNtripUpload::mockedGgaOncePerConnection()
+{
+    QFETCH(QString, lat);
+    QFETCH(QString, lon);
+    QFETCH(QByteArray, fields);
+
+    NtripRig rig;
+    QVERIFY(rig.start());
+    child<QLineEdit>(rig.view, "lineEditMockLat")->setText(lat);
+    child<QLineEdit>(rig.view, "lineEditMockLong")->setText(lon);
+    QVERIFY(streamFromCaster(rig, 0));
+
+    const QByteArray expected = sentence("GNGGA,080910.123," + fields + ",1,24,1.0,9.9,M,7.8,M,,");
+    QTRY_COMPARE(m_caster.uploaded(), expected);
+    QCOMPARE(count(rig.view, QStringLiteral("Using Mocked GGA.")), 1);
+    QVERIFY(logText(rig.view).contains(QStringLiteral("Send GGA: ") +
+                                       QString::fromLatin1(expected.left(20))));
+
+    // Further chunks send nothing more.
+    const QByteArray frame = Str2strCaster::rtcm1005(7);
+    QVERIFY(m_caster.feed(frame));
+    QTRY_VERIFY(rig.received.endsWith(frame));
+    QVERIFY(m_caster.feed(frame));
+    QTRY_VERIFY(rig.received.endsWith(frame + frame));
+    QCOMPARE(m_caster.uploaded(), expected);
+    QCOMPARE(count(rig.view, QStringLiteral("Using Mocked GGA.")), 1);
+}
+
+void TestNtripUpload::policy1Interval_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<QList<int>>("sent"); // seconds fields of the GGAs uploaded
+
+    // GGAs at 0, 929 and 930 ms after the first, and 1859 ms (929 after the
+    // third).
+    QTest::newRow("interval 0 sends all") << 0 << QList<int>{0, 1, 2, 3};
+    QTest::newRow("interval 1: 930 ms is enough") << 1 << QList<int>{0, 2};
+}
+
+void TestNtripUpload::policy1Interval()
+{
+    QFETCH(int, interval);
+    QFETCH(QList<int>, sent);
+
+    NtripRig rig;
+    QVERIFY(streamFromCaster(rig, 1));
+    child<QSpinBox>(rig.view, "spinBoxInterval")->setValue(interval);
+    QTRY_VERIFY(rig.received.startsWith("ICY 200 OK"));
+
+    const qint64 at[] = {0, 929, 930, 1859};
+    for (int i = 0; i < 4; ++i) {
+        m_now = startMs + at[i];
+        rig.view->onRecvNmeaMessage(gga(i));
+    }
+    QByteArray expected;
+    for (int i : sent)
+        expected += gga(i);
+    QTRY_COMPARE(m_caster.uploaded(), expected);
+    QCOMPARE(count(rig.view, QStringLiteral("Location time out.")), sent.size());
+    // No mocked GGA under this policy.
+    QCOMPARE(count(rig.view, QStringLiteral("Using Mocked GGA.")), 0);
+}
+
+void TestNtripUpload::policy2Range_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<int>("valid");
+    QTest::addColumn<double>("step"); // degrees of latitude between positions
+    QTest::addColumn<QList<int>>("sent");
+
+    QTest::newRow("range 0, every valid position") << 0 << 1 << 0.0 << QList<int>{0, 1, 2};
+    QTest::newRow("invalid positions: the first only") << 0 << 0 << 1.0 << QList<int>{0};
+    QTest::newRow("moved less than the range") << 1000 << 1 << 0.0001 << QList<int>{0};
+    QTest::newRow("moved the range") << 1000 << 1 << 0.01 << QList<int>{0, 1, 2};
+}
+
+void TestNtripUpload::policy2Range()
+{
+    QFETCH(int, range);
+    QFETCH(int, valid);
+    QFETCH(double, step);
+    QFETCH(QList<int>, sent);
+
+    NtripRig rig;
+    QVERIFY(streamFromCaster(rig, 2));
+    child<QSpinBox>(rig.view, "spinBoxLocationRange")->setValue(range);
+    QTRY_VERIFY(rig.received.startsWith("ICY 200 OK"));
+
+    // A position before any GGA sends nothing.
+    rig.view->onRecvGnssLatlong(gnss_latlong{30, 120, 1});
+    for (int i = 0; i < 3; ++i) {
+        rig.view->onRecvNmeaMessage(gga(i));
+        rig.view->onRecvGnssLatlong(gnss_latlong{30 + step * i, 120, valid});
+    }
+    QByteArray expected;
+    for (int i : sent)
+        expected += gga(i);
+    QTRY_COMPARE(m_caster.uploaded(), expected);
+    QCOMPARE(count(rig.view, QStringLiteral("Location beyond range.")), sent.size());
+}
+
+void TestNtripUpload::receiverSentencesReachTheCaster_data()
+{
+    QTest::addColumn<int>("policy");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("uploaded");
+
+    const QByteArray rmc = sentence("GPRMC,080910.00,A,3000.0000000,N,12000.0000000,E,0.0,0.0,"
+                                    "121226,,,A");
+    QTest::newRow("policy 1, GGA") << 1 << gga(10) << gga(10);
+    QTest::newRow("policy 2, GGA") << 2 << gga(11) << gga(11);
+    QTest::newRow("policy 2, RMC only") << 2 << QByteArray(rmc + rmc) << QByteArray();
+}
+
+void TestNtripUpload::receiverSentencesReachTheCaster()
+{
+    QFETCH(int, policy);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, uploaded);
+
+    NtripRig rig;
+    QVERIFY(streamFromCaster(rig, policy));
+    child<QSpinBox>(rig.view, "spinBoxLocationRange")->setValue(0);
+    QTRY_VERIFY(rig.received.startsWith("ICY 200 OK"));
+
+    QSignalSpy positions(rig.main->findChild<NmeaParser *>(), &NmeaParser::broadcastGnssLatlong);
+    rig.receiverEnd.write(output);
+    QTRY_VERIFY(positions.count() >= 1);
+    if (uploaded.isEmpty()) {
+        // The sentences were taken; a GGA from elsewhere would still go.
+        rig.view->onRecvNmeaMessage(gga(1));
+        rig.view->onRecvGnssLatlong(gnss_latlong{30, 120, 1});
+        QTRY_COMPARE(m_caster.uploaded(), gga(1));
+        return;
+    }
+    QTRY_COMPARE(m_caster.uploaded(), uploaded);
+}
+
+void TestNtripUpload::switchToPolicy0SendsOnce()
+{
+    NtripRig rig;
+    QVERIFY(streamFromCaster(rig, 1));
+    child<QLineEdit>(rig.view, "lineEditMockLat")->setText(QStringLiteral("30"));
+    child<QLineEdit>(rig.view, "lineEditMockLong")->setText(QStringLiteral("120"));
+    QTRY_VERIFY(rig.received.startsWith("ICY 200 OK"));
+    const QByteArray frame = Str2strCaster::rtcm1005(1);
+    QVERIFY(m_caster.feed(frame));
+    QTRY_VERIFY(rig.received.endsWith(frame));
+    QCOMPARE(m_caster.uploaded(), QByteArray());
+
+    setPolicy(rig.view, 0);
+    const QByteArray mocked =
+        sentence("GNGGA,080910.123,3000.000000,N,12000.000000,E,1,24,1.0,9.9,M,7.8,M,,");
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(m_caster.feed(frame));
+        QTRY_COMPARE(rig.received.count(frame), qsizetype(i + 2));
+    }
+    QTRY_COMPARE(m_caster.uploaded(), mocked);
+    QCOMPARE(count(rig.view, QStringLiteral("Using Mocked GGA.")), 1);
+}
+
+void TestNtripUpload::droppedStreamReconnectsOnce()
+{
+    const QByteArray frame = Str2strCaster::rtcm1005(5);
+    StandInCaster caster;
+    QVERIFY(caster.listen(frame));
+    NtripRig rig;
+    QVERIFY(rig.start());
+    setServer(rig.view, QStringLiteral("127.0.0.1"), caster.port());
+    setMountPoints(rig.view, {QStringLiteral("MP1")});
+    setPolicy(rig.view, 1);
+    child<QCheckBox>(rig.view, "checkBoxKeepConnection")->setChecked(true);
+    auto *getRtcm = child<QPushButton>(rig.view, "pushButtonGetRTCM");
+    getRtcm->click();
+    QTRY_COMPARE(rig.received.count(frame), qsizetype(1));
+    // A tick sees the stream up (the press alone checks the button).
+    rig.view->tick();
+    QVERIFY(getRtcm->isChecked());
+
+    // The caster ends the stream; the one attempt asks for it alike.
+    caster.drop();
+    QTRY_COMPARE(caster.connections(), 2);
+    QTRY_COMPARE(caster.received().count("GET /MP1 HTTP/1.1\r\n"), qsizetype(2));
+    QTRY_COMPARE(rig.received.count(frame), qsizetype(2));
+    QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), 2);
+    QTRY_VERIFY(getRtcm->isChecked());
+}
+
+void TestNtripUpload::endedCasterIsTriedOnce()
+{
+    Str2strCaster own;
+    QVERIFY(own.start(QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("MP1")));
+    NtripRig rig;
+    QVERIFY(rig.start());
+    setServer(rig.view, QStringLiteral("127.0.0.1"), own.port());
+    setCredentials(rig.view, QStringLiteral("user"), QStringLiteral("pw"));
+    setMountPoints(rig.view, {QStringLiteral("MP1")});
+    setPolicy(rig.view, 1);
+    child<QCheckBox>(rig.view, "checkBoxKeepConnection")->setChecked(true);
+    auto *getRtcm = child<QPushButton>(rig.view, "pushButtonGetRTCM");
+    getRtcm->click();
+    QTRY_VERIFY(rig.received.startsWith("ICY 200 OK"));
+    rig.view->tick();
+    QVERIFY(getRtcm->isChecked());
+
+    own.stop();
+    QTRY_COMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), 2);
+    // The attempt is refused on loopback at once; ticks after it try nothing.
+    QTest::qWait(300);
+    for (int i = 0; i < 5; ++i)
+        rig.view->tick();
+    QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), 2);
+    QVERIFY(!getRtcm->isChecked());
+}
+
+void TestNtripUpload::userStopNeverReconnects()
+{
+    NtripRig rig;
+    QVERIFY(rig.start());
+    child<QCheckBox>(rig.view, "checkBoxKeepConnection")->setChecked(true);
+    QVERIFY(streamFromCaster(rig, 1));
+    auto *getRtcm = child<QPushButton>(rig.view, "pushButtonGetRTCM");
+    QTRY_VERIFY(rig.received.startsWith("ICY 200 OK"));
+    rig.view->tick();
+    QVERIFY(getRtcm->isChecked());
+
+    getRtcm->click();
+    QVERIFY(logText(rig.view).contains(QStringLiteral("Disconnect from RTCM Server.")));
+    QTRY_VERIFY(!getRtcm->isChecked());
+    for (int i = 0; i < 5; ++i)
+        rig.view->tick();
+    QTest::qWait(300);
+    QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), 1);
+}
+
+void TestNtripUpload::refusalNeverLoops()
+{
+    NtripRig rig;
+    QVERIFY(rig.start());
+    child<QCheckBox>(rig.view, "checkBoxKeepConnection")->setChecked(true);
+    QVERIFY(streamFromCaster(rig, 0, QStringLiteral("wrong")));
+    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster refused: ")));
+    QTRY_VERIFY(!child<QPushButton>(rig.view, "pushButtonGetRTCM")->isChecked());
+    for (int i = 0; i < 5; ++i)
+        rig.view->tick();
+    QTest::qWait(300);
+    QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), 1);
+    // A refused stream gets no position either.
+    QCOMPARE(m_caster.uploaded(), QByteArray());
+}
+
+QTEST_MAIN(TestNtripUpload)
+#include "tst_ntripupload.moc"

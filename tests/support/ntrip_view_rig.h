@@ -1,0 +1,42 @@
+#ifndef NTRIP_VIEW_RIG_H
+#define NTRIP_VIEW_RIG_H
+
+// The NTRIP view inside the real main window: a pseudo-terminal pair as the
+// serial port with the receiver's end read by the test, and helpers to fill
+// the view's form.
+
+#include "MainWindow.h"
+#include "PtyPair.h"
+
+#include <QSerialPort>
+#include <QStringList>
+#include <memory>
+
+class NtripView;
+
+struct NtripRig
+{
+    PtyPair pty;
+    std::unique_ptr<MainWindow> main;
+    QSerialPort receiverEnd;
+    QByteArray received;
+    NtripView *view = nullptr;
+
+    // Opens the window, its serial port and the view; false on any failure.
+    bool start();
+};
+
+template <class W> W *child(QWidget *view, const char *name)
+{
+    return view->findChild<W *>(QLatin1String(name));
+}
+
+QString logText(QWidget *view);
+void setServer(QWidget *view, const QString &host, int port);
+void setCredentials(QWidget *view, const QString &user, const QString &password);
+void setMountPoints(QWidget *view, const QStringList &mounts);
+// Where a screenshot test saves the view's pictures, as a path prefix with
+// theme and language; empty when no screenshots are asked for.
+QString ntripScreenshotPrefix();
+
+#endif // NTRIP_VIEW_RIG_H
