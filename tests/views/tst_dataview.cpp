@@ -496,6 +496,16 @@ void TestDataView::readoutsAtTheTiledSize()
     QTRY_COMPARE(view.findChild<QLabel *>("labelFixMode")->text(), QStringLiteral("D(Differential)"));
     const auto labels = view.findChildren<QLabel *>();
     QVERIFY(labels.size() >= 36);
+    // The grid refits its font once the new texts are laid out.
+    const auto allFit = [&labels] {
+        for (const QLabel *label : labels)
+            if (label->isVisible() && !label->text().isEmpty() &&
+                label->contentsRect().width() <
+                    label->fontMetrics().horizontalAdvance(label->text()))
+                return false;
+        return true;
+    };
+    QTRY_VERIFY(allFit());
     for (const QLabel *label : labels) {
         if (!label->isVisible() || label->text().isEmpty())
             continue;
