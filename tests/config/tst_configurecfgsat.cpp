@@ -28,10 +28,10 @@ constexpr int kRows = 48;
 
 // "sys n=v n=v ...": a CFG-SAT payload for system sys with selection v for
 // the satellites numbered n (as the grid labels them, 1 to 48).
-QByteArray satPayload(const QString &spec)
+QByteArray satPayload(const QString &shape)
 {
     QByteArray payload(52, '\0');
-    const QStringList parts = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList parts = shape.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     payload[0] = char(parts.value(0).toInt());
     for (int i = 1; i < parts.size(); ++i) {
         if (parts.at(i) == QLatin1String("all=1") || parts.at(i) == QLatin1String("all=2")) {
@@ -191,7 +191,7 @@ void TestConfigureCfgSat::rowFiveCouplesItsBoxes()
 void TestConfigureCfgSat::rules_data()
 {
     // Steps: "use n" / "signal n" click the row's box; "useAll 0|1",
-    // "signalAll 0|1" set the "all" boxes; "answer <payload spec>"; "system
+    // "signalAll 0|1" set the "all" boxes; "answer <payload fields>"; "system
     // <name>". Then Send must carry `sent`.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("sent");

@@ -408,7 +408,7 @@ void TestConfigureView::send_data()
     QTest::newRow("nothing") << 4 << L{} << nmea_test_sentence("PKEO04,0");
     QTest::newRow("second band") << 4 << L{"checkBoxGal_E5B=1", "checkBoxQzss_L2=1"}
                                  << nmea_test_sentence("PKEO04,0,28");
-    // The mask table holds over the Part's example "81*31": 0x80 is IRNSS L5
+    // The signal-mask table decides: 0x80 is IRNSS L5
     // alone, 0x01 would add GPS L5.
     QTest::newRow("L1C/A and IRNSS L5") << 4 << L{"checkBoxGps_L1CA=1", "checkBoxIRnss_L5=1"}
                                         << QByteArray("$PKEO04,1,0,80*30\r\n");

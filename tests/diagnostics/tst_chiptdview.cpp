@@ -85,9 +85,9 @@ void TestChipTdView::writeLogs()
     m_good = m_dir.filePath(QStringLiteral("logs/good.xls"));
     m_nodata = m_dir.filePath(QStringLiteral("logs/nodata.xls"));
     m_missing = m_dir.filePath(QStringLiteral("missing.xls"));
-    chip_log_spec spec;
-    spec.dataColumns = 2;
-    QVERIFY(chip_log_write(m_good, chip_log(spec)));
+    chip_log_shape shape;
+    shape.dataColumns = 2;
+    QVERIFY(chip_log_write(m_good, chip_log(shape)));
     QVERIFY(chip_log_write(m_nodata, "Index\tName\t\n\n\n\n\n1\ta\t\n"));
     QVERIFY(chip_log_write(m_dir.filePath(QStringLiteral("logs/notes.txt")), "1.a\t\n"));
 }

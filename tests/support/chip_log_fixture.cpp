@@ -5,9 +5,9 @@
 
 namespace {
 
-bool hasSample(const chip_log_spec &spec, int k, int row)
+bool hasSample(const chip_log_shape &shape, int k, int row)
 {
-    return !(spec.singleSampleColumn && k == spec.dataColumns && row > 0);
+    return !(shape.singleSampleColumn && k == shape.dataColumns && row > 0);
 }
 
 double sample(int k, int row)
@@ -20,24 +20,24 @@ double sample(int k, int row)
 
 } // namespace
 
-QByteArray chip_log(const chip_log_spec &spec)
+QByteArray chip_log(const chip_log_shape &shape)
 {
     QTextCodec *gb18030 = QTextCodec::codecForName("GB18030");
     QByteArray titles = "Index\tName\t";
     QByteArray lower = "LowLimit\t\t";
     QByteArray upper = "HighLimit\t\t";
-    for (int k = 1; k <= spec.dataColumns; ++k) {
+    for (int k = 1; k <= shape.dataColumns; ++k) {
         titles += "=\"" + gb18030->fromUnicode(QStringLiteral("%1.电压%1").arg(k)) + "\"\t";
-        const double margin = spec.limitsOutside ? 5.0 : 0.25;
+        const double margin = shape.limitsOutside ? 5.0 : 0.25;
         lower += QByteArray::number(k - margin) + "\t";
         upper += QByteArray::number(k + margin) + "\t";
     }
     QByteArray log =
         titles + "\r\n" + lower + "\r\n" + upper + "\r\n" + "Unit\t\t\r\n" + "Bin\t\t\r\n";
-    for (int row = 0; row < spec.rows; ++row) {
+    for (int row = 0; row < shape.rows; ++row) {
         QByteArray line = QByteArray::number(row + 1) + "\tchip" + QByteArray::number(row) + "\t";
-        for (int k = 1; k <= spec.dataColumns; ++k) {
-            if (hasSample(spec, k, row))
+        for (int k = 1; k <= shape.dataColumns; ++k) {
+            if (hasSample(shape, k, row))
                 line += QByteArray::number(sample(k, row), 'g', 17) + "\t";
         }
         log += line + "\r\n";
@@ -45,11 +45,11 @@ QByteArray chip_log(const chip_log_spec &spec)
     return log;
 }
 
-QList<double> chip_log_samples(const chip_log_spec &spec, int k)
+QList<double> chip_log_samples(const chip_log_shape &shape, int k)
 {
     QList<double> out;
-    for (int row = 0; row < spec.rows; ++row) {
-        if (hasSample(spec, k, row))
+    for (int row = 0; row < shape.rows; ++row) {
+        if (hasSample(shape, k, row))
             out.append(sample(k, row));
     }
     return out;

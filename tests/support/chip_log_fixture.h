@@ -10,7 +10,7 @@
 #include <QList>
 #include <QString>
 
-struct chip_log_spec
+struct chip_log_shape
 {
     int dataColumns = 5;
     int rows = 200;
@@ -20,9 +20,9 @@ struct chip_log_spec
     bool limitsOutside = false;
 };
 
-QByteArray chip_log(const chip_log_spec &spec);
+QByteArray chip_log(const chip_log_shape &shape);
 // The samples of data column k (from 1) as chip_log writes them.
-QList<double> chip_log_samples(const chip_log_spec &spec, int k);
+QList<double> chip_log_samples(const chip_log_shape &shape, int k);
 // Writes data to path; false when that fails.
 bool chip_log_write(const QString &path, const QByteArray &data);
 
