@@ -3,6 +3,7 @@
 
 #include "GnssUpdateDialog.h"
 #include "GnssUpdater.h"
+#include "K2RnxDlg.h"
 #include "KorvaUpdater.h"
 #include "NMEAtoKMLDialog.h"
 #include "NmeaParser.h"
@@ -152,7 +153,13 @@ void MainWindow::startUpdate(bool module)
     updateBusy = false;
 }
 
-void MainWindow::onRinex() {}
+void MainWindow::onRinex()
+{
+    auto *dialog = new K2RnxDlg;
+    dialog_hooks::execDialog(dialog);
+    delete dialog;
+}
+
 void MainWindow::onMakeUBF() {}
 
 // The roll-over test has no view id: it opens from the Tools menu, once.
