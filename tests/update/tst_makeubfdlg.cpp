@@ -396,6 +396,8 @@ void TestMakeUBFDlg::removeTakesEverySelectedItem()
     // Nothing selected: nothing goes.
     ui(d)->pushButtonRemove->click();
     QCOMPARE(items(d).size(), 2);
+    ui(d)->pushButtonExit->click();
+    QVERIFY(!d.isVisible());
 }
 
 void TestMakeUBFDlg::madeFilesAreSectionsTheReadersTake()
