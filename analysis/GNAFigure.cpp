@@ -96,21 +96,18 @@ GNAFigure::GNAFigure(QWidget *parent) : QFrame(parent), ui(new Ui::GNAFigure)
     QElapsedTimer clock;
     clock.start();
 
-    auto *grid = new QGridLayout(this);
+    m_grid = new QGridLayout(this);
     m_statics = true;
     m_title = new QLabel(this);
     m_title->setAlignment(Qt::AlignCenter);
-    grid->addWidget(m_title, 0, 0, 1, 2);
+    m_grid->addWidget(m_title, 0, 0, 1, 2);
     for (int k = 0; k < Plots; ++k) {
         setupPlot(k);
-        grid->addWidget(m_plots[k], k + 1, 0);
-        m_panels[k] = new StatisticsPanel(this);
-        m_panels[k]->setPlot(m_plots[k]);
-        grid->addWidget(m_panels[k], k + 1, 1);
+        m_grid->addWidget(m_plots[k], k + 1, 0);
         m_plotted[k] = false;
     }
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 0);
+    m_grid->setColumnStretch(0, 1);
+    m_grid->setColumnStretch(1, 0);
     qDebug() << "Create GNA Figure cost: " << clock.elapsed();
 }
 
@@ -155,8 +152,26 @@ void GNAFigure::setupPlot(int index)
     plot->legend->setBorderPen(pen);
     plot->legend->setTextColor(text);
 
+    // A date under each time takes about 90 pixels, and the ticker may
+    // place up to twice the ticks asked for: as many as fit, so narrow plots
+    // side by side keep their labels apart.
+    connect(plot, &QCustomPlot::beforeReplot, plot, [plot] {
+        plot->xAxis->ticker()->setTickCount(std::max(1, plot->axisRect()->width() / 180));
+    });
     connect(plot, &QCustomPlot::mouseWheel, this, &GNAFigure::onPlotMouseWheel);
     connect(plot, &QCustomPlot::plottableClick, this, &GNAFigure::onPlottableClicked);
+}
+
+StatisticsPanel *GNAFigure::panel(int index)
+{
+    if (!m_panels[index]) {
+        auto *panel = new StatisticsPanel(this);
+        panel->setPlot(m_plots[index]);
+        panel->hide();
+        m_grid->addWidget(panel, index + 1, 1);
+        m_panels[index] = panel;
+    }
+    return m_panels[index];
 }
 
 void GNAFigure::clearPlots()
@@ -240,14 +255,16 @@ void GNAFigure::plotCsvFile(const QString &filePath, const QStringList &groups)
 void GNAFigure::showPlotsStatics()
 {
     for (int k = 0; k < Plots; ++k) {
-        m_panels[k]->hide();
+        if (m_panels[k])
+            m_panels[k]->hide();
         if (!m_plotted[k] || m_plots[k]->graphCount() < 1)
             continue;
-        m_panels[k]->recalculate();
-        m_panels[k]->updateSources();
-        m_panels[k]->showCurrentStatistics();
+        StatisticsPanel *p = panel(k);
+        p->recalculate();
+        p->updateSources();
+        p->showCurrentStatistics();
         if (m_statics)
-            m_panels[k]->show();
+            p->show();
     }
 }
 
@@ -255,7 +272,8 @@ void GNAFigure::setStaticsVisible(bool on)
 {
     m_statics = on;
     for (int k = 0; k < Plots; ++k)
-        m_panels[k]->setVisible(on && m_plots[k]->isVisible());
+        if (m_panels[k])
+            m_panels[k]->setVisible(on && m_plots[k]->isVisible());
 }
 
 void GNAFigure::onPlotMouseWheel()

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QCPAbstractPlottable;
+class QGridLayout;
 class QCustomPlot;
 class QLabel;
 class QMouseEvent;
@@ -33,7 +34,9 @@ public:
     void clearPlots();
 
     QCustomPlot *plot(int index) const { return m_plots[index]; }
-    StatisticsPanel *panel(int index) const { return m_panels[index]; }
+    // Made with its plot's first file: most of the view's 256 plots never
+    // show one, and the panels cost most of the view's opening.
+    StatisticsPanel *panel(int index);
     QLabel *titleLabel() const { return m_title; }
     bool isPlotted(int index) const { return m_plotted[index]; }
     // The tool tip of a graph's point.
@@ -50,9 +53,10 @@ private:
 
     Ui::GNAFigure *ui;
     QCustomPlot *m_plots[Plots];
-    StatisticsPanel *m_panels[Plots];
+    StatisticsPanel *m_panels[Plots] = {};
     bool m_plotted[Plots] = {};
     QLabel *m_title;
+    QGridLayout *m_grid;
     bool m_statics = true;
 };
 

@@ -75,6 +75,7 @@ void TestGNAView::init()
     qunsetenv("GNA_STANDIN_ARGS");
 }
 
+// Lines at 1 Hz from 2023-04-15 12:30:00, value v of line i a slow wave.
 void TestGNAView::writeResult(const QString &path, const QByteArray &header, int lines)
 {
     QFile file(path);
@@ -82,9 +83,11 @@ void TestGNAView::writeResult(const QString &path, const QByteArray &header, int
     file.write(header + '\n');
     const int values = int(header.count(','));
     for (int i = 0; i < lines; ++i) {
-        QByteArray line = "2304151230" + QByteArray::number(10 + i);
+        QByteArray line = QString::asprintf("230415%02d%02d%02d", 12 + (1800 + i) / 3600,
+                                            (1800 + i) / 60 % 60, i % 60)
+                              .toLatin1();
         for (int v = 0; v < values; ++v)
-            line += ',' + QByteArray::number(std::sin(i + v) * 10 + v * 20);
+            line += ',' + QByteArray::number(std::sin(i / (40.0 + 17 * v) + v) * (5 + v) + v * 8);
         file.write(line + '\n');
     }
 }
