@@ -445,6 +445,19 @@ void TestGNAView::statisticsButtonWhileTreeShown()
     QVERIFY(!figure->panel(0)->isHidden());
 }
 
+// The view as the user sees it, saved as "gnaview-<state>-<theme>-<language>.png".
+static void shoot(GNAView &view, const QString &state)
+{
+    QCoreApplication::processEvents();
+    const QImage shot = view.grab().toImage();
+    QVERIFY(!shot.isNull());
+    const QString out = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
+    if (!out.isEmpty())
+        QVERIFY(shot.save(QDir(out).filePath(
+            QStringLiteral("gnaview-%1-%2-%3.png")
+                .arg(state, appTheme, QSettings().value("Language").toString()))));
+}
+
 void TestGNAView::looksWithThreeFigures()
 {
     screenshot_appearance();
@@ -462,20 +475,28 @@ void TestGNAView::looksWithThreeFigures()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     GNAView::pushComboHistory(child<QComboBox>(view, "comboBoxPlotDir"), dir.path());
+    QTRY_VERIFY(child<QTreeWidget>(view, "treeWidget")->isVisible());
+    shoot(view, QStringLiteral("tree"));
+
     child<QPushButton>(view, "pushButtonPlot")->click();
     QTRY_VERIFY(child<QWidget>(view, "widgetPlots")->isVisible());
     int shown = 0;
     for (int k = 0; k < GNAView::Figures; ++k)
         shown += view.figure(k)->isVisible();
     QCOMPARE(shown, 3);
-    QCoreApplication::processEvents();
-    const QImage shot = view.grab().toImage();
-    QVERIFY(!shot.isNull());
-    const QString out = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
-    if (!out.isEmpty())
-        QVERIFY(shot.save(
-            QDir(out).filePath(QStringLiteral("gnaview-%1-%2.png")
-                                   .arg(appTheme, QSettings().value("Language").toString()))));
+    shoot(view, QStringLiteral("figures"));
+
+    // Step 1 after a run of the stand-in with Debug on.
+    child<QTabWidget>(view, "tabWidget")->setCurrentIndex(0);
+    child<QLineEdit>(view, "lineEditExtProgram")->setText(standIn());
+    child<QComboBox>(view, "comboBoxLLA")->setCurrentText(QStringLiteral("22.54 113.95 40"));
+    child<QListWidget>(view, "listWidgetInputFiles")
+        ->addItems(
+            {dir.filePath(QStringLiteral("rover.log")), dir.filePath(QStringLiteral("base.log"))});
+    child<QCheckBox>(view, "checkBoxDebug")->setChecked(true);
+    child<QPushButton>(view, "pushButtonExecute")->click();
+    QTRY_VERIFY(outputLines(view).last().startsWith(QLatin1String("Proc Finished.")));
+    shoot(view, QStringLiteral("analyze"));
 }
 
 QTEST_MAIN(TestGNAView)
