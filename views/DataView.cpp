@@ -126,7 +126,7 @@ DataView::DataView(QWidget *parent)
     m_latlong.valid = 0;
     m_velocity.valid = 0;
     std::memset(m_cn0Stats, 0, sizeof m_cn0Stats);
-    m_listed.reserve(kTableRows);
+    m_listed.resize(kTableRows);
     m_tableTimer.setSingleShot(true);
     m_tableTimer.setInterval(100);
     connect(&m_tableTimer, &QTimer::timeout, this, &DataView::writePendingTable);
@@ -308,26 +308,23 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
     // text costs far more than the eye can use), and when shown or read.
     int row = 0;
     int used = 0;
-    m_listed.clear();
     for (int index = 0; index < GNSS_SATE_TABLE_SIZE && row < kTableRows; ++index) {
         const gnss_sate &sate = satetable.sates[index];
         if (!sate.valid)
             continue;
         if (sate.used)
             ++used;
-        listed_sate &listed = m_listed.emplace_back();
+        listed_sate &listed = m_listed[size_t(row)];
         listed.index = int16_t(index);
         listed.prn = sate.prn;
         listed.used = sate.used;
         listed.elevation = sate.elevation;
         listed.azimuth = sate.azimuth;
-        listed.count = 0;
         bool reported = false;
-        for (const gnss_sate_signal &slot : sate.signals) {
-            if (!slot.valid)
-                continue;
-            listed.signals[listed.count++] = {slot.id, slot.cn0, slot.valid};
-            reported = reported || slot.reported;
+        for (int k = 0; k < 16; ++k) {
+            const gnss_sate_signal &slot = sate.signals[k];
+            listed.slots[k] = {slot.id, slot.cn0, slot.valid};
+            reported |= (slot.valid != 0) & (slot.reported != 0);
         }
         // The averages go by the order of the sorted signals; only an entry
         // with a signal in this report adds to them.
@@ -345,6 +342,7 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
         }
         ++row;
     }
+    m_listedCount = row;
     m_labels.format(ui->labelSvInUseView, [=] { return QString::asprintf("%d/%d", used, row); });
     m_tablePending = true;
     if (isVisible() && !m_tableTimer.isActive())
@@ -358,16 +356,20 @@ void DataView::writePendingTable()
     m_tablePending = false;
     m_tableTimer.stop();
     int row = 0;
-    for (const listed_sate &listed : m_listed) {
+    for (; row < m_listedCount; ++row) {
+        const listed_sate &listed = m_listed[size_t(row)];
         const int index = listed.index;
         const int constellation = gnss_index_to_constellation(index);
         // The valid signals in their slots' order sort as the entry's own.
         gnss_sate valid{};
-        for (int k = 0; k < listed.count; ++k) {
-            gnss_sate_signal &slot = valid.signals[k];
-            slot.id = listed.signals[k].id;
-            slot.cn0 = listed.signals[k].cn0;
-            slot.valid = listed.signals[k].valid;
+        int placed = 0;
+        for (const listed_signal &taken : listed.slots) {
+            if (!taken.valid)
+                continue;
+            gnss_sate_signal &slot = valid.signals[placed++];
+            slot.id = taken.id;
+            slot.cn0 = taken.cn0;
+            slot.valid = taken.valid;
         }
         gnss_sate_signal sorted[16];
         const int count = gnss_sorted_signals(constellation, &valid, sorted);
@@ -407,7 +409,6 @@ void DataView::writePendingTable()
         setCellText(row, ColSignals, QString::fromLatin1(names));
         setCellText(row, ColCn0, QString::fromLatin1(cn0s));
         setCellText(row, ColCn0Avg, QString::fromLatin1(averages));
-        ++row;
     }
     for (; row < kTableRows; ++row)
         clearRow(row);
