@@ -320,12 +320,10 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
         listed.used = sate.used;
         listed.elevation = sate.elevation;
         listed.azimuth = sate.azimuth;
+        std::memcpy(static_cast<void *>(listed.slots), sate.signals, sizeof listed.slots);
         bool reported = false;
-        for (int k = 0; k < 16; ++k) {
-            const gnss_sate_signal &slot = sate.signals[k];
-            listed.slots[k] = {slot.id, slot.cn0, slot.valid};
+        for (const gnss_sate_signal &slot : sate.signals)
             reported |= (slot.valid != 0) & (slot.reported != 0);
-        }
         // The averages go by the order of the sorted signals; only an entry
         // with a signal in this report adds to them.
         if (reported) {
@@ -363,7 +361,7 @@ void DataView::writePendingTable()
         // The valid signals in their slots' order sort as the entry's own.
         gnss_sate valid{};
         int placed = 0;
-        for (const listed_signal &taken : listed.slots) {
+        for (const gnss_sate_signal &taken : listed.slots) {
             if (!taken.valid)
                 continue;
             gnss_sate_signal &slot = valid.signals[placed++];

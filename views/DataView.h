@@ -99,15 +99,9 @@ private:
     cn0_stat m_cn0Stats[GNSS_SATE_TABLE_SIZE][16]{};
     // The rows of the latest satellite table (its valid satellites, as many
     // as the table shows), not yet in the cells while pending: only what the
-    // cells show. Several tables come every epoch; whole entries would be
-    // copied for nothing. Every slot is taken as it is, without a test per
-    // slot; the valid ones are picked out when the cells are written.
-    struct listed_signal
-    {
-        uint8_t id;
-        uint8_t cn0;
-        uint8_t valid;
-    };
+    // cells show. Several tables come every epoch: an entry's slots are taken
+    // whole, as one block copy, and the valid ones picked out only when the
+    // cells are written.
     struct listed_sate
     {
         int16_t index;
@@ -115,7 +109,7 @@ private:
         uint8_t used;
         uint8_t elevation;
         int16_t azimuth;
-        listed_signal slots[16];
+        gnss_sate_signal slots[16];
     };
     // kTableRows rows; the first m_listedCount hold the latest table.
     std::vector<listed_sate> m_listed;
