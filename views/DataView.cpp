@@ -15,8 +15,12 @@
 #include <QStyle>
 #include <QTableWidgetItem>
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -34,6 +38,34 @@ enum Column
     ColElev,
     ColAzim
 };
+
+// Copies an entry's sixteen signal slots and tells whether any of them holds
+// a valid signal of this report. Every entry of several tables an epoch
+// passes here: with SSE2 each slot is one load, one store and three
+// operations instead of two tests.
+bool takeSlots(gnss_sate_signal *dst, const gnss_sate_signal *src)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(gnss_sate_signal) == 16 && offsetof(gnss_sate_signal, reported) == 1 &&
+                      offsetof(gnss_sate_signal, valid) == 3,
+                  "a slot is one 16-byte load with its flags in the first 32-bit lane");
+    __m128i any = _mm_setzero_si128();
+    for (int k = 0; k < 16; ++k) {
+        const __m128i slot = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), slot);
+        // Byte 1 of the lane becomes the smaller of the reported and the
+        // valid flag: not zero when both are set.
+        any = _mm_or_si128(any, _mm_min_epu8(slot, _mm_srli_epi32(slot, 16)));
+    }
+    return (_mm_cvtsi128_si32(any) & 0xFF00) != 0;
+#else
+    std::memcpy(static_cast<void *>(dst), src, 16 * sizeof *src);
+    bool reported = false;
+    for (int k = 0; k < 16; ++k)
+        reported |= (src[k].valid != 0) & (src[k].reported != 0);
+    return reported;
+#endif
+}
 
 // Appends to a fixed text buffer without ever running past its end.
 void append(char *text, size_t size, const char *format, ...) __attribute__((format(printf, 3, 4)));
@@ -320,10 +352,7 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
         listed.used = sate.used;
         listed.elevation = sate.elevation;
         listed.azimuth = sate.azimuth;
-        std::memcpy(static_cast<void *>(listed.slots), sate.signals, sizeof listed.slots);
-        bool reported = false;
-        for (const gnss_sate_signal &slot : sate.signals)
-            reported |= (slot.valid != 0) & (slot.reported != 0);
+        const bool reported = takeSlots(listed.slots, sate.signals);
         // The averages go by the order of the sorted signals; only an entry
         // with a signal in this report adds to them.
         if (reported) {
