@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "ViewFactory.h"
 #include "dialog_hooks.h"
+#include "view_row.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,9 @@
 #include <chrono>
 #include <ctime>
 #include <vector>
+
+// The position views' part of the factory (views/view_rows.cpp).
+view_rows views_view_rows();
 
 namespace bench {
 
@@ -132,6 +136,20 @@ inline int open_every_view(MainWindow &win)
     for (int i = 0; i < ViewFactory::rowCount(); ++i)
         QMetaObject::invokeMethod(&win, "onSubwndToolbtnClicked",
                                   Q_ARG(int, ViewFactory::rowAt(i).id));
+    auto *area = win.findChild<QMdiArea *>();
+    area->tileSubWindows();
+    return int(area->subWindowList().size());
+}
+
+// Opens only the position and satellite views (those of views/), tiled, as
+// open_every_view does; returns how many sub-windows are open.
+inline int open_position_views(MainWindow &win)
+{
+    win.resize(1500, 950);
+    win.show();
+    const view_rows position = views_view_rows();
+    for (int i = 0; i < position.count; ++i)
+        QMetaObject::invokeMethod(&win, "onSubwndToolbtnClicked", Q_ARG(int, position.rows[i].id));
     auto *area = win.findChild<QMdiArea *>();
     area->tileSubWindows();
     return int(area->subWindowList().size());
