@@ -2771,6 +2771,25 @@
     </message>
   </context>
   <context>
+    <name>MakeUBFDlg</name>
+    <message>
+      <source>Make UBF</source>
+      <translation>制作 UBF</translation>
+    </message>
+    <message>
+      <source>Select Files</source>
+      <translation>选择文件</translation>
+    </message>
+    <message>
+      <source>Overwrite Warning</source>
+      <translation>覆盖警告</translation>
+    </message>
+    <message>
+      <source>Overwrite %1?</source>
+      <translation>覆盖 %1？</translation>
+    </message>
+  </context>
+  <context>
     <name>MemWidget</name>
     <message>
       <source>Form</source>

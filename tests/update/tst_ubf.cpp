@@ -25,12 +25,6 @@ ubf_parse_result parse(ubf_section_table *t, const QByteArray &file, bool korva)
                  : ubf_section_table::parseGnss(t, file.constData(), file.size());
 }
 
-// The standard CRC-32: the register inverted at the end.
-quint32 standard_crc32(const QByteArray &data)
-{
-    return ~ubf_fixture::crc32_register(data);
-}
-
 QByteArray text(const QByteArray &file, int at, int size)
 {
     return ubf_text(file.constData() + at, size);

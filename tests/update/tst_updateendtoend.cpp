@@ -1,15 +1,21 @@
 // Firmware from the engineer's own files to the device, end to end: images
-// and a parameter file made into UBF files, joined, and sent through the main
-// window's update entries over a pseudo-terminal to the update device model.
-// The device must end up holding exactly each image with its CRC-32, on the
-// chip it belongs to, and the port must be back at its rate.
+// and a parameter file made into UBF files with the window's maker, joined, and sent through the
+// main window's update entries over a pseudo-terminal to the update device model. The device must
+// end up holding exactly each image with its CRC-32, on the chip it belongs to, and the port must
+// be back at its rate.
 #include "MainWindow.h"
+#include "MakeUBFDlg.h"
+#include "dialog_hooks.h"
 #include "ubf_fixtures.h"
 #include "update_window_rig.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QSerialPort>
 #include <QTest>
 
@@ -20,33 +26,54 @@ namespace {
 // The image and its CRC-32, little-endian, as the device stores a section.
 QByteArray withCrc(const QByteArray &image)
 {
-    const quint32 crc = ubf_fixture::crc32_register(image);
+    const quint32 crc = ~ubf_fixture::standard_crc32(image);
     QByteArray out = image;
     for (int k = 0; k < 4; ++k)
         out += char(crc >> (8 * k));
     return out;
 }
 
-// Makes a UBF file of each input beside it, as the maker names them, and
-// returns their paths.
-QStringList makeUbfFiles(const QStringList &inputs)
+// Makes the inputs into UBF files with the window's maker as a user does:
+// Tools > Make UBF, Add choosing them, Make UBF, Exit. Returns the status
+// line the maker ended with; the files stand beside their inputs.
+QString makeWithTheMaker(MainWindow *window, const QStringList &inputs)
 {
-    QStringList made;
-    for (const QString &input : inputs) {
-        QFile in(input);
-        if (!in.open(QIODevice::ReadOnly))
-            return {};
-        const QFileInfo info(input);
-        const QString out = info.dir().filePath(info.baseName() + QStringLiteral(".ubf"));
-        QFile file(out);
-        const QByteArray bytes =
-            ubf_fixture::file(in.readAll(), qPrintable(info.fileName()), "2026-12-12 20:00:00");
-        if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) ||
-            file.write(bytes) != bytes.size())
-            return {};
-        made << out;
-    }
-    return made;
+    QAction *entry = nullptr;
+    const auto menus = window->menuBar()->actions();
+    for (QAction *menu : menus)
+        for (QAction *action : menu->menu() ? menu->menu()->actions() : QList<QAction *>())
+            if (action->text() == QCoreApplication::translate("MainWindow", "Make UBF"))
+                entry = action;
+    if (!entry)
+        return QStringLiteral("no Make UBF entry");
+    QString status;
+    int questions = 0;
+    dialog_hooks::setOpenFilesHook(
+        [&inputs](QWidget *, const QString &, const QString &, const QString &) { return inputs; });
+    dialog_hooks::setMessageBoxHook([&questions](QWidget *, QMessageBox::Icon, const QString &,
+                                                 const QString &, QMessageBox::StandardButtons) {
+        ++questions;
+        return QMessageBox::Cancel;
+    });
+    dialog_hooks::setExecDialogHook([&status](QDialog *d) {
+        auto *maker = qobject_cast<MakeUBFDlg *>(d);
+        if (!maker)
+            return int(QDialog::Rejected);
+        maker->show();
+        const auto button = [maker](const char *name) {
+            return maker->findChild<QPushButton *>(QLatin1String(name));
+        };
+        button("pushButtonAdd")->click();
+        button("pushButtonMakeUBF")->click();
+        status = maker->findChild<QLabel *>(QStringLiteral("labelStatus"))->text();
+        button("pushButtonExit")->click();
+        return maker->result();
+    });
+    entry->trigger();
+    dialog_hooks::setExecDialogHook({});
+    dialog_hooks::setOpenFilesHook({});
+    dialog_hooks::setMessageBoxHook({});
+    return questions ? QStringLiteral("asked to overwrite") : status;
 }
 
 QString join(const UpdateWindowRig &rig, const QStringList &parts, const QString &name)
@@ -102,10 +129,11 @@ void TestUpdateEndToEnd::gnssImageAndParameters()
     const QByteArray image =
         ubf_fixture::firmware(6 * 1024 + 300, 0x00010000, 0, 0x03000102, "gnss-fw", 21);
     const QByteArray params = ubf_fixture::param(777, 22);
-    const QStringList made = makeUbfFiles({rig.writeFile(QStringLiteral("gnss.2.bin"), image),
-                                           rig.writeFile(QStringLiteral("params.bin"), params)});
-    QCOMPARE(made, (QStringList{rig.filePath(QStringLiteral("gnss.ubf")),
-                                rig.filePath(QStringLiteral("params.ubf"))}));
+    QCOMPARE(makeWithTheMaker(rig.window(), {rig.writeFile(QStringLiteral("gnss.2.bin"), image),
+                                             rig.writeFile(QStringLiteral("params.bin"), params)}),
+             QStringLiteral("2 ubf(s) made."));
+    const QStringList made{rig.filePath(QStringLiteral("gnss.ubf")),
+                           rig.filePath(QStringLiteral("params.ubf"))};
     const QString path = join(rig, made, QStringLiteral("all.ubf"));
 
     UpdateRun run;
@@ -113,7 +141,7 @@ void TestUpdateEndToEnd::gnssImageAndParameters()
     QCOMPARE(run.finished, QList<bool>{true});
     QCOMPARE(run.lastSection, QStringLiteral("Update succeed!"));
     QCOMPARE(run.resends(), 0);
-    QCOMPARE(run.sectionTexts.first(), QStringLiteral("Section[1/2]: gnss.2.bin V3.0.1.2."));
+    QCOMPARE(run.sectionTexts.first(), QStringLiteral("Section[1/2]: gnss.2 V3.0.1.2."));
 
     const QList<Model::Section> &got = rig.device().sections();
     QCOMPARE(got.size(), 2);
@@ -136,9 +164,11 @@ void TestUpdateEndToEnd::moduleControllerAndChips()
     const QByteArray controller =
         ubf_fixture::firmware(5700, 1, UBF_CONTROLLER_CHIP, 0x02000003, "mcu", 31);
     const QByteArray chips = ubf_fixture::firmware(6200, 1, 3, 0x01000007, "chips", 32);
-    const QStringList made = makeUbfFiles({rig.writeFile(QStringLiteral("mcu.bin"), controller),
-                                           rig.writeFile(QStringLiteral("chips.bin"), chips)});
-    QCOMPARE(made.size(), 2);
+    QCOMPARE(makeWithTheMaker(rig.window(), {rig.writeFile(QStringLiteral("mcu.bin"), controller),
+                                             rig.writeFile(QStringLiteral("chips.bin"), chips)}),
+             QStringLiteral("2 ubf(s) made."));
+    const QStringList made{rig.filePath(QStringLiteral("mcu.ubf")),
+                           rig.filePath(QStringLiteral("chips.ubf"))};
     const QString path = join(rig, made, QStringLiteral("module.ubf"));
 
     UpdateRun run;

@@ -20,10 +20,8 @@ inline quint32 u32(const QByteArray &b, int at)
     return ubf_u32(reinterpret_cast<const uint8_t *>(b.constData()) + at);
 }
 
-// The CRC register after data as the UBF trailer and the device hold it
-// (reflected 0xEDB88320 from 0xFFFFFFFF, not inverted), bit by bit so that it
-// shares no code with the writer.
-inline quint32 crc32_register(const QByteArray &data)
+// The standard CRC-32, bit by bit; a UBF file holds its complement.
+inline quint32 standard_crc32(const QByteArray &data)
 {
     quint32 crc = 0xFFFFFFFFu;
     for (char c : data) {
@@ -31,7 +29,7 @@ inline quint32 crc32_register(const QByteArray &data)
         for (int k = 0; k < 8; ++k)
             crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
     }
-    return crc;
+    return ~crc;
 }
 
 // A parameter file of n bytes (n >= 32) ending in its end mark.
