@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -85,28 +86,6 @@ QStringList shownOn(int pageId)
     }
 }
 
-// The satellite grid against the record of the system it shows.
-QString satGridMismatch(const ConfigureView *view)
-{
-    const int system =
-        view->findChild<QComboBox *>(QStringLiteral("comboBoxCfgSatSys"))->currentIndex();
-    const auto *table = view->findChild<QTableWidget *>(QStringLiteral("tableWidgetNavSat"));
-    const QByteArray record = satRecord(system);
-    for (int n = 0; n < 48; ++n) {
-        const auto *signal = qobject_cast<const QCheckBox *>(table->cellWidget(n, 1));
-        const auto *use = qobject_cast<const QCheckBox *>(table->cellWidget(n, 2));
-        if (!signal || !use)
-            return QStringLiteral("satellite grid incomplete");
-        const int shown = signal->isChecked() ? (use->isChecked() ? 2 : 1) : 0;
-        if (shown != record[4 + n])
-            return QStringLiteral("satellite %1 of system %2 shows %3")
-                .arg(n)
-                .arg(system)
-                .arg(shown);
-    }
-    return QString();
-}
-
 } // namespace
 
 void config_walk_prepare(ReceiverDeviceModel &device)
@@ -136,24 +115,86 @@ void config_walk_prepare(ReceiverDeviceModel &device)
     device.setCfgSatRecords(sat);
 }
 
-QString config_walk_mismatch(const ConfigureView *view, int pageId)
+// What one page must show, its widgets looked up once: the walk checks it
+// after every batch of events, and a lookup by name over the whole view
+// would cost more than the page's own work.
+class ConfigWalk::PageCheck
 {
-    if (pageId == ConfigureView::PageCfgSat)
-        return satGridMismatch(view);
-    const QStringList shown = shownOn(pageId);
-    for (const QString &expected : shown) {
-        const QString got = config_test_get(view, expected.section(QLatin1Char('='), 0, 0));
-        if (got != expected)
-            return QStringLiteral("%1 instead of %2").arg(got, expected);
+public:
+    PageCheck(const ConfigureView *view, int pageId) : m_page(pageId)
+    {
+        if (pageId == ConfigureView::PageCfgSat) {
+            m_system = view->findChild<QComboBox *>(QStringLiteral("comboBoxCfgSatSys"));
+            m_grid = view->findChild<QTableWidget *>(QStringLiteral("tableWidgetNavSat"));
+            return;
+        }
+        const QStringList shown = shownOn(pageId);
+        for (const QString &expected : shown) {
+            m_widgets << view->findChild<QWidget *>(expected.section(QLatin1Char('='), 0, 0));
+            m_expected << expected;
+        }
     }
-    return QString();
+    QString mismatch() const
+    {
+        if (m_page == ConfigureView::PageCfgSat)
+            return satGridMismatch();
+        for (int i = 0; i < m_widgets.size(); ++i) {
+            const QString got = config_test_value(m_widgets.at(i));
+            if (got != m_expected.at(i))
+                return QStringLiteral("%1 instead of %2").arg(got, m_expected.at(i));
+        }
+        return QString();
+    }
+
+private:
+    // The satellite grid against the record of the system it shows.
+    QString satGridMismatch() const
+    {
+        if (!m_system || !m_grid)
+            return QStringLiteral("no satellite grid");
+        const int system = m_system->currentIndex();
+        const QByteArray record = satRecord(system);
+        for (int n = 0; n < 48; ++n) {
+            const auto *signal = qobject_cast<const QCheckBox *>(m_grid->cellWidget(n, 1));
+            const auto *use = qobject_cast<const QCheckBox *>(m_grid->cellWidget(n, 2));
+            if (!signal || !use)
+                return QStringLiteral("satellite grid incomplete");
+            const int shown = signal->isChecked() ? (use->isChecked() ? 2 : 1) : 0;
+            if (shown != record[4 + n])
+                return QStringLiteral("satellite %1 of system %2 shows %3")
+                    .arg(n)
+                    .arg(system)
+                    .arg(shown);
+        }
+        return QString();
+    }
+
+    int m_page;
+    QList<const QWidget *> m_widgets;
+    QStringList m_expected;
+    const QComboBox *m_system = nullptr;
+    const QTableWidget *m_grid = nullptr;
+};
+
+ConfigWalk::ConfigWalk(ConfigureView *view) : m_view(view)
+{
+    for (int id = 0; id < ConfigureView::PageCount; ++id)
+        m_checks.push_back(std::make_unique<PageCheck>(view, id));
 }
 
-config_walk_result config_walk(ConfigureView *view, int pageTimeoutMs)
+ConfigWalk::~ConfigWalk() = default;
+
+QString ConfigWalk::mismatch(int pageId) const
+{
+    return pageId >= 0 && pageId < int(m_checks.size()) ? m_checks[size_t(pageId)]->mismatch()
+                                                        : QStringLiteral("no page %1").arg(pageId);
+}
+
+config_walk_result ConfigWalk::run(int pageTimeoutMs)
 {
     config_walk_result result;
-    auto *tree = view->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
-    auto *query = view->findChild<QAbstractButton *>(QStringLiteral("pushButtonQueryOnSelect"));
+    auto *tree = m_view->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    auto *query = m_view->findChild<QAbstractButton *>(QStringLiteral("pushButtonQueryOnSelect"));
     if (!query->isChecked())
         query->click();
     // The wake-up timer only makes sure the loop returns at the deadline;
@@ -163,10 +204,13 @@ config_walk_result config_walk(ConfigureView *view, int pageTimeoutMs)
     QTreeWidgetItem *first = tree->topLevelItem(0);
     tree->setCurrentItem(nullptr);
     for (QTreeWidgetItem *item = first; item; item = tree->itemBelow(item)) {
+        QElapsedTimer clock;
+        clock.start();
         if (item == first)
             tree->setCurrentItem(first);
         else
             QTest::keyClick(tree, Qt::Key_Down);
+        result.selectNs << clock.nsecsElapsed();
         if (tree->currentItem() != item) {
             result.failure = QStringLiteral("the arrow key did not reach %1").arg(item->text(0));
             return result;
@@ -174,18 +218,24 @@ config_walk_result config_walk(ConfigureView *view, int pageTimeoutMs)
         const int page = item->data(0, Qt::UserRole).toInt();
         result.pages << page;
         const QDeadlineTimer deadline(pageTimeoutMs);
-        QString mismatch = config_walk_mismatch(view, page);
-        while (!mismatch.isEmpty() && !deadline.hasExpired()) {
+        QString missing = mismatch(page);
+        while (!missing.isEmpty() && !deadline.hasExpired()) {
             wake.start(int(qMax<qint64>(1, deadline.remainingTime())));
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-            mismatch = config_walk_mismatch(view, page);
+            missing = mismatch(page);
         }
-        if (!mismatch.isEmpty()) {
-            result.failure = QStringLiteral("page %1: %2").arg(page).arg(mismatch);
+        result.shownNs << clock.nsecsElapsed();
+        if (!missing.isEmpty()) {
+            result.failure = QStringLiteral("page %1: %2").arg(page).arg(missing);
             return result;
         }
     }
     return result;
+}
+
+config_walk_result config_walk(ConfigureView *view, int pageTimeoutMs)
+{
+    return ConfigWalk(view).run(pageTimeoutMs);
 }
 
 void config_walk_polls(const QList<int> &pages, QList<QByteArray> *sentences,

@@ -8,13 +8,12 @@
 #include "dialog_hooks.h"
 #include "ubf_fixtures.h"
 #include "update_window_rig.h"
+#include "window_test_support.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTest>
@@ -38,12 +37,8 @@ QByteArray withCrc(const QByteArray &image)
 // line the maker ended with; the files stand beside their inputs.
 QString makeWithTheMaker(MainWindow *window, const QStringList &inputs)
 {
-    QAction *entry = nullptr;
-    const auto menus = window->menuBar()->actions();
-    for (QAction *menu : menus)
-        for (QAction *action : menu->menu() ? menu->menu()->actions() : QList<QAction *>())
-            if (action->text() == QCoreApplication::translate("MainWindow", "Make UBF"))
-                entry = action;
+    QAction *entry = window_menu_entry(*window, QStringLiteral("&Tools"),
+                                       QCoreApplication::translate("MainWindow", "Make UBF"));
     if (!entry)
         return QStringLiteral("no Make UBF entry");
     QString status;
