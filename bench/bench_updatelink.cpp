@@ -66,6 +66,17 @@ QString writeUbf(const QTemporaryDir &dir)
     return path;
 }
 
+// One run of each at each rate.
+void atTheRates(benchmark::internal::Benchmark *b)
+{
+    b->Arg(115200)
+        ->Arg(460800)
+        ->Arg(921600)
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1)
+        ->UseRealTime();
+}
+
 // The plain loops' walls so far, by rate; the window's run divides by their
 // median.
 std::map<int, std::vector<double>> g_plainLoopSeconds;
@@ -169,13 +180,7 @@ void BM_PlainUpdateLoop(benchmark::State &state)
     ubf_section_table::destroy(table);
     ::close(fd);
 }
-BENCHMARK(BM_PlainUpdateLoop)
-    ->Arg(115200)
-    ->Arg(460800)
-    ->Arg(921600)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_PlainUpdateLoop)->Apply(atTheRates);
 
 void BM_UpdateThroughWindow(benchmark::State &state)
 {
@@ -248,13 +253,7 @@ void BM_UpdateThroughWindow(benchmark::State &state)
     dialog_hooks::setExecDialogHook({});
     dialog_hooks::setOpenFileHook({});
 }
-BENCHMARK(BM_UpdateThroughWindow)
-    ->Arg(115200)
-    ->Arg(460800)
-    ->Arg(921600)
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1)
-    ->UseRealTime();
+BENCHMARK(BM_UpdateThroughWindow)->Apply(atTheRates);
 
 } // namespace
 
