@@ -3,6 +3,7 @@
 
 #include "GnssUpdateDialog.h"
 #include "GnssUpdater.h"
+#include "K2RnxDlg.h"
 #include "KorvaUpdater.h"
 #include "MakeUBFDlg.h"
 #include "NMEAtoKMLDialog.h"
@@ -155,7 +156,13 @@ void MainWindow::startUpdate(bool module)
     updateBusy = false;
 }
 
-void MainWindow::onRinex() {}
+void MainWindow::onRinex()
+{
+    // No parent either: the converter's dialog needs nothing of the window.
+    std::unique_ptr<K2RnxDlg> dialog(new K2RnxDlg(nullptr));
+    dialog_hooks::execDialog(dialog.get());
+}
+
 void MainWindow::onMakeUBF()
 {
     // No parent: the maker needs nothing of the window and lives for one run.

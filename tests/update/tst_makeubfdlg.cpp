@@ -241,8 +241,11 @@ void TestMakeUBFDlg::overwriteQuestion()
     QFETCH(int, asked);
     QFETCH(QString, message);
     QFETCH(QString, lastWritten);
+    // A file replaced keeps its permissions; a new one is readable by all.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadUser | QFileDevice::WriteUser;
     if (existing)
-        write(QStringLiteral("a.ubf"), "older");
+        QVERIFY(QFile::setPermissions(write(QStringLiteral("a.ubf"), "older"), ownerOnly));
     const QMap<QString, QByteArray> inputs{{QStringLiteral("a.bin"), param(100, 1)},
                                            {QStringLiteral("a.gns"), param(200, 2)}};
     const QStringList paths{write(QStringLiteral("a.bin"), inputs[QStringLiteral("a.bin")]),
@@ -256,6 +259,8 @@ void TestMakeUBFDlg::overwriteQuestion()
     QVERIFY(q.answers.isEmpty());
     QCOMPARE(status(d), message);
     QCOMPARE(readAll(out("a.ubf")).mid(256, inputs[lastWritten].size()), inputs[lastWritten]);
+    QCOMPARE(bool(QFile::permissions(out("a.ubf")) & QFileDevice::ReadOther), !existing);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 3);
 }
 
 void TestMakeUBFDlg::noSkipsOnlyThatInput()
@@ -326,6 +331,8 @@ void TestMakeUBFDlg::failureStopsTheRun()
     QVERIFY(!QFileInfo::exists(out("last.ubf")));
     QCOMPARE(readAll(out("asked.ubf")), QByteArray("there"));
     QCOMPARE(q.asked.size(), answer != QMessageBox::NoButton ? 1 : 0);
+    // Nothing half-written is left behind.
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("*.ubf.*")}), QStringList());
 }
 
 void TestMakeUBFDlg::addStartsAtLastFileChosen()
@@ -389,6 +396,8 @@ void TestMakeUBFDlg::removeTakesEverySelectedItem()
     // Nothing selected: nothing goes.
     ui(d)->pushButtonRemove->click();
     QCOMPARE(items(d).size(), 2);
+    ui(d)->pushButtonExit->click();
+    QVERIFY(!d.isVisible());
 }
 
 void TestMakeUBFDlg::madeFilesAreSectionsTheReadersTake()
