@@ -313,6 +313,13 @@ void MainWindow::onSendSerialData(QByteArray data)
     const qint64 written = link->write(data);
     if (written <= 0)
         return;
+    // Handed to the line now, not at the event loop's next turn: a poll
+    // would otherwise wait behind the repaint of the page that sent it, and
+    // the answer behind that.
+    if (link == serialPort)
+        serialPort->flush();
+    else
+        networkSocket->flush();
     Q_EMIT broadcastSendToReceiver(written == data.size() ? data : data.left(written));
 }
 

@@ -4,6 +4,7 @@
 // frames through a real KeobinParser.
 #include "ConfigureView.h"
 #include "KeobinParser.h"
+#include "config_records.h"
 #include "config_test_support.h"
 #include "keobin_reader.h"
 #include "view_test_support.h"
@@ -45,34 +46,11 @@ const char *const kLimitValues[] = {
     "doubleSpinBoxBinaryCfgNavLmt_pDop", "doubleSpinBoxBinaryCfgNavLmt_tDop",
     "doubleSpinBoxBinaryCfgNavLmt_pAcc", "doubleSpinBoxBinaryCfgNavLmt_tAcc"};
 
-// A navigation answer: model Automotive, 3D with the speed filter off,
-// elevation -90 (A6), GPS and GLN, week 2048, the seven floats.
-const char kNavX[] = "00000000031204201e000fa63c050008"
-                     "0000f1c2000024410000204000"
-                     "00c03f0000f041000023420000003f";
-const QStringList kNavXShown = {"comboBoxCfgNavXDynModel=Automotive",
-                                "comboBoxCfgNavXFixMode=3D",
-                                "checkBoxCfgNavXSpeedFilter=0",
-                                "checkBoxCfgNavXHeadingFilter=1",
-                                "spinBoxCfgNavXMinSVs=4",
-                                "spinBoxCfgNavXMaxSVs=32",
-                                "spinBoxCfgNavXMinCN0=30",
-                                "spinBoxCfgNavXInit3DFix=15",
-                                "spinBoxCfgNavXMinElev=-90",
-                                "spinBoxCfgNavXDrLimit=60",
-                                "checkBoxCfgNavXNavGPS=1",
-                                "checkBoxCfgNavXNavBDS=0",
-                                "checkBoxCfgNavXNavGlonass=1",
-                                "spinBoxCfgNavXWnRollOver=2048",
-                                "doubleSpinBoxCfgNavXFixedAlt=-120.5",
-                                "doubleSpinBoxCfgNavXFixedAltVar=10.25",
-                                "doubleSpinBoxCfgNavXpDop=2.5",
-                                "doubleSpinBoxCfgNavXtDop=1.5",
-                                "doubleSpinBoxCfgNavXpAcc=30",
-                                "doubleSpinBoxCfgNavXtAcc=40.75",
-                                "doubleSpinBoxCfgNavXStaticHoldTh=0.5"};
-
 } // namespace
+
+// kNavX, a navigation answer (model Automotive, 3D with the speed filter
+// off, elevation -90, GPS and GLN, week 2048, seven floats), and kNavXShown.
+using namespace config_records;
 
 class TestConfigureBinaryMore : public QObject
 {

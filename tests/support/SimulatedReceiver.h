@@ -33,8 +33,10 @@ public:
 
     // Transport: the receiver's end of a pseudo-terminal pair ...
     bool attachPty(const QString &path);
-    // ... or a TCP server on 127.0.0.1 that serves one connection at a time.
+    // ... or a TCP server on 127.0.0.1 that serves one connection at a time,
+    // ... or an open device the caller keeps (a benchmark's paced line).
     bool listenTcp();
+    void attachDevice(QIODevice *device);
     quint16 tcpPort() const;
     bool isConnected() const;
     // Drops the transport: the port or the connection goes away.
@@ -68,7 +70,6 @@ Q_SIGNALS:
     void blockReceived(const QByteArray &block);
 
 private:
-    void attachDevice(QIODevice *device);
     void onReadyRead();
     void onTick();
 

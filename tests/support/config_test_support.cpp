@@ -49,7 +49,11 @@ bool config_test_set(QWidget *root, const QString &assignment)
 
 QString config_test_get(const QWidget *root, const QString &name)
 {
-    const QWidget *widget = root->findChild<QWidget *>(name);
+    return config_test_value(root->findChild<QWidget *>(name));
+}
+
+QString config_test_value(const QWidget *widget)
+{
     QString value;
     if (auto *combo = qobject_cast<const QComboBox *>(widget))
         value = combo->currentText();
@@ -65,7 +69,7 @@ QString config_test_get(const QWidget *root, const QString &name)
         value = label->text();
     else
         return QString();
-    return name + QLatin1Char('=') + value;
+    return widget->objectName() + QLatin1Char('=') + value;
 }
 
 QString config_test_hex(const QByteArray &bytes)

@@ -25,6 +25,9 @@ bool config_test_set(QWidget *root, const QString &assignment);
 // digits); empty when there is no such widget.
 QString config_test_get(const QWidget *root, const QString &name);
 
+// The same for the widget itself (empty for null or another kind).
+QString config_test_value(const QWidget *widget);
+
 // A frame as the view's last-sent line shows it: "%02X " per byte.
 QString config_test_hex(const QByteArray &bytes);
 
