@@ -70,21 +70,6 @@ bool same_file(const QString &a, const QString &b)
 
 } // namespace
 
-void nmea_to_kml_connect(NmeaParser *p, KmlCreator *w)
-{
-    QObject::connect(p, &NmeaParser::broadcastGnssLatlong, w, &KmlCreator::onGnssLatlong);
-    QObject::connect(p, &NmeaParser::broadcastGnssTime, w, &KmlCreator::onGnssTime);
-    QObject::connect(p, &NmeaParser::broadcastGnssAltitude, w, &KmlCreator::onGnssAltitude);
-    QObject::connect(p, &NmeaParser::broadcastGnssVelocity, w, &KmlCreator::onGnssVelocity);
-    QObject::connect(p, &NmeaParser::broadcastGnssDate, w, &KmlCreator::onGnssDate);
-    QObject::connect(p, &NmeaParser::broadcastGnssHDop, w, &KmlCreator::onGnssHDOP);
-    QObject::connect(p, &NmeaParser::broadcastNumSvInUse, w, &KmlCreator::onNumSvInUse);
-    QObject::connect(p, &NmeaParser::broadcastGnssFixQuality, w, &KmlCreator::onGnssFixQuality);
-    QObject::connect(p, &NmeaParser::broadcastGnssFixMode, w, &KmlCreator::onGnssFixMode);
-    QObject::connect(p, &NmeaParser::broadcastGnssStd, w, &KmlCreator::onGnssStd);
-    QObject::connect(p, &NmeaParser::broadcastGnssSatellites, w, &KmlCreator::onGnssSatellites);
-}
-
 NMEAtoKMLDialog::NMEAtoKMLDialog(QWidget *parent) : QDialog(parent), ui(new Ui::NMEAtoKMLDialog)
 {
     ui->setupUi(this);
