@@ -101,6 +101,13 @@ void TestHostileKml::hostileLogs_data()
         mixed.insert(i * 5000, epoch(i % 60, "3113.8250", "12128.4220", "inf", "nan"));
     QTest::newRow("a mebibyte of noise between fixes")
         << mixed << false << QByteArray("#poly_style");
+
+    QFile sample(QStringLiteral(ORBALYX_SOURCE_DIR "/samples/simulated-1hz-3min.log"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    QByteArray noisy = sample.readAll();
+    for (qsizetype at = noisy.size() - 2000; at > 0; at -= 2000)
+        noisy.insert(at, noise(40));
+    QTest::newRow("the sample log with noise in its lines") << noisy << false << QByteArray();
 }
 
 void TestHostileKml::hostileLogs()
@@ -132,6 +139,13 @@ void TestHostileKml::hostileLogs()
     QVERIFY(doc.endsWith("</Document>\r\n</kml>\r\n"));
     if (!absent.isEmpty())
         QVERIFY(!doc.contains(absent));
+    // With ORBALYX_SCREENSHOT_DIR set the documents are kept there, to be
+    // looked at in a viewer.
+    const QString keep = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
+    if (!keep.isEmpty())
+        QFile::copy(out, QDir(keep).filePath(QString::fromLatin1(QTest::currentDataTag())
+                                                 .replace(QLatin1Char(' '), QLatin1Char('_')) +
+                                             QStringLiteral(".kml")));
 }
 
 void TestHostileKml::undefinedDeviationKeepsTheCrossLine()

@@ -6,6 +6,7 @@
 // reboot test reads options and commands edited by hand. Everything ends
 // within seconds and the window's memory stays bounded.
 #include "AGNSSView.h"
+#include "ChipTdReport.h"
 #include "ChipTdView.h"
 #include "FigureView.h"
 #include "IFChartView.h"
@@ -19,8 +20,10 @@
 #include "reboot_test.h"
 #include "window_test_support.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -140,6 +143,7 @@ private Q_SLOTS:
     void holdingTimesOfAnyBounds_data();
     void holdingTimesOfAnyBounds();
     void hostileRebootSettings();
+    void chipReportsOfFuzzInputs();
 
 private:
     QTemporaryDir m_dir;
@@ -267,6 +271,48 @@ void TestHostileReceiver::hostileRebootSettings()
     const QByteArray lines = QByteArray("CCSIR\r\n$BAD*FF\r\n").repeated(1000);
     const QByteArray framed = reboot_command_bytes(2, lines);
     QCOMPARE(framed.size(), lines.size() + 6);
+}
+
+void TestHostileReceiver::chipReportsOfFuzzInputs()
+{
+    // The chip log fuzz target's inputs (its first byte only cuts the input
+    // into chunks) made into reports as the view makes them: each within
+    // seconds, each a PDF poppler reads. With ORBALYX_SCREENSHOT_DIR set the
+    // reports are kept there.
+    const QString keep = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
+    QDirIterator inputs(QStringLiteral(ORBALYX_SOURCE_DIR "/tests/fuzz/corpus/chip_log"),
+                        QDir::Files);
+    int reports = 0;
+    while (inputs.hasNext()) {
+        const QString input = inputs.next();
+        QFile in(input);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QString log = m_dir.filePath(QFileInfo(input).fileName() + QStringLiteral(".xls"));
+        QFile out(log);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().mid(1));
+        out.close();
+
+        QElapsedTimer clock;
+        clock.start();
+        ChipTdReport report;
+        QVERIFY(report.read(log));
+        if (!report.hasDataColumn())
+            continue;
+        const QString pdf =
+            keep.isEmpty()
+                ? ChipTdReport::pdfPathFor(log)
+                : QDir(keep).filePath(QFileInfo(log).baseName() + QStringLiteral("-chip.pdf"));
+        QVERIFY(report.write(pdf, QFileInfo(log).completeBaseName()));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(input));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(10000));
+        QVERIFY2(info.exitCode() == 0 && info.readAllStandardOutput().contains("Pages:"),
+                 qPrintable(input));
+        ++reports;
+    }
+    QVERIFY(reports >= 3);
 }
 
 QTEST_MAIN(TestHostileReceiver)
