@@ -110,6 +110,7 @@ public:
             // corrections on to the receiver.
             Str2strCaster caster;
             QTimer base;
+            int station = 0;
             if (state.range(2)) {
                 auto *ntrip = win.findChild<NtripView *>();
                 if (!ntrip || !caster.start(QStringLiteral("u"), QStringLiteral("p"),
@@ -121,7 +122,6 @@ public:
                 setCredentials(ntrip, QStringLiteral("u"), QStringLiteral("p"));
                 setMountPoints(ntrip, {QStringLiteral("MP1")});
                 ntrip->findChild<QPushButton *>(QStringLiteral("pushButtonGetRTCM"))->click();
-                int station = 0;
                 QObject::connect(&base, &QTimer::timeout, [&] {
                     QByteArray frames;
                     while (frames.size() < 200)
