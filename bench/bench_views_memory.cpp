@@ -54,9 +54,9 @@ QByteArray toolsInput(int e)
 {
     char body[128];
     QByteArray out;
-    std::snprintf(body, sizeof body, "PLOT,1,2,1,Clock bias,%d.5,%d,%d", e, e % 13, e % 7);
+    std::snprintf(body, sizeof body, "PLOTS,1,2,1,Clock bias,%d.5,%d,%d", e, e % 13, e % 7);
     out += nmea_make_sentence(body);
-    std::snprintf(body, sizeof body, "PLOT,1,2,2,Drift,%d.5,-%d", e, e % 11);
+    std::snprintf(body, sizeof body, "PLOTS,1,2,2,Drift,%d.5,-%d", e, e % 11);
     out += nmea_make_sentence(body);
     if (e % 10 != 0)
         return out;

@@ -70,7 +70,8 @@ QByteArray ppsSentence(QRandomGenerator &random)
 
 QByteArray plotSentence(QRandomGenerator &random)
 {
-    QByteArray body = "PLOT," + number(random) + "," + QByteArray::number(random.bounded(6)) + "," +
+    QByteArray body = "PLOTS," + QByteArray::number(random.bounded(-1, 6)) + "," +
+                      QByteArray::number(random.bounded(6)) + "," +
                       QByteArray::number(random.bounded(-1, 6)) + "," +
                       QByteArray(random.bounded(200), 'T');
     const int values = random.bounded(24);

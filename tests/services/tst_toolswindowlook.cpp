@@ -36,7 +36,7 @@ QByteArray extras(int e)
         body += ",1," + QByteArray::number(e + k) + "," +
                 QByteArray::number(20.0 * std::sin(0.1 * e + k) + 5 * k, 'f', 3) + ",0";
     QByteArray out = nmea_make_sentence(body);
-    out += nmea_make_sentence("PLOT,1,1,1,Clock bias," + QByteArray::number(e) + "," +
+    out += nmea_make_sentence("PLOTS,1,1,1,Clock bias," + QByteArray::number(e) + "," +
                               QByteArray::number(std::cos(0.05 * e), 'f', 3) + "," +
                               QByteArray::number(std::sin(0.07 * e), 'f', 3));
     if (e % 5 == 0) {
