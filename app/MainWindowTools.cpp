@@ -4,6 +4,7 @@
 #include "GnssUpdateDialog.h"
 #include "GnssUpdater.h"
 #include "KorvaUpdater.h"
+#include "MakeUBFDlg.h"
 #include "NMEAtoKMLDialog.h"
 #include "NmeaParser.h"
 #include "WNRollOverView.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QToolButton>
+
+#include <memory>
 
 void MainWindow::onNmeaToKml()
 {
@@ -153,7 +156,12 @@ void MainWindow::startUpdate(bool module)
 }
 
 void MainWindow::onRinex() {}
-void MainWindow::onMakeUBF() {}
+void MainWindow::onMakeUBF()
+{
+    // No parent: the maker needs nothing of the window and lives for one run.
+    std::unique_ptr<MakeUBFDlg> dialog(new MakeUBFDlg(nullptr));
+    dialog_hooks::execDialog(dialog.get());
+}
 
 // The roll-over test has no view id: it opens from the Tools menu, once.
 void MainWindow::onWNRollOver()
