@@ -114,6 +114,7 @@ private Q_SLOTS:
     void providerFlood();
     void dataServiceDribble();
     void dataServiceFramesNoReceiverKnows();
+    void hostileAnswersDuringInjection();
     void hostileProfileRecords();
 };
 
@@ -233,6 +234,9 @@ struct AgnssRig
     SimulatedReceiver receiver;
     keobin_reader reader;
     int frames = 0;
+    // Answers each frame with malformed, foreign and repeated answers around
+    // the right one.
+    bool hostileAnswers = false;
     AGNSSView *view = nullptr;
 
     bool start()
@@ -247,7 +251,18 @@ struct AgnssRig
                     continue;
                 ++frames;
                 const char ids[4] = {char(reader.buf[4]), char(reader.buf[5]), 0, 0};
-                r.send(keobin_make_frame(0x05, 0x01, QByteArray(ids, 4)));
+                const QByteArray right = keobin_make_frame(0x05, 0x01, QByteArray(ids, 4));
+                if (hostileAnswers) {
+                    const char other[4] = {char(reader.buf[4] ^ 0x40), char(reader.buf[5]), 0, 0};
+                    r.send(keobin_make_frame(0x05, 0x01, QByteArray()) +
+                           keobin_make_frame(0x05, 0x01, QByteArray(ids, 2)) +
+                           keobin_make_frame(0x05, 0x00, QByteArray(64, '\xFF')) +
+                           keobin_make_frame(0x05, 0x00, QByteArray(other, 4)) +
+                           QByteArray("\xBA\xCE\x04\x00\x05\x01", 6) + right.left(7));
+                    r.send(right + right);
+                    continue;
+                }
+                r.send(right);
             }
         });
         QMetaObject::invokeMethod(main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 9));
@@ -308,6 +323,38 @@ void TestHostileServices::dataServiceFramesNoReceiverKnows()
         if (keobin_reader_push(frames, uint8_t(c)))
             expected += QByteArray(reinterpret_cast<const char *>(frames.buf), frames.count);
     QTRY_VERIFY_WITH_TIMEOUT(rig.receiver.received().contains(expected), 10000);
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestHostileServices::hostileAnswersDuringInjection()
+{
+    // Each frame answered by empty, short, long and foreign ACK frames, a
+    // frame cut short, then the right answer twice: every frame still
+    // reaches the receiver once, in order, within seconds.
+    AgnssRig rig;
+    QVERIFY(rig.start());
+    rig.hostileAnswers = true;
+    const QByteArray data = agnss_data_part(20);
+    HostilePeer service;
+    service.script = agnss_reply_header(data.size()) + data;
+    QVERIFY(service.listen());
+    QElapsedTimer clock;
+    clock.start();
+    rig.download(service.server.serverPort());
+    QByteArray expected;
+    int count = 0;
+    keobin_reader frames;
+    keobin_reader_clear(frames);
+    for (const char c : data) {
+        if (keobin_reader_push(frames, uint8_t(c))) {
+            expected += QByteArray(reinterpret_cast<const char *>(frames.buf), frames.count);
+            ++count;
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(rig.receiver.received().contains(expected), 15000);
+    QTest::qWait(200);
+    QCOMPARE(rig.receiver.received().count(expected), 1);
+    QVERIFY(rig.frames >= count);
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
 }
 
