@@ -320,8 +320,11 @@ void AGNSSView::on_pushButtonSendLTO_clicked()
     const QString name = dialog_hooks::openFileName(this, tr("Select LTE file"));
     if (name.isEmpty())
         return;
+    // Only a file ends: a pipe without a writer would block the opening and
+    // a device like /dev/zero the reading, holding the window for good.
+    // Neither is a file that opens, so nothing is said.
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly) || file.isSequential())
         return;
     sendWrapped(file.readAll());
 }

@@ -10,6 +10,7 @@
 #include "NtripView.h"
 #include "SimulatedReceiver.h"
 #include "agnss_fixtures.h"
+#include "dialog_hooks.h"
 #include "keobin_reader.h"
 #include "ntrip_profile.h"
 #include "ntrip_view_rig.h"
@@ -30,6 +31,7 @@
 #include <QTemporaryFile>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -115,6 +117,8 @@ private Q_SLOTS:
     void dataServiceDribble();
     void dataServiceFramesNoReceiverKnows();
     void hostileAnswersDuringInjection();
+    void longTermFilesThatNeverEnd_data();
+    void longTermFilesThatNeverEnd();
     void hostileProfileRecords();
 };
 
@@ -356,6 +360,41 @@ void TestHostileServices::hostileAnswersDuringInjection()
     QCOMPARE(rig.receiver.received().count(expected), 1);
     QVERIFY(rig.frames >= count);
     QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestHostileServices::longTermFilesThatNeverEnd_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("a device without end") << QStringLiteral("/dev/zero");
+    QTest::newRow("a pipe without a writer") << QStringLiteral("fifo");
+    QTest::newRow("a folder") << QStringLiteral(".");
+}
+
+void TestHostileServices::longTermFilesThatNeverEnd()
+{
+    // "SendLTO" given a path that is no file returns at once and sends
+    // nothing, as for a file that does not open.
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (path == QLatin1String("fifo")) {
+        path = dir.filePath(path);
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (path == QLatin1String(".")) {
+        path = dir.path();
+    }
+    AgnssRig rig;
+    QVERIFY(rig.start());
+    dialog_hooks::setOpenFileHook(
+        [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    QElapsedTimer clock;
+    clock.start();
+    child<QPushButton>(rig.view, "pushButtonSendLTO")->click();
+    dialog_hooks::setOpenFileHook(nullptr);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QTest::qWait(200);
+    QCOMPARE(rig.frames, 0);
+    QVERIFY(!logText(rig.view).contains(QStringLiteral("Send AGNSS data")));
 }
 
 void TestHostileServices::hostileProfileRecords()
