@@ -5,6 +5,7 @@
 #include "NmeaParser.h"
 #include "dialog_hooks.h"
 #include "nmea_reader.h"
+#include "regular_file.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -269,7 +270,7 @@ bool NMEAtoKMLDialog::convert(QString nmea_path, QString kml_path, QString tag, 
     if (nmeaFile.isOpen())
         nmeaFile.close();
     nmeaFile.setFileName(nmea_path);
-    if (!nmeaFile.open(QIODevice::ReadOnly)) {
+    if (!open_regular_file(nmeaFile)) {
         ui->labelConsole->setText(tr("Can't open nmea:%1").arg(nmea_path));
         return false;
     }

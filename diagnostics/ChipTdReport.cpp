@@ -1,5 +1,7 @@
 #include "ChipTdReport.h"
 
+#include "regular_file.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -165,7 +167,7 @@ bool ChipTdReport::read(const QString &xlspath)
 {
     reset();
     QFile file(xlspath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!open_regular_file(file))
         return false;
     auto reader = std::make_unique<chiptd_reader>();
     chiptd_reader_init(reader.get(), m_columns);

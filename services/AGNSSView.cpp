@@ -3,6 +3,7 @@
 #include "agnss_lines.h"
 #include "agnss_request.h"
 #include "dialog_hooks.h"
+#include "regular_file.h"
 #include "ui_AGNSSView.h"
 
 #include <QCloseEvent>
@@ -320,11 +321,8 @@ void AGNSSView::on_pushButtonSendLTO_clicked()
     const QString name = dialog_hooks::openFileName(this, tr("Select LTE file"));
     if (name.isEmpty())
         return;
-    // Only a file ends: a pipe without a writer would block the opening and
-    // a device like /dev/zero the reading, holding the window for good.
-    // Neither is a file that opens, so nothing is said.
     QFile file(name);
-    if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly) || file.isSequential())
+    if (!open_regular_file(file))
         return;
     sendWrapped(file.readAll());
 }

@@ -31,6 +31,7 @@
 #include <QtEndian>
 #include <QtTest>
 #include <climits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -145,6 +146,8 @@ private Q_SLOTS:
     void holdingTimesOfAnyBounds();
     void hostileRebootSettings();
     void chipReportsOfFuzzInputs();
+    void chipLogsThatNeverEnd_data();
+    void chipLogsThatNeverEnd();
 
 private:
     QTemporaryDir m_dir;
@@ -314,6 +317,36 @@ void TestHostileReceiver::chipReportsOfFuzzInputs()
         ++reports;
     }
     QVERIFY(reports >= 3);
+}
+
+void TestHostileReceiver::chipLogsThatNeverEnd_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a device without end") << QStringLiteral("/dev/zero");
+    QTest::newRow("a pipe without a writer") << QStringLiteral("fifo.xls");
+    QTest::newRow("a folder") << QStringLiteral(".");
+}
+
+void TestHostileReceiver::chipLogsThatNeverEnd()
+{
+    // Such a name in the file list is a log that does not open: the pass
+    // marks it failed and goes on, instead of holding the window for good.
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = name;
+    if (name == QLatin1String("fifo.xls")) {
+        path = dir.filePath(name);
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (name == QLatin1String(".")) {
+        path = dir.path();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    ChipTdReport report;
+    QVERIFY(!report.read(path));
+    QVERIFY(!report.hasDataColumn());
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_MAIN(TestHostileReceiver)
