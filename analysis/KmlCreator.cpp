@@ -1,5 +1,6 @@
 #include "KmlCreator.h"
 
+#include "NmeaParser.h"
 #include "gnss_helpers.h"
 
 #include <QDebug>
@@ -42,12 +43,22 @@ private:
 void appendf(QByteArray &out, const char *format, ...)
 {
     char text[512];
-    va_list args;
+    va_list args, again;
     va_start(args, format);
+    va_copy(again, args);
     const int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (n > 0)
-        out.append(text, std::min<int>(n, sizeof text - 1));
+    if (n > 0 && n < int(sizeof text)) {
+        out.append(text, n);
+    } else if (n > 0) {
+        // A coordinate of 1e300 takes 300 digits: cutting the text would cut
+        // the closing tags after it too.
+        const qsizetype at = out.size();
+        out.resize(at + n + 1);
+        std::vsnprintf(out.data() + at, size_t(n) + 1, format, again);
+        out.resize(at + n);
+    }
+    va_end(again);
 }
 
 QByteArray htmlEscaped(const QByteArray &text)
@@ -190,13 +201,21 @@ const char *kml_quality_name(fix_quality quality)
 
 KmlCreator::KmlCreator(const QString &fileName, bool includeSatellites, bool asciiLite,
                        bool includeErrors, const QString &name, QObject *parent)
-    : QObject(parent), file(fileName), includeSatellites(includeSatellites), asciiLite(asciiLite),
-      includeErrors(includeErrors), name(name.isEmpty() ? QStringLiteral("GNSS") : name)
+    : QObject(parent), file(fileName), device(&file), includeSatellites(includeSatellites),
+      asciiLite(asciiLite), includeErrors(includeErrors),
+      name(name.isEmpty() ? QStringLiteral("GNSS") : name)
 {
     std::memset(&node, 0, sizeof node);
     lastTime = gnss_time{};
     lastLatlong = gnss_latlong{};
     nameHtml = htmlEscaped(this->name.toUtf8());
+}
+
+KmlCreator::KmlCreator(QIODevice *device, bool includeSatellites, bool asciiLite,
+                       bool includeErrors, const QString &name, QObject *parent)
+    : KmlCreator(QString(), includeSatellites, asciiLite, includeErrors, name, parent)
+{
+    this->device = device;
 }
 
 KmlCreator::~KmlCreator()
@@ -206,8 +225,12 @@ KmlCreator::~KmlCreator()
 
 bool KmlCreator::begin()
 {
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (device == &file) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+    } else if (!device->isOpen() && !device->open(QIODevice::WriteOnly)) {
         return false;
+    }
     lastTime = gnss_time{};
     lastLatlong = gnss_latlong{};
     crossEast = crossNorth = 0;
@@ -221,7 +244,7 @@ bool KmlCreator::begin()
 
 void KmlCreator::end()
 {
-    if (!file.isOpen())
+    if (!device->isOpen())
         return;
     // The last fix of a log has no later time to close its epoch.
     writeEpoch();
@@ -230,11 +253,11 @@ void KmlCreator::end()
 
 void KmlCreator::closeDocument()
 {
-    if (!file.isOpen())
+    if (!device->isOpen())
         return;
     writeClosingLines();
     flushOut();
-    file.close();
+    device->close();
 }
 
 void KmlCreator::writeClosingLines()
@@ -253,7 +276,7 @@ void KmlCreator::flushOut()
 {
     if (out.isEmpty())
         return;
-    if (!file.isOpen() || file.write(out) != out.size())
+    if (!device->isOpen() || device->write(out) != out.size())
         failed = true;
     out.resize(0);
 }
@@ -553,8 +576,14 @@ void KmlCreator::putPoly(gnss_latlong latlong, double std_lat, double std_long,
     const double dx = lon - prev_latlong.lon, dy = lat - prev_latlong.lat;
     qDebug("dx=%f, dy=%f", dx, dy);
     const double aEast = cross_weight(std_long), aNorth = cross_weight(std_lat);
-    crossEast = aEast * crossEast - (1 - aEast) * dy;
-    crossNorth = aNorth * crossNorth + (1 - aNorth) * dx;
+    const double east = aEast * crossEast - (1 - aEast) * dy;
+    const double north = aNorth * crossNorth + (1 - aNorth) * dx;
+    // A step of no finite size (a fix at infinity, say) would leave the
+    // smoothed direction undefined for every later epoch: it is not taken in.
+    if (std::isfinite(east) && std::isfinite(north)) {
+        crossEast = east;
+        crossNorth = north;
+    }
     const double angle = std::atan2(crossNorth, crossEast);
     const int n = int(angle / 0.39269908169872414);
     qDebug("Angle = %f, N = %d", angle, n);
@@ -567,7 +596,9 @@ void KmlCreator::writeEpoch()
         return;
     if (lastLatlong.valid)
         writeLine(lastLatlong, node.latlong);
-    if (includeErrors && (node.flags & KML_NODE_STD))
+    // "nan" or "inf" in a GST field draws no ellipse: it has no size.
+    if (includeErrors && (node.flags & KML_NODE_STD) && std::isfinite(node.std_lat) &&
+        std::isfinite(node.std_long))
         putPoly(node.latlong, node.std_lat, node.std_long, lastLatlong);
     char styleId[32];
     if (caq)
@@ -665,4 +696,19 @@ void KmlCreator::onGnssStd(double dlat, double dlong, double dalt)
     node.std_long = dlong;
     node.std_alt = dalt;
     node.flags |= KML_NODE_STD;
+}
+
+void nmea_to_kml_connect(NmeaParser *p, KmlCreator *w)
+{
+    QObject::connect(p, &NmeaParser::broadcastGnssLatlong, w, &KmlCreator::onGnssLatlong);
+    QObject::connect(p, &NmeaParser::broadcastGnssTime, w, &KmlCreator::onGnssTime);
+    QObject::connect(p, &NmeaParser::broadcastGnssAltitude, w, &KmlCreator::onGnssAltitude);
+    QObject::connect(p, &NmeaParser::broadcastGnssVelocity, w, &KmlCreator::onGnssVelocity);
+    QObject::connect(p, &NmeaParser::broadcastGnssDate, w, &KmlCreator::onGnssDate);
+    QObject::connect(p, &NmeaParser::broadcastGnssHDop, w, &KmlCreator::onGnssHDOP);
+    QObject::connect(p, &NmeaParser::broadcastNumSvInUse, w, &KmlCreator::onNumSvInUse);
+    QObject::connect(p, &NmeaParser::broadcastGnssFixQuality, w, &KmlCreator::onGnssFixQuality);
+    QObject::connect(p, &NmeaParser::broadcastGnssFixMode, w, &KmlCreator::onGnssFixMode);
+    QObject::connect(p, &NmeaParser::broadcastGnssStd, w, &KmlCreator::onGnssStd);
+    QObject::connect(p, &NmeaParser::broadcastGnssSatellites, w, &KmlCreator::onGnssSatellites);
 }

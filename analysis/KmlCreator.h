@@ -63,6 +63,10 @@ class KmlCreator : public QObject
 public:
     KmlCreator(const QString &fileName, bool includeSatellites, bool asciiLite, bool includeErrors,
                const QString &name, QObject *parent = nullptr);
+    // Writes the document to device instead (a buffer, say), which must
+    // outlive the creator; begin() opens it for writing unless it is open.
+    KmlCreator(QIODevice *device, bool includeSatellites, bool asciiLite, bool includeErrors,
+               const QString &name, QObject *parent = nullptr);
     ~KmlCreator() override;
 
     // Writes the two closing lines, without the epoch still open, and closes
@@ -108,6 +112,7 @@ private:
     void flushOut();
 
     QFile file;
+    QIODevice *device; // the file, or the device given
     kml_node node;
     gnss_time lastTime;
     gnss_latlong lastLatlong;
@@ -126,5 +131,11 @@ private:
     uint32_t nodeSatellites[(GNSS_SATE_TABLE_SIZE + 31) / 32] = {};
     bool failed = false;
 };
+
+class NmeaParser;
+
+// Feeds a writer from a parser's generic GNSS signals: the eleven direct
+// connections every conversion makes.
+void nmea_to_kml_connect(NmeaParser *parser, KmlCreator *writer);
 
 #endif // KMLCREATOR_H

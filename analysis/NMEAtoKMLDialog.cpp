@@ -5,6 +5,7 @@
 #include "NmeaParser.h"
 #include "dialog_hooks.h"
 #include "nmea_reader.h"
+#include "regular_file.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -69,21 +70,6 @@ bool same_file(const QString &a, const QString &b)
 }
 
 } // namespace
-
-void nmea_to_kml_connect(NmeaParser *p, KmlCreator *w)
-{
-    QObject::connect(p, &NmeaParser::broadcastGnssLatlong, w, &KmlCreator::onGnssLatlong);
-    QObject::connect(p, &NmeaParser::broadcastGnssTime, w, &KmlCreator::onGnssTime);
-    QObject::connect(p, &NmeaParser::broadcastGnssAltitude, w, &KmlCreator::onGnssAltitude);
-    QObject::connect(p, &NmeaParser::broadcastGnssVelocity, w, &KmlCreator::onGnssVelocity);
-    QObject::connect(p, &NmeaParser::broadcastGnssDate, w, &KmlCreator::onGnssDate);
-    QObject::connect(p, &NmeaParser::broadcastGnssHDop, w, &KmlCreator::onGnssHDOP);
-    QObject::connect(p, &NmeaParser::broadcastNumSvInUse, w, &KmlCreator::onNumSvInUse);
-    QObject::connect(p, &NmeaParser::broadcastGnssFixQuality, w, &KmlCreator::onGnssFixQuality);
-    QObject::connect(p, &NmeaParser::broadcastGnssFixMode, w, &KmlCreator::onGnssFixMode);
-    QObject::connect(p, &NmeaParser::broadcastGnssStd, w, &KmlCreator::onGnssStd);
-    QObject::connect(p, &NmeaParser::broadcastGnssSatellites, w, &KmlCreator::onGnssSatellites);
-}
 
 NMEAtoKMLDialog::NMEAtoKMLDialog(QWidget *parent) : QDialog(parent), ui(new Ui::NMEAtoKMLDialog)
 {
@@ -284,7 +270,7 @@ bool NMEAtoKMLDialog::convert(QString nmea_path, QString kml_path, QString tag, 
     if (nmeaFile.isOpen())
         nmeaFile.close();
     nmeaFile.setFileName(nmea_path);
-    if (!nmeaFile.open(QIODevice::ReadOnly)) {
+    if (!open_regular_file(nmeaFile)) {
         ui->labelConsole->setText(tr("Can't open nmea:%1").arg(nmea_path));
         return false;
     }

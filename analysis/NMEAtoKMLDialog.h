@@ -7,13 +7,10 @@
 #include <QList>
 #include <QString>
 
-class KmlCreator;
+#include "KmlCreator.h"
+
 class NmeaParser;
 class QProgressBar;
-
-// Feeds a writer from a parser's generic GNSS signals: the eleven direct
-// connections every conversion makes.
-void nmea_to_kml_connect(NmeaParser *parser, KmlCreator *writer);
 
 namespace Ui {
 class NMEAtoKMLDialog;

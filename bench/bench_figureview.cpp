@@ -66,18 +66,23 @@ double seconds(const std::function<void()> &work)
     return bench::seconds_since(t0);
 }
 
-// A frame holding a day of figures, shared by the later cases.
+// A frame holding a day of figures, shared by the later cases. It goes with
+// the application: a widget destroyed after it crashes the exit.
 FigureFrame *dayFrame()
 {
-    static std::unique_ptr<FigureFrame> frame;
+    static FigureFrame *frame = nullptr;
     if (!frame) {
-        frame = std::make_unique<FigureFrame>();
+        frame = new FigureFrame;
+        qAddPostRoutine([] {
+            delete frame;
+            frame = nullptr;
+        });
         frame->resize(1200, 1000);
         frame->show();
         for (int i = 0; i < kFiguresPerDay; ++i)
             frame->showFigure(makeFigure(i));
     }
-    return frame.get();
+    return frame;
 }
 
 void BM_DayOfFigures(benchmark::State &state)

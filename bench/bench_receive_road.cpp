@@ -7,7 +7,9 @@
 // Reported: the CPU share of this process, the lag of its event loop, and
 // whether every sentence and frame arrived; once with no view open and once
 // with every view of the factory open in its sub-window, painting as it
-// would live.
+// would live; with ntrip:1 the NTRIP view also streams corrections from a
+// caster on loopback (rtklib's str2str, fed 2 kB/s of RTCM3 frames) to the
+// receiver. Each run also reports the resident memory at its end.
 //
 //   bench_receive_road [--seconds=N] [--benchmark_...]
 //
@@ -16,13 +18,17 @@
 #include "KeobinParser.h"
 #include "MainWindow.h"
 #include "NmeaParser.h"
+#include "NtripView.h"
 #include "PtyPair.h"
 #include "SimulatedReceiver.h"
+#include "Str2strCaster.h"
 #include "bench_road.h"
+#include "ntrip_view_rig.h"
 
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -100,6 +106,31 @@ public:
                 return;
             }
 
+            // A caster streaming to the NTRIP view, which passes the
+            // corrections on to the receiver.
+            Str2strCaster caster;
+            QTimer base;
+            int station = 0;
+            if (state.range(2)) {
+                auto *ntrip = win.findChild<NtripView *>();
+                if (!ntrip || !caster.start(QStringLiteral("u"), QStringLiteral("p"),
+                                            QStringLiteral("MP1"))) {
+                    state.SkipWithError("no NTRIP view or no str2str");
+                    return;
+                }
+                setServer(ntrip, QStringLiteral("127.0.0.1"), caster.port());
+                setCredentials(ntrip, QStringLiteral("u"), QStringLiteral("p"));
+                setMountPoints(ntrip, {QStringLiteral("MP1")});
+                ntrip->findChild<QPushButton *>(QStringLiteral("pushButtonGetRTCM"))->click();
+                QObject::connect(&base, &QTimer::timeout, [&] {
+                    QByteArray frames;
+                    while (frames.size() < 200)
+                        frames += Str2strCaster::rtcm1005(station++ % 4096);
+                    caster.feed(frames);
+                });
+                base.start(100);
+            }
+
             // The lag probe with the port open and nothing arriving: the
             // machine's own jitter, to read the streaming figures against.
             bench::LagProbe probe;
@@ -148,6 +179,7 @@ public:
             state.counters["bytes_missing"] = double(sent - bytes);
             state.counters["sentences_missing"] = double(report.value(1).toLongLong() - sentences);
             state.counters["frames_missing"] = double(report.value(2).toLongLong() - frames);
+            state.counters["rss_mb"] = bench::resident_megabytes();
             if (bytes != sent || sentences != report.value(1).toLongLong() ||
                 frames != report.value(2).toLongLong())
                 state.SkipWithError("the stream was not parsed whole");
@@ -157,11 +189,12 @@ public:
 
 BENCHMARK(ReceiveRoadBench::run)
     ->Name("receive_road_921600")
-    ->ArgNames({"views", "info"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"views", "info", "ntrip"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 1})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

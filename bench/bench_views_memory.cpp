@@ -7,8 +7,14 @@
 // fix scatter and in each time plot. The bench reports that budget beside the
 // growth.
 //
-//   bench_views_memory [--benchmark_min_time=...]
+// BM_ToolsWithEveryView feeds the test tools and analysis views as well:
+// a "$VQPPS" time-pulse sentence each second, a receiver figure of two plots
+// each epoch and MON-HIST and MON-SPECTRUM frames each second, through the
+// window's parsers as they arrive from a receiver.
+//
+//   bench_views_memory [--benchmark_filter=...]
 #include "FixView.h"
+#include "KeobinParser.h"
 #include "MainWindow.h"
 #include "NmeaParser.h"
 #include "NmeaStreamGenerator.h"
@@ -16,6 +22,7 @@
 #include "QCustomPlotWrapper.h"
 #include "bench_road.h"
 #include "fixpoint.h"
+#include "keobin_reader.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -41,6 +48,30 @@ std::vector<QByteArray> minuteOfEpochs(int minute)
     return epochs;
 }
 
+// What a receiver of the test tools adds to epoch e: a time pulse each
+// second, a figure each epoch, the IF frames each second.
+QByteArray toolsInput(int e)
+{
+    char body[128];
+    QByteArray out;
+    std::snprintf(body, sizeof body, "PLOTS,1,2,1,Clock bias,%d.5,%d,%d", e, e % 13, e % 7);
+    out += nmea_make_sentence(body);
+    std::snprintf(body, sizeof body, "PLOTS,1,2,2,Drift,%d.5,-%d", e, e % 11);
+    out += nmea_make_sentence(body);
+    if (e % 10 != 0)
+        return out;
+    QByteArray pps = "VQPPS," + QByteArray::number(e / 10) + ",8";
+    for (int k = 0; k < 8; ++k)
+        pps +=
+            ",1," + QByteArray::number(e / 10 + k) + "," + QByteArray::number(e % 97 - 48) + ",0";
+    out += nmea_make_sentence(pps);
+    QByteArray hist(1028, '\x01'), spectrum(524, '\x02');
+    hist[2] = spectrum[2] = 0;
+    out += keobin_make_frame(0x0A, 0x30, hist);
+    out += keobin_make_frame(0x0A, 0x31, spectrum);
+    return out;
+}
+
 // Points the time plots hold, over all plots.
 qint64 plotPoints(MainWindow &win)
 {
@@ -51,7 +82,7 @@ qint64 plotPoints(MainWindow &win)
     return points;
 }
 
-void BM_HourWithEveryView(benchmark::State &state)
+void everyViewFor(benchmark::State &state, bool tools)
 {
     const int minutes = int(state.range(0));
     for (auto _ : state) {
@@ -61,6 +92,9 @@ void BM_HourWithEveryView(benchmark::State &state)
         auto *parser = win.findChild<NmeaParser *>();
         auto reader = std::make_unique<nmea_reader>();
         nmea_reader_clear(*reader);
+        auto *keobin = win.findChild<KeobinParser *>();
+        auto frames = std::make_unique<keobin_reader>();
+        keobin_reader_clear(*frames);
         const bool fixView = win.findChild<FixView *>() != nullptr;
 
         double rssMinute = 0;
@@ -69,9 +103,14 @@ void BM_HourWithEveryView(benchmark::State &state)
         const double cpu0 = bench::cpu_seconds();
         for (int m = 0; m < minutes; ++m) {
             int e = 0;
-            for (const QByteArray &epoch : minuteOfEpochs(m)) {
-                for (const char c : epoch)
+            for (QByteArray &epoch : minuteOfEpochs(m)) {
+                if (tools)
+                    epoch += toolsInput(m * kEpochsPerMinute + e);
+                for (const char c : epoch) {
                     parser->parseByte(*reader, c);
+                    if (tools)
+                        keobin->parseByte(*frames, uint8_t(c));
+                }
                 if (++e % 10 == 0)
                     QCoreApplication::processEvents();
                 bytes += epoch.size();
@@ -99,9 +138,25 @@ void BM_HourWithEveryView(benchmark::State &state)
         state.counters["plot_points"] = double(plotPoints(win));
     }
 }
+void BM_HourWithEveryView(benchmark::State &state)
+{
+    everyViewFor(state, false);
+}
 BENCHMARK(BM_HourWithEveryView)
     ->ArgName("minutes")
     ->Arg(60)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+void BM_ToolsWithEveryView(benchmark::State &state)
+{
+    everyViewFor(state, true);
+}
+BENCHMARK(BM_ToolsWithEveryView)
+    ->ArgName("minutes")
+    ->Arg(60)
+    ->Arg(240)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

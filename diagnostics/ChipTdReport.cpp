@@ -1,5 +1,7 @@
 #include "ChipTdReport.h"
 
+#include "regular_file.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -53,13 +55,10 @@ void drawXAxis(QPainter &p, const chiptd_histogram &h)
     p.drawLine(-20, 0, plotWidth + 20, 0);
     const chiptd_ticks t = chiptd_tick_step(h.width);
     const double first = chiptd_first_tick(h.start, 5.0 * t.subdivisions * t.step);
-    int count = 0;
+    const int count = chiptd_tick_count(first, t.step, h.end);
     int decimals = 0;
-    while (count < CHIPTD_TICK_RUN_MAX && first + count * t.step < h.end + t.step) {
-        if (count % t.subdivisions == 0)
-            decimals = std::max(decimals, chiptd_label_decimals(first + count * t.step));
-        ++count;
-    }
+    for (int i = 0; i < count; i += t.subdivisions)
+        decimals = std::max(decimals, chiptd_label_decimals(first + i * t.step));
     for (int i = 0; i < count; ++i) {
         const double v = chiptd_zero_tiny(first + i * t.step);
         const int x = chiptd_to_pixels(v, h.start, h.end, plotWidth);
@@ -168,7 +167,7 @@ bool ChipTdReport::read(const QString &xlspath)
 {
     reset();
     QFile file(xlspath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!open_regular_file(file))
         return false;
     auto reader = std::make_unique<chiptd_reader>();
     chiptd_reader_init(reader.get(), m_columns);

@@ -302,6 +302,14 @@ double chiptd_first_tick(double start, double run)
     return t;
 }
 
+int chiptd_tick_count(double first, double step, double end)
+{
+    int count = 0;
+    while (count < CHIPTD_TICK_RUN_MAX && first + count * step < end + step)
+        ++count;
+    return count;
+}
+
 int chiptd_label_decimals(double v)
 {
     char buf[64];

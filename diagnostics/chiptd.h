@@ -120,6 +120,9 @@ chiptd_ticks chiptd_tick_step(double x);
 // not above start, advanced by whole runs of `run` while start lies beyond
 // the next run.
 double chiptd_first_tick(double start, double run);
+// Ticks of an axis from first in steps of step while below end + step, at
+// most CHIPTD_TICK_RUN_MAX.
+int chiptd_tick_count(double first, double step, double end);
 int chiptd_label_decimals(double v);
 double chiptd_zero_tiny(double v);
 int chiptd_to_pixels(double v, double a, double b, int length);

@@ -18,6 +18,13 @@ QString key(const char *name)
     return QLatin1String(group) + QLatin1String(name);
 }
 
+// A stored integer within the range its spin box allows: the store may have
+// been edited by hand, and the test's millisecond arithmetic assumes them.
+int32_t boundedInt(QSettings &s, const char *name, int fallback, int lo, int hi)
+{
+    return std::clamp(s.value(key(name), fallback).toInt(), lo, hi);
+}
+
 } // namespace
 
 void reboot_test_set_keywords(reboot_test_option &option, const QByteArray &keywords)
@@ -31,10 +38,10 @@ void reboot_test_load(QSettings &s, reboot_test_option &o, QByteArray &command)
 {
     o = reboot_test_option{};
     command = s.value(key("UserDefinedCommand"), QByteArray("CCSIR,3,0")).toByteArray();
-    o.TestCount = s.value(key("TestCount"), 20).toInt();
-    o.MinHolding = s.value(key("MinHolding"), 6).toInt();
-    o.MaxHolding = s.value(key("MaxHolding"), 12).toInt();
-    o.TestTimeout = s.value(key("TestTimeout"), 120).toInt();
+    o.TestCount = boundedInt(s, "TestCount", 20, 1, 99999);
+    o.MinHolding = boundedInt(s, "MinHolding", 6, 1, 99);
+    o.MaxHolding = boundedInt(s, "MaxHolding", 12, 1, 99);
+    o.TestTimeout = boundedInt(s, "TestTimeout", 120, 2, 999999);
     o.FixError = s.value(key("FixError"), 0.0).toDouble();
     o.Altitude = s.value(key("Altitude"), 0.0).toDouble();
     o.Latitude = s.value(key("Latitude"), 0.0).toDouble();
@@ -43,9 +50,10 @@ void reboot_test_load(QSettings &s, reboot_test_option &o, QByteArray &command)
     o.TypeAcc = s.value(key("TypeAcc"), 1).toInt();
     o.RebootMode = s.value(key("RebootButton"), 0).toInt();
     o.AGNSS = s.value(key("AGNSS"), false).toBool();
-    o.AutoCfg = s.value(key("AutoCfg"), 0).toInt();
+    o.AutoCfg = boundedInt(s, "AutoCfg", 0, 0, 99);
     o.TimePloy = s.value(key("TimePloy"), 0).toInt();
-    o.RebootProtectionTime = s.value(key("RebootProtectionTime"), 1.0f).toFloat();
+    const float protection = s.value(key("RebootProtectionTime"), 1.0f).toFloat();
+    o.RebootProtectionTime = std::isnan(protection) ? 1.0f : std::clamp(protection, 0.1f, 100.0f);
     reboot_test_set_keywords(o, s.value(key("Keywords"), QByteArray("Pemrix,GASGN")).toByteArray());
 }
 
@@ -73,11 +81,11 @@ void reboot_test_save(QSettings &s, const reboot_test_option &o, const QByteArra
 
 int32_t reboot_holding_ms(int32_t minHolding, int32_t maxHolding, int r)
 {
-    const int32_t lo = std::min(minHolding, maxHolding);
-    const int32_t hi = std::max(minHolding, maxHolding);
-    if (lo == hi)
-        return lo * 1000;
-    return lo * 1000 + r % ((hi - lo) * 1000);
+    // Wide arithmetic: no pair of bounds overflows or leaves an empty span.
+    const int64_t lo = std::min(minHolding, maxHolding);
+    const int64_t hi = std::max(minHolding, maxHolding);
+    const int64_t ms = lo == hi ? lo * 1000 : lo * 1000 + r % ((hi - lo) * 1000);
+    return int32_t(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
 }
 
 reboot_test_task reboot_test_make_task(const reboot_test_option &o, reboot_random &random)

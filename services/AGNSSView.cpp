@@ -3,6 +3,7 @@
 #include "agnss_lines.h"
 #include "agnss_request.h"
 #include "dialog_hooks.h"
+#include "regular_file.h"
 #include "ui_AGNSSView.h"
 
 #include <QCloseEvent>
@@ -321,7 +322,7 @@ void AGNSSView::on_pushButtonSendLTO_clicked()
     if (name.isEmpty())
         return;
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!open_regular_file(file))
         return;
     sendWrapped(file.readAll());
 }

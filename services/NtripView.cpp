@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrl>
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -577,8 +578,21 @@ void NtripView::onProfileMenuTriggered(QAction *action)
 
 void NtripView::loadSettings()
 {
-    const int count = m_settings.value(key("ProfileCount")).toInt();
-    for (int i = 0; i < count; ++i) {
+    // The stored count may be anything up to 2^31 - 1: only the entries the
+    // store holds below it are looked up, in the order of their numbers.
+    const qint64 count = m_settings.value(key("ProfileCount")).toLongLong();
+    m_settings.beginGroup(QStringLiteral("NtripView"));
+    const QStringList keys = m_settings.childKeys();
+    m_settings.endGroup();
+    QList<int> stored;
+    for (const QString &k : keys) {
+        bool number = false;
+        const int i = k.startsWith(QLatin1String("Profile")) ? k.mid(7).toInt(&number) : -1;
+        if (number && i >= 0 && i < count && profileKey(i) == group + k)
+            stored.append(i);
+    }
+    std::sort(stored.begin(), stored.end());
+    for (const int i : qAsConst(stored)) {
         ntrip_profile p;
         if (ntrip_profile_from_bytes(m_settings.value(profileKey(i)).toByteArray(), p))
             m_profiles.append(p);

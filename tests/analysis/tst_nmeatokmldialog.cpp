@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -441,6 +442,11 @@ void TestNmeaToKmlDialog::failures_data()
                                                << "Can not write KML file.";
     QTest::newRow("disk full") << "full.txt"
                                << "Can not write KML file.";
+    // Names whose reading would never end: refused as logs that do not open.
+    QTest::newRow("log is a pipe without a writer") << "fifo.txt"
+                                                    << "Can't open nmea:%1";
+    QTest::newRow("log is a device without end") << "zero.txt"
+                                                 << "Can't open nmea:%1";
 }
 
 void TestNmeaToKmlDialog::failures()
@@ -452,7 +458,11 @@ void TestNmeaToKmlDialog::failures()
     f.gsv = true;
     const QByteArray content = kml_fixture_log(f);
     const QString logPath = path(log);
-    if (log != QStringLiteral("gone.txt"))
+    if (log == QStringLiteral("fifo.txt"))
+        QCOMPARE(mkfifo(QFile::encodeName(logPath).constData(), 0600), 0);
+    else if (log == QStringLiteral("zero.txt"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), logPath));
+    else if (log != QStringLiteral("gone.txt"))
         QVERIFY(writeFile(logPath, content));
     if (log == QStringLiteral("nodir.txt")) {
         QVERIFY(QDir().mkpath(path("nodir.kml"))); // a folder in the document's place

@@ -1,10 +1,12 @@
 // Arbitrary caster replies through the NTRIP reply reader: the status line
 // held across chunks, then the RTCM3 header scan over the chunks that follow,
 // checked against a plain rescan of the whole kept buffer; also the source
-// table's mount points and the request-field check.
+// table's mount points, the request-field check and the same bytes read
+// back from the settings as a stored caster profile.
 
 #include "NtripReplyReader.h"
 #include "fuzz_chunks.h"
+#include "ntrip_profile.h"
 #include "ntrip_request.h"
 #include "rtcm3_rescan.h"
 
@@ -50,5 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &mount : ntrip_source_table_mounts(text))
         if (ntrip_request_field_ok(mount) && mount.contains(QLatin1Char(' ')))
             abort();
+
+    // The stored profile's texts need not hold their zero bytes.
+    QByteArray record = input.left(int(sizeof(ntrip_profile)));
+    record.resize(int(sizeof(ntrip_profile)), '\xFF');
+    ntrip_profile p;
+    if (!ntrip_profile_from_bytes(record, p))
+        abort();
+    if (ntrip_profile_server(p).size() > 128 || ntrip_profile_user(p).size() > 128 ||
+        ntrip_profile_password(p).size() > 128 || ntrip_profile_port(p) < 0 ||
+        ntrip_profile_port(p) > 65535 || ntrip_profile_menu_text(p).isEmpty())
+        abort();
+    if (!ntrip_profile_same(p, p) || ntrip_profile_bytes(p) != record)
+        abort();
     return 0;
 }

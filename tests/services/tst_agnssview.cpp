@@ -69,6 +69,10 @@ struct Service
 {
     QTcpServer server;
     QPointer<QTcpSocket> client;
+    // The latest client as a plain address: a socket being destroyed says
+    // it disconnected when it is no QTcpSocket any more, and reading the
+    // guarded pointer then would cast it to one.
+    const QObject *latest = nullptr;
     QByteArray request;
     int connections = 0;
     bool clientClosed = false;
@@ -79,11 +83,12 @@ struct Service
             QTcpSocket *s = server.nextPendingConnection();
             ++connections;
             client = s;
+            latest = s;
             request.clear();
             clientClosed = false;
             QObject::connect(s, &QTcpSocket::readyRead, [this, s] { request += s->readAll(); });
             QObject::connect(s, &QTcpSocket::disconnected, [this, s] {
-                if (s == client)
+                if (s == latest)
                     clientClosed = true;
             });
         });

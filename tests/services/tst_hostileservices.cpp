@@ -1,0 +1,435 @@
+// The correction and assistance services facing peers that misbehave: a
+// caster of the test's own on loopback that never ends its status line,
+// refuses and sends anyway or floods the stream with 0xD3; socat flooding
+// the RTCM pipe as provider; a data service that sends its header a byte at
+// a time or frames no receiver knows; and settings records edited by hand.
+// Every case ends within seconds, forwards exactly what it must and keeps
+// its log within the pane's bound.
+#include "AGNSSView.h"
+#include "MainWindow.h"
+#include "NtripView.h"
+#include "SimulatedReceiver.h"
+#include "agnss_fixtures.h"
+#include "dialog_hooks.h"
+#include "keobin_reader.h"
+#include "ntrip_profile.h"
+#include "ntrip_view_rig.h"
+#include "window_test_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryFile>
+#include <QtTest>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+// A peer on loopback that writes its script to every client, in pieces of
+// at most `piece` bytes with `gapMs` between them, and notes the client's
+// close.
+struct HostilePeer
+{
+    QTcpServer server;
+    QByteArray script;
+    int piece = 1 << 20;
+    int gapMs = 0;
+    bool clientClosed = false;
+    QByteArray request;
+    QPointer<QTcpSocket> client;
+    QTimer pacer;
+    qsizetype written = 0;
+    bool closeAtEnd = false;
+
+    bool listen()
+    {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            client = server.nextPendingConnection();
+            QTcpSocket *s = client;
+            QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
+                request += s->readAll();
+                if (!pacer.isActive() && written == 0)
+                    pacer.start(gapMs);
+            });
+            QObject::connect(s, &QTcpSocket::disconnected, [this] { clientClosed = true; });
+        });
+        QObject::connect(&pacer, &QTimer::timeout, [this] {
+            if (!client || written >= script.size()) {
+                pacer.stop();
+                if (client && closeAtEnd)
+                    client->disconnectFromHost();
+                return;
+            }
+            const QByteArray next = script.mid(written, piece);
+            written += next.size();
+            client->write(next);
+        });
+        return server.listen(QHostAddress::LocalHost);
+    }
+};
+
+QByteArray repeated(const QByteArray &unit, int size)
+{
+    return unit.repeated(size / unit.size() + 1).left(size);
+}
+
+QPlainTextEdit *pane(QWidget *view)
+{
+    return child<QPlainTextEdit>(view, "plainTextEdit");
+}
+
+// The longest the event loop stayed away while pred was awaited.
+template <class Pred> qint64 longestGapUntil(Pred pred, int timeoutMs)
+{
+    QElapsedTimer total, gap;
+    total.start();
+    gap.start();
+    qint64 longest = 0;
+    while (!pred() && total.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        longest = std::max(longest, gap.restart());
+    }
+    return pred() ? longest : -1;
+}
+
+} // namespace
+
+class TestHostileServices : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void hostileCaster_data();
+    void hostileCaster();
+    void providerFlood();
+    void dataServiceDribble();
+    void dataServiceFramesNoReceiverKnows();
+    void hostileAnswersDuringInjection();
+    void longTermFilesThatNeverEnd_data();
+    void longTermFilesThatNeverEnd();
+    void hostileProfileRecords();
+};
+
+void TestHostileServices::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+}
+
+void TestHostileServices::init()
+{
+    QSettings().clear();
+    QSettings().setValue(QStringLiteral("Language"), QStringLiteral("en"));
+}
+
+void TestHostileServices::hostileCaster_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QByteArray>("forwarded");
+    QTest::addColumn<QString>("logged"); // a line the log must end with or hold
+
+    const QByteArray endless(2 * 1024 * 1024, 'A');
+    QTest::newRow("endless status line")
+        << endless << QByteArray() << QStringLiteral("Caster refused: ") + QString(4096, 'A');
+    QByteArray frames;
+    for (int i = 0; frames.size() < 64 * 1024; ++i)
+        frames += QByteArray("\xD3\x00\x13", 3) + QByteArray(19, char(i)) + QByteArray(3, '\0');
+    QTest::newRow("401 followed by data")
+        << QByteArray("HTTP/1.0 401 Unauthorized\r\n\r\n") + frames << QByteArray()
+        << QStringLiteral("Caster refused: HTTP/1.0 401 Unauthorized");
+    QTest::newRow("never-ending source table instead")
+        << QByteArray("SOURCETABLE 200 OK\r\n") +
+               repeated("STR;MP;;RTCM 3;;;;;;0;0;;;;;;;\r\n", 2 * 1024 * 1024)
+        << QByteArray() << QStringLiteral("Caster refused: SOURCETABLE 200 OK");
+    const QByteArray icy("ICY 200 OK\r\n");
+    const QByteArray d3 = icy + QByteArray(2 * 1024 * 1024, '\xD3');
+    QTest::newRow("flood of 0xD3") << d3 << d3 << QString();
+    // Every third byte begins a header: more lines than the pane holds.
+    const QByteArray headers = icy + repeated(QByteArray("\xD3\x00\x13", 3), 2 * 1024 * 1024);
+    QTest::newRow("flood of headers")
+        << headers << headers << QStringLiteral("Receive RTCM: Length( 19)");
+}
+
+void TestHostileServices::hostileCaster()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, forwarded);
+    QFETCH(QString, logged);
+
+    NtripRig rig;
+    QVERIFY(rig.start());
+    HostilePeer caster;
+    caster.script = script;
+    caster.piece = 64 * 1024;
+    QVERIFY(caster.listen());
+    setServer(rig.view, QStringLiteral("127.0.0.1"), caster.server.serverPort());
+    setMountPoints(rig.view, {QStringLiteral("MP1")});
+    QPushButton *get = child<QPushButton>(rig.view, "pushButtonGetRTCM");
+
+    QElapsedTimer clock;
+    clock.start();
+    get->click();
+    if (forwarded.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(logged), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(caster.clientClosed, 5000);
+        QTRY_VERIFY(!get->isChecked());
+        // The refused status line shows cut at its bound.
+        QVERIFY(logText(rig.view).size() < 8192);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), forwarded.size(), 20000);
+        QCOMPARE(rig.received, forwarded);
+        if (!logged.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(logged), 5000);
+        get->click();
+    }
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(pane(rig.view)->document()->blockCount() <= NtripView::LogLines);
+}
+
+void TestHostileServices::providerFlood()
+{
+    NtripRig rig;
+    QVERIFY(rig.start());
+    const QString socket = QDir::tempPath() + QLatin1Char('/') + NtripView::PipeName;
+    QFile::remove(socket);
+    QTemporaryFile flood;
+    QVERIFY(flood.open());
+    const QByteArray bytes = repeated(QByteArray("\xD3\x00\x13\xD3", 4), 4 * 1024 * 1024);
+    QCOMPARE(flood.write(bytes), bytes.size());
+    flood.close();
+
+    QProcess provider;
+    provider.start(QStringLiteral("socat"),
+                   {QStringLiteral("-u"), QStringLiteral("OPEN:") + flood.fileName(),
+                    QStringLiteral("UNIX-LISTEN:") + socket});
+    QVERIFY(provider.waitForStarted(5000));
+    QTRY_VERIFY(QFileInfo::exists(socket));
+    QElapsedTimer clock;
+    clock.start();
+    child<QPushButton>(rig.view, "pushButtonConsumer")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), bytes.size(), 20000);
+    QCOMPARE(rig.received, bytes);
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(pane(rig.view)->document()->blockCount() <= NtripView::LogLines);
+    provider.kill();
+    provider.waitForFinished(3000);
+}
+
+namespace {
+
+// The main window with the AGNSS view open and a simulated receiver on the
+// far end of its serial port that acknowledges every frame it gets.
+struct AgnssRig
+{
+    PtyPair pty;
+    std::unique_ptr<MainWindow> main;
+    SimulatedReceiver receiver;
+    keobin_reader reader;
+    int frames = 0;
+    // Answers each frame with malformed, foreign and repeated answers around
+    // the right one.
+    bool hostileAnswers = false;
+    AGNSSView *view = nullptr;
+
+    bool start()
+    {
+        keobin_reader_clear(reader);
+        if (!pty.start() || !window_on_serial_port(main, pty.appEnd()) ||
+            !receiver.attachPty(pty.peerEnd()))
+            return false;
+        receiver.setResponder([this](SimulatedReceiver &r, const QByteArray &block) {
+            for (const char c : block) {
+                if (!keobin_reader_push(reader, uint8_t(c)))
+                    continue;
+                ++frames;
+                const char ids[4] = {char(reader.buf[4]), char(reader.buf[5]), 0, 0};
+                const QByteArray right = keobin_make_frame(0x05, 0x01, QByteArray(ids, 4));
+                if (hostileAnswers) {
+                    const char other[4] = {char(reader.buf[4] ^ 0x40), char(reader.buf[5]), 0, 0};
+                    r.send(keobin_make_frame(0x05, 0x01, QByteArray()) +
+                           keobin_make_frame(0x05, 0x01, QByteArray(ids, 2)) +
+                           keobin_make_frame(0x05, 0x00, QByteArray(64, '\xFF')) +
+                           keobin_make_frame(0x05, 0x00, QByteArray(other, 4)) +
+                           QByteArray("\xBA\xCE\x04\x00\x05\x01", 6) + right.left(7));
+                    r.send(right + right);
+                    continue;
+                }
+                r.send(right);
+            }
+        });
+        QMetaObject::invokeMethod(main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 9));
+        view = main->findChild<AGNSSView *>();
+        return view != nullptr;
+    }
+    void download(quint16 port)
+    {
+        child<QLineEdit>(view, "lineEditServer")->setText(QStringLiteral("127.0.0.1"));
+        child<QSpinBox>(view, "spinBoxPort")->setValue(port);
+        child<QPushButton>(view, "pushButtonAGNSS")->click();
+    }
+};
+
+} // namespace
+
+void TestHostileServices::dataServiceDribble()
+{
+    // The header one byte at a time: the view waits, as it has no time-out
+    // of its own, but the window stays responsive and the close ends it.
+    AgnssRig rig;
+    QVERIFY(rig.start());
+    HostilePeer service;
+    service.script = agnss_reply_header(1000).left(40);
+    service.piece = 1;
+    service.gapMs = 50;
+    service.closeAtEnd = true;
+    QVERIFY(service.listen());
+    rig.download(service.server.serverPort());
+    const qint64 gap = longestGapUntil(
+        [&] { return logText(rig.view).contains(QStringLiteral("Socket error: ")); }, 10000);
+    QVERIFY2(gap >= 0 && gap < 500, qPrintable(QString::number(gap)));
+    QCOMPARE(rig.frames, 0);
+}
+
+void TestHostileServices::dataServiceFramesNoReceiverKnows()
+{
+    // A data part of bytes that look like frame starts with lengths beyond
+    // any frame, then real frames: the injection passes over the first and
+    // steps through the second on the receiver's answers.
+    AgnssRig rig;
+    QVERIFY(rig.start());
+    QByteArray data = repeated(QByteArray("\xBA\xCE\xFF\xFF", 4), 256 * 1024);
+    data += agnss_data_part(3);
+    HostilePeer service;
+    service.script = agnss_reply_header(data.size()) + data;
+    QVERIFY(service.listen());
+    QElapsedTimer clock;
+    clock.start();
+    rig.download(service.server.serverPort());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).contains(QStringLiteral("Send aid data to receiver.")), 10000);
+    // Every real frame reaches the receiver, in order.
+    QByteArray expected;
+    keobin_reader frames;
+    keobin_reader_clear(frames);
+    for (const char c : agnss_data_part(3))
+        if (keobin_reader_push(frames, uint8_t(c)))
+            expected += QByteArray(reinterpret_cast<const char *>(frames.buf), frames.count);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.receiver.received().contains(expected), 10000);
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestHostileServices::hostileAnswersDuringInjection()
+{
+    // Each frame answered by empty, short, long and foreign ACK frames, a
+    // frame cut short, then the right answer twice: every frame still
+    // reaches the receiver once, in order, within seconds.
+    AgnssRig rig;
+    QVERIFY(rig.start());
+    rig.hostileAnswers = true;
+    const QByteArray data = agnss_data_part(20);
+    HostilePeer service;
+    service.script = agnss_reply_header(data.size()) + data;
+    QVERIFY(service.listen());
+    QElapsedTimer clock;
+    clock.start();
+    rig.download(service.server.serverPort());
+    QByteArray expected;
+    int count = 0;
+    keobin_reader frames;
+    keobin_reader_clear(frames);
+    for (const char c : data) {
+        if (keobin_reader_push(frames, uint8_t(c))) {
+            expected += QByteArray(reinterpret_cast<const char *>(frames.buf), frames.count);
+            ++count;
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(rig.receiver.received().contains(expected), 15000);
+    QTest::qWait(200);
+    QCOMPARE(rig.receiver.received().count(expected), 1);
+    QVERIFY(rig.frames >= count);
+    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestHostileServices::longTermFilesThatNeverEnd_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("a device without end") << QStringLiteral("/dev/zero");
+    QTest::newRow("a pipe without a writer") << QStringLiteral("fifo");
+    QTest::newRow("a folder") << QStringLiteral(".");
+}
+
+void TestHostileServices::longTermFilesThatNeverEnd()
+{
+    // "SendLTO" given a path that is no file returns at once and sends
+    // nothing, as for a file that does not open.
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (path == QLatin1String("fifo")) {
+        path = dir.filePath(path);
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (path == QLatin1String(".")) {
+        path = dir.path();
+    }
+    AgnssRig rig;
+    QVERIFY(rig.start());
+    dialog_hooks::setOpenFileHook(
+        [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    QElapsedTimer clock;
+    clock.start();
+    child<QPushButton>(rig.view, "pushButtonSendLTO")->click();
+    dialog_hooks::setOpenFileHook(nullptr);
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QTest::qWait(200);
+    QCOMPARE(rig.frames, 0);
+    QVERIFY(!logText(rig.view).contains(QStringLiteral("Send AGNSS data")));
+}
+
+void TestHostileServices::hostileProfileRecords()
+{
+    // A count near the largest integer, records with no zero byte, of the
+    // wrong type or too short, and a good one far up the numbers.
+    QSettings settings;
+    settings.setValue(QStringLiteral("NtripView/ProfileCount"), 2147483647);
+    settings.setValue(QStringLiteral("NtripView/Profile0"), QByteArray(386, '\xFF'));
+    settings.setValue(QStringLiteral("NtripView/Profile1"), QStringLiteral("text"));
+    settings.setValue(QStringLiteral("NtripView/Profile2"), QByteArray(385, 'x'));
+    settings.setValue(QStringLiteral("NtripView/Profile02"),
+                      ntrip_profile_bytes(ntrip_profile_make("not.read", 1, "u", "p")));
+    settings.setValue(QStringLiteral("NtripView/Profile900000"),
+                      ntrip_profile_bytes(ntrip_profile_make("far.example", 2101, "u", "p")));
+    settings.setValue(QStringLiteral("NtripView/Port"), QStringLiteral("huge"));
+    settings.setValue(QStringLiteral("NtripView/LocationPloy"), 99);
+    settings.setValue(QStringLiteral("NtripView/MountPointIndex"), -5);
+    settings.sync();
+
+    QElapsedTimer clock;
+    clock.start();
+    NtripView view;
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QMenu *menu = child<QPushButton>(&view, "pushButtonProfiles")->menu();
+    Q_EMIT menu->aboutToShow();
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        texts << a->text();
+    QCOMPARE(texts.size(), 4);
+    // The texts without their zero bytes end at the record's fields.
+    QVERIFY(texts.at(0).endsWith(QStringLiteral(":65535")));
+    QVERIFY(texts.at(0).size() <= 2 * 128 + 7);
+    QCOMPARE(texts.at(1), QStringLiteral("u@far.example:2101"));
+}
+
+QTEST_MAIN(TestHostileServices)
+#include "tst_hostileservices.moc"
