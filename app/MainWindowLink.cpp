@@ -24,6 +24,11 @@
 #include <QTimerEvent>
 #include <QToolButton>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const int portActionCount = 100;
@@ -300,6 +305,31 @@ void MainWindow::updateNetworkReadLimit()
 // ---------------------------------------------------------------------------
 // Send road
 
+namespace {
+
+// Writes straight to the line what it takes without waiting, only while the
+// port's own buffer is empty so the order of bytes holds. QSerialPort::flush()
+// is no substitute: it writes without asking whether the line has room, and a
+// full line's EAGAIN comes back as a resource error that closes the port.
+qint64 writeWhatTheLineTakes(qintptr handle, const QByteArray &data)
+{
+#ifdef Q_OS_UNIX
+    for (;;) {
+        const ssize_t n = ::write(int(handle), data.constData(), size_t(data.size()));
+        if (n >= 0)
+            return n;
+        if (errno != EINTR)
+            return 0; // full or failing: the port's own write reports it
+    }
+#else
+    Q_UNUSED(handle);
+    Q_UNUSED(data);
+    return 0;
+#endif
+}
+
+} // namespace
+
 void MainWindow::onSendSerialData(QByteArray data)
 {
     QIODevice *link = nullptr;
@@ -309,17 +339,27 @@ void MainWindow::onSendSerialData(QByteArray data)
         link = networkSocket;
     if (!link)
         return;
-    // Only what the link took is shown as sent.
-    const qint64 written = link->write(data);
+    // Only what the link took is shown as sent. What the line takes at once
+    // goes out now, not at the event loop's next turn: a poll would
+    // otherwise wait behind the repaint of the page that sent it, and the
+    // answer behind that.
+    qint64 written = 0;
+    if (link == serialPort) {
+        if (serialPort->bytesToWrite() == 0)
+            written = writeWhatTheLineTakes(serialPort->handle(), data);
+        if (written < data.size()) {
+            const qint64 queued =
+                serialPort->write(data.constData() + written, data.size() - written);
+            if (queued > 0)
+                written += queued;
+        }
+    } else {
+        written = networkSocket->write(data);
+        if (written > 0)
+            networkSocket->flush();
+    }
     if (written <= 0)
         return;
-    // Handed to the line now, not at the event loop's next turn: a poll
-    // would otherwise wait behind the repaint of the page that sent it, and
-    // the answer behind that.
-    if (link == serialPort)
-        serialPort->flush();
-    else
-        networkSocket->flush();
     Q_EMIT broadcastSendToReceiver(written == data.size() ? data : data.left(written));
 }
 
