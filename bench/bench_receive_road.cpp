@@ -7,12 +7,17 @@
 // Reported: the CPU share of this process, the lag of its event loop, and
 // whether every sentence and frame arrived; once with no view open and once
 // with every view of the factory open in its sub-window, painting as it
-// would live.
+// would live. The `stream:2` sets stream the generated inspection recording
+// instead (every message of the message view's tree, 10 epochs a second,
+// paced by the byte rate) with no view, the five inspection views (the
+// message view on its NAV2-SAT page, the consoles following the end) and
+// every view.
 //
 //   bench_receive_road [--seconds=N] [--benchmark_...]
 //
 // N is how long the receiver streams (5 s unless given; 60 for the figure of
 // a minute).
+#include "InspectionRecording.h"
 #include "KeobinParser.h"
 #include "MainWindow.h"
 #include "NmeaParser.h"
@@ -21,12 +26,14 @@
 #include "bench_road.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMdiArea>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -35,12 +42,22 @@ namespace {
 const int bytesPerSecond = 92160; // 921600 baud, ten bits a byte
 int seconds = 5;
 
+enum stream_kind
+{
+    PlainStream = 0,
+    SatelliteInfoStream = 1, // with the three satellite-information frames
+    InspectionStream = 2
+};
+
 // The child: stream for the given time at the given rate, end on a whole
 // epoch, report what was sent.
-int feed(const QString &pty, int rate, int duration, bool satelliteInfo)
+int feed(const QString &pty, int rate, int duration, int kind)
 {
     SimulatedReceiver receiver(10);
-    receiver.stream().setSatelliteInfo(satelliteInfo);
+    receiver.stream().setSatelliteInfo(kind == SatelliteInfoStream);
+    InspectionRecording inspection(10);
+    if (kind == InspectionStream)
+        receiver.setEpochSource([&inspection] { return inspection.nextEpoch(); });
     if (!receiver.attachPty(pty))
         return 2;
     receiver.setByteRate(rate);
@@ -49,9 +66,16 @@ int feed(const QString &pty, int rate, int duration, bool satelliteInfo)
         receiver.stop();
         receiver.finishEpoch();
         QTimer::singleShot(500, [&] {
-            printf("%lld %lld %lld\n", static_cast<long long>(receiver.sent().size()),
-                   static_cast<long long>(receiver.stream().sentences().size()),
-                   static_cast<long long>(receiver.stream().frames().size()));
+            long long sentences = receiver.stream().sentences().size();
+            long long frames = receiver.stream().frames().size();
+            if (kind == InspectionStream) {
+                sentences = 0;
+                for (const InspectionRecording::Message &m : inspection.messages())
+                    sentences += m.cls == 0x4E;
+                frames = inspection.messages().size() - sentences;
+            }
+            printf("%lld %lld %lld\n", static_cast<long long>(receiver.sent().size()), sentences,
+                   frames);
             fflush(stdout);
             QCoreApplication::quit();
         });
@@ -75,12 +99,7 @@ public:
             QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
             QSettings().setValue(QStringLiteral("SerialPortBaudrate"), 921600);
             MainWindow win;
-            if (state.range(0)) {
-                bench::open_every_view(win);
-            } else {
-                win.resize(1500, 950);
-                win.show();
-            }
+            bench::open_views(win, int(state.range(0)));
             state.counters["views"] = double(win.mdiArea->subWindowList().size());
             qint64 sentences = 0;
             qint64 frames = 0;
@@ -157,11 +176,14 @@ public:
 
 BENCHMARK(ReceiveRoadBench::run)
     ->Name("receive_road_921600")
-    ->ArgNames({"views", "info"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"views", "stream"})
+    ->Args({bench::NoView, PlainStream})
+    ->Args({bench::EveryView, PlainStream})
+    ->Args({bench::NoView, SatelliteInfoStream})
+    ->Args({bench::EveryView, SatelliteInfoStream})
+    ->Args({bench::NoView, InspectionStream})
+    ->Args({bench::InspectionViews, InspectionStream})
+    ->Args({bench::EveryView, InspectionStream})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
@@ -170,8 +192,7 @@ int main(int argc, char **argv)
 {
     if (argc == 6 && qstrcmp(argv[1], "--feed") == 0) {
         QCoreApplication app(argc, argv);
-        return feed(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]),
-                    atoi(argv[5]) != 0);
+        return feed(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
     }
     // Our own option, taken out before the benchmark library reads the rest.
     for (int i = 1; i < argc; ++i) {
@@ -182,5 +203,8 @@ int main(int argc, char **argv)
             break;
         }
     }
+    // The debug view's line per received block (and the parsers' debug
+    // lines) would fill the terminal; the views' work is measured, not it.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     return bench::run_gui_benchmarks(argc, argv);
 }
