@@ -1,4 +1,5 @@
 #include "FigureView.h"
+#include "GNAView.h"
 #include "IFChartView.h"
 #include "KeobinParser.h"
 #include "NmeaParser.h"
@@ -27,6 +28,8 @@ const view_row rows[] = {
                           &FigureView::onFigure);
      },
      nullptr},
+    // The analysis runner neither hears the receiver nor sends to it.
+    {21, "GNAView", make_view<GNAView>, [](const view_wiring &, QWidget *) {}, nullptr},
 };
 
 } // namespace

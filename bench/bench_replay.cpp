@@ -2,9 +2,9 @@
 // mixed NMEA and KEOBIN stream) with no view open, against the parsers alone
 // fed the same bytes in memory in the same run: what the loop adds for
 // reading the file, cutting and publishing chunks and moving the progress
-// slider. Then the same replay with every view of the factory open, against
-// the replay with no view open. Each is repeated (interleaved); the table at
-// the end divides medians.
+// slider. Then the same replay with every position view open (the seven of
+// views/, tiled), against the replay with no view open. Each is repeated
+// (interleaved); the table at the end divides medians.
 //
 // The inspection sets replay a 100 MB generated inspection recording (every
 // message of the message view's tree at 10 epochs a second) with no view,
@@ -70,7 +70,7 @@ void BM_ReplayMaximum(benchmark::State &state)
     QTemporaryDir dir;
     MainWindow w;
     if (state.range(0))
-        state.counters["views"] = bench::open_every_view(w);
+        state.counters["views"] = bench::open_position_views(w);
     QToolButton *play = bench::replay_at_maximum(w, dir, recording());
     if (!play) {
         state.SkipWithError("cannot write the recording");
@@ -80,7 +80,7 @@ void BM_ReplayMaximum(benchmark::State &state)
     // Each click returns when the whole file has been replayed.
     bench::run_stream(state, streamName, recording(), [play] { play->click(); });
 }
-// With no view open, then with every view of the factory open and tiled.
+// With no view open, then with every position view open and tiled.
 BENCHMARK(BM_ReplayMaximum)
     ->ArgName("views")
     ->Arg(0)

@@ -32,6 +32,11 @@
 #include <ctime>
 #include <vector>
 
+// The position views' and the inspection views' parts of the factory
+// (views/view_rows.cpp, inspect/view_rows.cpp).
+view_rows views_view_rows();
+view_rows inspect_view_rows();
+
 namespace bench {
 
 inline double seconds_since(std::chrono::steady_clock::time_point t0)
@@ -141,11 +146,19 @@ inline int open_every_view(MainWindow &win)
     return int(area->subWindowList().size());
 }
 
-} // namespace bench
-
-view_rows inspect_view_rows();
-
-namespace bench {
+// Opens only the position and satellite views (those of views/), tiled, as
+// open_every_view does; returns how many sub-windows are open.
+inline int open_position_views(MainWindow &win)
+{
+    win.resize(1500, 950);
+    win.show();
+    const view_rows position = views_view_rows();
+    for (int i = 0; i < position.count; ++i)
+        QMetaObject::invokeMethod(&win, "onSubwndToolbtnClicked", Q_ARG(int, position.rows[i].id));
+    auto *area = win.findChild<QMdiArea *>();
+    area->tileSubWindows();
+    return int(area->subWindowList().size());
+}
 
 // Which views a set of the main-road benchmarks opens.
 enum view_set

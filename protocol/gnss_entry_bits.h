@@ -44,14 +44,22 @@ template <typename F> void gnss_for_each_entry_bit(const uint32_t *words, F f)
 template <typename Take>
 void gnss_sate_table_walk(uint32_t *copyValid, const gnss_sate_table *src, Take take)
 {
-    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
-        if (src->sates[i].valid) {
-            gnss_entry_bit_set(copyValid, i);
-            take(i);
-        } else if (copyValid[i / 32] & (1u << (i % 32))) {
-            gnss_entry_bit_clear(copyValid, i);
-            take(i);
+    // A word's bits are gathered in a register and stored once: a store per
+    // valid entry would chain every entry of the word through memory.
+    for (int w = 0; w < GNSS_ENTRY_BIT_WORDS; ++w) {
+        const uint32_t had = copyValid[w];
+        uint32_t now = 0;
+        const int end = qMin(int(GNSS_SATE_TABLE_SIZE), (w + 1) * 32);
+        for (int i = w * 32; i < end; ++i) {
+            const uint32_t bit = 1u << (i % 32);
+            if (src->sates[i].valid) {
+                now |= bit;
+                take(i);
+            } else if (had & bit) {
+                take(i);
+            }
         }
+        copyValid[w] = now;
     }
 }
 

@@ -209,26 +209,36 @@ const char *gnss_signal_name(int constellation, int id)
     }
 }
 
-int gnss_signal_frequency_mhz(int constellation, int id)
+namespace {
+
+// The sixteen frequencies of a constellation's signal ids; null when it has
+// none.
+const int *frequencies_of(int constellation)
 {
-    if (id < 0 || id > 15)
-        return 0;
     switch (constellation) {
     case GNSS_GPS:
     case GNSS_QZSS:
     case GNSS_SBAS:
-        return gps_freqs[id];
+        return gps_freqs;
     case GNSS_BDS:
-        return bds_freqs[id];
+        return bds_freqs;
     case GNSS_GLN:
-        return gln_freqs[id];
+        return gln_freqs;
     case GNSS_GAL:
-        return gal_freqs[id];
+        return gal_freqs;
     case GNSS_IRNSS:
-        return navic_freqs[id];
+        return navic_freqs;
     default:
-        return 0;
+        return nullptr;
     }
+}
+
+} // namespace
+
+int gnss_signal_frequency_mhz(int constellation, int id)
+{
+    const int *freqs = frequencies_of(constellation);
+    return freqs && id >= 0 && id <= 15 ? freqs[id] : 0;
 }
 
 int gnss_signal_band_index(int constellation, int id)
@@ -271,10 +281,11 @@ int gnss_sorted_signals(int constellation, const gnss_sate *sate, gnss_sate_sign
     // The frequency of each placed signal, looked up once: the views sort
     // every entry of several tables an epoch.
     int placed[16];
+    const int *freqs = frequencies_of(constellation);
     for (const gnss_sate_signal &slot : sate->signals) {
         if (!slot.valid)
             continue;
-        const int freq = gnss_signal_frequency_mhz(constellation, slot.id);
+        const int freq = freqs && slot.id <= 15 ? freqs[slot.id] : 0;
         int pos = count++;
         while (pos > 0 && placed[pos - 1] < freq) {
             out[pos] = out[pos - 1];

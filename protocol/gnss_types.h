@@ -6,7 +6,9 @@
 // empty one, and signals carry them by value (large ones by const reference).
 
 #include <QMetaType>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 struct gnss_time
@@ -84,6 +86,18 @@ struct gnss_sate_table
     gnss_sate sates[GNSS_SATE_TABLE_SIZE];
 };
 
+// Copies one entry. A plain assignment of the 272 bytes compiles to a string
+// move whose start-up costs several times the copy itself; two copies of at
+// most 256 bytes each become straight vector moves. The views copy the valid
+// entries of several tables an epoch.
+inline void gnss_sate_copy(gnss_sate *dst, const gnss_sate *src)
+{
+    static_assert(offsetof(gnss_sate, signals) + sizeof src->signals == sizeof(gnss_sate),
+                  "the two pieces cover the entry");
+    std::memcpy(static_cast<void *>(dst), src, offsetof(gnss_sate, signals));
+    std::memcpy(static_cast<void *>(dst->signals), src->signals, sizeof src->signals);
+}
+
 // Brings dst up to date with src, entry by entry, touching only entries that
 // are valid in either: an entry invalid in both is absent either way. A view
 // that keeps the latest table gets it for a fraction of the 81.6 KB copy, and
@@ -92,7 +106,7 @@ inline void gnss_sate_table_update(gnss_sate_table *dst, const gnss_sate_table *
 {
     for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
         if (src->sates[i].valid || dst->sates[i].valid)
-            dst->sates[i] = src->sates[i];
+            gnss_sate_copy(&dst->sates[i], &src->sates[i]);
     }
 }
 

@@ -2043,6 +2043,96 @@
     </message>
   </context>
   <context>
+    <name>GNAFigure</name>
+    <message>
+      <source>Frame</source>
+      <translation>框架</translation>
+    </message>
+  </context>
+  <context>
+    <name>GNAView</name>
+    <message>
+      <source>GNA View</source>
+      <translation>GNA 视图</translation>
+    </message>
+    <message>
+      <source>Step1 - Analyze</source>
+      <translation>步骤1 - 分析</translation>
+    </message>
+    <message>
+      <source>Ext Program:</source>
+      <translation>外部程序:</translation>
+    </message>
+    <message>
+      <source>Output Dir:</source>
+      <translation>输出目录:</translation>
+    </message>
+    <message>
+      <source>Ref Point(LLA):</source>
+      <translation>参考点(经纬高):</translation>
+    </message>
+    <message>
+      <source>Input Files:</source>
+      <translation>输入文件:</translation>
+    </message>
+    <message>
+      <source>Add</source>
+      <translation>添加</translation>
+    </message>
+    <message>
+      <source>Remove</source>
+      <translation>移除</translation>
+    </message>
+    <message>
+      <source>Stdout:</source>
+      <translation>标准输出:</translation>
+    </message>
+    <message>
+      <source>Debug</source>
+      <translation>调试</translation>
+    </message>
+    <message>
+      <source>Execute</source>
+      <translation>执行</translation>
+    </message>
+    <message>
+      <source>Step2 - Plot</source>
+      <translation>步骤2 - 绘图</translation>
+    </message>
+    <message>
+      <source>Plot Dir:</source>
+      <translation>绘图目录:</translation>
+    </message>
+    <message>
+      <source>Plot</source>
+      <translation>绘图</translation>
+    </message>
+    <message>
+      <source>Expand/Collapse architecture.</source>
+      <translation>展开/折叠结构。</translation>
+    </message>
+    <message>
+      <source>Show/Hide statistics panel</source>
+      <translation>显示/隐藏统计面板</translation>
+    </message>
+    <message>
+      <source>Select Analyze Execution</source>
+      <translation>选择分析程序</translation>
+    </message>
+    <message>
+      <source>Add Input Files</source>
+      <translation>添加输入文件</translation>
+    </message>
+    <message>
+      <source>Select Output Dir</source>
+      <translation>选择输出目录</translation>
+    </message>
+    <message>
+      <source>Select Plot Dir</source>
+      <translation>选择绘图目录</translation>
+    </message>
+  </context>
+  <context>
     <name>GnssUpdateDialog</name>
     <message>
       <source>Abort</source>
@@ -2200,6 +2290,57 @@
     <message>
       <source>IF Chart View</source>
       <translation>中频图视图</translation>
+    </message>
+  </context>
+  <context>
+    <name>K2RnxDlg</name>
+    <message>
+      <source>Program:</source>
+      <translation>程序:</translation>
+    </message>
+    <message>
+      <source>Input:</source>
+      <translation>输入:</translation>
+    </message>
+    <message>
+      <source>Output:</source>
+      <translation>输出:</translation>
+    </message>
+    <message>
+      <source>Runby:</source>
+      <translation>运行者:</translation>
+    </message>
+    <message>
+      <source>Agency:</source>
+      <translation>机构:</translation>
+    </message>
+    <message>
+      <source>Observer:</source>
+      <translation>观测者:</translation>
+    </message>
+    <message>
+      <source>Interval:</source>
+      <translation>间隔:</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>关闭</translation>
+    </message>
+    <message>
+      <source>Create</source>
+      <translation>创建</translation>
+    </message>
+    <message>
+      <source>Create RINEX</source>
+      <translation>创建 RINEX</translation>
+    </message>
+    <message>
+      <source>Select Program</source>
+      <translation>选择程序</translation>
+    </message>
+    <message>
+      <source>Restore Default</source>
+      <translation>恢复默认</translation>
     </message>
   </context>
   <context>
@@ -2768,6 +2909,25 @@
     <message>
       <source>WN Roll Over Test</source>
       <translation>周数翻转测试</translation>
+    </message>
+  </context>
+  <context>
+    <name>MakeUBFDlg</name>
+    <message>
+      <source>Make UBF</source>
+      <translation>制作 UBF</translation>
+    </message>
+    <message>
+      <source>Select Files</source>
+      <translation>选择文件</translation>
+    </message>
+    <message>
+      <source>Overwrite Warning</source>
+      <translation>覆盖警告</translation>
+    </message>
+    <message>
+      <source>Overwrite %1?</source>
+      <translation>覆盖 %1？</translation>
     </message>
   </context>
   <context>

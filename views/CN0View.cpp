@@ -122,7 +122,7 @@ void CN0View::onGnssSatesInfo(const gnss_sate_table &st)
     // Only valid entries are drawn: one that turns invalid is only marked so.
     gnss_sate_table_walk(m_validEntries, &st, [&](int i) {
         if (st.sates[i].valid)
-            m_table.sates[i] = st.sates[i];
+            gnss_sate_copy(&m_table.sates[i], &st.sates[i]);
         else
             m_table.sates[i].valid = 0;
     });

@@ -108,20 +108,24 @@ void ConstellationView::onGnssSatesInfo(const gnss_sate_table &st)
         // as one of 360 or more.
         const int sector = e.azimuth / 15;
         if (e.elevation > 89 || e.azimuth < 0 || sector > 23) {
-            if (m_reportedElevation[i] != e.elevation) {
-                m_reportedElevation[i] = e.elevation;
-                Q_EMIT showStatusMessage(
-                    QString::asprintf(
-                        "Invalid azim and elev in constell view, prn=%d azim=%d elev=%d", e.prn,
-                        e.azimuth, e.elevation),
-                    5000);
-            }
+            if (m_reportedElevation[i] != e.elevation)
+                reportBadPosition(i, e);
             return;
         }
         m_reportedElevation[i] = -1;
         sky_cn0_cell_add(&m_grid[sector][e.elevation / 10], e.cn0);
     });
     m_repaint.schedule();
+}
+
+// Out of the pass over every table, which it would otherwise weigh down.
+Q_DECL_COLD_FUNCTION void ConstellationView::reportBadPosition(int index, const gnss_sate &e)
+{
+    m_reportedElevation[index] = e.elevation;
+    Q_EMIT showStatusMessage(
+        QString::asprintf("Invalid azim and elev in constell view, prn=%d azim=%d elev=%d", e.prn,
+                          e.azimuth, e.elevation),
+        5000);
 }
 
 void ConstellationView::onConstellFilter(QAction *action)

@@ -60,6 +60,7 @@ private:
     void buildContextMenu();
     void captureView();
     void clearCn0Samples();
+    void reportBadPosition(int index, const gnss_sate &entry);
 
     Ui::ConstellationView *ui;
     // Of each satellite-table entry what the plot shows: not its signals,

@@ -15,8 +15,12 @@
 #include <QStyle>
 #include <QTableWidgetItem>
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -34,6 +38,34 @@ enum Column
     ColElev,
     ColAzim
 };
+
+// Copies an entry's sixteen signal slots and tells whether any of them holds
+// a valid signal of this report. Every entry of several tables an epoch
+// passes here: with SSE2 each slot is one load, one store and three
+// operations instead of two tests.
+bool takeSlots(gnss_sate_signal *dst, const gnss_sate_signal *src)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(gnss_sate_signal) == 16 && offsetof(gnss_sate_signal, reported) == 1 &&
+                      offsetof(gnss_sate_signal, valid) == 3,
+                  "a slot is one 16-byte load with its flags in the first 32-bit lane");
+    __m128i any = _mm_setzero_si128();
+    for (int k = 0; k < 16; ++k) {
+        const __m128i slot = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), slot);
+        // Byte 1 of the lane becomes the smaller of the reported and the
+        // valid flag: not zero when both are set.
+        any = _mm_or_si128(any, _mm_min_epu8(slot, _mm_srli_epi32(slot, 16)));
+    }
+    return (_mm_cvtsi128_si32(any) & 0xFF00) != 0;
+#else
+    std::memcpy(static_cast<void *>(dst), src, 16 * sizeof *src);
+    bool reported = false;
+    for (int k = 0; k < 16; ++k)
+        reported |= (src[k].valid != 0) & (src[k].reported != 0);
+    return reported;
+#endif
+}
 
 // Appends to a fixed text buffer without ever running past its end.
 void append(char *text, size_t size, const char *format, ...) __attribute__((format(printf, 3, 4)));
@@ -126,7 +158,7 @@ DataView::DataView(QWidget *parent)
     m_latlong.valid = 0;
     m_velocity.valid = 0;
     std::memset(m_cn0Stats, 0, sizeof m_cn0Stats);
-    m_listed.reserve(kTableRows);
+    m_listed.resize(kTableRows);
     m_tableTimer.setSingleShot(true);
     m_tableTimer.setInterval(100);
     connect(&m_tableTimer, &QTimer::timeout, this, &DataView::writePendingTable);
@@ -308,27 +340,19 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
     // text costs far more than the eye can use), and when shown or read.
     int row = 0;
     int used = 0;
-    m_listed.clear();
     for (int index = 0; index < GNSS_SATE_TABLE_SIZE && row < kTableRows; ++index) {
         const gnss_sate &sate = satetable.sates[index];
         if (!sate.valid)
             continue;
         if (sate.used)
             ++used;
-        listed_sate &listed = m_listed.emplace_back();
+        listed_sate &listed = m_listed[size_t(row)];
         listed.index = int16_t(index);
         listed.prn = sate.prn;
         listed.used = sate.used;
         listed.elevation = sate.elevation;
         listed.azimuth = sate.azimuth;
-        listed.count = 0;
-        bool reported = false;
-        for (const gnss_sate_signal &slot : sate.signals) {
-            if (!slot.valid)
-                continue;
-            listed.signals[listed.count++] = {slot.id, slot.cn0, slot.valid};
-            reported = reported || slot.reported;
-        }
+        const bool reported = takeSlots(listed.slots, sate.signals);
         // The averages go by the order of the sorted signals; only an entry
         // with a signal in this report adds to them.
         if (reported) {
@@ -345,6 +369,7 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
         }
         ++row;
     }
+    m_listedCount = row;
     m_labels.format(ui->labelSvInUseView, [=] { return QString::asprintf("%d/%d", used, row); });
     m_tablePending = true;
     if (isVisible() && !m_tableTimer.isActive())
@@ -358,16 +383,20 @@ void DataView::writePendingTable()
     m_tablePending = false;
     m_tableTimer.stop();
     int row = 0;
-    for (const listed_sate &listed : m_listed) {
+    for (; row < m_listedCount; ++row) {
+        const listed_sate &listed = m_listed[size_t(row)];
         const int index = listed.index;
         const int constellation = gnss_index_to_constellation(index);
         // The valid signals in their slots' order sort as the entry's own.
         gnss_sate valid{};
-        for (int k = 0; k < listed.count; ++k) {
-            gnss_sate_signal &slot = valid.signals[k];
-            slot.id = listed.signals[k].id;
-            slot.cn0 = listed.signals[k].cn0;
-            slot.valid = listed.signals[k].valid;
+        int placed = 0;
+        for (const gnss_sate_signal &taken : listed.slots) {
+            if (!taken.valid)
+                continue;
+            gnss_sate_signal &slot = valid.signals[placed++];
+            slot.id = taken.id;
+            slot.cn0 = taken.cn0;
+            slot.valid = taken.valid;
         }
         gnss_sate_signal sorted[16];
         const int count = gnss_sorted_signals(constellation, &valid, sorted);
@@ -407,7 +436,6 @@ void DataView::writePendingTable()
         setCellText(row, ColSignals, QString::fromLatin1(names));
         setCellText(row, ColCn0, QString::fromLatin1(cn0s));
         setCellText(row, ColCn0Avg, QString::fromLatin1(averages));
-        ++row;
     }
     for (; row < kTableRows; ++row)
         clearRow(row);

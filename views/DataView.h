@@ -99,25 +99,21 @@ private:
     cn0_stat m_cn0Stats[GNSS_SATE_TABLE_SIZE][16]{};
     // The rows of the latest satellite table (its valid satellites, as many
     // as the table shows), not yet in the cells while pending: only what the
-    // cells show, the valid signals in their slots' order. Several tables
-    // come every epoch; whole entries would be copied for nothing.
-    struct listed_signal
-    {
-        uint8_t id;
-        uint8_t cn0;
-        uint8_t valid;
-    };
+    // cells show. Several tables come every epoch: an entry's slots are taken
+    // whole, as one block copy, and the valid ones picked out only when the
+    // cells are written.
     struct listed_sate
     {
         int16_t index;
         uint8_t prn;
         uint8_t used;
         uint8_t elevation;
-        uint8_t count;
         int16_t azimuth;
-        listed_signal signals[16];
+        gnss_sate_signal slots[16];
     };
+    // kTableRows rows; the first m_listedCount hold the latest table.
     std::vector<listed_sate> m_listed;
+    int m_listedCount = 0;
     bool m_tablePending = false;
     QTimer m_tableTimer;
     LabelThrottle m_labels{this};
