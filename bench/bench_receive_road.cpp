@@ -7,7 +7,11 @@
 // Reported: the CPU share of this process, the lag of its event loop, and
 // whether every sentence and frame arrived; once with no view open and once
 // with every view of the factory open in its sub-window, painting as it
-// would live; with ntrip:1 the NTRIP view also streams corrections from a
+// would live. The `stream:2` sets stream the generated inspection recording
+// instead (every message of the message view's tree, 10 epochs a second,
+// paced by the byte rate) with no view, the five inspection views (the
+// message view on its NAV2-SAT page, the consoles following the end) and
+// every view. With ntrip:1 the NTRIP view also streams corrections from a
 // caster on loopback (rtklib's str2str, fed 2 kB/s of RTCM3 frames) to the
 // receiver. Each run also reports the resident memory at its end.
 //
@@ -15,6 +19,7 @@
 //
 // N is how long the receiver streams (5 s unless given; 60 for the figure of
 // a minute).
+#include "InspectionRecording.h"
 #include "KeobinParser.h"
 #include "MainWindow.h"
 #include "NmeaParser.h"
@@ -26,6 +31,7 @@
 #include "ntrip_view_rig.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMdiArea>
 #include <QProcess>
 #include <QPushButton>
@@ -33,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -41,12 +48,22 @@ namespace {
 const int bytesPerSecond = 92160; // 921600 baud, ten bits a byte
 int seconds = 5;
 
+enum stream_kind
+{
+    PlainStream = 0,
+    SatelliteInfoStream = 1, // with the three satellite-information frames
+    InspectionStream = 2
+};
+
 // The child: stream for the given time at the given rate, end on a whole
 // epoch, report what was sent.
-int feed(const QString &pty, int rate, int duration, bool satelliteInfo)
+int feed(const QString &pty, int rate, int duration, int kind)
 {
     SimulatedReceiver receiver(10);
-    receiver.stream().setSatelliteInfo(satelliteInfo);
+    receiver.stream().setSatelliteInfo(kind == SatelliteInfoStream);
+    InspectionRecording inspection(10);
+    if (kind == InspectionStream)
+        receiver.setEpochSource([&inspection] { return inspection.nextEpoch(); });
     if (!receiver.attachPty(pty))
         return 2;
     receiver.setByteRate(rate);
@@ -55,9 +72,16 @@ int feed(const QString &pty, int rate, int duration, bool satelliteInfo)
         receiver.stop();
         receiver.finishEpoch();
         QTimer::singleShot(500, [&] {
-            printf("%lld %lld %lld\n", static_cast<long long>(receiver.sent().size()),
-                   static_cast<long long>(receiver.stream().sentences().size()),
-                   static_cast<long long>(receiver.stream().frames().size()));
+            long long sentences = receiver.stream().sentences().size();
+            long long frames = receiver.stream().frames().size();
+            if (kind == InspectionStream) {
+                sentences = 0;
+                for (const InspectionRecording::Message &m : inspection.messages())
+                    sentences += m.cls == 0x4E;
+                frames = inspection.messages().size() - sentences;
+            }
+            printf("%lld %lld %lld\n", static_cast<long long>(receiver.sent().size()), sentences,
+                   frames);
             fflush(stdout);
             QCoreApplication::quit();
         });
@@ -81,12 +105,7 @@ public:
             QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
             QSettings().setValue(QStringLiteral("SerialPortBaudrate"), 921600);
             MainWindow win;
-            if (state.range(0)) {
-                bench::open_every_view(win);
-            } else {
-                win.resize(1500, 950);
-                win.show();
-            }
+            bench::open_views(win, int(state.range(0)));
             state.counters["views"] = double(win.mdiArea->subWindowList().size());
             qint64 sentences = 0;
             qint64 frames = 0;
@@ -189,12 +208,15 @@ public:
 
 BENCHMARK(ReceiveRoadBench::run)
     ->Name("receive_road_921600")
-    ->ArgNames({"views", "info", "ntrip"})
-    ->Args({0, 0, 0})
-    ->Args({1, 0, 0})
-    ->Args({0, 1, 0})
-    ->Args({1, 1, 0})
-    ->Args({1, 0, 1})
+    ->ArgNames({"views", "stream", "ntrip"})
+    ->Args({bench::NoView, PlainStream, 0})
+    ->Args({bench::EveryView, PlainStream, 0})
+    ->Args({bench::NoView, SatelliteInfoStream, 0})
+    ->Args({bench::EveryView, SatelliteInfoStream, 0})
+    ->Args({bench::NoView, InspectionStream, 0})
+    ->Args({bench::InspectionViews, InspectionStream, 0})
+    ->Args({bench::EveryView, InspectionStream, 0})
+    ->Args({bench::EveryView, PlainStream, 1})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
@@ -203,8 +225,7 @@ int main(int argc, char **argv)
 {
     if (argc == 6 && qstrcmp(argv[1], "--feed") == 0) {
         QCoreApplication app(argc, argv);
-        return feed(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]),
-                    atoi(argv[5]) != 0);
+        return feed(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
     }
     // Our own option, taken out before the benchmark library reads the rest.
     for (int i = 1; i < argc; ++i) {
@@ -215,5 +236,8 @@ int main(int argc, char **argv)
             break;
         }
     }
+    // The debug view's line per received block (and the parsers' debug
+    // lines) would fill the terminal; the views' work is measured, not it.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     return bench::run_gui_benchmarks(argc, argv);
 }

@@ -3,9 +3,16 @@
 // fed the same bytes in memory in the same run: what the loop adds for
 // reading the file, cutting and publishing chunks and moving the progress
 // slider. Then the same replay with every position view open (the seven of
-// views/, tiled), against the replay with no view open. Each is repeated (interleaved); the table
-// at the end divides medians.
+// views/, tiled), against the replay with no view open. Each is repeated
+// (interleaved); the table at the end divides medians.
+//
+// The inspection sets replay a 100 MB generated inspection recording (every
+// message of the message view's tree at 10 epochs a second) with no view,
+// with the five inspection views (the message view on its NAV2-SAT page,
+// the consoles following the end) and with every view, each against the
+// no-view replay of the same recording.
 
+#include "InspectionRecording.h"
 #include "MainWindow.h"
 #include "MixedStreamGenerator.h"
 #include "ReceiveRoadPass.h"
@@ -21,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <QLoggingCategory>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -33,6 +42,21 @@ const QByteArray &recording()
 }
 
 const char *const streamName = "recording";
+
+// About 100 MB of the inspection recording at 10 Hz.
+const QByteArray &inspectionRecording()
+{
+    static const QByteArray s = [] {
+        InspectionRecording recording(10);
+        QByteArray bytes;
+        while (bytes.size() < 100 * 1000 * 1000)
+            bytes += recording.epochs(100);
+        return bytes;
+    }();
+    return s;
+}
+
+const char *const inspectionName = "inspection";
 
 void BM_ParseOnly(benchmark::State &state)
 {
@@ -64,6 +88,26 @@ BENCHMARK(BM_ReplayMaximum)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+void BM_ReplayInspection(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    MainWindow w;
+    state.counters["views"] = bench::open_views(w, int(state.range(0)));
+    QToolButton *play = bench::replay_at_maximum(w, dir, inspectionRecording());
+    if (!play) {
+        state.SkipWithError("cannot write the recording");
+        return;
+    }
+    bench::run_stream(state, inspectionName, inspectionRecording(), [play] { play->click(); });
+}
+BENCHMARK(BM_ReplayInspection)
+    ->ArgName("views")
+    ->Arg(bench::NoView)
+    ->Arg(bench::InspectionViews)
+    ->Arg(bench::EveryView)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -76,14 +120,22 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QDir::setCurrent(scratch.path());
     QApplication app(argc, argv);
+    // The debug view's line per received block (and the parsers' debug
+    // lines) would fill the terminal; the views' work is measured, not it.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
     std::printf("recording: mixed NMEA and KEOBIN, 26200 epochs at 10 Hz with four frames "
                 "each, %lld bytes\n",
                 static_cast<long long>(recording().size()));
+    std::printf("inspection: the generated inspection recording at 10 Hz, %lld bytes\n",
+                static_cast<long long>(inspectionRecording().size()));
     bench::add_reference(streamName, recording);
+    bench::add_reference(inspectionName, inspectionRecording);
     bench::comparisons() = {
         {"BM_ReplayMaximum/views:0/iterations:1", "BM_ParseOnly/iterations:1"},
-        {"BM_ReplayMaximum/views:1/iterations:1", "BM_ReplayMaximum/views:0/iterations:1"}};
+        {"BM_ReplayMaximum/views:1/iterations:1", "BM_ReplayMaximum/views:0/iterations:1"},
+        {"BM_ReplayInspection/views:2/iterations:1", "BM_ReplayInspection/views:0/iterations:1"},
+        {"BM_ReplayInspection/views:1/iterations:1", "BM_ReplayInspection/views:0/iterations:1"}};
     return bench::run_benchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 // window's own view slot, as the toolbar opens them.
 
 #include "MainWindow.h"
+#include "MessageView.h"
 #include "ViewFactory.h"
 #include "dialog_hooks.h"
 #include "view_row.h"
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <benchmark/benchmark.h>
 
@@ -29,8 +32,10 @@
 #include <ctime>
 #include <vector>
 
-// The position views' part of the factory (views/view_rows.cpp).
+// The position views' and the inspection views' parts of the factory
+// (views/view_rows.cpp, inspect/view_rows.cpp).
 view_rows views_view_rows();
+view_rows inspect_view_rows();
 
 namespace bench {
 
@@ -153,6 +158,48 @@ inline int open_position_views(MainWindow &win)
     auto *area = win.findChild<QMdiArea *>();
     area->tileSubWindows();
     return int(area->subWindowList().size());
+}
+
+// Which views a set of the main-road benchmarks opens.
+enum view_set
+{
+    NoView = 0,
+    EveryView = 1,
+    InspectionViews = 2 // the five message-inspection views
+};
+
+// Shows the window as open_every_view does and opens the five inspection
+// views (NMEA, hex and debug consoles, message tree, package log), tiled:
+// the message view on its NAV2-SAT page, the consoles following the end as
+// they do unless the user scrolls up. Returns how many sub-windows are open.
+inline int open_inspection_views(MainWindow &win)
+{
+    win.resize(1500, 950);
+    win.show();
+    const view_rows rows = inspect_view_rows();
+    for (int i = 0; i < rows.count; ++i)
+        QMetaObject::invokeMethod(&win, "onSubwndToolbtnClicked", Q_ARG(int, rows.rows[i].id));
+    auto *area = win.findChild<QMdiArea *>();
+    area->tileSubWindows();
+    if (auto *view = win.findChild<MessageView *>()) {
+        auto *tree = view->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (MessageView::itemPath(*it) == QStringLiteral("NAV2 > SAT"))
+                tree->setCurrentItem(*it);
+    }
+    return int(area->subWindowList().size());
+}
+
+// Opens the views of a set; returns how many sub-windows are open.
+inline int open_views(MainWindow &win, int set)
+{
+    if (set == EveryView)
+        return open_every_view(win);
+    if (set == InspectionViews)
+        return open_inspection_views(win);
+    win.resize(1500, 950);
+    win.show();
+    return 0;
 }
 
 // Writes data to a file in dir, lets the window's open dialog answer with it

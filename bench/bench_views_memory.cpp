@@ -12,20 +12,45 @@
 // each epoch and MON-HIST and MON-SPECTRUM frames each second, through the
 // window's parsers as they arrive from a receiver.
 //
+// The inspection sets feed the generated inspection recording (every message
+// of the message view's tree at 10 Hz) into both parsers for a minute and
+// an hour, with no view, the five inspection views (the message view on its
+// NAV2-SAT page, the consoles following the end) and every view. What the
+// inspection views keep grows up to their limits: the NMEA console 57,600
+// lines, the hex and debug consoles 1,000,000 lines each, the package log
+// 500,000 rows. BM_ConsoleAtLimit gives the resident cost of each alone,
+// filled from that recording to its limit and past it.
+//
 //   bench_views_memory [--benchmark_filter=...]
+#include "DebugView.h"
 #include "FixView.h"
+#include "FlushPacer.h"
+#include "HexView.h"
+#include "InspectionRecording.h"
 #include "KeobinParser.h"
 #include "MainWindow.h"
 #include "NmeaParser.h"
 #include "NmeaStreamGenerator.h"
+#include "NmeaView.h"
+#include "PackageView.h"
 #include "PlotsView.h"
 #include "QCustomPlotWrapper.h"
 #include "bench_road.h"
 #include "fixpoint.h"
 #include "keobin_reader.h"
 
+#include <QAbstractItemModel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTimerEvent>
+
+#include <QLoggingCategory>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -161,9 +186,185 @@ BENCHMARK(BM_ToolsWithEveryView)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+// The inspection recording's minute at 10 Hz, an epoch a block.
+std::vector<QByteArray> inspectionMinute(int minute)
+{
+    InspectionRecording recording(
+        10, QDateTime(QDate(2026, 3, 14), QTime(8, 0), Qt::UTC).addSecs(60 * minute));
+    std::vector<QByteArray> epochs;
+    epochs.reserve(kEpochsPerMinute);
+    for (int i = 0; i < kEpochsPerMinute; ++i)
+        epochs.push_back(recording.nextEpoch());
+    return epochs;
+}
+
+// The window's receive road for a block: the block to its listeners (the
+// debug view), every byte to both parsers.
+class WindowRoad
+{
+public:
+    explicit WindowRoad(MainWindow &win)
+        : m_win(win), m_nmea(win.findChild<NmeaParser *>()),
+          m_keobin(win.findChild<KeobinParser *>())
+    {
+        nmea_reader_clear(*m_nmeaReader);
+        keobin_reader_clear(*m_keobinReader);
+    }
+    void feed(const QByteArray &block)
+    {
+        Q_EMIT m_win.broadcastSerialData(block);
+        for (const char c : block) {
+            m_nmea->parseByte(*m_nmeaReader, c);
+            m_keobin->parseByte(*m_keobinReader, uchar(c));
+        }
+    }
+
+private:
+    MainWindow &m_win;
+    NmeaParser *m_nmea;
+    KeobinParser *m_keobin;
+    std::unique_ptr<nmea_reader> m_nmeaReader = std::make_unique<nmea_reader>();
+    std::unique_ptr<keobin_reader> m_keobinReader = std::make_unique<keobin_reader>();
+};
+
+// Resident memory with what the allocator keeps free handed back.
+double trimmedResidentMegabytes()
+{
+    malloc_trim(0);
+    return bench::resident_megabytes();
+}
+
+void BM_HourInspection(benchmark::State &state)
+{
+    const int minutes = int(state.range(1));
+    for (auto _ : state) {
+        MainWindow win;
+        state.counters["views"] = bench::open_views(win, int(state.range(0)));
+        QCoreApplication::processEvents();
+        WindowRoad road(win);
+        double rssMinute = 0;
+        qint64 bytes = 0;
+        const double cpu0 = bench::cpu_seconds();
+        for (int m = 0; m < minutes; ++m) {
+            int e = 0;
+            for (const QByteArray &epoch : inspectionMinute(m)) {
+                road.feed(epoch);
+                if (++e % 10 == 0)
+                    QCoreApplication::processEvents();
+                bytes += epoch.size();
+            }
+            if (m == 0)
+                rssMinute = trimmedResidentMegabytes();
+        }
+        const double rssEnd = trimmedResidentMegabytes();
+        state.SetIterationTime(bench::cpu_seconds() - cpu0);
+        state.counters["stream_MB"] = double(bytes) / 1e6;
+        state.counters["rss_minute_MB"] = rssMinute;
+        state.counters["rss_end_MB"] = rssEnd;
+        state.counters["growth_MB"] = rssEnd - rssMinute;
+    }
+}
+// No view, the five inspection views, every view; a minute, then an hour.
+BENCHMARK(BM_HourInspection)
+    ->ArgNames({"views", "minutes"})
+    ->Args({bench::NoView, 60})
+    ->Args({bench::InspectionViews, 60})
+    ->Args({bench::EveryView, 60})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+enum console
+{
+    NmeaConsole = 0,
+    HexConsole = 1,
+    DebugConsole = 2,
+    PackageLog = 3
+};
+
+// What the console holds: lines of its pane, rows of the log.
+int heldCount(QWidget *view, int which)
+{
+    if (which == PackageLog)
+        return view->findChild<QTableView *>(QStringLiteral("tableWidget"))->model()->rowCount();
+    const char *pane = which == NmeaConsole  ? "plainTextEditConsole"
+                       : which == HexConsole ? "plainTextEdit"
+                                             : "plainTextEditRaw";
+    return view->findChild<QPlainTextEdit *>(QLatin1String(pane))->document()->blockCount();
+}
+
+void BM_ConsoleAtLimit(benchmark::State &state)
+{
+    const int which = int(state.range(0));
+    static const int ids[] = {0, 1, 11, 14};
+    static const int limits[] = {57600, 1000000, 1000000, 500000};
+    const int limit = limits[which];
+    for (auto _ : state) {
+        MainWindow win;
+        win.resize(1500, 950);
+        win.show();
+        QCoreApplication::processEvents();
+        const double rss0 = trimmedResidentMegabytes();
+        QMetaObject::invokeMethod(&win, "onSubwndToolbtnClicked", Q_ARG(int, ids[which]));
+        QWidget *view = win.findChild<QMdiArea *>()->subWindowList().value(0)->widget();
+        view->parentWidget()->showMaximized();
+        QCoreApplication::processEvents();
+        const double rssOpen = trimmedResidentMegabytes();
+        WindowRoad road(win);
+        auto *log = qobject_cast<PackageView *>(view);
+        // Filled to the limit, then with a tenth as much input again, so
+        // what goes at the limit goes as well.
+        qint64 passes = 0;
+        qint64 atLimit = -1;
+        const double cpu0 = bench::cpu_seconds();
+        for (int m = 0; m < 1000 && (atLimit < 0 || passes < atLimit + atLimit / 10); ++m) {
+            for (const QByteArray &epoch : inspectionMinute(m)) {
+                road.feed(epoch);
+                if (log) {
+                    // A second's flush for every epoch: the log takes at most
+                    // 1,024 messages between two.
+                    QTimerEvent flush(log->flushTimer());
+                    QCoreApplication::sendEvent(log, &flush);
+                } else {
+                    for (FlushPacer *pacer : view->findChildren<FlushPacer *>())
+                        pacer->flushNow();
+                }
+                ++passes;
+                if (atLimit < 0 && heldCount(view, which) >= limit)
+                    atLimit = passes;
+                if (atLimit >= 0 && passes >= atLimit + atLimit / 10)
+                    break;
+            }
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        const double rssFull = trimmedResidentMegabytes();
+        state.SetIterationTime(bench::cpu_seconds() - cpu0);
+        state.counters["limit"] = limit;
+        state.counters["held"] = heldCount(view, which);
+        state.counters["epochs_fed"] = double(passes);
+        state.counters["rss_open_MB"] = rssOpen - rss0;
+        state.counters["rss_full_MB"] = rssFull - rss0;
+        state.counters["bytes_per_held"] =
+            (rssFull - rssOpen) * 1024 * 1024 / heldCount(view, which);
+    }
+}
+BENCHMARK(BM_ConsoleAtLimit)
+    ->ArgName("console")
+    ->Arg(NmeaConsole)
+    ->Arg(HexConsole)
+    ->Arg(DebugConsole)
+    ->Arg(PackageLog)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The debug view's line per received block (and the parsers' debug
+    // lines) would fill the terminal; the views' work is measured, not it.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     return bench::run_gui_benchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 
 #include "FlushPacer.h"
 #include "dialog_hooks.h"
+#include "pane_room.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -158,6 +159,9 @@ void DebugView::flush()
     QScrollBar *bar = ui->plainTextEditRaw->verticalScrollBar();
     const int value = bar->value();
     const int maximum = bar->maximum();
+    // Line feeds only: a lone carriage return (inside a frame) breaks a line
+    // too, and the limit drops those few paragraphs itself.
+    pane_make_room(ui->plainTextEditRaw, int(waitingRaw.count(QLatin1Char('\n'))));
     QTextCursor cursor(ui->plainTextEditRaw->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(waitingRaw);

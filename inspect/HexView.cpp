@@ -2,6 +2,7 @@
 #include "ui_HexView.h"
 
 #include "FlushPacer.h"
+#include "pane_room.h"
 
 #include <QIcon>
 #include <QScrollBar>
@@ -141,7 +142,9 @@ void HexView::flush()
     QScrollBar *bar = ui->plainTextEdit->verticalScrollBar();
     const int value = bar->value();
     // One paragraph per frame, as separate appends would make them.
-    ui->plainTextEdit->appendPlainText(waiting.join(QLatin1Char('\n')));
+    const QString text = waiting.join(QLatin1Char('\n'));
+    pane_make_room(ui->plainTextEdit, int(text.count(QLatin1Char('\n'))) + 1);
+    ui->plainTextEdit->appendPlainText(text);
     waiting.clear();
     if (!ui->pushButtonScrollBottom->isChecked())
         bar->setValue(value);

@@ -2,6 +2,7 @@
 #include "ui_NmeaView.h"
 
 #include "FlushPacer.h"
+#include "pane_room.h"
 
 #include <QIcon>
 #include <QScrollBar>
@@ -126,6 +127,7 @@ void NmeaView::addNewText(QString s)
 {
     QScrollBar *bar = ui->plainTextEditConsole->verticalScrollBar();
     const int value = bar->value();
+    pane_make_room(ui->plainTextEditConsole, int(s.count(QLatin1Char('\n'))) + 1);
     ui->plainTextEditConsole->appendPlainText(s);
     if (!ui->pushButtonScrollBottom->isChecked())
         bar->setValue(value);
@@ -155,7 +157,9 @@ void NmeaView::flush()
         waitingLines.clear();
     }
     if (!waitingErrors.isEmpty()) {
-        ui->plainTextEditErrors->appendPlainText(waitingErrors.join(QLatin1Char('\n')));
+        const QString text = waitingErrors.join(QLatin1Char('\n'));
+        pane_make_room(ui->plainTextEditErrors, int(text.count(QLatin1Char('\n'))) + 1);
+        ui->plainTextEditErrors->appendPlainText(text);
         waitingErrors.clear();
     }
 }

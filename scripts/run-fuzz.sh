@@ -7,6 +7,9 @@
 set -euo pipefail
 target=$1 seeds=$2 work=$3 seconds=$4
 [ -x "$target" ] || { echo "fuzz target $target not built (run scripts/test.sh)"; exit 77; }
+# Leaks that other libraries keep for the process's life are suppressed; ours
+# never are.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # New inputs go to the work folder, never into the committed seeds.
 rm -rf "$work"
 mkdir -p "$work/corpus" "$work/artifacts"

@@ -286,6 +286,54 @@ QByteArray InspectionRecording::ackPayload(int cls, int id)
     return p;
 }
 
+QByteArray InspectionRecording::cfgPrtPayload()
+{
+    QByteArray p(8, '\0');
+    putByte(p, 0, 1);           // portId
+    putByte(p, 1, 0x33);        // protoMask: binary and NMEA in and out
+    put<quint32>(p, 4, 115200); // baudRate
+    return p;
+}
+
+QByteArray InspectionRecording::cfgTpPayload()
+{
+    QByteArray p(16, '\0');
+    put<quint32>(p, 0, 1000000); // interval, us
+    put<quint32>(p, 4, 100000);  // width, us
+    putByte(p, 8, 1);            // enable
+    putByte(p, 9, 1);            // polarity
+    put<float>(p, 12, 50e-9f);   // userDelay, s
+    return p;
+}
+
+QByteArray InspectionRecording::cfgTModePayload()
+{
+    QByteArray p(40, '\0');
+    put<qint32>(p, 0, 2);           // mode: fixed
+    put<double>(p, 4, -2148744.25); // fixedPosX
+    put<double>(p, 12, 4426641.5);  // fixedPosY
+    put<double>(p, 20, 4044655.75); // fixedPosZ
+    put<float>(p, 28, 0.25f);       // fixedPosAcc
+    put<qint32>(p, 32, 600);        // svinMinDur
+    put<float>(p, 36, 1.5f);        // svinVarLimit
+    return p;
+}
+
+QByteArray InspectionRecording::cfgNavXPayload()
+{
+    QByteArray p(44, '\0');
+    put<quint32>(p, 0, 0xFFFF); // mask
+    putByte(p, 4, 4);           // dynModel
+    putByte(p, 5, 3);           // fixMode
+    putByte(p, 6, 4);           // minSVs
+    putByte(p, 7, 32);          // maxSVs
+    putByte(p, 8, 20);          // minCN0
+    putByte(p, 11, 5);          // minElev
+    putByte(p, 13, 0x07);       // navSystem: GPS, BDS, GLONASS
+    put<quint16>(p, 14, 2);     // wnRollOver
+    return p;
+}
+
 void InspectionRecording::addSentence(QByteArray &out, const QByteArray &name, int id, int constell,
                                       const QByteArray &body)
 {
@@ -344,6 +392,12 @@ QByteArray InspectionRecording::nextEpoch()
             addFrame(out, "ACK-ACK", 0x05, 0x01, ackPayload(0x06, 0x01));
         else if (second % 10 == 5)
             addFrame(out, "ACK-NACK", 0x05, 0x00, ackPayload(0x4E, 0x13));
+        if (m_cfgAnswers && second % 10 == 3) {
+            addFrame(out, "CFG-PRT", 0x06, 0x00, cfgPrtPayload());
+            addFrame(out, "CFG-TP", 0x06, 0x03, cfgTpPayload());
+            addFrame(out, "CFG-TMODE", 0x06, 0x06, cfgTModePayload());
+            addFrame(out, "CFG-NAVX", 0x06, 0x07, cfgNavXPayload());
+        }
     }
     addSatelliteFrames(out);
 

@@ -27,6 +27,11 @@
 // first epoch of every tenth second plus one the ephemeris burst (one
 // MSG-GPSEPH, BDSEPH or GLNEPH per satellite), plus two the UTC and
 // ionosphere messages of GPS and BDS.
+//
+// With configuration answers on, the first epoch of every tenth second plus
+// three also carries the answers to a poll of the port, time pulse, timing
+// mode and navigation settings (CFG-PRT, CFG-TP, CFG-TMODE, CFG-NAVX), as a
+// receiver sends them when a tool asks.
 class InspectionRecording
 {
 public:
@@ -45,6 +50,8 @@ public:
                                  const QDateTime &start = QDateTime(QDate(2026, 3, 14), QTime(8, 0),
                                                                     Qt::UTC));
 
+    void setConfigurationAnswers(bool on) { m_cfgAnswers = on; }
+
     QByteArray nextEpoch();
     QByteArray epochs(int n);
     int epochCount() const { return m_epoch; }
@@ -55,6 +62,13 @@ public:
     // The NAV-PV payload of an epoch (80 bytes) and the values it holds.
     static QByteArray navPvPayload(int epoch, int epochsPerSecond);
     static QByteArray ackPayload(int cls, int id);
+    // The configuration answers: port 1 at 115200 baud (NMEA and binary in
+    // and out); a 1 s pulse 100 ms wide, 50 ns user delay; timing mode 2 at
+    // a fixed ECEF position; dynamic model 4, fix mode 3.
+    static QByteArray cfgPrtPayload();
+    static QByteArray cfgTpPayload();
+    static QByteArray cfgTModePayload();
+    static QByteArray cfgNavXPayload();
 
     // Raw measurements and navigation data: payloads by epoch, antenna and
     // satellite; the satellites as (system, number): GPS 0, BDS 1, GLN 2.
@@ -91,6 +105,7 @@ private:
     void addSatelliteFrames(QByteArray &out);
 
     int m_rate;
+    bool m_cfgAnswers = false;
     QDateTime m_start;
     int m_epoch = 0;
     qsizetype m_size = 0;

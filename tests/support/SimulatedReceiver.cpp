@@ -120,7 +120,7 @@ void SimulatedReceiver::sendEpochs(int n)
 {
     QByteArray bytes;
     for (int i = 0; i < n; ++i)
-        bytes += m_stream.nextEpoch();
+        bytes += nextEpoch();
     send(bytes);
 }
 
@@ -145,7 +145,7 @@ void SimulatedReceiver::onTick()
     if (due <= 0)
         return;
     while (m_pending.size() < due)
-        m_pending += m_stream.nextEpoch();
+        m_pending += nextEpoch();
     send(m_pending.left(due));
     m_pending.remove(0, due);
     m_pacedBytes += due;

@@ -57,6 +57,9 @@ public:
     void setResponder(Responder responder) { m_responder = std::move(responder); }
 
     SimulatedStream &stream() { return m_stream; }
+    // Streams the epochs next() makes instead of the stream's own (the
+    // pacing stays that of the stream's epoch rate or the byte rate).
+    void setEpochSource(std::function<QByteArray()> next) { m_source = std::move(next); }
     const QByteArray &sent() const { return m_sent; }
     const QByteArray &received() const { return m_received; }
     void clearReceived() { m_received.clear(); }
@@ -72,6 +75,7 @@ Q_SIGNALS:
 private:
     void onReadyRead();
     void onTick();
+    QByteArray nextEpoch() { return m_source ? m_source() : m_stream.nextEpoch(); }
 
     SimulatedStream m_stream;
     QPointer<QIODevice> m_device;
@@ -84,6 +88,7 @@ private:
     QByteArray m_sent;
     QByteArray m_received;
     Responder m_responder;
+    std::function<QByteArray()> m_source;
 };
 
 #endif
