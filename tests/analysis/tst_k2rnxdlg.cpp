@@ -78,6 +78,8 @@ private Q_SLOTS:
     void programMenu();
     void storedInterval_data();
     void storedInterval();
+    void hostileStoredTexts_data();
+    void hostileStoredTexts();
     void savedOnEveryWayOut_data();
     void savedOnEveryWayOut();
     void toolsMenuOpensTheDialog();
@@ -425,6 +427,11 @@ void TestK2RnxDlg::storedInterval_data()
     QTest::newRow("0") << QVariant(0) << 1;
     QTest::newRow("7") << QVariant(7) << 7;
     QTest::newRow("45") << QVariant(45) << 30;
+    // Hand-edited stores.
+    QTest::newRow("text") << QVariant(QStringLiteral("abc")) << 1;
+    QTest::newRow("int min") << QVariant(QStringLiteral("-2147483648")) << 1;
+    QTest::newRow("past int") << QVariant(QStringLiteral("99999999999")) << 30;
+    QTest::newRow("list") << QVariant(QStringList{QStringLiteral("7"), QStringLiteral("8")}) << 1;
 }
 
 void TestK2RnxDlg::storedInterval()
@@ -440,6 +447,34 @@ void TestK2RnxDlg::storedInterval()
     QCOMPARE(interval->value(), shown);
     QCOMPARE(interval->suffix(), QStringLiteral("s"));
     QCOMPARE(console(dlg)->text(), QString());
+}
+
+void TestK2RnxDlg::hostileStoredTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("control and wide characters") << QStringLiteral("a\nb\tc\rd") + QChar(0x1) +
+                                                        QChar(0x7f) + QChar(0x202e) +
+                                                        QStringLiteral("王");
+    // Longer than a field holds: cut by the field, converted as any other.
+    QTest::newRow("200 KiB") << QString(200 * 1024, QLatin1Char('y'));
+}
+
+void TestK2RnxDlg::hostileStoredTexts()
+{
+    QFETCH(QString, text);
+    auto dlg = filledDialog(K2RnxDlg::defaultProgram(), QByteArray(512, '\xba'));
+    for (const char *name : {"lineEditRunby", "lineEditAgency", "lineEditObserver"})
+        edit(*dlg, name)->setText(text);
+    named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), finished(0, 0), 10000);
+    // The header keeps its columns whatever the texts hold.
+    const QList<QByteArray> header = readFile(path("run1.rnx")).split('\n');
+    QCOMPARE(header.size(), 6);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(header.at(i).size(), 80);
+        for (const char c : header.at(i))
+            QVERIFY2(c >= 0x20 && c < 0x7f, header.at(i).constData());
+    }
 }
 
 void TestK2RnxDlg::savedOnEveryWayOut_data()
