@@ -5,6 +5,7 @@
 #include "SeekReplayDialog.h"
 #include "SimulatedReceiver.h"
 #include "dialog_hooks.h"
+#include "replay_file.h"
 #include "replay_fixtures.h"
 #include "window_test_support.h"
 
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -119,6 +121,7 @@ private Q_SLOTS:
     void cleanup();
     void chunksEndAtTheEpochSentence_data();
     void chunksEndAtTheEpochSentence();
+    void binaryTailIsPublishedInBoundedChunks();
     void fileSizeLimits_data();
     void fileSizeLimits();
     void pacing_data();
@@ -205,6 +208,24 @@ void TestReplay::chunksEndAtTheEpochSentence()
     for (QLabel *label : rig.w.findChildren<QLabel *>())
         if (label->statusTip() == QStringLiteral("Replay progress"))
             QCOMPARE(label->text(), QStringLiteral("100%"));
+}
+
+void TestReplay::binaryTailIsPublishedInBoundedChunks()
+{
+    // Five epochs, then a receiver switched to binary output: the rest is
+    // handed out in pieces of at most 1 MiB, not collected into one chunk.
+    const QByteArray head = replay_fixture_epochs(5);
+    const QByteArray data = head + replay_fixture_binary(3 * REPLAY_CHUNK_BOUND + 5000);
+    Rig rig;
+    rig.setSpeed(QStringLiteral("Maximum"));
+    rig.start(write(QStringLiteral("rec.log"), data));
+    QVERIFY(rig.waitFinished(20000));
+    QCOMPARE(rig.replayed(), data);
+    qsizetype largest = 0;
+    for (const QByteArray &c : std::as_const(rig.chunks))
+        largest = std::max(largest, c.size());
+    QCOMPARE(largest, qsizetype(REPLAY_CHUNK_BOUND));
+    QCOMPARE(rig.chunks.size(), 5 + 4);
 }
 
 void TestReplay::fileSizeLimits_data()
