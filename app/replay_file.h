@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class QFile;
 
@@ -26,6 +27,8 @@ enum
     // otherwise collect its whole rest into one chunk, held in memory and
     // published and echoed at once.
     REPLAY_CHUNK_BOUND = 1 << 20,
+    // The seek searches the file in pieces of this many bytes.
+    REPLAY_SEEK_PIECE = 1 << 20,
 };
 
 // What the probe found at the start of a recording.
@@ -76,10 +79,18 @@ inline bool replay_cutter_push(replay_cutter &cutter, char byte, qsizetype chunk
     return true;
 }
 
-// Reads the file line by line from its current position and returns the
-// start of the first line that holds token (case-sensitive, the line decoded
-// as UTF-8); when there is none, the position it started from. The file is
-// left wherever the search stopped: the caller moves it.
-qint64 replay_find_token(QFile &file, const QString &token, bool *found);
+// Searches the file from its current position for the first line that holds
+// token (case-sensitive, its UTF-8 bytes) and returns the start of that line,
+// or of the search where the line began before it; when there is none, the
+// position it started from. The file is read in pieces of REPLAY_SEEK_PIECE
+// bytes, a match may straddle two of them, and nothing larger is held, so a
+// file without line feeds costs no more than one with. After each piece that
+// did not settle it, carry_on (when given) is called with the bytes searched
+// and the bytes there were to search; a false answer abandons the search,
+// which then returns -1. carry_on may move the file: the search reads on from
+// where it was. The file is left wherever the search stopped: the caller
+// moves it.
+qint64 replay_find_token(QFile &file, const QString &token, bool *found,
+                         const std::function<bool(qint64 done, qint64 total)> &carry_on = {});
 
 #endif // REPLAY_FILE_H

@@ -2696,6 +2696,10 @@
       <translation>请先停止当前回放。</translation>
     </message>
     <message>
+      <source>Seeking %1...</source>
+      <translation>正在查找 %1...</translation>
+    </message>
+    <message>
       <source>Custom Baudrate</source>
       <translation>自定义波特率</translation>
     </message>

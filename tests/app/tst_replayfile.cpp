@@ -103,6 +103,9 @@ private Q_SLOTS:
     void epochSentenceSplitByTheBoundStillCuts();
     void findToken_data();
     void findToken();
+    void findTokenAcrossPieces_data();
+    void findTokenAcrossPieces();
+    void findTokenInALongLineReadsPieces();
 };
 
 void TestReplayFile::probe_data()
@@ -310,6 +313,70 @@ void TestReplayFile::findToken()
     bool hit = !found;
     QCOMPARE(replay_find_token(*file, token, &hit), target);
     QCOMPARE(hit, found);
+}
+
+void TestReplayFile::findTokenAcrossPieces_data()
+{
+    QTest::addColumn<qint64>("tokenAt");
+    QTest::addColumn<qint64>("lineAt");
+    const qint64 piece = REPLAY_SEEK_PIECE;
+    QTest::newRow("straddles a border") << piece - 3 << piece - 100;
+    QTest::newRow("ends at a border") << piece - 13 << qint64(50);
+    QTest::newRow("starts at a border") << piece << piece - 1;
+    QTest::newRow("line feed ends a piece") << piece + 5 << piece;
+    QTest::newRow("line begins two pieces back") << 2 * piece + 10 << piece / 2;
+    QTest::newRow("in the first bytes") << qint64(9) << qint64(7);
+}
+
+void TestReplayFile::findTokenAcrossPieces()
+{
+    QFETCH(qint64, tokenAt);
+    QFETCH(qint64, lineAt);
+    const QByteArray token = "$GNRMC,080130"; // 13 bytes
+    QByteArray data(3 * REPLAY_SEEK_PIECE + 1000, 'a');
+    // Near misses: the token's head at the end of the first piece, and just
+    // before the token itself.
+    data.replace(REPLAY_SEEK_PIECE - 8, 8, token.left(8));
+    data.replace(tokenAt - 7, 6, token.left(6));
+    data.replace(tokenAt, token.size(), token);
+    data[lineAt - 1] = '\n';
+    FileFixture fixture;
+    QFile *file = fixture.write(data);
+    bool found = false;
+    QCOMPARE(replay_find_token(*file, QString::fromLatin1(token), &found), lineAt);
+    QVERIFY(found);
+}
+
+void TestReplayFile::findTokenInALongLineReadsPieces()
+{
+    // Five megabytes without a line feed or the token: the search goes
+    // through in pieces and ends where it began.
+    const QByteArray data = "$GNGGA\n" + QByteArray(5 * REPLAY_SEEK_PIECE, 'x');
+    FileFixture fixture;
+    QFile *file = fixture.write(data);
+    file->seek(7);
+    bool found = true;
+    QList<qint64> done;
+    const auto record = [&done](qint64 searched, qint64 total) {
+        done += searched;
+        return total == 5 * REPLAY_SEEK_PIECE;
+    };
+    QCOMPARE(replay_find_token(*file, QStringLiteral("$GNRMC"), &found, record), 7);
+    QVERIFY(!found);
+    const qint64 piece = REPLAY_SEEK_PIECE;
+    QCOMPARE(done, (QList<qint64>{piece, 2 * piece, 3 * piece, 4 * piece, 5 * piece}));
+
+    // A false answer abandons the search.
+    done.clear();
+    file->seek(7);
+    QCOMPARE(replay_find_token(*file, QStringLiteral("$GNRMC"), &found,
+                               [&done](qint64 searched, qint64) {
+                                   done += searched;
+                                   return false;
+                               }),
+             -1);
+    QVERIFY(!found);
+    QCOMPARE(done, QList<qint64>{REPLAY_SEEK_PIECE});
 }
 
 QTEST_GUILESS_MAIN(TestReplayFile)
