@@ -69,6 +69,7 @@ struct Service
 {
     QTcpServer server;
     QPointer<QTcpSocket> client;
+    const QObject *clientObject = nullptr;
     QByteArray request;
     int connections = 0;
     bool clientClosed = false;
@@ -79,11 +80,15 @@ struct Service
             QTcpSocket *s = server.nextPendingConnection();
             ++connections;
             client = s;
+            clientObject = s;
             request.clear();
             clientClosed = false;
             QObject::connect(s, &QTcpSocket::readyRead, [this, s] { request += s->readAll(); });
-            QObject::connect(s, &QTcpSocket::disconnected, [this, s] {
-                if (s == client)
+            // A socket being destroyed says it disconnected too: compare as
+            // plain objects, taken while it was whole.
+            const QObject *const peer = s;
+            QObject::connect(s, &QTcpSocket::disconnected, [this, peer] {
+                if (peer == clientObject)
                     clientClosed = true;
             });
         });
