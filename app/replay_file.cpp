@@ -3,7 +3,6 @@
 #include "NmeaParser.h"
 #include "NmeaSeeker.h"
 
-#include <QByteArrayMatcher>
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -55,10 +54,9 @@ qint64 replay_find_token(QFile &file, const QString &token, bool *found,
     const QByteArray needle = token.toUtf8();
     // A line ends with its "\n": a token with one before its end would span
     // two lines and is never found.
-    const qsizetype feed = needle.indexOf('\n');
-    if (feed >= 0 && feed != needle.size() - 1)
+    const qsizetype lineEnd = needle.indexOf('\n');
+    if (lineEnd >= 0 && lineEnd != needle.size() - 1)
         return start;
-    const QByteArrayMatcher matcher(needle);
     // The bytes of the previous piece a match could begin in.
     const qsizetype overlap = std::max<qsizetype>(needle.size() - 1, 0);
 
@@ -79,12 +77,19 @@ qint64 replay_find_token(QFile &file, const QString &token, bool *found,
         window += piece;
         next += piece.size();
 
-        const qsizetype hit = needle.isEmpty() ? 0 : matcher.indexIn(window);
-        const qsizetype feedBefore = hit < 0   ? window.lastIndexOf('\n')
-                                     : hit > 0 ? window.lastIndexOf('\n', hit - 1)
-                                               : -1;
-        if (feedBefore >= 0)
-            lineStart = windowAt + feedBefore + 1;
+        // glibc's memmem and memrchr: many times what a loop over the bytes
+        // does, and a file of no line feeds must not cost more than a log.
+        const char *const bytes = window.constData();
+        const auto *match = static_cast<const char *>(
+            needle.isEmpty()
+                ? bytes
+                : memmem(bytes, size_t(window.size()), needle.constData(), size_t(needle.size())));
+        const qsizetype hit = match ? match - bytes : -1;
+        // The line feed nearest before the match, or the piece's last one.
+        const auto *feed =
+            static_cast<const char *>(memrchr(bytes, '\n', size_t(match ? hit : window.size())));
+        if (feed)
+            lineStart = windowAt + (feed - bytes) + 1;
         if (hit >= 0) {
             *found = true;
             return lineStart;
