@@ -3,7 +3,9 @@
 
 #include "GnssUpdateDialog.h"
 #include "GnssUpdater.h"
+#include "K2RnxDlg.h"
 #include "KorvaUpdater.h"
+#include "MakeUBFDlg.h"
 #include "NMEAtoKMLDialog.h"
 #include "NmeaParser.h"
 #include "WNRollOverView.h"
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QToolButton>
+
+#include <memory>
 
 void MainWindow::onNmeaToKml()
 {
@@ -152,8 +156,19 @@ void MainWindow::startUpdate(bool module)
     updateBusy = false;
 }
 
-void MainWindow::onRinex() {}
-void MainWindow::onMakeUBF() {}
+void MainWindow::onRinex()
+{
+    // No parent either: the converter's dialog needs nothing of the window.
+    std::unique_ptr<K2RnxDlg> dialog(new K2RnxDlg(nullptr));
+    dialog_hooks::execDialog(dialog.get());
+}
+
+void MainWindow::onMakeUBF()
+{
+    // No parent: the maker needs nothing of the window and lives for one run.
+    std::unique_ptr<MakeUBFDlg> dialog(new MakeUBFDlg(nullptr));
+    dialog_hooks::execDialog(dialog.get());
+}
 
 // The roll-over test has no view id: it opens from the Tools menu, once.
 void MainWindow::onWNRollOver()

@@ -5,6 +5,7 @@
 // strictly, against copying them package by package into the same frame
 // buffer). All as ratios to references measured in the same run.
 
+#include "plain_crc32.h"
 #include "ubf_file.h"
 #include "ubf_section_table.h"
 #include "vqbup.h"
@@ -66,24 +67,7 @@ struct table_deleter
 };
 using table_ptr = std::unique_ptr<ubf_section_table, table_deleter>;
 
-// The reference of the load: the textbook CRC-32 loop, one table look-up a byte.
-uint32_t plain_crc32(const uint8_t *p, size_t n)
-{
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFu;
-    while (n--)
-        crc = (crc >> 8) ^ table[(crc ^ *p++) & 0xFF];
-    return crc;
-}
+using bench::plain_crc32;
 
 uint8_t frame[VQBUP_FRAME_MAX];
 

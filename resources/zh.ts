@@ -2203,6 +2203,57 @@
     </message>
   </context>
   <context>
+    <name>K2RnxDlg</name>
+    <message>
+      <source>Program:</source>
+      <translation>程序:</translation>
+    </message>
+    <message>
+      <source>Input:</source>
+      <translation>输入:</translation>
+    </message>
+    <message>
+      <source>Output:</source>
+      <translation>输出:</translation>
+    </message>
+    <message>
+      <source>Runby:</source>
+      <translation>运行者:</translation>
+    </message>
+    <message>
+      <source>Agency:</source>
+      <translation>机构:</translation>
+    </message>
+    <message>
+      <source>Observer:</source>
+      <translation>观测者:</translation>
+    </message>
+    <message>
+      <source>Interval:</source>
+      <translation>间隔:</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>关闭</translation>
+    </message>
+    <message>
+      <source>Create</source>
+      <translation>创建</translation>
+    </message>
+    <message>
+      <source>Create RINEX</source>
+      <translation>创建 RINEX</translation>
+    </message>
+    <message>
+      <source>Select Program</source>
+      <translation>选择程序</translation>
+    </message>
+    <message>
+      <source>Restore Default</source>
+      <translation>恢复默认</translation>
+    </message>
+  </context>
+  <context>
     <name>KorvaUpdater</name>
     <message>
       <source>Select chip: %1.</source>
@@ -2772,6 +2823,25 @@
     <message>
       <source>WN Roll Over Test</source>
       <translation>周数翻转测试</translation>
+    </message>
+  </context>
+  <context>
+    <name>MakeUBFDlg</name>
+    <message>
+      <source>Make UBF</source>
+      <translation>制作 UBF</translation>
+    </message>
+    <message>
+      <source>Select Files</source>
+      <translation>选择文件</translation>
+    </message>
+    <message>
+      <source>Overwrite Warning</source>
+      <translation>覆盖警告</translation>
+    </message>
+    <message>
+      <source>Overwrite %1?</source>
+      <translation>覆盖 %1？</translation>
     </message>
   </context>
   <context>

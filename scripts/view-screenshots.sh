@@ -5,14 +5,16 @@
 # window and each view as PNG files, plus a capture of the whole screen; then
 # the message view, its pages, the NTRIP and AGNSS views alone (the NTRIP
 # view also as a provider and a consumer of corrections), and the 1PPS,
-# IF chart and roll-over views.
+# IF chart and roll-over views, the UBF maker after a run, and the RINEX
+# converter dialog after a run.
 # Usage: scripts/view-screenshots.sh [OUTDIR] [RECORDING.nmea]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/build/screenshots}")
 sample=$(realpath "${2:-$top/samples/simulated-1hz-3min.log}")
 cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_ntripview \
-  tst_ntrippipe tst_agnssview tst_messagepages_nav tst_ppstestview tst_ifchartview tst_wnrollover >/dev/null
+  tst_ntrippipe tst_agnssview tst_messagepages_nav tst_ppstestview tst_ifchartview tst_wnrollover \
+  tst_makeubfdlg tst_k2rnxscreenshot >/dev/null
 mkdir -p "$out"
 cmake --build "$top/build" --target tst_messagepages_navsat tst_messagepages_nav2 \
   tst_messagepages_monaid tst_messagepages_rxm tst_messagepages_msg >/dev/null
@@ -66,6 +68,15 @@ for theme in light dark; do
          ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
          xvfb-run -a -s "-screen 0 1680x1050x24" "$top/build/tests/$1" "$2" >/dev/null)
     done
+    # The UBF maker with a list and its message line.
+    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+       ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
+       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_makeubfdlg" looksWithAList \
+       >/dev/null)
+    # The RINEX converter dialog after a run, its output in the tool tip.
+    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+       ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
+       xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_k2rnxscreenshot" >/dev/null)
     rm -rf "$config"
   done
 done

@@ -24,14 +24,6 @@
 
 namespace {
 
-template <class T> T *child(QWidget &w, const char *name)
-{
-    T *found = w.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 void add(NMEAtoKMLDialog &dlg, const QString &path)
 {
     QVERIFY(QMetaObject::invokeMethod(&dlg, "addNmeaFile", Q_ARG(QString, path)));
@@ -46,19 +38,19 @@ bool writeFile(const QString &path, const QByteArray &data)
 QProgressBar *bar(NMEAtoKMLDialog &dlg, int row)
 {
     return qobject_cast<QProgressBar *>(
-        child<QTableWidget>(dlg, "tableWidget")->cellWidget(row, 3));
+        named_child<QTableWidget>(dlg, "tableWidget")->cellWidget(row, 3));
 }
 
 QString console(NMEAtoKMLDialog &dlg)
 {
-    return child<QLabel>(dlg, "labelConsole")->text();
+    return named_child<QLabel>(dlg, "labelConsole")->text();
 }
 
 // A dialog with the automatic opening off, the usual state of these tests.
 std::unique_ptr<NMEAtoKMLDialog> makeDialog(bool autoOpen = false)
 {
     auto dlg = std::make_unique<NMEAtoKMLDialog>();
-    child<QCheckBox>(*dlg, "checkBoxAutoOpenKML")->setChecked(autoOpen);
+    named_child<QCheckBox>(*dlg, "checkBoxAutoOpenKML")->setChecked(autoOpen);
     dlg->show();
     return dlg;
 }
@@ -76,7 +68,7 @@ void drop(NMEAtoKMLDialog &dlg, const QList<QUrl> &urls)
 
 QStringList rowNames(NMEAtoKMLDialog &dlg)
 {
-    QTableWidget *table = child<QTableWidget>(dlg, "tableWidget");
+    QTableWidget *table = named_child<QTableWidget>(dlg, "tableWidget");
     QStringList names;
     for (int i = 0; i < table->rowCount(); ++i)
         names.append(table->item(i, 2)->text());
@@ -181,7 +173,7 @@ void TestNmeaToKmlDialog::tagRule()
     QFETCH(QString, tag);
     auto dlg = makeDialog();
     add(*dlg, path(file));
-    QTableWidget *table = child<QTableWidget>(*dlg, "tableWidget");
+    QTableWidget *table = named_child<QTableWidget>(*dlg, "tableWidget");
     QCOMPARE(table->item(0, 1)->text(), tag);
     QCOMPARE(table->item(0, 2)->text(), file);
     QCOMPARE(table->item(0, 2)->toolTip(), dir->path());
@@ -198,7 +190,7 @@ void TestNmeaToKmlDialog::rowsCycleTheColours()
                                    {127, 140, 141}, {236, 240, 241}};
     for (int i = 0; i < 9; ++i)
         add(*dlg, path(QStringLiteral("f%1.txt").arg(i)));
-    QTableWidget *table = child<QTableWidget>(*dlg, "tableWidget");
+    QTableWidget *table = named_child<QTableWidget>(*dlg, "tableWidget");
     for (int i = 0; i < 9; ++i) {
         auto *chooser = qobject_cast<QComboBox *>(table->cellWidget(i, 0));
         QCOMPARE(chooser->count(), 8);
@@ -232,11 +224,11 @@ void TestNmeaToKmlDialog::droppedFolderAndFiles()
                        ? QStringList{path(QStringLiteral("x.txt"))}
                        : QStringList();
         });
-    child<QPushButton>(*dlg, "pushButtonAddNMEA")->click();
+    named_child<QPushButton>(*dlg, "pushButtonAddNMEA")->click();
     QCOMPARE(rowNames(*dlg).last(), QStringLiteral("x.txt"));
 
-    child<QPushButton>(*dlg, "pushButtonClear")->click();
-    QCOMPARE(child<QTableWidget>(*dlg, "tableWidget")->rowCount(), 0);
+    named_child<QPushButton>(*dlg, "pushButtonClear")->click();
+    QCOMPARE(named_child<QTableWidget>(*dlg, "tableWidget")->rowCount(), 0);
     QVERIFY(console(*dlg).isEmpty());
 }
 
@@ -251,10 +243,10 @@ void TestNmeaToKmlDialog::convertsBesideTheLog()
     f.epochs = 7;
     QVERIFY(writeFile(path("B1_20230105_143000_M1_roof.log"), kml_fixture_log(f)));
     auto dlg = makeDialog();
-    child<QRadioButton>(*dlg, "radioButtonHtml")->setChecked(true);
+    named_child<QRadioButton>(*dlg, "radioButtonHtml")->setChecked(true);
     add(*dlg, path("track.txt"));
     add(*dlg, path("B1_20230105_143000_M1_roof.log"));
-    QPushButton *create = child<QPushButton>(*dlg, "pushButtonCreate");
+    QPushButton *create = named_child<QPushButton>(*dlg, "pushButtonCreate");
     QCOMPARE(create->text(), QStringLiteral("Create"));
     create->click();
     QCOMPARE(create->text(), QStringLiteral("Create"));
@@ -277,7 +269,7 @@ void TestNmeaToKmlDialog::emptyLog()
     QVERIFY(writeFile(path("empty.txt"), QByteArray()));
     auto dlg = makeDialog();
     add(*dlg, path("empty.txt"));
-    child<QPushButton>(*dlg, "pushButtonCreate")->click();
+    named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
     const QByteArray doc = kml_read(path("empty.kml"));
     QVERIFY(doc.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml>\r\n<Document>\r\n"
                            "<Document>\r\n<name>KmlStyle</name>"));
@@ -317,7 +309,7 @@ void TestNmeaToKmlDialog::overwrite()
         add(*dlg, path(QStringLiteral("%1.txt").arg(name)));
     }
     answers = given;
-    child<QPushButton>(*dlg, "pushButtonCreate")->click();
+    named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
     QCOMPARE(questions.size(), asked);
     QCOMPARE(questions.first(),
              QStringLiteral("Question|KML file is already exists, override it?"));
@@ -335,8 +327,8 @@ void TestNmeaToKmlDialog::overwrite()
     if (given.first() == QMessageBox::YesToAll) {
         dlg->show();
         questions.clear();
-        child<QCheckBox>(*dlg, "checkBoxAutoOpenKML")->setChecked(false);
-        child<QPushButton>(*dlg, "pushButtonCreate")->click();
+        named_child<QCheckBox>(*dlg, "checkBoxAutoOpenKML")->setChecked(false);
+        named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
         QCOMPARE(questions.size(), 1);
     }
 }
@@ -352,7 +344,7 @@ void TestNmeaToKmlDialog::stopInTheMiddle()
     auto dlg = makeDialog(true);
     add(*dlg, path("long.txt"));
     add(*dlg, path("next.txt"));
-    QPushButton *create = child<QPushButton>(*dlg, "pushButtonCreate");
+    QPushButton *create = named_child<QPushButton>(*dlg, "pushButtonCreate");
     QString textWhileRunning;
     bool addEnabled = true, clearEnabled = true, dropTaken = true;
     bool stopped = false;
@@ -361,8 +353,8 @@ void TestNmeaToKmlDialog::stopInTheMiddle()
             return;
         stopped = true;
         textWhileRunning = create->text();
-        addEnabled = child<QPushButton>(*dlg, "pushButtonAddNMEA")->isEnabled();
-        clearEnabled = child<QPushButton>(*dlg, "pushButtonClear")->isEnabled();
+        addEnabled = named_child<QPushButton>(*dlg, "pushButtonAddNMEA")->isEnabled();
+        clearEnabled = named_child<QPushButton>(*dlg, "pushButtonClear")->isEnabled();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path("next.txt"))});
         QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -378,8 +370,8 @@ void TestNmeaToKmlDialog::stopInTheMiddle()
     QVERIFY(!clearEnabled);
     QVERIFY(!dropTaken);
     QCOMPARE(create->text(), QStringLiteral("Create"));
-    QVERIFY(child<QPushButton>(*dlg, "pushButtonAddNMEA")->isEnabled());
-    QVERIFY(child<QPushButton>(*dlg, "pushButtonClear")->isEnabled());
+    QVERIFY(named_child<QPushButton>(*dlg, "pushButtonAddNMEA")->isEnabled());
+    QVERIFY(named_child<QPushButton>(*dlg, "pushButtonClear")->isEnabled());
     QVERIFY(bar(*dlg, 0)->value() >= 30 && bar(*dlg, 0)->value() < 100);
     QCOMPARE(bar(*dlg, 1)->value(), 0);
     QVERIFY(!QFile::exists(path("next.kml")));
@@ -410,7 +402,7 @@ void TestNmeaToKmlDialog::closingStopsTheRun()
             QTimer::singleShot(0, dlg, &QWidget::close);
         }
     });
-    QTimer::singleShot(0, child<QPushButton>(*dlg, "pushButtonCreate"), &QPushButton::click);
+    QTimer::singleShot(0, named_child<QPushButton>(*dlg, "pushButtonCreate"), &QPushButton::click);
     dlg->exec();
     QVERIFY(closed);
     QTRY_VERIFY(alive.isNull());
@@ -428,7 +420,7 @@ void TestNmeaToKmlDialog::autoOpenThroughTheDesktop()
     auto dlg = makeDialog(true);
     add(*dlg, path("one.txt"));
     add(*dlg, path("two.log"));
-    child<QPushButton>(*dlg, "pushButtonCreate")->click();
+    named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
     QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(path("one.kml")),
                                   QUrl::fromLocalFile(path("two.kml"))}));
     QVERIFY(!dlg->isVisible());
@@ -476,7 +468,7 @@ void TestNmeaToKmlDialog::failures()
     auto dlg = makeDialog(true);
     add(*dlg, logPath);
     add(*dlg, path("after.txt"));
-    child<QPushButton>(*dlg, "pushButtonCreate")->click();
+    named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
     QCOMPARE(console(*dlg), message.contains(QLatin1String("%1")) ? message.arg(logPath) : message);
     QVERIFY(!QFile::exists(path("after.kml")));
     QCOMPARE(bar(*dlg, 1)->value(), 0);
@@ -493,12 +485,12 @@ void TestNmeaToKmlDialog::settings()
 {
     {
         auto dlg = makeDialog();
-        QVERIFY(child<QRadioButton>(*dlg, "radioButtonAscii")->isChecked());
-        QVERIFY(!child<QRadioButton>(*dlg, "radioButtonHtml")->isChecked());
-        QVERIFY(child<QCheckBox>(*dlg, "checkBoxIncludeSates")->isChecked());
-        QVERIFY(child<QCheckBox>(*dlg, "checkBoxIncludeErrors")->isChecked());
-        QCOMPARE(child<QComboBox>(*dlg, "comboBoxIconType")->currentIndex(), 0);
-        QVERIFY(!child<QCheckBox>(*dlg, "checkBoxColorAsQuality")->isChecked());
+        QVERIFY(named_child<QRadioButton>(*dlg, "radioButtonAscii")->isChecked());
+        QVERIFY(!named_child<QRadioButton>(*dlg, "radioButtonHtml")->isChecked());
+        QVERIFY(named_child<QCheckBox>(*dlg, "checkBoxIncludeSates")->isChecked());
+        QVERIFY(named_child<QCheckBox>(*dlg, "checkBoxIncludeErrors")->isChecked());
+        QCOMPARE(named_child<QComboBox>(*dlg, "comboBoxIconType")->currentIndex(), 0);
+        QVERIFY(!named_child<QCheckBox>(*dlg, "checkBoxColorAsQuality")->isChecked());
         QVERIFY(!dlg->decodeEnabled());
     }
     QVERIFY(NMEAtoKMLDialog().findChild<QCheckBox *>("checkBoxAutoOpenKML")->isChecked());
@@ -512,28 +504,28 @@ void TestNmeaToKmlDialog::settings()
     s.setValue("Nmea2Kml/IconType", 1);
     s.setValue("Nmea2Kml/ColorAsQuality", true);
     NMEAtoKMLDialog dlg;
-    QVERIFY(!child<QCheckBox>(dlg, "checkBoxAutoOpenKML")->isChecked());
-    QVERIFY(!child<QRadioButton>(dlg, "radioButtonAscii")->isChecked());
-    QVERIFY(child<QRadioButton>(dlg, "radioButtonHtml")->isChecked());
-    QVERIFY(!child<QCheckBox>(dlg, "checkBoxIncludeSates")->isChecked());
-    QVERIFY(!child<QCheckBox>(dlg, "checkBoxIncludeErrors")->isChecked());
-    QCOMPARE(child<QComboBox>(dlg, "comboBoxIconType")->currentIndex(), 1);
-    QVERIFY(child<QCheckBox>(dlg, "checkBoxColorAsQuality")->isChecked());
+    QVERIFY(!named_child<QCheckBox>(dlg, "checkBoxAutoOpenKML")->isChecked());
+    QVERIFY(!named_child<QRadioButton>(dlg, "radioButtonAscii")->isChecked());
+    QVERIFY(named_child<QRadioButton>(dlg, "radioButtonHtml")->isChecked());
+    QVERIFY(!named_child<QCheckBox>(dlg, "checkBoxIncludeSates")->isChecked());
+    QVERIFY(!named_child<QCheckBox>(dlg, "checkBoxIncludeErrors")->isChecked());
+    QCOMPARE(named_child<QComboBox>(dlg, "comboBoxIconType")->currentIndex(), 1);
+    QVERIFY(named_child<QCheckBox>(dlg, "checkBoxColorAsQuality")->isChecked());
     QString startedAt;
     dialog_hooks::setOpenFilesHook(
         [&](QWidget *, const QString &, const QString &d, const QString &) {
             startedAt = d;
             return QStringList{path("new.txt")};
         });
-    child<QPushButton>(dlg, "pushButtonAddNMEA")->click();
+    named_child<QPushButton>(dlg, "pushButtonAddNMEA")->click();
     QCOMPARE(startedAt, path("old/place.txt"));
 
-    child<QCheckBox>(dlg, "checkBoxAutoOpenKML")->setChecked(true);
-    child<QRadioButton>(dlg, "radioButtonAscii")->setChecked(true);
-    child<QCheckBox>(dlg, "checkBoxIncludeSates")->setChecked(true);
-    child<QCheckBox>(dlg, "checkBoxIncludeErrors")->setChecked(true);
-    child<QComboBox>(dlg, "comboBoxIconType")->setCurrentIndex(0);
-    child<QCheckBox>(dlg, "checkBoxColorAsQuality")->setChecked(false);
+    named_child<QCheckBox>(dlg, "checkBoxAutoOpenKML")->setChecked(true);
+    named_child<QRadioButton>(dlg, "radioButtonAscii")->setChecked(true);
+    named_child<QCheckBox>(dlg, "checkBoxIncludeSates")->setChecked(true);
+    named_child<QCheckBox>(dlg, "checkBoxIncludeErrors")->setChecked(true);
+    named_child<QComboBox>(dlg, "comboBoxIconType")->setCurrentIndex(0);
+    named_child<QCheckBox>(dlg, "checkBoxColorAsQuality")->setChecked(false);
     dlg.show();
     dlg.close();
     QSettings after;
@@ -551,9 +543,9 @@ void TestNmeaToKmlDialog::includeSatellitesClick()
 {
     QSettings().setValue("Nmea2Kml/IncludeSates", false);
     auto dlg = makeDialog();
-    QCheckBox *sv = child<QCheckBox>(*dlg, "checkBoxIncludeSates");
-    QRadioButton *ascii = child<QRadioButton>(*dlg, "radioButtonAscii");
-    QRadioButton *html = child<QRadioButton>(*dlg, "radioButtonHtml");
+    QCheckBox *sv = named_child<QCheckBox>(*dlg, "checkBoxIncludeSates");
+    QRadioButton *ascii = named_child<QRadioButton>(*dlg, "radioButtonAscii");
+    QRadioButton *html = named_child<QRadioButton>(*dlg, "radioButtonHtml");
     QVERIFY(!sv->isChecked());
     QVERIFY(ascii->isEnabled() && html->isEnabled());
     sv->click();

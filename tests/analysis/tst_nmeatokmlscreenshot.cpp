@@ -79,11 +79,7 @@ void TestNmeaToKmlScreenshot::whileConverting()
     QCOMPARE(buttonText, QCoreApplication::translate("NMEAtoKMLDialog", "Stop"));
     QCOMPARE(firstBar, 100);
     QCOMPARE(shot.size(), dlg.size() * dlg.devicePixelRatio());
-    QSet<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 2)
-        for (int x = 0; x < shot.width(); x += 2)
-            colours.insert(shot.pixel(x, y));
-    QVERIFY(colours.size() > 16);
+    QVERIFY(screenshot_colour_count(shot) > 16);
 
     const QString out = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
     if (!out.isEmpty())

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSerialPort>
+#include <QSet>
 #include <QSettings>
 #include <QToolButton>
 #include <QTranslator>
@@ -62,6 +63,15 @@ void screenshot_appearance(const QVariantMap &options)
     settings.sync();
     static QTranslator translator;
     setupAppearance(translator);
+}
+
+int screenshot_colour_count(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
 }
 
 ScratchWorkDir::ScratchWorkDir()

@@ -5,9 +5,11 @@
 // a user sees them, and a scratch working folder with empty settings.
 
 #include <QDir>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantMap>
+#include <QWidget>
 #include <memory>
 
 class QAction;
@@ -34,6 +36,18 @@ QAction *window_menu_entry(QMainWindow &window, const QString &menu, const QStri
 // and the given options, then applies the application's own start-up
 // appearance: theme, style, font and language.
 void screenshot_appearance(const QVariantMap &options = {});
+// How many colours every second pixel of every second row of image holds: a
+// screenshot that rendered nothing has few.
+int screenshot_colour_count(const QImage &image);
+
+// The child of w called name; a missing one ends the test run.
+template <class T> T *named_child(QWidget &w, const char *name)
+{
+    T *found = w.findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
 
 // Empties the settings store and makes a fresh temporary folder the working
 // folder (where the status log goes) for as long as it lives.

@@ -25,18 +25,6 @@ ubf_parse_result parse(ubf_section_table *t, const QByteArray &file, bool korva)
                  : ubf_section_table::parseGnss(t, file.constData(), file.size());
 }
 
-// The standard CRC-32, bit by bit.
-quint32 standard_crc32(const QByteArray &data)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (char c : data) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-    }
-    return ~crc;
-}
-
 QByteArray text(const QByteArray &file, int at, int size)
 {
     return ubf_text(file.constData() + at, size);

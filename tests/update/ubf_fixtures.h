@@ -20,6 +20,18 @@ inline quint32 u32(const QByteArray &b, int at)
     return ubf_u32(reinterpret_cast<const uint8_t *>(b.constData()) + at);
 }
 
+// The standard CRC-32, bit by bit; a UBF file holds its complement.
+inline quint32 standard_crc32(const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
 // A parameter file of n bytes (n >= 32) ending in its end mark.
 inline QByteArray param(int n, quint32 seed = 1)
 {

@@ -1,0 +1,204 @@
+#include "K2RnxDlg.h"
+#include "ui_K2RnxDlg.h"
+
+#include "dialog_hooks.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QMenu>
+#include <QSettings>
+
+namespace {
+
+const char k_default_program[] = "tools/k2rnx.exe";
+
+// What the tool tip keeps of the converter's printed text: its end, where a
+// converter says why it stopped.
+const int k_output_tail = 8192;
+
+} // namespace
+
+K2RnxDlg::K2RnxDlg(QWidget *parent)
+    : QDialog(parent), ui(new Ui::K2RnxDlg), programMenu(new QMenu(this)),
+      process(new QProcess(this))
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("Create RINEX"));
+
+    QSettings settings;
+    ui->lineEditProgram->setText(
+        settings.value(QStringLiteral("k2rnx/Program"), defaultProgram()).toString());
+    ui->lineEditInput->setText(settings.value(QStringLiteral("k2rnx/Input")).toString());
+    ui->lineEditOutput->setText(settings.value(QStringLiteral("k2rnx/Output")).toString());
+    ui->lineEditRunby->setText(settings.value(QStringLiteral("k2rnx/Runby")).toString());
+    ui->lineEditAgency->setText(settings.value(QStringLiteral("k2rnx/Agency")).toString());
+    ui->lineEditObserver->setText(settings.value(QStringLiteral("k2rnx/Observer")).toString());
+    ui->spinBoxInterval->setValue(settings.value(QStringLiteral("k2rnx/Interval"), 1).toInt());
+
+    programMenu->addAction(tr("Select Program"), this, &K2RnxDlg::onSelectProgram);
+    programMenu->addAction(tr("Restore Default"), this, &K2RnxDlg::onRestoreDefaultProgram);
+    ui->pushButtonBrowseProgram->setMenu(programMenu);
+
+    connect(process, &QProcess::readyReadStandardOutput, this, &K2RnxDlg::takeOutput);
+    connect(process, &QProcess::finished, this, &K2RnxDlg::onProcFinished);
+    connect(process, &QProcess::errorOccurred, this, &K2RnxDlg::onProcError);
+}
+
+K2RnxDlg::~K2RnxDlg()
+{
+    // Going, the process ends a converter that still runs and reports its
+    // end: not to a dialog whose form is already gone.
+    disconnect(process, nullptr, this, nullptr);
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    delete process;
+    delete ui;
+}
+
+QString K2RnxDlg::defaultProgram()
+{
+    return QString::fromLatin1(k_default_program);
+}
+
+QString K2RnxDlg::resolvedProgram(const QString &program)
+{
+    if (program.isEmpty() || !QDir::isRelativePath(program))
+        return program;
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(program));
+}
+
+QString K2RnxDlg::derivedOutput(const QString &input)
+{
+    const int dot = input.lastIndexOf(QLatin1Char('.'));
+    return (dot > 0 ? input.left(dot) : input) + QStringLiteral(".rnx");
+}
+
+// Close and Escape reject the dialog, and closing it from the frame rejects
+// it too, so every way out passes here.
+void K2RnxDlg::done(int result)
+{
+    writeSettings();
+    QDialog::done(result);
+}
+
+void K2RnxDlg::writeSettings()
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("k2rnx/Program"), ui->lineEditProgram->text());
+    settings.setValue(QStringLiteral("k2rnx/Input"), ui->lineEditInput->text());
+    settings.setValue(QStringLiteral("k2rnx/Output"), ui->lineEditOutput->text());
+    settings.setValue(QStringLiteral("k2rnx/Runby"), ui->lineEditRunby->text());
+    settings.setValue(QStringLiteral("k2rnx/Agency"), ui->lineEditAgency->text());
+    settings.setValue(QStringLiteral("k2rnx/Observer"), ui->lineEditObserver->text());
+    settings.setValue(QStringLiteral("k2rnx/Interval"), ui->spinBoxInterval->value());
+}
+
+void K2RnxDlg::on_pushButtonBrowseInput_clicked()
+{
+    const QString fileName =
+        dialog_hooks::openFileName(this, QStringLiteral("Select KEOBIN"), ui->lineEditInput->text(),
+                                   QStringLiteral("Log file(*.txt *.bin *.log);;All files(*)"));
+    if (fileName.isEmpty())
+        return;
+    ui->lineEditInput->setText(fileName);
+    ui->lineEditOutput->setText(derivedOutput(fileName));
+}
+
+void K2RnxDlg::on_pushButtonCreate_clicked()
+{
+    if (!execOptCheck(ui->lineEditInput, QStringLiteral("Input")) ||
+        !execOptCheck(ui->lineEditOutput, QStringLiteral("Output")) ||
+        !execOptCheck(ui->lineEditRunby, QStringLiteral("Runby")) ||
+        !execOptCheck(ui->lineEditAgency, QStringLiteral("Agency")) ||
+        !execOptCheck(ui->lineEditObserver, QStringLiteral("Observer")))
+        return;
+    ui->labelConsole->setText(QStringLiteral("Run Program..."));
+    // One converter at a time: the running one reports when it ends.
+    if (process->state() != QProcess::NotRunning)
+        return;
+
+    const QString program = resolvedProgram(ui->lineEditProgram->text());
+    QStringList args;
+    args << QStringLiteral("-n") << QString::number(ui->spinBoxInterval->value())
+         << QStringLiteral("-r") << ui->lineEditRunby->text() << QStringLiteral("-a")
+         << ui->lineEditAgency->text() << QStringLiteral("-b") << ui->lineEditObserver->text()
+         << QStringLiteral("-o") << ui->lineEditOutput->text() << ui->lineEditInput->text();
+    ui->labelConsole->setToolTip(QString());
+    output.clear();
+    outputCut = false;
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->start(program, args, QIODevice::ReadWrite);
+    process->waitForStarted(30000);
+    qDebug() << "Run" << program << args;
+}
+
+void K2RnxDlg::on_pushButtonBrowseOutput_clicked()
+{
+    const QString fileName =
+        dialog_hooks::saveFileName(this, QStringLiteral("Save RINEX"), ui->lineEditOutput->text(),
+                                   QStringLiteral("RINEX(*.rnx);;All files(*)"));
+    if (!fileName.isEmpty())
+        ui->lineEditOutput->setText(fileName);
+}
+
+bool K2RnxDlg::execOptCheck(QLineEdit *w, QString name)
+{
+    // Unicode white space throughout, the no-break space and next line too.
+    if (!w->text().trimmed().isEmpty())
+        return true;
+    w->setFocus();
+    ui->labelConsole->setText(QStringLiteral("%1 can't be empty.").arg(name));
+    return false;
+}
+
+void K2RnxDlg::onSelectProgram()
+{
+    const QString fileName = dialog_hooks::openFileName(
+        this, tr("Select Program"), resolvedProgram(ui->lineEditProgram->text()));
+    if (!fileName.isEmpty())
+        ui->lineEditProgram->setText(fileName);
+}
+
+void K2RnxDlg::onRestoreDefaultProgram()
+{
+    ui->lineEditProgram->setText(defaultProgram());
+}
+
+void K2RnxDlg::onProcFinished(int exitCode, QProcess::ExitStatus exitStatus)
+{
+    ui->labelConsole->setText(QStringLiteral("Convert finished. ExitCode=%1, ExitStatus=%2")
+                                  .arg(exitCode)
+                                  .arg(int(exitStatus)));
+    // The channels are merged: what the converter said on either arrives
+    // here, the reason for a failure included.
+    takeOutput();
+    QByteArray shown = output;
+    if (outputCut || shown.size() > k_output_tail) {
+        shown = shown.right(k_output_tail);
+        const int lineStart = shown.indexOf('\n');
+        if (lineStart >= 0)
+            shown.remove(0, lineStart + 1);
+    }
+    while (shown.endsWith('\n') || shown.endsWith('\r'))
+        shown.chop(1);
+    ui->labelConsole->setToolTip(QString::fromUtf8(shown));
+}
+
+// Read as it comes, so a talkative converter costs no more than the tail
+// the tool tip shows.
+void K2RnxDlg::takeOutput()
+{
+    output += process->readAllStandardOutput();
+    if (output.size() > 2 * k_output_tail) {
+        output.remove(0, output.size() - k_output_tail);
+        outputCut = true;
+    }
+}
+
+void K2RnxDlg::onProcError(QProcess::ProcessError error)
+{
+    ui->labelConsole->setText(QStringLiteral("Proc Error: %1").arg(int(error)));
+}

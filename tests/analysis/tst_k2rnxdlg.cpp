@@ -1,0 +1,524 @@
+// The RINEX converter dialog driven as a user would: the fields, the file
+// choices answered through the dialog hooks, and real child processes: the
+// converter built beside the suites and a stand-in that records what it is
+// given and ends as a test asks.
+#include "K2RnxDlg.h"
+#include "MainWindow.h"
+#include "dialog_hooks.h"
+#include "window_test_support.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QLineEdit *edit(QWidget &w, const char *name)
+{
+    return named_child<QLineEdit>(w, name);
+}
+
+QLabel *console(QWidget &w)
+{
+    return named_child<QLabel>(w, "labelConsole");
+}
+
+const QString standIn = QStringLiteral(ORBALYX_SOURCE_DIR "/tests/analysis/k2rnx_standin.py");
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString finished(int code, int status)
+{
+    return QStringLiteral("Convert finished. ExitCode=%1, ExitStatus=%2").arg(code).arg(status);
+}
+
+} // namespace
+
+class TestK2RnxDlg : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void elevenArguments();
+    void blankFields_data();
+    void blankFields();
+    void standInEndings_data();
+    void standInEndings();
+    void converterBesideTheApplication_data();
+    void converterBesideTheApplication();
+    void missingProgram_data();
+    void missingProgram();
+    void secondCreateWhileRunning();
+    void outputFromInput_data();
+    void outputFromInput();
+    void outputChoice();
+    void programMenu();
+    void storedInterval_data();
+    void storedInterval();
+    void savedOnEveryWayOut_data();
+    void savedOnEveryWayOut();
+    void toolsMenuOpensTheDialog();
+
+private:
+    // A shown dialog whose texts are all filled, the input naming a file
+    // that holds command (what the stand-in is to do).
+    std::unique_ptr<K2RnxDlg> filledDialog(const QString &program, const QByteArray &command);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path(const QString &name) const { return dir->filePath(name); }
+};
+
+void TestK2RnxDlg::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QVERIFY(QFileInfo(standIn).isExecutable());
+}
+
+void TestK2RnxDlg::init()
+{
+    QSettings().clear();
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QDir::setCurrent(dir->path());
+}
+
+void TestK2RnxDlg::cleanup()
+{
+    dialog_hooks::setOpenFileHook({});
+    dialog_hooks::setSaveFileHook({});
+    dialog_hooks::setExecDialogHook({});
+    dir.reset();
+}
+
+std::unique_ptr<K2RnxDlg> TestK2RnxDlg::filledDialog(const QString &program,
+                                                     const QByteArray &command)
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("k2rnx/Program"), program);
+    settings.setValue(QStringLiteral("k2rnx/Input"), path(QStringLiteral("run1.bin")));
+    settings.setValue(QStringLiteral("k2rnx/Output"), path(QStringLiteral("run1.rnx")));
+    settings.setValue(QStringLiteral("k2rnx/Runby"), QStringLiteral("Ann"));
+    settings.setValue(QStringLiteral("k2rnx/Agency"), QStringLiteral("Pemrix Lab"));
+    settings.setValue(QStringLiteral("k2rnx/Observer"), QStringLiteral("Bo"));
+    settings.setValue(QStringLiteral("k2rnx/Interval"), 5);
+    if (!command.isNull())
+        writeFile(path(QStringLiteral("run1.bin")), command);
+    auto dlg = std::make_unique<K2RnxDlg>();
+    dlg->show();
+    return dlg;
+}
+
+void TestK2RnxDlg::elevenArguments()
+{
+    auto dlg = filledDialog(standIn, "exit 0");
+    // Texts go as typed: a leading blank stays, and what a shell would
+    // expand or split arrives as it is.
+    edit(*dlg, "lineEditRunby")->setText(QStringLiteral(" Ann"));
+    edit(*dlg, "lineEditAgency")->setText(QStringLiteral("Lab; touch pwned"));
+    edit(*dlg, "lineEditObserver")->setText(QStringLiteral("$(id) 王 \"x\""));
+    named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
+    QTRY_COMPARE(console(*dlg)->text(), finished(0, 0));
+
+    const QList<QByteArray> lines = readFile(path("run1.rnx")).split('\n');
+    QCOMPARE(lines.size(), 2);
+    const QStringList expected = {"-n",
+                                  "5",
+                                  "-r",
+                                  " Ann",
+                                  "-a",
+                                  "Lab; touch pwned",
+                                  "-b",
+                                  QStringLiteral("$(id) 王 \"x\""),
+                                  "-o",
+                                  path("run1.rnx"),
+                                  path("run1.bin")};
+    QCOMPARE(QJsonDocument::fromJson(lines.first()).array().toVariantList(),
+             QVariant(expected).toList());
+    QVERIFY(!QFile::exists(path("pwned")));
+    QCOMPARE(console(*dlg)->toolTip(), QStringLiteral("stand-in started"));
+}
+
+void TestK2RnxDlg::blankFields_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("input empty") << QByteArray("lineEditInput") << ""
+                                 << "Input can't be empty.";
+    QTest::newRow("output tab") << QByteArray("lineEditOutput") << "\t"
+                                << "Output can't be empty.";
+    QTest::newRow("runby three spaces") << QByteArray("lineEditRunby") << "   "
+                                        << "Runby can't be empty.";
+    QTest::newRow("agency no-break space")
+        << QByteArray("lineEditAgency") << QStringLiteral("\u00a0\r\n") << "Agency can't be empty.";
+    QTest::newRow("observer next line and ideographic space")
+        << QByteArray("lineEditObserver") << QStringLiteral("\u0085\u3000\v\f")
+        << "Observer can't be empty.";
+}
+
+void TestK2RnxDlg::blankFields()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    auto dlg = filledDialog(standIn, "exit 0");
+    // The one in front fails first.
+    if (field != "lineEditObserver")
+        edit(*dlg, "lineEditObserver")->clear();
+    QLineEdit *blank = edit(*dlg, field.constData());
+    blank->setText(text);
+    named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
+    QCOMPARE(console(*dlg)->text(), message);
+    QCOMPARE(dlg->focusWidget(), blank);
+    QCOMPARE(dlg->findChild<QProcess *>()->state(), QProcess::NotRunning);
+    QCOMPARE(dlg->findChild<QProcess *>()->error(), QProcess::UnknownError);
+}
+
+void TestK2RnxDlg::standInEndings_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("console");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("success") << QByteArray("exit 0") << finished(0, 0) << "stand-in started";
+    // After a failure the tool tip shows what the converter said, on
+    // standard error too.
+    QTest::newRow("failure") << QByteArray("exit 3 no epochs in the log") << finished(3, 0)
+                             << "stand-in started\nno epochs in the log";
+    QTest::newRow("crash") << QByteArray("crash") << finished(9, 1) << "stand-in started";
+}
+
+void TestK2RnxDlg::standInEndings()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, console);
+    QFETCH(QString, toolTip);
+    auto dlg = filledDialog(standIn, command);
+    named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
+    QTRY_VERIFY(::console(*dlg)->text().startsWith(QLatin1String("Convert finished.")));
+    if (command == "crash") // the code of a crash is the platform's
+        QVERIFY(::console(*dlg)->text().endsWith(QLatin1String("ExitStatus=1")));
+    else
+        QCOMPARE(::console(*dlg)->text(), console);
+    QCOMPARE(::console(*dlg)->toolTip(), toolTip);
+}
+
+void TestK2RnxDlg::converterBesideTheApplication_data()
+{
+    QTest::addColumn<bool>("inputExists");
+    QTest::addColumn<QString>("console");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("log") << true << finished(0, 0) << "k2rnx: done";
+    QTest::newRow("no log") << false << finished(2, 0) << "k2rnx: cannot read";
+}
+
+void TestK2RnxDlg::converterBesideTheApplication()
+{
+    QFETCH(bool, inputExists);
+    QFETCH(QString, console);
+    QFETCH(QString, said);
+    // A converter of the same name in the working folder is not the one.
+    QVERIFY(QDir().mkpath(path("tools")));
+    QVERIFY(writeFile(path("tools/k2rnx.exe"), "#!/bin/sh\nexit 7\n"));
+    QVERIFY(QFile::setPermissions(path("tools/k2rnx.exe"),
+                                  QFileDevice::ExeOwner | QFileDevice::ReadOwner));
+
+    auto dlg = filledDialog(K2RnxDlg::defaultProgram(),
+                            inputExists ? QByteArray(4096, '\xba') : QByteArray());
+    named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
+    QTRY_COMPARE(::console(*dlg)->text(), console);
+    QVERIFY2(::console(*dlg)->toolTip().contains(said), qPrintable(::console(*dlg)->toolTip()));
+    if (!inputExists) {
+        QVERIFY(!QFile::exists(path("run1.rnx")));
+        return;
+    }
+    QVERIFY(::console(*dlg)->toolTip().contains(QLatin1String("4096 bytes read")));
+    const QList<QByteArray> header = readFile(path("run1.rnx")).split('\n');
+    QCOMPARE(header.size(), 6);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(header.at(i).size(), 80);
+    QCOMPARE(header.at(0),
+             QByteArray("     3.04           OBSERVATION DATA    M").leftJustified(60, ' ') +
+                 "RINEX VERSION / TYPE");
+    QVERIFY(header.at(1).startsWith(QByteArray("k2rnx").leftJustified(20, ' ') +
+                                    QByteArray("Ann").leftJustified(20, ' ')));
+    QVERIFY(header.at(1).endsWith(" UTC PGM / RUN BY / DATE "));
+    QCOMPARE(header.at(2), QByteArray("Bo").leftJustified(20, ' ') +
+                               QByteArray("Pemrix Lab").leftJustified(40, ' ') +
+                               "OBSERVER / AGENCY   ");
+    QCOMPARE(header.at(3), QByteArray("     5.000").leftJustified(60, ' ') +
+                               QByteArray("INTERVAL").leftJustified(20, ' '));
+    QCOMPARE(header.at(4), QByteArray(60, ' ') + QByteArray("END OF HEADER").leftJustified(20));
+    QCOMPARE(header.at(5), QByteArray());
+}
+
+void TestK2RnxDlg::missingProgram_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("absolute") << "/nonexistent/k2rnx.exe";
+    QTest::newRow("relative") << "tools/no-such-k2rnx.exe";
+    QTest::newRow("not executable") << "";
+}
+
+void TestK2RnxDlg::missingProgram()
+{
+    QFETCH(QString, program);
+    if (program.isEmpty()) {
+        QVERIFY(writeFile(path("plain.txt"), "just text\n"));
+        program = path("plain.txt");
+    }
+    auto dlg = filledDialog(program, "exit 0");
+    named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
+    QTRY_COMPARE(console(*dlg)->text(), QStringLiteral("Proc Error: 0"));
+    QCOMPARE(dlg->findChild<QProcess *>()->state(), QProcess::NotRunning);
+}
+
+void TestK2RnxDlg::secondCreateWhileRunning()
+{
+    auto dlg = filledDialog(standIn, "wait");
+    QPushButton *create = named_child<QPushButton>(*dlg, "pushButtonCreate");
+    create->click();
+    QTRY_VERIFY(QFile::exists(path("run1.rnx")));
+    auto *process = dlg->findChild<QProcess *>();
+    const qint64 first = process->processId();
+    create->click();
+    QCOMPARE(console(*dlg)->text(), QStringLiteral("Run Program..."));
+    QCOMPARE(process->state(), QProcess::Running);
+    QCOMPARE(process->processId(), first);
+    // Closing ends the running converter with the dialog.
+    dlg.reset();
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(first)));
+}
+
+void TestK2RnxDlg::outputFromInput_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("suffix") << "/data/logs/run1.bin"
+                            << "/data/logs/run1.bin"
+                            << "/data/logs/run1.rnx";
+    QTest::newRow("drive letter") << "C:/logs/run1.bin"
+                                  << "C:/logs/run1.bin"
+                                  << "C:/logs/run1.rnx";
+    // The last "." of the whole path counts, in a folder name too.
+    QTest::newRow("dot in a folder") << "/data/logs.old/run1"
+                                     << "/data/logs.old/run1"
+                                     << "/data/logs.rnx";
+    QTest::newRow("two suffixes") << "/data/run1.bin.gz"
+                                  << "/data/run1.bin.gz"
+                                  << "/data/run1.bin.rnx";
+    QTest::newRow("no dot") << "run1"
+                            << "run1"
+                            << "run1.rnx";
+    QTest::newRow("only a leading dot") << ".run1"
+                                        << ".run1"
+                                        << ".run1.rnx";
+    QTest::newRow("cancelled") << ""
+                               << "kept.bin"
+                               << "kept.rnx";
+}
+
+void TestK2RnxDlg::outputFromInput()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QSettings().setValue(QStringLiteral("k2rnx/Input"), QStringLiteral("kept.bin"));
+    QSettings().setValue(QStringLiteral("k2rnx/Output"), QStringLiteral("kept.rnx"));
+    K2RnxDlg dlg;
+    QStringList asked;
+    dialog_hooks::setOpenFileHook(
+        [&](QWidget *, const QString &caption, const QString &dir, const QString &filter) {
+            asked << caption << dir << filter;
+            return chosen;
+        });
+    named_child<QPushButton>(dlg, "pushButtonBrowseInput")->click();
+    QCOMPARE(asked, (QStringList{"Select KEOBIN", "kept.bin",
+                                 "Log file(*.txt *.bin *.log);;All files(*)"}));
+    QCOMPARE(edit(dlg, "lineEditInput")->text(), input);
+    QCOMPARE(edit(dlg, "lineEditOutput")->text(), output);
+}
+
+void TestK2RnxDlg::outputChoice()
+{
+    QSettings().setValue(QStringLiteral("k2rnx/Output"), QStringLiteral("/data/a.rnx"));
+    K2RnxDlg dlg;
+    QStringList asked;
+    QString answer = QStringLiteral("/data/b.rnx");
+    dialog_hooks::setSaveFileHook(
+        [&](QWidget *, const QString &caption, const QString &dir, const QString &filter) {
+            asked << caption << dir << filter;
+            return answer;
+        });
+    QPushButton *browse = named_child<QPushButton>(dlg, "pushButtonBrowseOutput");
+    browse->click();
+    QCOMPARE(asked, (QStringList{"Save RINEX", "/data/a.rnx", "RINEX(*.rnx);;All files(*)"}));
+    QCOMPARE(edit(dlg, "lineEditOutput")->text(), QStringLiteral("/data/b.rnx"));
+    answer.clear();
+    browse->click();
+    QCOMPARE(edit(dlg, "lineEditOutput")->text(), QStringLiteral("/data/b.rnx"));
+}
+
+void TestK2RnxDlg::programMenu()
+{
+    K2RnxDlg dlg;
+    QLineEdit *program = edit(dlg, "lineEditProgram");
+    QVERIFY(program->isReadOnly());
+    QCOMPARE(program->text(), QStringLiteral("tools/k2rnx.exe"));
+    QMenu *menu = named_child<QPushButton>(dlg, "pushButtonBrowseProgram")->menu();
+    QVERIFY(menu);
+    const QList<QAction *> entries = menu->actions();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0)->text(), QStringLiteral("Select Program"));
+    QCOMPARE(entries.at(1)->text(), QStringLiteral("Restore Default"));
+
+    QStringList asked;
+    QString answer = QStringLiteral("/opt/rinex/k2rnx");
+    dialog_hooks::setOpenFileHook(
+        [&](QWidget *, const QString &caption, const QString &dir, const QString &filter) {
+            asked << caption << dir << filter;
+            return answer;
+        });
+    entries.at(0)->trigger();
+    // The default is shown where it is looked for, beside the application.
+    QCOMPARE(asked,
+             (QStringList{"Select Program",
+                          QCoreApplication::applicationDirPath() + "/tools/k2rnx.exe", QString()}));
+    QCOMPARE(program->text(), answer);
+    answer.clear();
+    entries.at(0)->trigger();
+    QCOMPARE(program->text(), QStringLiteral("/opt/rinex/k2rnx"));
+    entries.at(1)->trigger();
+    QCOMPARE(program->text(), QStringLiteral("tools/k2rnx.exe"));
+}
+
+void TestK2RnxDlg::storedInterval_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("absent") << QVariant() << 1;
+    QTest::newRow("0") << QVariant(0) << 1;
+    QTest::newRow("7") << QVariant(7) << 7;
+    QTest::newRow("45") << QVariant(45) << 30;
+}
+
+void TestK2RnxDlg::storedInterval()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, shown);
+    if (stored.isValid())
+        QSettings().setValue(QStringLiteral("k2rnx/Interval"), stored);
+    K2RnxDlg dlg;
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Create RINEX"));
+    QCOMPARE(dlg.size(), QSize(503, 301));
+    QSpinBox *interval = named_child<QSpinBox>(dlg, "spinBoxInterval");
+    QCOMPARE(interval->value(), shown);
+    QCOMPARE(interval->suffix(), QStringLiteral("s"));
+    QCOMPARE(console(dlg)->text(), QString());
+}
+
+void TestK2RnxDlg::savedOnEveryWayOut_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Close") << "Close";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("frame") << "frame";
+}
+
+void TestK2RnxDlg::savedOnEveryWayOut()
+{
+    QFETCH(QString, way);
+    QSettings().setValue(QStringLiteral("k2rnx/Runby"), QStringLiteral("old"));
+    K2RnxDlg dlg;
+    dialog_hooks::setOpenFileHook([](QWidget *, const QString &, const QString &, const QString &) {
+        return QStringLiteral("/opt/k2rnx");
+    });
+    dlg.findChild<QPushButton *>(QStringLiteral("pushButtonBrowseProgram"))
+        ->menu()
+        ->actions()
+        .first()
+        ->trigger();
+    edit(dlg, "lineEditInput")->setText(QStringLiteral("/logs/a.bin"));
+    edit(dlg, "lineEditOutput")->setText(QStringLiteral("/logs/a.rnx"));
+    edit(dlg, "lineEditRunby")->setText(QStringLiteral(" Ann "));
+    edit(dlg, "lineEditAgency")->setText(QStringLiteral("Lab"));
+    edit(dlg, "lineEditObserver")->setText(QStringLiteral("王"));
+    named_child<QSpinBox>(dlg, "spinBoxInterval")->setValue(12);
+
+    int result = -1;
+    QTimer::singleShot(0, &dlg, [&] {
+        if (way == QLatin1String("Close"))
+            named_child<QPushButton>(dlg, "pushButtonClose")->click();
+        else if (way == QLatin1String("Escape"))
+            QTest::keyClick(&dlg, Qt::Key_Escape);
+        else
+            dlg.close();
+    });
+    QTimer::singleShot(5000, &dlg, [&] { dlg.done(99); });
+    result = dlg.exec();
+    QCOMPARE(result, int(QDialog::Rejected));
+
+    QSettings settings;
+    const QVariantList saved = {
+        settings.value("k2rnx/Program"),         settings.value("k2rnx/Input"),
+        settings.value("k2rnx/Output"),          settings.value("k2rnx/Runby"),
+        settings.value("k2rnx/Agency"),          settings.value("k2rnx/Observer"),
+        settings.value("k2rnx/Interval").toInt()};
+    QCOMPARE(saved, (QVariantList{"/opt/k2rnx", "/logs/a.bin", "/logs/a.rnx", " Ann ", "Lab",
+                                  QStringLiteral("王"), 12}));
+}
+
+void TestK2RnxDlg::toolsMenuOpensTheDialog()
+{
+    ScratchWorkDir scratch;
+    MainWindow w;
+    QPointer<K2RnxDlg> shown;
+    QWidget *parent = &w;
+    bool modal = false;
+    QString title;
+    dialog_hooks::setExecDialogHook([&](QDialog *d) {
+        shown = qobject_cast<K2RnxDlg *>(d);
+        if (shown) {
+            parent = shown->parentWidget();
+            title = shown->windowTitle();
+        }
+        modal = true;
+        return int(QDialog::Rejected);
+    });
+    QAction *entry = window_menu_entry(w, QStringLiteral("&Tools"), QStringLiteral("RINEX"));
+    QVERIFY(entry);
+    entry->trigger();
+    QVERIFY(modal);
+    QCOMPARE(parent, nullptr);
+    QCOMPARE(title, QStringLiteral("Create RINEX"));
+    // Deleted as soon as its run ends.
+    QVERIFY(shown.isNull());
+}
+
+QTEST_MAIN(TestK2RnxDlg)
+#include "tst_k2rnxdlg.moc"

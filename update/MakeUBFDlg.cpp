@@ -1,0 +1,208 @@
+#include "MakeUBFDlg.h"
+#include "ui_MakeUBFDlg.h"
+
+#include "dialog_hooks.h"
+#include "ubf_file.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <system_error>
+
+namespace {
+
+const QString lastPathKey = QStringLiteral("MakeUBF/LastPath");
+// The largest input the maker takes.
+const qint64 maxInput = 8 << 20;
+
+// Reads the whole file, but never more than one byte past limit, so a file
+// that grew after it was measured, or a device without an end, cannot take
+// unbounded memory. False on a read error.
+bool readBounded(QFile &in, QByteArray &data, qint64 limit)
+{
+    qint64 got = 0;
+    data.resize(qsizetype(qMin(in.isSequential() ? 65536 : in.size(), limit) + 1));
+    for (;;) {
+        if (got == data.size()) {
+            if (got > limit)
+                break;
+            data.resize(qsizetype(qMin(2 * got, limit + 1)));
+        }
+        const qint64 r = in.read(data.data() + got, data.size() - got);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            break;
+        got += r;
+    }
+    data.resize(qsizetype(got));
+    return true;
+}
+
+// Writes the file beside its final name and puts it in place in one rename,
+// so a failed write (a full disk) leaves an earlier file as it was rather
+// than cut. Unlike QSaveFile it does not wait for the disk to confirm the
+// bytes, which for an 8 MiB file costs more than making it.
+bool replaceFile(const QString &path, const uint8_t *data, qint64 size)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return false;
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    // An earlier file keeps its permissions; a new one is readable by all,
+    // as a plainly created file would be.
+    file.setPermissions(QFileInfo::exists(path) ? QFile::permissions(path) : readable);
+    if (file.write(reinterpret_cast<const char *>(data), size) != size || !file.flush())
+        return false;
+    file.close();
+    std::error_code error;
+    std::filesystem::rename(file.filesystemFileName(), QFile(path).filesystemFileName(), error);
+    if (error)
+        return false;
+    file.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
+MakeUBFDlg::MakeUBFDlg(QWidget *parent) : QDialog(parent), ui(new Ui::MakeUBFDlg)
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("Make UBF"));
+    lastPath = QSettings().value(lastPathKey).toString();
+}
+
+MakeUBFDlg::~MakeUBFDlg()
+{
+    delete ui;
+}
+
+void MakeUBFDlg::log(QString s)
+{
+    ui->labelStatus->setText(s);
+}
+
+void MakeUBFDlg::on_pushButtonAdd_clicked()
+{
+    const QStringList files = dialog_hooks::openFileNames(
+        this, tr("Select Files"), lastPath,
+        QStringLiteral("BIN Files, GNS Files(*.bin *gns);;All Files(*.*)"));
+    if (files.isEmpty())
+        return;
+    ui->listWidgetFiles->addItems(files);
+    lastPath = files.last();
+    QSettings().setValue(lastPathKey, lastPath);
+}
+
+void MakeUBFDlg::on_pushButtonExit_clicked()
+{
+    close();
+}
+
+void MakeUBFDlg::on_pushButtonRemove_clicked()
+{
+    const QList<QListWidgetItem *> selected = ui->listWidgetFiles->selectedItems();
+    for (QListWidgetItem *item : selected) {
+        qDebug().noquote() << "Remove Selected Item" << item->text();
+        delete item;
+    }
+}
+
+void MakeUBFDlg::on_pushButtonMakeUBF_clicked()
+{
+    log(QString());
+    int made = 0;
+    bool overwriteAll = false;
+    for (int i = 0; i < ui->listWidgetFiles->count(); ++i) {
+        switch (makeOne(ui->listWidgetFiles->item(i)->text(), overwriteAll)) {
+        case Outcome::Made:
+            ++made;
+            break;
+        case Outcome::Skipped:
+            break;
+        case Outcome::Stopped:
+            return;
+        }
+    }
+    log(QStringLiteral("%1 ubf(s) made.").arg(made));
+}
+
+MakeUBFDlg::Outcome MakeUBFDlg::makeOne(const QString &path, bool &overwriteAll)
+{
+    const QFileInfo info(path);
+    const QString name = info.completeBaseName();
+    log(QStringLiteral("Makeing UBF with: ") + name);
+    if (info.size() > maxInput) {
+        log(QStringLiteral("Size of %1 is too large.").arg(name));
+        return Outcome::Stopped;
+    }
+
+    QFile in(path);
+    QByteArray input;
+    const bool opened = in.open(QIODevice::ReadOnly);
+    // A read that fails half-way must not be wrapped as if it were the file.
+    const bool read = opened && readBounded(in, input, maxInput);
+    in.close();
+    if (!read) {
+        log(QStringLiteral("Open %1 failed.").arg(name));
+        return Outcome::Stopped;
+    }
+    if (input.size() > maxInput) {
+        log(QStringLiteral("Size of %1 is too large.").arg(name));
+        return Outcome::Stopped;
+    }
+
+    const auto length = uint32_t(input.size());
+    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[size_t(ubf_file_size(length))]);
+    if (!out) {
+        log(QStringLiteral("Malloc buffer failed."));
+        return Outcome::Stopped;
+    }
+    const QByteArray sourceName = name.toLocal8Bit();
+    const QByteArray fileTime =
+        info.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLocal8Bit();
+    const int written = ubf_make_file(reinterpret_cast<const uint8_t *>(input.constData()), length,
+                                      sourceName.constData(), fileTime.constData(), out.get());
+    if (written < 0) {
+        log(QStringLiteral("Make ubf with %1 failed. error code=%2.").arg(name).arg(written));
+        return Outcome::Stopped;
+    }
+
+    const QString outPath =
+        info.absolutePath() + QLatin1Char('/') + info.baseName() + QStringLiteral(".ubf");
+    if (!overwriteAll && QFileInfo::exists(outPath)) {
+        switch (dialog_hooks::messageBox(
+            this, QMessageBox::Warning, tr("Overwrite Warning"),
+            tr("Overwrite %1?").arg(QFileInfo(outPath).completeBaseName()),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            break;
+        case QMessageBox::YesToAll:
+            overwriteAll = true;
+            break;
+        case QMessageBox::No:
+            return Outcome::Skipped;
+        default: // Cancel, or the box closed without an answer
+            log(QStringLiteral("Canceled."));
+            return Outcome::Stopped;
+        }
+    }
+
+    if (!replaceFile(outPath, out.get(), written)) {
+        log(QStringLiteral("Write to %1 failed.").arg(outPath));
+        return Outcome::Stopped;
+    }
+    out.reset();
+    log(QStringLiteral("Make ubf with %1 succeed.").arg(name));
+    return Outcome::Made;
+}
