@@ -11,9 +11,13 @@ cmake --build "$top/build/fuzz" -j "$jobs"
 cmake --build "$top/build" -j "$jobs"
 status=0
 (cd "$top/build" && ctest --output-on-failure -j "$jobs") || status=1
-# The sanitizer build: GCC, every suite but the fuzz targets, no benchmarks.
+# The sanitizer build: GCC, no fuzz targets, no benchmarks. Both builds with
+# every suite do not fit the CI's time on two cores, so there it makes and runs
+# the suites that build the main window; ORBALYX_SANITIZE_SUITES=all runs the
+# rest as well.
 cmake -S "$top" -B "$top/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DORBALYX_SANITIZE=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  -DORBALYX_SANITIZE=ON -DORBALYX_SANITIZE_SUITES="${ORBALYX_SANITIZE_SUITES:-window}" \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$top/build/asan" -j "$jobs"
 (cd "$top/build/asan" && ctest --output-on-failure -j "$jobs") || status=1
 exit $status
