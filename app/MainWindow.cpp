@@ -187,10 +187,13 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
 
 MainWindow::~MainWindow()
 {
+    // The views end first, while the window, its links and its status log
+    // are whole: a view may still report or send as it goes.
+    delete mdiArea;
+    mdiArea = nullptr;
     // The links and files have no parent, so nothing else owns them; they end
     // with the window. Closed at once, a port left open is not read on (nor
-    // spins on read errors once its device has gone); deleted later, they
-    // outlive the window's children, which are destroyed after this body.
+    // spins on read errors once its device has gone).
     serialPort->disconnect(this);
     networkSocket->disconnect(this);
     trackSocket->disconnect(this);
@@ -198,9 +201,18 @@ MainWindow::~MainWindow()
     networkSocket->abort();
     trackSocket->abort();
     saveFile->close();
-    for (QObject *owned : std::initializer_list<QObject *>{serialPort, networkSocket, trackSocket,
-                                                           saveFile, replayFile, statusLog})
-        owned->deleteLater();
+    delete serialPort;
+    delete networkSocket;
+    delete trackSocket;
+    delete saveFile;
+    delete replayFile;
+    delete statusLog;
+    serialPort = nullptr;
+    networkSocket = nullptr;
+    trackSocket = nullptr;
+    saveFile = nullptr;
+    replayFile = nullptr;
+    statusLog = nullptr;
     delete ui;
 }
 
@@ -211,7 +223,7 @@ void MainWindow::createToolBar()
     serialPortButton = makeToolButton(bar, QStringLiteral(":/gfx/disconnectedx.png"),
                                       tr("Select serial port"), false);
     serialPortButton->setPopupMode(QToolButton::MenuButtonPopup);
-    menuPorts = new QMenu;
+    menuPorts = new QMenu(this);
     serialPortGroup = new QActionGroup(this);
     serialPortGroup->setExclusive(true);
     serialPortButton->setMenu(menuPorts);
@@ -220,7 +232,7 @@ void MainWindow::createToolBar()
     baudrateButton =
         makeToolButton(bar, QStringLiteral(":/gfx/baudrate.png"), tr("Select baudrate"), false);
     baudrateButton->setPopupMode(QToolButton::MenuButtonPopup);
-    menuBaudrates = new QMenu;
+    menuBaudrates = new QMenu(this);
     baudrateGroup = new QActionGroup(this);
     baudrateGroup->setExclusive(true);
     baudrateButton->setMenu(menuBaudrates);
@@ -237,7 +249,7 @@ void MainWindow::createToolBar()
 
     replayButton = makeToolButton(bar, QStringLiteral(":/gfx/playx.png"), tr("Replay"), true);
     replayButton->setPopupMode(QToolButton::MenuButtonPopup);
-    menuReplaySpeed = new QMenu;
+    menuReplaySpeed = new QMenu(this);
     replaySpeedGroup = new QActionGroup(this);
     replaySpeedGroup->setExclusive(true);
     static const char *const speeds[] = {"x0.25", "x0.5", "x1", "x2", "x4", "x8", "x16"};
@@ -294,7 +306,7 @@ void MainWindow::createToolBar()
     rebootButton =
         makeToolButton(bar, QStringLiteral(":/gfx/rebootmenu.png"), tr("Reboot receiver."), false);
     rebootButton->setPopupMode(QToolButton::InstantPopup);
-    menuReboot = new QMenu;
+    menuReboot = new QMenu(this);
     const QString rebootTexts[] = {tr("Hot boot"), tr("Warm boot"), tr("Cold boot"),
                                    tr("Factory boot")};
     for (int i = 0; i < 4; ++i)
@@ -316,7 +328,7 @@ void MainWindow::createMenus()
     QMenuBar *bar = menuBar();
 
     // Serialport
-    menuSerialport = new QMenu(tr("&Serialport"));
+    menuSerialport = new QMenu(tr("&Serialport"), this);
     bar->addMenu(menuSerialport);
     actionPortName = menuSerialport->addMenu(menuPorts);
     actionPortName->setText(tr("&Port name"));
@@ -340,7 +352,7 @@ void MainWindow::createMenus()
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
 
     // Replay
-    menuReplay = new QMenu(tr("&Replay"));
+    menuReplay = new QMenu(tr("&Replay"), this);
     bar->addMenu(menuReplay);
     menuReplay->addMenu(menuReplaySpeed)->setText(tr("&Speed"));
     actionSeek = menuReplay->addAction(tr("See&k"));
@@ -360,14 +372,14 @@ void MainWindow::createMenus()
     connect(actionPause, &QAction::triggered, pauseButton, &QToolButton::click);
 
     // Network
-    menuNetwork = new QMenu(tr("&Network"));
+    menuNetwork = new QMenu(tr("&Network"), this);
     bar->addMenu(menuNetwork);
     QAction *receiverServer =
         menuNetwork->addAction(QIcon(QStringLiteral(":/gfx/cable.png")), tr("Receiver server"));
     connect(receiverServer, &QAction::triggered, this, &MainWindow::onNetworkSource);
 
     // View
-    menuView = new QMenu(tr("&View"));
+    menuView = new QMenu(tr("&View"), this);
     bar->addMenu(menuView);
     for (int id = 0; id < ViewCount; ++id) {
         if (!viewEntries[id].menuText)
@@ -390,7 +402,7 @@ void MainWindow::createMenus()
     connect(closeAll, &QAction::triggered, this, &MainWindow::onCloseAllViews);
 
     // Tools
-    menuTools = new QMenu(tr("&Tools"));
+    menuTools = new QMenu(tr("&Tools"), this);
     bar->addMenu(menuTools);
     QAction *kml =
         menuTools->addAction(QIcon(QStringLiteral(":/gfx/ge-red.png")), tr("NMEA to KML"));
@@ -413,7 +425,7 @@ void MainWindow::createMenus()
     connect(wnRollOver, &QAction::triggered, this, &MainWindow::onWNRollOver);
 
     // Help
-    menuHelp = new QMenu(tr("&Help"));
+    menuHelp = new QMenu(tr("&Help"), this);
     bar->addMenu(menuHelp);
     QAction *manual = menuHelp->addAction(tr("User manual"));
     manual->setShortcut(QKeySequence(tr("F1")));
@@ -429,7 +441,7 @@ void MainWindow::createMenus()
                          tr("Can not find document ") + QStringLiteral("\"doc/*Pemrix*.pdf\""));
     });
 
-    menuLanguage = new QMenu(tr("Language"));
+    menuLanguage = new QMenu(tr("Language"), this);
     menuHelp->addMenu(menuLanguage);
     languageGroup = new QActionGroup(this);
     languageGroup->setExclusive(true);
@@ -449,7 +461,7 @@ void MainWindow::createMenus()
         connect(act, &QAction::triggered, this, [this, code] { onLanguageChanged(code); });
     }
 
-    menuTheme = new QMenu(tr("Theme"));
+    menuTheme = new QMenu(tr("Theme"), this);
     menuHelp->addMenu(menuTheme);
     themeGroup = new QActionGroup(this);
     themeGroup->setExclusive(true);
@@ -460,7 +472,7 @@ void MainWindow::createMenus()
         themeGroup->addAction(act);
     }
 
-    menuFonts = new QMenu(tr("Fonts"));
+    menuFonts = new QMenu(tr("Fonts"), this);
     menuHelp->addMenu(menuFonts);
     fontGroup = new QActionGroup(this);
     fontGroup->setExclusive(true);

@@ -183,6 +183,8 @@ private:
     // the first one's event processing.
     bool replayRunning = false;
     SeekReplayDialog *seekDialog = nullptr;
+    // Set while a seek searches the file, handling events between pieces.
+    bool seekSearching = false;
 
     // Receive-rate and refresh state.
     int rxBytes = 0;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QSlider>
 #include <QTimer>
@@ -104,6 +105,9 @@ void MainWindow::onPauseToolButtonClicked(bool checked)
 
 void MainWindow::seekReplay()
 {
+    // The search in progress handles events, the Seek entry's among them.
+    if (seekSearching)
+        return;
     if (!seekDialog)
         seekDialog = new SeekReplayDialog(this);
     if (dialog_hooks::execDialog(seekDialog) != QDialog::Accepted)
@@ -112,8 +116,37 @@ void MainWindow::seekReplay()
     if (!replayFile->isOpen())
         return;
 
+    // A large file takes a while: the window keeps painting and reading the
+    // link between the pieces, and a search that outlasts half a second
+    // shows its progress and may be cancelled. Until then the user's input
+    // waits, so nothing but the search moves the file meanwhile; then the
+    // progress dialog holds it off the window.
+    const QScopedValueRollback<bool> searching(seekSearching, true);
+    QProgressDialog progress(this);
+    progress.setLabelText(tr("Seeking %1...").arg(token));
+    progress.setRange(0, 1000);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(0);
+    const qint64 start = replayFile->pos();
     bool found = false;
-    const qint64 target = replay_find_token(*replayFile, token, &found);
+    const qint64 target =
+        replay_find_token(*replayFile, token, &found, [this, &progress](qint64 done, qint64 total) {
+            progress.setValue(total > 0 ? int(done * 1000 / total) : 0);
+            QCoreApplication::processEvents(
+                progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+            return !closing && replayFile->isOpen() && !progress.wasCanceled();
+        });
+    progress.close();
+    // Stopped, closed or cancelled meanwhile: the replay goes on from where
+    // it was, or not at all.
+    if (target < 0) {
+        if (replayFile->isOpen())
+            replayFile->seek(start);
+        return;
+    }
     qDebug() << "Seek Replay" << target << found;
     replayFile->seek(target);
     if (!found) {

@@ -4,6 +4,7 @@
 #include "NmeaSeeker.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -44,17 +45,56 @@ void replay_cutter_start(replay_cutter &cutter, const replay_probe_result &probe
     cutter.probe = probe;
 }
 
-qint64 replay_find_token(QFile &file, const QString &token, bool *found)
+qint64 replay_find_token(QFile &file, const QString &token, bool *found,
+                         const std::function<bool(qint64 done, qint64 total)> &carry_on)
 {
     const qint64 start = file.pos();
+    const qint64 total = std::max<qint64>(file.size() - start, 0);
     *found = false;
+    const QByteArray needle = token.toUtf8();
+    // A line ends with its "\n": a token with one before its end would span
+    // two lines and is never found.
+    const qsizetype lineEnd = needle.indexOf('\n');
+    if (lineEnd >= 0 && lineEnd != needle.size() - 1)
+        return start;
+    // The bytes of the previous piece a match could begin in.
+    const qsizetype overlap = std::max<qsizetype>(needle.size() - 1, 0);
+
+    QByteArray window; // the file from windowAt on, up to next
+    qint64 windowAt = start;
+    qint64 next = start;
+    qint64 lineStart = start;
     for (;;) {
-        const QByteArray line = file.readLine();
-        if (line.isEmpty())
+        if (file.pos() != next && !file.seek(next))
             return start;
-        if (QString::fromUtf8(line).contains(token, Qt::CaseSensitive)) {
-            *found = true;
-            return file.pos() - line.size();
+        const QByteArray piece = file.read(REPLAY_SEEK_PIECE);
+        if (piece.isEmpty())
+            return start;
+        if (window.size() > overlap) {
+            windowAt += window.size() - overlap;
+            window.remove(0, window.size() - overlap);
         }
+        window += piece;
+        next += piece.size();
+
+        // glibc's memmem and memrchr: many times what a loop over the bytes
+        // does, and a file of no line feeds must not cost more than a log.
+        const char *const bytes = window.constData();
+        const auto *match = static_cast<const char *>(
+            needle.isEmpty()
+                ? bytes
+                : memmem(bytes, size_t(window.size()), needle.constData(), size_t(needle.size())));
+        const qsizetype hit = match ? match - bytes : -1;
+        // The line feed nearest before the match, or the piece's last one.
+        const auto *feed =
+            static_cast<const char *>(memrchr(bytes, '\n', size_t(match ? hit : window.size())));
+        if (feed)
+            lineStart = windowAt + (feed - bytes) + 1;
+        if (hit >= 0) {
+            *found = true;
+            return lineStart;
+        }
+        if (carry_on && !carry_on(next - start, total))
+            return -1;
     }
 }

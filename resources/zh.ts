@@ -2910,6 +2910,10 @@
       <source>WN Roll Over Test</source>
       <translation>周数翻转测试</translation>
     </message>
+    <message>
+      <source>Seeking %1...</source>
+      <translation>正在查找 %1...</translation>
+    </message>
   </context>
   <context>
     <name>MakeUBFDlg</name>

@@ -8,16 +8,30 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 
+namespace {
+
+// Registered once per process: the font database keeps every registration
+// until the process ends, so one per view would grow with every opening.
+QString digitFontFamily()
+{
+    static const QString family = [] {
+        const int regular = QFontDatabase::addApplicationFont(
+            QStringLiteral(":/gfx/fonts/CourierPrime-Regular.ttf"));
+        QFontDatabase::addApplicationFont(QStringLiteral(":/gfx/fonts/CourierPrime-Bold.ttf"));
+        return QFontDatabase::applicationFontFamilies(regular).value(0);
+    }();
+    return family;
+}
+
+} // namespace
+
 BasicView::BasicView(QWidget *parent) : QWidget(parent), ui(new Ui::BaseView)
 {
     ui->setupUi(this);
-    const int regular =
-        QFontDatabase::addApplicationFont(QStringLiteral(":/gfx/fonts/CourierPrime-Regular.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/gfx/fonts/CourierPrime-Bold.ttf"));
-    const QStringList families = QFontDatabase::applicationFontFamilies(regular);
-    if (!families.isEmpty()) {
-        m_font.setFamily(families.first());
-        qDebug() << "Self baseview font" << families.first();
+    const QString family = digitFontFamily();
+    if (!family.isEmpty()) {
+        m_font.setFamily(family);
+        qDebug() << "Self baseview font" << family;
     } else {
         // Without the embedded font the digits still need a fixed pitch.
         m_font = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QtMath>
+#include <cmath>
 
 TesselView::TesselView(QWidget *parent) : QWidget(parent), ui(new Ui::TesselView)
 {
@@ -80,9 +81,11 @@ void TesselView::paintEvent(QPaintEvent *)
     painter.drawPolygon(needle, 3);
     painter.restore();
 
-    // Card numbers move round with the card but stay upright.
+    // Card numbers move round with the card but stay upright. A heading that
+    // is not a number (a "nan" in the sentence) places no card: its boxes
+    // would have no coordinates.
     painter.setPen(pen);
-    for (int d = 0; d < 360; d += 30) {
+    for (int d = 0; d < 360 && std::isfinite(m_yaw); d += 30) {
         const double a = qDegreesToRadians(d - m_yaw);
         const QRect box(int(std::sin(a) * (g - 49)) - 12, int(std::cos(a) * (45 - g)) - 10, 24, 20);
         painter.drawText(box, Qt::AlignCenter, QString::number(d));

@@ -5,6 +5,7 @@
 #include "SeekReplayDialog.h"
 #include "SimulatedReceiver.h"
 #include "dialog_hooks.h"
+#include "replay_file.h"
 #include "replay_fixtures.h"
 #include "window_test_support.h"
 
@@ -16,6 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
@@ -25,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -106,6 +110,22 @@ struct Rig
     }
 
     QByteArray replayed() const { return chunks.join(); }
+
+    // Replays path at "x16" and, 100 ms in, seeks from the replay's event
+    // processing, with around(true) just before and around(false) just after
+    // the seek; the rest of the file goes at "Maximum".
+    void startWithSeek(const QString &path, std::function<void(bool)> around)
+    {
+        setSpeed(QStringLiteral("x16"));
+        start(path, [this, around] {
+            QTimer::singleShot(100, &w, [this, around] {
+                around(true);
+                QMetaObject::invokeMethod(&w, "seekReplay");
+                around(false);
+                setSpeed(QStringLiteral("Maximum"));
+            });
+        });
+    }
 };
 
 } // namespace
@@ -119,6 +139,7 @@ private Q_SLOTS:
     void cleanup();
     void chunksEndAtTheEpochSentence_data();
     void chunksEndAtTheEpochSentence();
+    void binaryTailIsPublishedInBoundedChunks();
     void fileSizeLimits_data();
     void fileSizeLimits();
     void pacing_data();
@@ -131,6 +152,8 @@ private Q_SLOTS:
     void seekLandsOnTheLine_data();
     void seekLandsOnTheLine();
     void seekBetweenBlocksKeepsTheBlock();
+    void seekThroughALongLineKeepsTheWindowTurning();
+    void longSeekShowsProgressAndCancels();
     void stopWhilePausedDoesNotStartAnother();
     void dropStartsOnceAfter200ms();
     void closingEndsTheReplay();
@@ -205,6 +228,24 @@ void TestReplay::chunksEndAtTheEpochSentence()
     for (QLabel *label : rig.w.findChildren<QLabel *>())
         if (label->statusTip() == QStringLiteral("Replay progress"))
             QCOMPARE(label->text(), QStringLiteral("100%"));
+}
+
+void TestReplay::binaryTailIsPublishedInBoundedChunks()
+{
+    // Five epochs, then a receiver switched to binary output: the rest is
+    // handed out in pieces of at most 1 MiB, not collected into one chunk.
+    const QByteArray head = replay_fixture_epochs(5);
+    const QByteArray data = head + replay_fixture_binary(3 * REPLAY_CHUNK_BOUND + 5000);
+    Rig rig;
+    rig.setSpeed(QStringLiteral("Maximum"));
+    rig.start(write(QStringLiteral("rec.log"), data));
+    QVERIFY(rig.waitFinished(20000));
+    QCOMPARE(rig.replayed(), data);
+    qsizetype largest = 0;
+    for (const QByteArray &c : std::as_const(rig.chunks))
+        largest = std::max(largest, c.size());
+    QCOMPARE(largest, qsizetype(REPLAY_CHUNK_BOUND));
+    QCOMPARE(rig.chunks.size(), 5 + 4);
 }
 
 void TestReplay::fileSizeLimits_data()
@@ -496,6 +537,87 @@ void TestReplay::seekBetweenBlocksKeepsTheBlock()
               [&rig] { QMetaObject::invokeMethod(&rig.w, "seekReplay"); });
     QVERIFY(rig.waitFinished(10000));
     QCOMPARE(rig.replayed(), data.left(8192) + data.mid(target));
+}
+
+// Thirty epochs, then twelve megabytes on one line without the token the
+// seek tests look for.
+QByteArray longLineRecording()
+{
+    return replay_fixture_epochs(30) + QByteArray(12 * REPLAY_SEEK_PIECE, 'x') + "\r\n" +
+           replay_fixture_epochs(2);
+}
+
+const QString absentToken = QStringLiteral("$GNRMC,235959");
+
+void answerSeekWith(const QString &token)
+{
+    dialog_hooks::setExecDialogHook([token](QDialog *dlg) {
+        dlg->findChild<QLineEdit *>()->setText(token);
+        return int(QDialog::Accepted);
+    });
+}
+
+void TestReplay::seekThroughALongLineKeepsTheWindowTurning()
+{
+    const QByteArray data = longLineRecording();
+    answerSeekWith(absentToken);
+    Rig rig;
+    // A timer of the window, due at every turn of its event loop.
+    QTimer ticker(&rig.w);
+    int ticks = 0;
+    connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    int ticksDuringSeek = 0;
+    QStringList messages;
+    rig.startWithSeek(write(QStringLiteral("rec.log"), data), [&](bool before) {
+        if (before) {
+            ticker.start(0);
+            ticksDuringSeek = -ticks;
+            return;
+        }
+        ticksDuringSeek += ticks;
+        ticker.stop();
+        messages << rig.w.statusBar()->currentMessage();
+    });
+    QVERIFY(rig.waitFinished(30000));
+    QCOMPARE(messages, QStringList{QStringLiteral("Can't found token: ") + absentToken});
+    // The search went through the line in pieces, the loop turning between.
+    QVERIFY2(ticksDuringSeek >= 6, qPrintable(QString::number(ticksDuringSeek)));
+    QCOMPARE(rig.replayed(), data);
+}
+
+void TestReplay::longSeekShowsProgressAndCancels()
+{
+    const QByteArray data = longLineRecording();
+    answerSeekWith(absentToken);
+    Rig rig;
+    // Holds the search after its first piece until the progress shows, then
+    // cancels it.
+    QTimer holder(&rig.w);
+    holder.setSingleShot(true);
+    QString label;
+    int value = -1;
+    connect(&holder, &QTimer::timeout, this, [&] {
+        QProgressDialog *progress = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (progress = rig.w.findChild<QProgressDialog *>()) && progress->isVisible(), 5000);
+        label = progress->labelText();
+        value = progress->value();
+        progress->findChild<QPushButton *>()->click();
+    });
+    QStringList messages;
+    rig.startWithSeek(write(QStringLiteral("rec.log"), data), [&](bool before) {
+        if (before)
+            holder.start(0);
+        messages << rig.w.statusBar()->currentMessage();
+    });
+    QVERIFY(rig.waitFinished(30000));
+    QCOMPARE(label, QStringLiteral("Seeking ") + absentToken + QStringLiteral("..."));
+    QVERIFY2(value > 0 && value < 1000, qPrintable(QString::number(value)));
+    // Cancelled: nothing said, and the replay goes on from where it was.
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[1], messages[0]);
+    QVERIFY(rig.w.findChild<QProgressDialog *>() == nullptr);
+    QCOMPARE(rig.replayed(), data);
 }
 
 void TestReplay::stopWhilePausedDoesNotStartAnother()

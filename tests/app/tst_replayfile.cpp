@@ -4,9 +4,11 @@
 #include "replay_file.h"
 #include "replay_fixtures.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -64,6 +66,25 @@ QList<QByteArray> cut(const QByteArray &data, const replay_probe_result &probe)
     return chunks;
 }
 
+// The chunk sizes in order, as a short digest: the fingerprint of a cutting.
+QByteArray sizesDigest(const QList<QByteArray> &chunks)
+{
+    QByteArray sizes;
+    for (const QByteArray &c : chunks)
+        sizes += QByteArray::number(c.size()) + ',';
+    return QCryptographicHash::hash(sizes, QCryptographicHash::Md5).toHex().left(16);
+}
+
+qsizetype largest(const QList<QByteArray> &chunks)
+{
+    qsizetype most = 0;
+    for (const QByteArray &c : chunks)
+        most = std::max(most, c.size());
+    return most;
+}
+
+const replay_probe_result ggaProbe{{'G', 'G', 'A', 0}, true};
+
 } // namespace
 
 class TestReplayFile : public QObject
@@ -76,8 +97,15 @@ private Q_SLOTS:
     void nmeaChunksEndAtTheEpochSentence_data();
     void nmeaChunksEndAtTheEpochSentence();
     void binaryChunksAre8192BytesOrEndAtVqpps();
+    void ordinaryRecordingsCutAsBefore_data();
+    void ordinaryRecordingsCutAsBefore();
+    void binaryTailIsCutInBoundedChunks();
+    void epochSentenceSplitByTheBoundStillCuts();
     void findToken_data();
     void findToken();
+    void findTokenAcrossPieces_data();
+    void findTokenAcrossPieces();
+    void findTokenInALongLineReadsPieces();
 };
 
 void TestReplayFile::probe_data()
@@ -175,6 +203,76 @@ void TestReplayFile::binaryChunksAre8192BytesOrEndAtVqpps()
     QVERIFY(chunks[2].endsWith("$VQPPS"));
 }
 
+void TestReplayFile::ordinaryRecordingsCutAsBefore_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("rmc");
+    QTest::addColumn<bool>("nmea");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("digest");
+    // Fingerprints of the cutting before the size bound existed.
+    QFile sample(QStringLiteral(ORBALYX_SOURCE_DIR "/samples/simulated-1hz-3min.log"));
+    sample.open(QIODevice::ReadOnly);
+    QTest::newRow("sample recording")
+        << sample.readAll() << false << true << 181 << QByteArray("2331e904f5045578");
+    // Long binary stretches between RMC-led epochs, up to 600 KiB.
+    QByteArray mixed;
+    for (int i = 0; i < 40; ++i)
+        mixed += replay_fixture_epochs(1, true) + binaryRecording(i * 15000);
+    QTest::newRow("RMC epochs with binary")
+        << mixed << true << true << 41 << QByteArray("ac5a2de410424590");
+    QTest::newRow("binary only") << binaryRecording(3 << 20) << false << false << 385
+                                 << QByteArray("302ac2521cbfe33d");
+}
+
+void TestReplayFile::ordinaryRecordingsCutAsBefore()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, rmc);
+    QFETCH(bool, nmea);
+    QFETCH(int, count);
+    QFETCH(QByteArray, digest);
+    const replay_probe_result probe{{rmc ? 'R' : 'G', rmc ? 'M' : 'G', rmc ? 'C' : 'A', 0}, nmea};
+    const QList<QByteArray> chunks = cut(data, probe);
+    QCOMPARE(chunks.join(), data);
+    QCOMPARE(chunks.size(), count);
+    QCOMPARE(sizesDigest(chunks), digest);
+}
+
+void TestReplayFile::binaryTailIsCutInBoundedChunks()
+{
+    // A receiver switched to binary output after five epochs.
+    const QByteArray head = replay_fixture_epochs(5, false);
+    const QByteArray data = head + binaryRecording(6 * REPLAY_CHUNK_BOUND + 1000);
+    const QList<QByteArray> chunks = cut(data, ggaProbe);
+    QCOMPARE(chunks.join(), data);
+    QCOMPARE(largest(chunks), qsizetype(REPLAY_CHUNK_BOUND));
+    // The epoch cuts stay where they were; the tail follows in whole bounds.
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(chunks[i].endsWith("$GNGGA"));
+    const qsizetype tail = data.size() - (head.lastIndexOf("$GNGGA") + 6);
+    QCOMPARE(chunks.size(), 5 + (tail + REPLAY_CHUNK_BOUND - 1) / REPLAY_CHUNK_BOUND);
+}
+
+void TestReplayFile::epochSentenceSplitByTheBoundStillCuts()
+{
+    // The second GGA's "$GN" closes a chunk at the bound; its sixth byte
+    // still ends the next one, and the epochs after it cut as before.
+    const QByteArray first = replay_fixture_epochs(1, false);
+    const qsizetype afterCut = first.size() - 6; // the first chunk ends at "$GNGGA"
+    const QByteArray pad(REPLAY_CHUNK_BOUND - 3 - afterCut, '\0');
+    const QByteArray data = first + pad + replay_fixture_epoch("080001.00", false) +
+                            replay_fixture_epoch("080002.00", false);
+    const QList<QByteArray> chunks = cut(data, ggaProbe);
+    QCOMPARE(chunks.join(), data);
+    QCOMPARE(chunks.size(), 5);
+    QCOMPARE(chunks[1].size(), qsizetype(REPLAY_CHUNK_BOUND));
+    QVERIFY(chunks[1].endsWith(pad.right(4) + "$GN"));
+    QCOMPARE(chunks[2], QByteArray("GGA"));
+    QVERIFY(chunks[3].startsWith(",080001.00") && chunks[3].endsWith("$GNGGA"));
+    QVERIFY(chunks[4].startsWith(",080002.00"));
+}
+
 void TestReplayFile::findToken_data()
 {
     QTest::addColumn<QByteArray>("data");
@@ -215,6 +313,70 @@ void TestReplayFile::findToken()
     bool hit = !found;
     QCOMPARE(replay_find_token(*file, token, &hit), target);
     QCOMPARE(hit, found);
+}
+
+void TestReplayFile::findTokenAcrossPieces_data()
+{
+    QTest::addColumn<qint64>("tokenAt");
+    QTest::addColumn<qint64>("lineAt");
+    const qint64 piece = REPLAY_SEEK_PIECE;
+    QTest::newRow("straddles a border") << piece - 3 << piece - 100;
+    QTest::newRow("ends at a border") << piece - 13 << qint64(50);
+    QTest::newRow("starts at a border") << piece << piece - 1;
+    QTest::newRow("line feed ends a piece") << piece + 5 << piece;
+    QTest::newRow("line begins two pieces back") << 2 * piece + 10 << piece / 2;
+    QTest::newRow("in the first bytes") << qint64(9) << qint64(7);
+}
+
+void TestReplayFile::findTokenAcrossPieces()
+{
+    QFETCH(qint64, tokenAt);
+    QFETCH(qint64, lineAt);
+    const QByteArray token = "$GNRMC,080130"; // 13 bytes
+    QByteArray data(3 * REPLAY_SEEK_PIECE + 1000, 'a');
+    // Near misses: the token's head at the end of the first piece, and just
+    // before the token itself.
+    data.replace(REPLAY_SEEK_PIECE - 8, 8, token.left(8));
+    data.replace(tokenAt - 7, 6, token.left(6));
+    data.replace(tokenAt, token.size(), token);
+    data[lineAt - 1] = '\n';
+    FileFixture fixture;
+    QFile *file = fixture.write(data);
+    bool found = false;
+    QCOMPARE(replay_find_token(*file, QString::fromLatin1(token), &found), lineAt);
+    QVERIFY(found);
+}
+
+void TestReplayFile::findTokenInALongLineReadsPieces()
+{
+    // Five megabytes without a line feed or the token: the search goes
+    // through in pieces and ends where it began.
+    const QByteArray data = "$GNGGA\n" + QByteArray(5 * REPLAY_SEEK_PIECE, 'x');
+    FileFixture fixture;
+    QFile *file = fixture.write(data);
+    file->seek(7);
+    bool found = true;
+    QList<qint64> done;
+    const auto record = [&done](qint64 searched, qint64 total) {
+        done += searched;
+        return total == 5 * REPLAY_SEEK_PIECE;
+    };
+    QCOMPARE(replay_find_token(*file, QStringLiteral("$GNRMC"), &found, record), 7);
+    QVERIFY(!found);
+    const qint64 piece = REPLAY_SEEK_PIECE;
+    QCOMPARE(done, (QList<qint64>{piece, 2 * piece, 3 * piece, 4 * piece, 5 * piece}));
+
+    // A false answer abandons the search.
+    done.clear();
+    file->seek(7);
+    QCOMPARE(replay_find_token(*file, QStringLiteral("$GNRMC"), &found,
+                               [&done](qint64 searched, qint64) {
+                                   done += searched;
+                                   return false;
+                               }),
+             -1);
+    QVERIFY(!found);
+    QCOMPARE(done, QList<qint64>{REPLAY_SEEK_PIECE});
 }
 
 QTEST_GUILESS_MAIN(TestReplayFile)

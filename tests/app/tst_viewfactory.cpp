@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFontDatabase>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void idsWithoutAView();
     void plotsViewTakesNothingFromKeobin();
     void tileAndCascade();
+    void positionViewsGiveBackWhatTheyTake_data();
+    void positionViewsGiveBackWhatTheyTake();
 
 private:
     void open(int id)
@@ -313,6 +316,62 @@ void TestViewFactory::tileAndCascade()
     QCOMPARE(xs.size(), 3);
     QCOMPARE(ys.size(), 3);
     QVERIFY(subs[0]->geometry().intersects(subs[1]->geometry()));
+}
+
+void TestViewFactory::positionViewsGiveBackWhatTheyTake_data()
+{
+    QTest::addColumn<int>("id");
+    for (const int id : {2, 3, 4, 5, 7, 10, 19})
+        QTest::newRow(ViewFactory::row(id)->className) << id;
+}
+
+namespace {
+
+// Fonts registered with the font database so far: a probe registration
+// takes the first free slot, so the id it gets moves with every
+// registration in between.
+int fontRegistrations()
+{
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/gfx/NimbusMonoPS-Bold.otf"));
+    QFontDatabase::removeApplicationFont(id);
+    return id;
+}
+
+} // namespace
+
+void TestViewFactory::positionViewsGiveBackWhatTheyTake()
+{
+    QFETCH(int, id);
+    auto *nmea = m_main->findChild<NmeaParser *>();
+    auto *keobin = m_main->findChild<KeobinParser *>();
+    const char *latlong = SIGNAL(broadcastGnssLatlong(gnss_latlong));
+    const char *table = SIGNAL(broadcastGnssSatellites(gnss_sate_table));
+    const auto cycle = [this, id] {
+        open(id);
+        QMdiSubWindow *sub = subWindowOf(id);
+        QVERIFY(sub);
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!subWindowOf(id));
+    };
+    // The first opening may set up what a process needs once.
+    cycle();
+    const QList<int> before = {int(QFontDatabase::families().size()),
+                               fontRegistrations(),
+                               int(QApplication::allWidgets().size()),
+                               int(m_main->children().size()),
+                               ReceiverCount::of(nmea, latlong) +
+                                   ReceiverCount::of(keobin, latlong),
+                               ReceiverCount::of(nmea, table) + ReceiverCount::of(keobin, table)};
+    for (int i = 0; i < 30; ++i)
+        cycle();
+    const QList<int> after = {int(QFontDatabase::families().size()),
+                              fontRegistrations(),
+                              int(QApplication::allWidgets().size()),
+                              int(m_main->children().size()),
+                              ReceiverCount::of(nmea, latlong) + ReceiverCount::of(keobin, latlong),
+                              ReceiverCount::of(nmea, table) + ReceiverCount::of(keobin, table)};
+    QCOMPARE(after, before);
 }
 
 QTEST_MAIN(TestViewFactory)
