@@ -53,18 +53,8 @@ figure_s makeFigure(int i)
     return f;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double seconds(const std::function<void()> &work)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    return bench::seconds_since(t0);
-}
+using bench::median;
+using bench::seconds;
 
 // A frame holding a day of figures, shared by the later cases. It goes with
 // the application: a widget destroyed after it crashes the exit.

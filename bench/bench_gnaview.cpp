@@ -36,18 +36,8 @@ const int kLinesPerDay = 86400 * 10;
 const int kValues = 16;
 const int kRounds = 5;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double seconds(const std::function<void()> &work)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    return bench::seconds_since(t0);
-}
+using bench::median;
+using bench::seconds;
 
 // Two groups of eight series, values with three decimals, stamps from
 // 2023-04-15 00:00:00.0 in tenths of a second.
