@@ -39,6 +39,27 @@ const int portActionCount = 100;
 // and within one second, count as the device gone.
 const int readErrorsMeaningGone = 8;
 
+// Writes straight to the line what it takes without waiting, only while the
+// port's own buffer is empty so the order of bytes holds. QSerialPort::flush()
+// is no substitute: it writes without asking whether the line has room, and a
+// full line's EAGAIN comes back as a resource error that closes the port.
+qint64 writeWhatTheLineTakes(qintptr handle, const QByteArray &data)
+{
+#ifdef Q_OS_UNIX
+    for (;;) {
+        const ssize_t n = ::write(int(handle), data.constData(), size_t(data.size()));
+        if (n >= 0)
+            return n;
+        if (errno != EINTR)
+            return 0; // full or failing: the port's own write reports it
+    }
+#else
+    Q_UNUSED(handle);
+    Q_UNUSED(data);
+    return 0;
+#endif
+}
+
 // While the serial port or a replay has the receive road, the network source
 // is not read; TCP flow control then holds its stream at the source instead
 // of in this process.
@@ -304,31 +325,6 @@ void MainWindow::updateNetworkReadLimit()
 
 // ---------------------------------------------------------------------------
 // Send road
-
-namespace {
-
-// Writes straight to the line what it takes without waiting, only while the
-// port's own buffer is empty so the order of bytes holds. QSerialPort::flush()
-// is no substitute: it writes without asking whether the line has room, and a
-// full line's EAGAIN comes back as a resource error that closes the port.
-qint64 writeWhatTheLineTakes(qintptr handle, const QByteArray &data)
-{
-#ifdef Q_OS_UNIX
-    for (;;) {
-        const ssize_t n = ::write(int(handle), data.constData(), size_t(data.size()));
-        if (n >= 0)
-            return n;
-        if (errno != EINTR)
-            return 0; // full or failing: the port's own write reports it
-    }
-#else
-    Q_UNUSED(handle);
-    Q_UNUSED(data);
-    return 0;
-#endif
-}
-
-} // namespace
 
 void MainWindow::onSendSerialData(QByteArray data)
 {

@@ -107,14 +107,14 @@ template <> void connectConsole(Road &road, HexView *view)
 template <> void connectConsole(Road &, DebugView *) {}
 
 // Panes a console keeps and their block limits.
-struct PaneSpec
+struct PaneSetup
 {
     const char *name;
     int limit;
 };
 
 template <class View>
-void BM_Console(benchmark::State &state, std::vector<PaneSpec> panes, const char *clearButton)
+void BM_Console(benchmark::State &state, std::vector<PaneSetup> panes, const char *clearButton)
 {
     Road reference;
     Road emptyRoad;
@@ -133,7 +133,7 @@ void BM_Console(benchmark::State &state, std::vector<PaneSpec> panes, const char
         fullSink = [&](const QByteArray &b) { full.onData(b); };
     }
     const double rssBefore = bench::resident_megabytes();
-    for (const PaneSpec &p : panes)
+    for (const PaneSetup &p : panes)
         fill(full.template findChild<QPlainTextEdit *>(p.name), p.limit);
     const double paneMB = bench::resident_megabytes() - rssBefore;
 
@@ -149,7 +149,7 @@ void BM_Console(benchmark::State &state, std::vector<PaneSpec> panes, const char
     state.counters["ratio_to_parsers"] = parse / withEmpty;
     state.counters["full_over_empty"] = withFull / withEmpty;
     state.counters["panes_at_limit_MB"] = paneMB;
-    for (const PaneSpec &p : panes)
+    for (const PaneSetup &p : panes)
         state.counters[std::string("lines_") + p.name] =
             double(full.template findChild<QPlainTextEdit *>(p.name)->blockCount());
 }

@@ -232,8 +232,8 @@ void LineRelay::deliver(Line &line)
 
 void LineRelay::arm(Line &line, qint64 atNs)
 {
-    itimerspec spec{};
-    spec.it_value.tv_sec = time_t(atNs / 1000000000);
-    spec.it_value.tv_nsec = long(atNs % 1000000000);
-    timerfd_settime(line.timer, TFD_TIMER_ABSTIME, &spec, nullptr);
+    itimerspec due{};
+    due.it_value.tv_sec = time_t(atNs / 1000000000);
+    due.it_value.tv_nsec = long(atNs % 1000000000);
+    timerfd_settime(line.timer, TFD_TIMER_ABSTIME, &due, nullptr);
 }
