@@ -1521,6 +1521,17 @@
     </message>
   </context>
   <context>
+    <name>ConsolePane</name>
+    <message>
+      <source>&amp;Copy</source>
+      <translation>复制(&amp;C)</translation>
+    </message>
+    <message>
+      <source>Select All</source>
+      <translation>全选</translation>
+    </message>
+  </context>
+  <context>
     <name>ConstellationFilter</name>
     <message>
       <source>GPS</source>

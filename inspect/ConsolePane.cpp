@@ -1,0 +1,562 @@
+#include "ConsolePane.h"
+
+#include "ConsoleLines.h"
+
+#include <QBasicTimer>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// A plain text edit's document margin, kept so both panes look alike.
+constexpr int textMargin = 4;
+// Characters laid out past the estimated right edge: the estimate ignores
+// kerning and shaping, which move a glyph by a fraction of a character.
+constexpr int spareChars = 16;
+// Lines at least this long keep their measured width while their length stays.
+constexpr int cachedWidthLength = 4096;
+constexpr int cachedWidthLines = 256;
+constexpr int dragScrollInterval = 50;
+
+struct TextPos
+{
+    qint64 serial = 0;
+    int column = 0;
+};
+
+bool operator<(const TextPos &a, const TextPos &b)
+{
+    return a.serial < b.serial || (a.serial == b.serial && a.column < b.column);
+}
+
+bool operator!=(const TextPos &a, const TextPos &b)
+{
+    return a.serial != b.serial || a.column != b.column;
+}
+
+bool isSpace(QChar c)
+{
+    return c.isSpace();
+}
+
+} // namespace
+
+struct ConsolePane::Private
+{
+    explicit Private(ConsolePane *pane) : q(pane), metrics(pane->font()) {}
+
+    ConsolePane *q;
+    // Font measures, rebuilt on a font change.
+    QFontMetricsF metrics;
+    qreal asciiAdvance[128] = {};
+    QHash<char16_t, qreal> otherAdvance;
+    int rowHeight = 1;
+
+    qint64 top = 0;     // serial of the line at the top
+    qint64 lastEnd = 0; // endLine() at the last update, to tell a clear
+    qreal widest = 0;   // widest line seen, text only
+
+    struct CachedWidth
+    {
+        int length;
+        qreal width;
+    };
+    QHash<qint64, CachedWidth> widths;
+
+    bool selected = false;
+    TextPos anchor;
+    TextPos cursor;
+    bool dragging = false;
+    QPoint dragPos;
+    QBasicTimer dragTimer;
+
+    bool syncing = false; // scroll bars being set by the pane, not the user
+
+    qint64 first() const { return q->source ? q->source->firstLine() : 0; }
+    qint64 end() const { return q->source ? q->source->endLine() : 0; }
+    int rowsThatFit() const { return qMax(1, q->viewport()->height() / qMax(1, rowHeight)); }
+    // The first line sits one margin down, as a document's first block does.
+    int topOffset() const { return top == first() ? textMargin : 0; }
+    qreal textLeft() const { return textMargin - q->horizontalScrollBar()->value(); }
+
+    void rebuildMetrics();
+    qreal advance(const QString &text, int i);
+    qreal measure(const QString &text, qreal right, int *reach, bool wholeWidth);
+    void layOut(QTextLayout &layout) const;
+    TextPos positionAt(const QPoint &point);
+    void updateScrollBars();
+    void showTop(qint64 serial);
+    TextPos selectionStart() const { return anchor < cursor ? anchor : cursor; }
+    TextPos selectionEnd() const { return anchor < cursor ? cursor : anchor; }
+};
+
+void ConsolePane::Private::rebuildMetrics()
+{
+    metrics = QFontMetricsF(q->font(), q->viewport());
+    // A plain text edit's rows are its laid out lines, leading included and
+    // rounded up, which can be a pixel more than the font's line spacing.
+    QTextLayout sample(QStringLiteral("X"), q->font(), q->viewport());
+    sample.beginLayout();
+    QTextLine line = sample.createLine();
+    line.setLeadingIncluded(true);
+    sample.endLayout();
+    rowHeight = qMax(1, qCeil(line.height()));
+    for (int c = 0; c < 128; ++c)
+        asciiAdvance[c] = c < 32 ? 0 : metrics.horizontalAdvance(QLatin1Char(char(c)));
+    otherAdvance.clear();
+    widths.clear();
+}
+
+qreal ConsolePane::Private::advance(const QString &text, int i)
+{
+    const char16_t c = text.at(i).unicode();
+    if (c < 128)
+        return asciiAdvance[c];
+    if (QChar::isLowSurrogate(c))
+        return 0;
+    if (QChar::isHighSurrogate(c))
+        return i + 1 < text.size() ? metrics.horizontalAdvance(text.mid(i, 2)) : 0;
+    const auto it = otherAdvance.constFind(c);
+    if (it != otherAdvance.constEnd())
+        return *it;
+    const qreal w = metrics.horizontalAdvance(QChar(c));
+    otherAdvance.insert(c, w);
+    return w;
+}
+
+// Width of `text` by the advance table, and in `reach` the number of its
+// characters that get past `right` (with a few spare). Unless the whole
+// width is asked for, the scan stops there.
+qreal ConsolePane::Private::measure(const QString &text, qreal right, int *reach, bool wholeWidth)
+{
+    const qreal tab = q->tabStop;
+    const int n = int(text.size());
+    qreal x = 0;
+    *reach = n;
+    bool reached = false;
+    for (int i = 0; i < n; ++i) {
+        if (!reached && x > right) {
+            reached = true;
+            int cut = qMin(n, i + spareChars);
+            if (cut < n && text.at(cut).isLowSurrogate())
+                ++cut;
+            *reach = cut;
+            if (!wholeWidth)
+                return x;
+        }
+        if (text.at(i) == QLatin1Char('\t') && tab > 0)
+            x = (std::floor(x / tab) + 1) * tab;
+        else
+            x += advance(text, i);
+    }
+    return x;
+}
+
+void ConsolePane::Private::layOut(QTextLayout &layout) const
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(q->tabStop);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLeadingIncluded(true);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+}
+
+TextPos ConsolePane::Private::positionAt(const QPoint &point)
+{
+    const qint64 f = first(), e = end();
+    if (f == e)
+        return TextPos{f, 0};
+    const int y = point.y() - topOffset();
+    const qint64 row = y < 0 ? -1 - qint64(-y - 1) / rowHeight : qint64(y / rowHeight);
+    const qint64 serial = qBound(f, top + row, e - 1);
+    const QString text = q->source->line(serial);
+    const qreal x = point.x() - textLeft();
+    int reach = 0;
+    measure(text, qMax<qreal>(x, 0), &reach, false);
+    QTextLayout layout(text.left(reach), q->font(), q->viewport());
+    layOut(layout);
+    if (layout.lineCount() == 0)
+        return TextPos{serial, 0};
+    return TextPos{serial, layout.lineAt(0).xToCursor(x)};
+}
+
+void ConsolePane::Private::updateScrollBars()
+{
+    const qint64 f = first(), e = end();
+    const int rows = rowsThatFit();
+    const qint64 lastTop = qMax(f, e - rows);
+    top = qBound(f, top, lastTop);
+    syncing = true;
+    QScrollBar *v = q->verticalScrollBar();
+    v->setRange(0, int(lastTop - f));
+    v->setPageStep(rows);
+    v->setSingleStep(1);
+    v->setValue(int(top - f));
+    QScrollBar *h = q->horizontalScrollBar();
+    const int width = q->viewport()->width();
+    h->setRange(0, qMax(0, int(std::ceil(widest)) + 2 * textMargin - width));
+    h->setPageStep(width);
+    h->setSingleStep(20);
+    syncing = false;
+    q->viewport()->update();
+}
+
+void ConsolePane::Private::showTop(qint64 serial)
+{
+    top = serial;
+    updateScrollBars();
+}
+
+ConsolePane::ConsolePane(QWidget *parent) : QAbstractScrollArea(parent), d(new Private(this))
+{
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    d->rebuildMetrics();
+    d->updateScrollBars();
+}
+
+ConsolePane::~ConsolePane()
+{
+    delete d;
+}
+
+void ConsolePane::setLines(const ConsoleLines *lines)
+{
+    source = lines;
+    d->selected = false;
+    d->widest = 0;
+    d->widths.clear();
+    d->top = d->first();
+    d->lastEnd = d->end();
+    d->updateScrollBars();
+}
+
+qint64 ConsolePane::topLine() const
+{
+    return d->top;
+}
+
+void ConsolePane::linesChanged(bool followEnd)
+{
+    QScrollBar *v = verticalScrollBar();
+    const bool atEnd = v->value() >= v->maximum();
+    const qint64 f = d->first(), e = d->end();
+
+    // Cleared, or every line shown before gone: what was measured is gone too.
+    if (f == e || f >= d->lastEnd) {
+        d->widest = 0;
+        d->widths.clear();
+    }
+    d->lastEnd = e;
+
+    if (d->selected) {
+        TextPos &low = d->anchor < d->cursor ? d->anchor : d->cursor;
+        TextPos &high = d->anchor < d->cursor ? d->cursor : d->anchor;
+        if (high.serial < f)
+            d->selected = false;
+        else if (low.serial < f)
+            low = TextPos{f, 0};
+    }
+
+    if (followEnd && atEnd)
+        d->top = e;
+    d->updateScrollBars();
+}
+
+void ConsolePane::setTabStopDistance(qreal distance)
+{
+    if (distance < 0 || qFuzzyCompare(distance + 1, tabStop + 1))
+        return;
+    tabStop = distance;
+    d->widths.clear();
+    viewport()->update();
+}
+
+QString ConsolePane::selectedText() const
+{
+    if (!hasSelection() || !source)
+        return QString();
+    const TextPos from = d->selectionStart(), to = d->selectionEnd();
+    const qint64 f = qMax(from.serial, source->firstLine());
+    const qint64 e = qMin(to.serial, source->endLine() - 1);
+    QString out;
+    for (qint64 s = f; s <= e; ++s) {
+        const QString text = source->line(s);
+        const int begin = s == from.serial ? qMin(from.column, int(text.size())) : 0;
+        const int stop = s == to.serial ? qMin(to.column, int(text.size())) : int(text.size());
+        if (s > f)
+            out += QLatin1Char('\n');
+        out += QStringView(text).mid(begin, qMax(0, stop - begin));
+    }
+    return out;
+}
+
+bool ConsolePane::hasSelection() const
+{
+    return d->selected && d->anchor != d->cursor;
+}
+
+void ConsolePane::copy()
+{
+    if (hasSelection())
+        QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void ConsolePane::selectAll()
+{
+    if (!source || source->isEmpty())
+        return;
+    d->selected = true;
+    d->anchor = TextPos{source->firstLine(), 0};
+    d->cursor = TextPos{source->endLine() - 1, INT_MAX};
+    viewport()->update();
+}
+
+void ConsolePane::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    if (!source || source->isEmpty())
+        return;
+    const QRect exposed = event->rect();
+    const QPalette &pal = palette();
+    painter.setPen(pal.color(QPalette::Text));
+    const qreal left = d->textLeft();
+    const qreal right = horizontalScrollBar()->value() + viewport()->width();
+    const TextPos from = d->selectionStart(), to = d->selectionEnd();
+    const bool selecting = hasSelection();
+    qreal widest = d->widest;
+
+    int y = d->topOffset();
+    for (qint64 s = d->top; s < source->endLine() && y < viewport()->height();
+         ++s, y += d->rowHeight) {
+        if (y + d->rowHeight <= exposed.top() || y >= exposed.bottom() + 1)
+            continue;
+        const QString text = source->line(s);
+        int reach = 0;
+        qreal width;
+        const auto cached = d->widths.constFind(s);
+        if (cached != d->widths.constEnd() && cached->length == text.size()) {
+            width = cached->width;
+            d->measure(text, right, &reach, false);
+        } else {
+            width = d->measure(text, right, &reach, true);
+            if (text.size() >= cachedWidthLength) {
+                if (d->widths.size() >= cachedWidthLines)
+                    d->widths.clear();
+                d->widths.insert(s, Private::CachedWidth{int(text.size()), width});
+            }
+        }
+        widest = qMax(widest, width);
+
+        QTextLayout layout(reach < text.size() ? text.left(reach) : text, font(), viewport());
+        d->layOut(layout);
+        QList<QTextLayout::FormatRange> selections;
+        if (selecting && s >= from.serial && s <= to.serial) {
+            const int begin = s == from.serial ? qMin(from.column, reach) : 0;
+            const int stop = s == to.serial ? qMin(to.column, reach) : reach;
+            if (stop > begin) {
+                QTextLayout::FormatRange range;
+                range.start = begin;
+                range.length = stop - begin;
+                range.format.setBackground(pal.brush(QPalette::Highlight));
+                range.format.setForeground(pal.brush(QPalette::HighlightedText));
+                selections.append(range);
+            }
+        }
+        layout.draw(&painter, QPointF(left, y), selections);
+    }
+
+    if (widest > d->widest) {
+        // Only grows, so the scroll bar's value never moves under the painter.
+        d->widest = widest;
+        QScrollBar *h = horizontalScrollBar();
+        d->syncing = true;
+        h->setRange(0, qMax(0, int(std::ceil(widest)) + 2 * textMargin - viewport()->width()));
+        d->syncing = false;
+    }
+}
+
+void ConsolePane::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    d->updateScrollBars();
+}
+
+void ConsolePane::scrollContentsBy(int dx, int dy)
+{
+    Q_UNUSED(dx);
+    Q_UNUSED(dy);
+    if (d->syncing)
+        return;
+    d->top = d->first() + verticalScrollBar()->value();
+    viewport()->update();
+}
+
+void ConsolePane::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const TextPos at = d->positionAt(event->position().toPoint());
+    if (!(event->modifiers() & Qt::ShiftModifier) || !d->selected)
+        d->anchor = at;
+    d->cursor = at;
+    d->selected = source && !source->isEmpty();
+    d->dragging = true;
+    d->dragPos = event->position().toPoint();
+    viewport()->update();
+}
+
+void ConsolePane::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!d->dragging || !(event->buttons() & Qt::LeftButton)) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    d->dragPos = event->position().toPoint();
+    const QRect area = viewport()->rect();
+    if (d->dragPos.y() < area.top() || d->dragPos.y() > area.bottom()) {
+        if (!d->dragTimer.isActive())
+            d->dragTimer.start(dragScrollInterval, this);
+    } else {
+        d->dragTimer.stop();
+    }
+    d->cursor = d->positionAt(d->dragPos);
+    viewport()->update();
+}
+
+void ConsolePane::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    d->dragging = false;
+    d->dragTimer.stop();
+}
+
+void ConsolePane::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !source || source->isEmpty()) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    const TextPos at = d->positionAt(event->position().toPoint());
+    const QString text = source->line(at.serial);
+    int begin = qMin(at.column, int(text.size()));
+    int stop = begin;
+    if (stop < text.size() && !isSpace(text.at(stop))) {
+        while (begin > 0 && !isSpace(text.at(begin - 1)))
+            --begin;
+        while (stop < text.size() && !isSpace(text.at(stop)))
+            ++stop;
+    } else if (begin > 0 && !isSpace(text.at(begin - 1))) {
+        // Just past the end of a word: that word.
+        while (begin > 0 && !isSpace(text.at(begin - 1)))
+            --begin;
+    }
+    d->selected = true;
+    d->anchor = TextPos{at.serial, begin};
+    d->cursor = TextPos{at.serial, stop};
+    d->dragging = false;
+    viewport()->update();
+}
+
+void ConsolePane::keyPressEvent(QKeyEvent *event)
+{
+    QScrollBar *v = verticalScrollBar();
+    QScrollBar *h = horizontalScrollBar();
+    if (event == QKeySequence::Copy) {
+        copy();
+    } else if (event == QKeySequence::SelectAll) {
+        selectAll();
+    } else if (event == QKeySequence::MoveToStartOfDocument) {
+        v->triggerAction(QAbstractSlider::SliderToMinimum);
+    } else if (event == QKeySequence::MoveToEndOfDocument) {
+        v->triggerAction(QAbstractSlider::SliderToMaximum);
+    } else if (event == QKeySequence::MoveToStartOfLine) {
+        h->triggerAction(QAbstractSlider::SliderToMinimum);
+    } else if (event == QKeySequence::MoveToEndOfLine) {
+        h->triggerAction(QAbstractSlider::SliderToMaximum);
+    } else if (event == QKeySequence::MoveToPreviousPage) {
+        v->triggerAction(QAbstractSlider::SliderPageStepSub);
+    } else if (event == QKeySequence::MoveToNextPage) {
+        v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    } else if (event == QKeySequence::MoveToPreviousLine) {
+        v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    } else if (event == QKeySequence::MoveToNextLine) {
+        v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    } else {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ConsolePane::contextMenuEvent(QContextMenuEvent *event)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *copyAction = menu->addAction(tr("&Copy"), this, &ConsolePane::copy);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setEnabled(hasSelection());
+    menu->addSeparator();
+    QAction *all = menu->addAction(tr("Select All"), this, &ConsolePane::selectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setEnabled(source && !source->isEmpty());
+    menu->popup(event->globalPos());
+}
+
+void ConsolePane::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        d->rebuildMetrics();
+        d->widest = 0;
+        d->updateScrollBars();
+    } else if (event->type() == QEvent::PaletteChange) {
+        viewport()->update();
+    }
+}
+
+void ConsolePane::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != d->dragTimer.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    if (!d->dragging) {
+        d->dragTimer.stop();
+        return;
+    }
+    QScrollBar *v = verticalScrollBar();
+    if (d->dragPos.y() < 0)
+        v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (d->dragPos.y() > viewport()->height())
+        v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    d->cursor = d->positionAt(d->dragPos);
+    viewport()->update();
+}

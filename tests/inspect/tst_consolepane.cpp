@@ -1,0 +1,538 @@
+#include "ConsoleLines.h"
+#include "ConsolePane.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QtTest>
+
+// Lines are their bytes, an entry of several lines split at line feeds; every
+// call of the formatter is counted, so a test sees what a paint formatted.
+struct CountedLines
+{
+    explicit CountedLines(int limit)
+        : lines(limit, [this](const QByteArray &bytes, quint64, int line) {
+              ++calls;
+              return QString::fromLatin1(bytes.split('\n').value(line));
+          })
+    {
+    }
+    void add(int n, const char *pattern = "line %1")
+    {
+        for (int i = 0; i < n; ++i)
+            lines.append(QString::fromLatin1(pattern).arg(lines.endLine()).toLatin1(), 0);
+    }
+    int calls = 0;
+    ConsoleLines lines;
+};
+
+class TestConsolePane : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void paintFormatsOnlyLinesInSight_data();
+    void paintFormatsOnlyLinesInSight();
+    void topLineAsLinesComeAndGo_data();
+    void topLineAsLinesComeAndGo();
+    void longLinePaintsItsVisiblePart();
+    void mouseSelectionCopies_data();
+    void mouseSelectionCopies();
+    void dragPastTheEdgeScrolls();
+    void selectAllCopiesEveryLine();
+    void selectionFollowsDroppedLines();
+    void clearingResetsScrollBars();
+    void keysScroll_data();
+    void keysScroll();
+    void contextMenu();
+    void paintsTextAndSelection_data();
+    void paintsTextAndSelection();
+    void looksLikePlainTextEdit_data();
+    void looksLikePlainTextEdit();
+
+private:
+    // Pane of 400 x 10 rows (and a margin) showing `data`.
+    void open(int limit);
+    int rows() const { return pane->verticalScrollBar()->pageStep(); }
+    QPoint pointAt(qint64 serial, int column) const;
+
+    CountedLines *data = nullptr;
+    ConsolePane *pane = nullptr;
+};
+
+// Height of a row: a laid out line, as a plain text edit has it.
+static int rowHeight(const QFont &font)
+{
+    QTextLayout layout(QStringLiteral("X"), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLeadingIncluded(true);
+    layout.endLayout();
+    return qCeil(line.height());
+}
+
+static QFont fixedFont(int points = 10)
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSize(points);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+// Pixels of `image` in `area` that are (or with `other`, are not) of `colour`.
+static int pixelsOf(const QImage &image, const QRect &area, QRgb colour, bool other = false)
+{
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff)) != other;
+    return n;
+}
+
+// Pixels that are not the background.
+static int inked(const QImage &image, const QRect &area, QRgb background)
+{
+    return pixelsOf(image, area, background, true);
+}
+
+void TestConsolePane::init()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
+void TestConsolePane::cleanup()
+{
+    delete pane;
+    pane = nullptr;
+    delete data;
+    data = nullptr;
+}
+
+void TestConsolePane::open(int limit)
+{
+    data = new CountedLines(limit);
+    pane = new ConsolePane;
+    pane->setFont(fixedFont());
+    const int row = rowHeight(pane->font());
+    const int frame = 2 * pane->frameWidth();
+    pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pane->resize(400, 10 * row + frame + pane->horizontalScrollBar()->sizeHint().height() + 4);
+    pane->setLines(&data->lines);
+    pane->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pane));
+    QCOMPARE(rows(), 10);
+}
+
+QPoint TestConsolePane::pointAt(qint64 serial, int column) const
+{
+    const QFontMetricsF fm(pane->font());
+    const QString text = data->lines.line(serial);
+    const int top = pane->topLine() == data->lines.firstLine() ? 4 : 0;
+    const int row = rowHeight(pane->font());
+    const int y = top + int(serial - pane->topLine()) * row + row / 2;
+    return QPoint(4 + qRound(fm.horizontalAdvance(text.left(column))) + 1, y);
+}
+
+void TestConsolePane::paintFormatsOnlyLinesInSight_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("scrollTo"); // -1: the end
+    QTest::newRow("empty") << 0 << 0;
+    QTest::newRow("fewer than a page") << 4 << 0;
+    QTest::newRow("million at the top") << 1000000 << 0;
+    QTest::newRow("million in the middle") << 1000000 << 500000;
+    QTest::newRow("million at the end") << 1000000 << -1;
+}
+
+void TestConsolePane::paintFormatsOnlyLinesInSight()
+{
+    QFETCH(int, count);
+    QFETCH(int, scrollTo);
+    open(1000000);
+    data->add(count);
+    data->calls = 0;
+    pane->linesChanged(true);
+    QCOMPARE(data->calls, 0);
+    QScrollBar *v = pane->verticalScrollBar();
+    QCOMPARE(v->maximum(), qMax(0, count - rows()));
+    v->setValue(scrollTo < 0 ? v->maximum() : scrollTo);
+    QCOMPARE(pane->topLine(), qint64(v->value()));
+
+    const QImage image = pane->viewport()->grab().toImage();
+    QVERIFY(data->calls <= qMin(count, rows() + 1));
+    QCOMPARE(data->calls > 0, count > 0);
+    // The top row shows text (of the top line) unless there is none.
+    const QRgb base = pane->palette().color(QPalette::Base).rgb();
+    const int row = rowHeight(pane->font());
+    QCOMPARE(inked(image, QRect(0, 0, image.width(), row + 4), base) > 0, count > 0);
+}
+
+void TestConsolePane::topLineAsLinesComeAndGo_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("scrollTo"); // -1: the end
+    QTest::addColumn<int>("added");
+    QTest::addColumn<bool>("followEnd");
+    QTest::addColumn<qint64>("top");
+    // Limit 100, 10 rows.
+    QTest::newRow("at end, follow") << 50 << -1 << 5 << true << qint64(45);
+    QTest::newRow("at end, no follow") << 50 << -1 << 5 << false << qint64(40);
+    QTest::newRow("scrolled up, follow") << 50 << 20 << 5 << true << qint64(20);
+    QTest::newRow("lines dropped above the top") << 100 << 60 << 30 << false << qint64(60);
+    QTest::newRow("top line dropped") << 100 << 10 << 30 << true << qint64(30);
+    QTest::newRow("all dropped, follow") << 100 << -1 << 300 << true << qint64(390);
+    QTest::newRow("first lines, follow") << 0 << 0 << 25 << true << qint64(15);
+    QTest::newRow("page fills, follow") << 3 << 0 << 5 << true << qint64(0);
+}
+
+void TestConsolePane::topLineAsLinesComeAndGo()
+{
+    QFETCH(int, before);
+    QFETCH(int, scrollTo);
+    QFETCH(int, added);
+    QFETCH(bool, followEnd);
+    QFETCH(qint64, top);
+    open(100);
+    data->add(before);
+    pane->linesChanged(true);
+    QScrollBar *v = pane->verticalScrollBar();
+    v->setValue(scrollTo < 0 ? v->maximum() : scrollTo);
+    const QString shown = data->lines.line(pane->topLine());
+
+    data->add(added);
+    pane->linesChanged(followEnd);
+    QCOMPARE(pane->topLine(), top);
+    QCOMPARE(v->value(), int(top - data->lines.firstLine()));
+    QCOMPARE(v->maximum(), qMax(0, data->lines.count() - rows()));
+    if (top >= data->lines.firstLine() && !followEnd && scrollTo >= 0)
+        QCOMPARE(data->lines.line(pane->topLine()), shown);
+}
+
+void TestConsolePane::longLinePaintsItsVisiblePart()
+{
+    open(10);
+    QString longest;
+    data->lines = ConsoleLines(10, [&](const QByteArray &bytes, quint64, int) {
+        ++data->calls;
+        QString text = QString::fromLatin1(bytes);
+        longest = text.size() > longest.size() ? text : longest;
+        return text;
+    });
+    QByteArray line(4 << 20, 'x');
+    for (int i = 0; i < line.size(); i += 100)
+        line[i] = '\t';
+    data->lines.append("short", 0);
+    data->lines.append(line, 0);
+    pane->linesChanged(true);
+    QScrollBar *h = pane->horizontalScrollBar();
+    QCOMPARE(h->maximum(), 0);
+
+    const QRgb base = pane->palette().color(QPalette::Base).rgb();
+    const int row = rowHeight(pane->font());
+    QImage image = pane->viewport()->grab().toImage();
+    QCOMPARE(data->calls, 2);
+    // Tab stops every 80 px, each tab after 99 characters that reach past it.
+    const qreal x = QFontMetricsF(pane->font()).horizontalAdvance(QLatin1Char('x'));
+    const qreal width = (line.size() / 100) * 80 * std::ceil(99 * x / 80);
+    QVERIFY2(qAbs(h->maximum() - width) < width / 100, qPrintable(QString::number(h->maximum())));
+
+    // Scrolled to its far end the line still shows, and the short one does not.
+    h->setValue(h->maximum());
+    image = pane->viewport()->grab().toImage();
+    QCOMPARE(inked(image, QRect(0, 4, image.width(), row), base), 0);
+    QVERIFY(inked(image, QRect(0, 4 + row, image.width(), row), base) > 0);
+}
+
+void TestConsolePane::mouseSelectionCopies_data()
+{
+    QTest::addColumn<qint64>("pressLine");
+    QTest::addColumn<int>("pressColumn");
+    QTest::addColumn<qint64>("releaseLine");
+    QTest::addColumn<int>("releaseColumn");
+    QTest::addColumn<int>("how"); // 0 drag, 1 click then shift+click, 2 double-click
+    QTest::addColumn<QString>("text");
+    QTest::newRow("within a line") << qint64(1) << 2 << qint64(1) << 9 << 0 << "pha 1 b";
+    QTest::newRow("over lines") << qint64(1) << 10 << qint64(3) << 4 << 0
+                                << "ta\nalpha 2 beta\nalph";
+    QTest::newRow("dragged upward")
+        << qint64(3) << 4 << qint64(1) << 10 << 0 << "ta\nalpha 2 beta\nalph";
+    QTest::newRow("shift-click") << qint64(0) << 6 << qint64(2) << 5 << 1
+                                 << "0 beta\nalpha 1 beta\nalpha";
+    QTest::newRow("double-click a word") << qint64(2) << 8 << qint64(2) << 8 << 2 << "beta";
+    QTest::newRow("click, no drag") << qint64(2) << 3 << qint64(2) << 3 << 0 << "";
+}
+
+void TestConsolePane::mouseSelectionCopies()
+{
+    QFETCH(qint64, pressLine);
+    QFETCH(int, pressColumn);
+    QFETCH(qint64, releaseLine);
+    QFETCH(int, releaseColumn);
+    QFETCH(int, how);
+    QFETCH(QString, text);
+    open(100);
+    data->add(5, "alpha %1 beta");
+    pane->linesChanged(true);
+    QWidget *area = pane->viewport();
+    const QPoint from = pointAt(pressLine, pressColumn);
+    const QPoint to = pointAt(releaseLine, releaseColumn);
+    if (how == 0) {
+        QTest::mousePress(area, Qt::LeftButton, {}, from);
+        QTest::mouseMove(area, (from + to) / 2);
+        QTest::mouseMove(area, to);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+    } else if (how == 1) {
+        QTest::mouseClick(area, Qt::LeftButton, {}, from);
+        QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, to);
+    } else {
+        QTest::mouseDClick(area, Qt::LeftButton, {}, from);
+    }
+    QCOMPARE(pane->hasSelection(), !text.isEmpty());
+    QCOMPARE(pane->selectedText(), text);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             text.isEmpty() ? QStringLiteral("before") : text);
+
+    // New lines leave the selection where it was.
+    data->add(20);
+    pane->linesChanged(true);
+    QCOMPARE(pane->selectedText(), text);
+}
+
+void TestConsolePane::dragPastTheEdgeScrolls()
+{
+    open(1000);
+    data->add(100);
+    pane->linesChanged(false);
+    QWidget *area = pane->viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, pointAt(2, 0));
+    QTest::mouseMove(area, QPoint(20, area->height() + 10));
+    QTRY_VERIFY(pane->topLine() >= 5);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(20, area->height() + 10));
+    const qint64 stopped = pane->topLine();
+    const QStringList lines = pane->selectedText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("line 2"));
+    // The selection reaches the row under the pointer, below the last row shown.
+    QVERIFY(lines.size() >= int(stopped - 2 + rows()));
+    QCOMPARE(pane->topLine(), stopped);
+}
+
+void TestConsolePane::selectAllCopiesEveryLine()
+{
+    open(1000);
+    data->lines.append("one\n\ttwo\n\nfour", 0, 4);
+    data->add(3);
+    pane->linesChanged(true);
+    QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("one\n\ttwo\n\nfour\nline 4\nline 5\nline 6"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), data->lines.text());
+}
+
+void TestConsolePane::selectionFollowsDroppedLines()
+{
+    open(10);
+    data->add(10);
+    pane->linesChanged(false);
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pointAt(2, 2));
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::ShiftModifier, pointAt(5, 3));
+    QCOMPARE(pane->selectedText(), QStringLiteral("ne 2\nline 3\nline 4\nlin"));
+    data->add(4); // lines 0..3 go
+    pane->linesChanged(false);
+    QCOMPARE(pane->selectedText(), QStringLiteral("line 4\nlin"));
+    data->add(4); // the rest of it goes
+    pane->linesChanged(false);
+    QVERIFY(!pane->hasSelection());
+    QCOMPARE(pane->selectedText(), QString());
+}
+
+void TestConsolePane::clearingResetsScrollBars()
+{
+    open(1000);
+    data->add(200, "a rather long line, longer than the pane is wide, number %1 of them");
+    pane->linesChanged(true);
+    pane->viewport()->grab();
+    QVERIFY(pane->verticalScrollBar()->maximum() > 0);
+    QVERIFY(pane->horizontalScrollBar()->maximum() > 0);
+    pane->horizontalScrollBar()->setValue(30);
+    pane->selectAll();
+
+    data->lines.clear();
+    pane->linesChanged(true);
+    QCOMPARE(pane->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(pane->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(pane->topLine(), data->lines.firstLine());
+    QVERIFY(!pane->hasSelection());
+
+    // Short lines after the clear need no horizontal scrolling.
+    data->add(3);
+    pane->linesChanged(true);
+    pane->viewport()->grab();
+    QCOMPARE(pane->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(pane->topLine(), data->lines.firstLine());
+}
+
+void TestConsolePane::keysScroll_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<qint64>("top"); // from 50 of 100 lines, 10 rows
+    QTest::newRow("down") << int(Qt::Key_Down) << 0 << qint64(51);
+    QTest::newRow("up") << int(Qt::Key_Up) << 0 << qint64(49);
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << 0 << qint64(60);
+    QTest::newRow("page up") << int(Qt::Key_PageUp) << 0 << qint64(40);
+    QTest::newRow("ctrl+home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << qint64(0);
+    QTest::newRow("ctrl+end") << int(Qt::Key_End) << int(Qt::ControlModifier) << qint64(90);
+}
+
+void TestConsolePane::keysScroll()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(qint64, top);
+    open(1000);
+    data->add(100);
+    pane->linesChanged(false);
+    pane->verticalScrollBar()->setValue(50);
+    QTest::keyClick(pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(pane->topLine(), top);
+}
+
+void TestConsolePane::contextMenu()
+{
+    open(100);
+    data->add(3);
+    pane->linesChanged(true);
+    for (bool selected : {false, true}) {
+        if (selected)
+            pane->selectAll();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                pane->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(pane->viewport(), &event);
+        QMenu *menu = pane->findChild<QMenu *>();
+        QVERIFY(menu);
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions[0]->text(), QStringLiteral("&Copy"));
+        QCOMPARE(actions[0]->isEnabled(), selected);
+        QCOMPARE(actions[0]->shortcut(), QKeySequence(QKeySequence::Copy));
+        QVERIFY(actions[1]->isSeparator());
+        QCOMPARE(actions[2]->text(), QStringLiteral("Select All"));
+        if (selected) {
+            actions[0]->trigger();
+            QCOMPARE(QGuiApplication::clipboard()->text(), data->lines.text());
+        } else {
+            actions[2]->trigger();
+            QVERIFY(pane->hasSelection());
+        }
+        menu->close();
+        QTRY_VERIFY(!pane->findChild<QMenu *>());
+    }
+}
+
+void TestConsolePane::paintsTextAndSelection_data()
+{
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("highlight");
+    QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black) << QColor(0, 0, 200);
+    QTest::newRow("dark") << QColor(30, 30, 30) << QColor(220, 220, 220) << QColor(200, 120, 0);
+}
+
+void TestConsolePane::paintsTextAndSelection()
+{
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    QFETCH(QColor, highlight);
+    open(100);
+    data->add(6, "\tline %1 text");
+    pane->linesChanged(true);
+    pane->viewport()->grab(); // painted once in the old palette
+    QPalette palette = pane->palette();
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, base);
+    pane->setPalette(palette);
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pointAt(2, 1));
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::ShiftModifier, pointAt(3, 7));
+
+    const QImage image = pane->viewport()->grab().toImage();
+    const int row = rowHeight(pane->font());
+    auto band = [&](int line) { return QRect(0, 4 + line * row, image.width(), row); };
+    for (int line = 0; line < 6; ++line) {
+        const bool selected = line == 2 || line == 3;
+        QVERIFY2(inked(image, band(line), base.rgb()) > 0, qPrintable(QString::number(line)));
+        QCOMPARE(pixelsOf(image, band(line), highlight.rgb()) > 0, selected);
+        if (!selected)
+            QVERIFY(pixelsOf(image, band(line), text.rgb()) > 0);
+    }
+    // Text starts at the first tab stop.
+    QCOMPARE(inked(image, QRect(0, 4, 4 + 79, row), base.rgb()), 0);
+    QCOMPARE(pixelsOf(image, QRect(0, 4 + 6 * row, image.width(), 2 * row), base.rgb()),
+             image.width() * 2 * row);
+}
+
+void TestConsolePane::looksLikePlainTextEdit_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("height");
+    QTest::newRow("8 pt") << 8 << 200;
+    QTest::newRow("10 pt") << 10 << 333;
+    QTest::newRow("14 pt") << 14 << 150;
+}
+
+// Where ink starts and ends on the first two rows of `widget`'s viewport.
+static QRect inkBounds(QAbstractScrollArea *widget)
+{
+    const QImage image = widget->viewport()->grab().toImage();
+    const QRgb base = widget->palette().color(QPalette::Base).rgb();
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xffffff) != (base & 0xffffff))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+void TestConsolePane::looksLikePlainTextEdit()
+{
+    QFETCH(int, points);
+    QFETCH(int, height);
+    data = new CountedLines(1000);
+    data->add(2, "Hg\tline %1");
+    pane = new ConsolePane;
+    QPlainTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    for (QAbstractScrollArea *w :
+         {static_cast<QAbstractScrollArea *>(pane), static_cast<QAbstractScrollArea *>(&edit)}) {
+        w->setFont(fixedFont(points));
+        w->resize(300, height);
+        w->show();
+    }
+    pane->setLines(&data->lines);
+    edit.setPlainText(data->lines.text());
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QCOMPARE(pane->focusPolicy(), edit.focusPolicy());
+    QCOMPARE(inkBounds(pane), inkBounds(&edit));
+
+    data->add(500);
+    pane->linesChanged(true);
+    edit.setPlainText(data->lines.text());
+    QVERIFY(qAbs(pane->verticalScrollBar()->pageStep() - edit.verticalScrollBar()->pageStep()) <=
+            1);
+    QVERIFY(qAbs(pane->verticalScrollBar()->maximum() - edit.verticalScrollBar()->maximum()) <= 1);
+}
+
+QTEST_MAIN(TestConsolePane)
+#include "tst_consolepane.moc"
