@@ -64,6 +64,7 @@ struct ConsolePane::Private
     qreal asciiAdvance[128] = {};
     QHash<char16_t, qreal> otherAdvance;
     int rowHeight = 1;
+    qreal ascent = 0;
 
     qint64 top = 0;     // serial of the line at the top
     qint64 lastEnd = 0; // endLine() at the last update, to tell a clear
@@ -114,6 +115,7 @@ void ConsolePane::Private::rebuildMetrics()
     line.setLeadingIncluded(true);
     sample.endLayout();
     rowHeight = qMax(1, qCeil(line.height()));
+    ascent = line.ascent();
     for (int c = 0; c < 128; ++c)
         asciiAdvance[c] = c < 32 ? 0 : metrics.horizontalAdvance(QLatin1Char(char(c)));
     otherAdvance.clear();
@@ -334,6 +336,19 @@ void ConsolePane::selectAll()
     viewport()->update();
 }
 
+bool ConsolePane::event(QEvent *event)
+{
+    // The pane's own keys go before the window's shortcuts, as in a text edit.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key == QKeySequence::Copy || key == QKeySequence::SelectAll) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void ConsolePane::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
@@ -372,20 +387,28 @@ void ConsolePane::paintEvent(QPaintEvent *event)
 
         QTextLayout layout(reach < text.size() ? text.left(reach) : text, font(), viewport());
         d->layOut(layout);
+        if (layout.lineCount() == 0)
+            continue;
+        // A glyph from a fallback font can make the line taller; the
+        // baseline stays where the pane's font puts it, so rows stay even.
+        const QTextLine laid = layout.lineAt(0);
+        const qreal baseline = y + d->ascent - laid.ascent();
         QList<QTextLayout::FormatRange> selections;
         if (selecting && s >= from.serial && s <= to.serial) {
             const int begin = s == from.serial ? qMin(from.column, reach) : 0;
             const int stop = s == to.serial ? qMin(to.column, reach) : reach;
             if (stop > begin) {
+                const qreal x1 = laid.cursorToX(begin), x2 = laid.cursorToX(stop);
+                painter.fillRect(QRectF(left + x1, y, x2 - x1, d->rowHeight),
+                                 pal.brush(QPalette::Highlight));
                 QTextLayout::FormatRange range;
                 range.start = begin;
                 range.length = stop - begin;
-                range.format.setBackground(pal.brush(QPalette::Highlight));
                 range.format.setForeground(pal.brush(QPalette::HighlightedText));
                 selections.append(range);
             }
         }
-        layout.draw(&painter, QPointF(left, y), selections);
+        layout.draw(&painter, QPointF(left, baseline), selections);
     }
 
     if (widest > d->widest) {

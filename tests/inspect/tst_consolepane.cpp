@@ -44,6 +44,7 @@ private Q_SLOTS:
     void mouseSelectionCopies();
     void dragPastTheEdgeScrolls();
     void selectAllCopiesEveryLine();
+    void keysWinOverWindowShortcuts();
     void selectionFollowsDroppedLines();
     void clearingResetsScrollBars();
     void keysScroll_data();
@@ -335,6 +336,31 @@ void TestConsolePane::selectAllCopiesEveryLine()
     QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("one\n\ttwo\n\nfour\nline 4\nline 5\nline 6"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), data->lines.text());
+}
+
+// A window's own Ctrl+A / Ctrl+C do not take the keys from the focused pane.
+void TestConsolePane::keysWinOverWindowShortcuts()
+{
+    data = new CountedLines(100);
+    data->add(3);
+    QWidget window;
+    auto *console = new ConsolePane(&window);
+    console->setLines(&data->lines);
+    int triggered = 0;
+    for (QKeySequence::StandardKey key : {QKeySequence::Copy, QKeySequence::SelectAll}) {
+        auto *action = new QAction(&window);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, &window, [&] { ++triggered; });
+        window.addAction(action);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    console->setFocus();
+    QTRY_VERIFY(console->hasFocus());
+    QTest::keyClick(console, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(console, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(triggered, 0);
     QCOMPARE(QGuiApplication::clipboard()->text(), data->lines.text());
 }
 
