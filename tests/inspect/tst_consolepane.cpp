@@ -308,22 +308,53 @@ void TestConsolePane::mouseSelectionCopies()
     QCOMPARE(pane->selectedText(), text);
 }
 
+static QList<QAbstractEventDispatcher::TimerInfo> timersOf(QObject *object)
+{
+    return QAbstractEventDispatcher::instance()->registeredTimers(object);
+}
+
 void TestConsolePane::dragPastTheEdgeScrolls()
 {
     open(1000);
     data->add(100);
     pane->linesChanged(false);
+    pane->verticalScrollBar()->setValue(20);
+    pane->viewport()->grab();
+    QVERIFY(timersOf(pane).isEmpty());
     QWidget *area = pane->viewport();
-    QTest::mousePress(area, Qt::LeftButton, {}, pointAt(2, 0));
-    QTest::mouseMove(area, QPoint(20, area->height() + 10));
-    QTRY_VERIFY(pane->topLine() >= 5);
-    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(20, area->height() + 10));
-    const qint64 stopped = pane->topLine();
-    const QStringList lines = pane->selectedText().split(QLatin1Char('\n'));
-    QCOMPARE(lines.first(), QStringLiteral("line 2"));
-    // The selection reaches the row under the pointer, below the last row shown.
-    QVERIFY(lines.size() >= int(stopped - 2 + rows()));
-    QCOMPARE(pane->topLine(), stopped);
+    QTest::mousePress(area, Qt::LeftButton, {}, pointAt(22, 3));
+    QTest::mouseMove(area, pointAt(25, 3));
+    QVERIFY(timersOf(pane).isEmpty());
+
+    // Below the pane a timer scrolls a line a tick, the selection with it.
+    const QPoint below(area->width() - 5, area->height() + 10);
+    QTest::mouseMove(area, below);
+    QCOMPARE(timersOf(pane).size(), 1);
+    const qint64 top = pane->topLine();
+    for (int tick = 0; tick < 3; ++tick) {
+        QTimerEvent event(timersOf(pane).first().timerId);
+        QApplication::sendEvent(pane, &event);
+    }
+    QCOMPARE(pane->topLine(), top + 3);
+    QStringList lines = pane->selectedText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("e 22"));
+    QCOMPARE(lines.last(), QStringLiteral("line %1").arg(top + 3 + rows()));
+
+    // Back inside it stops; above it scrolls up.
+    QTest::mouseMove(area, pointAt(pane->topLine() + 1, 0));
+    QVERIFY(timersOf(pane).isEmpty());
+    QTest::mouseMove(area, QPoint(area->width() - 5, -10));
+    QCOMPARE(timersOf(pane).size(), 1);
+    for (int tick = 0; tick < 6; ++tick) {
+        QTimerEvent event(timersOf(pane).first().timerId);
+        QApplication::sendEvent(pane, &event);
+    }
+    QCOMPARE(pane->topLine(), top - 3);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(area->width() - 5, -10));
+    QVERIFY(timersOf(pane).isEmpty());
+    // From the row just above the pane's top.
+    QCOMPARE(pane->selectedText(),
+             QStringLiteral("\nline 17\nline 18\nline 19\nline 20\nline 21\nlin"));
 }
 
 void TestConsolePane::selectAllCopiesEveryLine()
