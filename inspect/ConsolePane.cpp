@@ -95,11 +95,18 @@ struct ConsolePane::Private
 
     void rebuildMetrics();
     qreal advance(const QString &text, int i);
-    qreal measure(const QString &text, qreal right, int *reach, bool wholeWidth);
-    void layOut(QTextLayout &layout) const;
+    // The characters of a line that can show between `left` and `right`
+    // (text coordinates), and where the first of them starts.
+    struct Piece
+    {
+        int start = 0;
+        int end = 0;
+        qreal x = 0;
+    };
+    qreal measure(const QString &text, qreal left, qreal right, Piece *piece, bool wholeWidth);
+    void layOut(QTextLayout &layout, const Piece &piece, qreal right) const;
     TextPos positionAt(const QPoint &point);
     void updateScrollBars();
-    void showTop(qint64 serial);
     TextPos selectionStart() const { return anchor < cursor ? anchor : cursor; }
     TextPos selectionEnd() const { return anchor < cursor ? cursor : anchor; }
 };
@@ -139,27 +146,34 @@ qreal ConsolePane::Private::advance(const QString &text, int i)
     return w;
 }
 
-// Width of `text` by the advance table, and in `reach` the number of its
-// characters that get past `right` (with a few spare). Unless the whole
-// width is asked for, the scan stops there.
-qreal ConsolePane::Private::measure(const QString &text, qreal right, int *reach, bool wholeWidth)
+// Width of `text` by the advance table, and in `piece` the characters that
+// can show between `left` and `right`, with a few spare on either side.
+// Unless the whole width is asked for, the scan stops at `right`.
+qreal ConsolePane::Private::measure(const QString &text, qreal left, qreal right, Piece *piece,
+                                    bool wholeWidth)
 {
     const qreal tab = q->tabStop;
+    const qreal spare = spareChars * asciiAdvance['M'];
     const int n = int(text.size());
     qreal x = 0;
-    *reach = n;
+    *piece = Piece{0, n, 0};
     bool reached = false;
     for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (x <= left - spare && !c.isLowSurrogate()) {
+            piece->start = i;
+            piece->x = x;
+        }
         if (!reached && x > right) {
             reached = true;
             int cut = qMin(n, i + spareChars);
             if (cut < n && text.at(cut).isLowSurrogate())
                 ++cut;
-            *reach = cut;
+            piece->end = cut;
             if (!wholeWidth)
                 return x;
         }
-        if (text.at(i) == QLatin1Char('\t') && tab > 0)
+        if (c == QLatin1Char('\t') && tab > 0)
             x = (std::floor(x / tab) + 1) * tab;
         else
             x += advance(text, i);
@@ -167,13 +181,21 @@ qreal ConsolePane::Private::measure(const QString &text, qreal right, int *reach
     return x;
 }
 
-void ConsolePane::Private::layOut(QTextLayout &layout) const
+void ConsolePane::Private::layOut(QTextLayout &layout, const Piece &piece, qreal right) const
 {
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(q->tabStop);
+    const qreal tab = q->tabStop;
+    option.setTabStopDistance(tab);
+    if (piece.x > 0 && tab >= 1) {
+        // A piece from within the line keeps the line's tab stops.
+        QList<QTextOption::Tab> stops;
+        for (qreal stop = (std::floor(piece.x / tab) + 1) * tab; stop <= right + 2 * tab;
+             stop += tab)
+            stops.append(QTextOption::Tab(stop - piece.x, QTextOption::LeftTab));
+        option.setTabs(stops);
+    }
     layout.setTextOption(option);
-    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) {
@@ -193,40 +215,42 @@ TextPos ConsolePane::Private::positionAt(const QPoint &point)
     const qint64 serial = qBound(f, top + row, e - 1);
     const QString text = q->source->line(serial);
     const qreal x = point.x() - textLeft();
-    int reach = 0;
-    measure(text, qMax<qreal>(x, 0), &reach, false);
-    QTextLayout layout(text.left(reach), q->font(), q->viewport());
-    layOut(layout);
+    Piece piece;
+    measure(text, x, qMax<qreal>(x, 0), &piece, false);
+    QTextLayout layout(text.mid(piece.start, piece.end - piece.start), q->font(), q->viewport());
+    layOut(layout, piece, x);
     if (layout.lineCount() == 0)
-        return TextPos{serial, 0};
-    return TextPos{serial, layout.lineAt(0).xToCursor(x)};
+        return TextPos{serial, piece.start};
+    return TextPos{serial, piece.start + layout.lineAt(0).xToCursor(x - piece.x)};
 }
 
 void ConsolePane::Private::updateScrollBars()
 {
-    const qint64 f = first(), e = end();
-    const int rows = rowsThatFit();
-    const qint64 lastTop = qMax(f, e - rows);
-    top = qBound(f, top, lastTop);
+    if (syncing)
+        return;
     syncing = true;
-    QScrollBar *v = q->verticalScrollBar();
-    v->setRange(0, int(lastTop - f));
-    v->setPageStep(rows);
-    v->setSingleStep(1);
-    v->setValue(int(top - f));
-    QScrollBar *h = q->horizontalScrollBar();
-    const int width = q->viewport()->width();
-    h->setRange(0, qMax(0, int(std::ceil(widest)) + 2 * textMargin - width));
-    h->setPageStep(width);
-    h->setSingleStep(20);
+    // A scroll bar that comes or goes resizes the viewport: set them again
+    // for the new size.
+    for (int pass = 0; pass < 3; ++pass) {
+        const QSize size = q->viewport()->size();
+        const qint64 f = first(), e = end();
+        const int rows = rowsThatFit();
+        const qint64 lastTop = qMax(f, e - rows);
+        top = qBound(f, top, lastTop);
+        QScrollBar *v = q->verticalScrollBar();
+        v->setRange(0, int(lastTop - f));
+        v->setPageStep(rows);
+        v->setSingleStep(1);
+        v->setValue(int(top - f));
+        QScrollBar *h = q->horizontalScrollBar();
+        h->setRange(0, qMax(0, int(std::ceil(widest)) + 2 * textMargin - size.width()));
+        h->setPageStep(size.width());
+        h->setSingleStep(20);
+        if (q->viewport()->size() == size)
+            break;
+    }
     syncing = false;
     q->viewport()->update();
-}
-
-void ConsolePane::Private::showTop(qint64 serial)
-{
-    top = serial;
-    updateScrollBars();
 }
 
 ConsolePane::ConsolePane(QWidget *parent) : QAbstractScrollArea(parent), d(new Private(this))
@@ -358,7 +382,9 @@ void ConsolePane::paintEvent(QPaintEvent *event)
     const QPalette &pal = palette();
     painter.setPen(pal.color(QPalette::Text));
     const qreal left = d->textLeft();
-    const qreal right = horizontalScrollBar()->value() + viewport()->width();
+    // What shows, in text coordinates.
+    const qreal shownLeft = horizontalScrollBar()->value() - textMargin;
+    const qreal shownRight = shownLeft + viewport()->width();
     const TextPos from = d->selectionStart(), to = d->selectionEnd();
     const bool selecting = hasSelection();
     qreal widest = d->widest;
@@ -369,14 +395,14 @@ void ConsolePane::paintEvent(QPaintEvent *event)
         if (y + d->rowHeight <= exposed.top() || y >= exposed.bottom() + 1)
             continue;
         const QString text = source->line(s);
-        int reach = 0;
+        Private::Piece piece;
         qreal width;
         const auto cached = d->widths.constFind(s);
         if (cached != d->widths.constEnd() && cached->length == text.size()) {
             width = cached->width;
-            d->measure(text, right, &reach, false);
+            d->measure(text, shownLeft, shownRight, &piece, false);
         } else {
-            width = d->measure(text, right, &reach, true);
+            width = d->measure(text, shownLeft, shownRight, &piece, true);
             if (text.size() >= cachedWidthLength) {
                 if (d->widths.size() >= cachedWidthLines)
                     d->widths.clear();
@@ -385,8 +411,11 @@ void ConsolePane::paintEvent(QPaintEvent *event)
         }
         widest = qMax(widest, width);
 
-        QTextLayout layout(reach < text.size() ? text.left(reach) : text, font(), viewport());
-        d->layOut(layout);
+        const int length = piece.end - piece.start;
+        QTextLayout layout(
+            piece.start == 0 && length == text.size() ? text : text.mid(piece.start, length),
+            font(), viewport());
+        d->layOut(layout, piece, shownRight);
         if (layout.lineCount() == 0)
             continue;
         // A glyph from a fallback font can make the line taller; the
@@ -395,11 +424,11 @@ void ConsolePane::paintEvent(QPaintEvent *event)
         const qreal baseline = y + d->ascent - laid.ascent();
         QList<QTextLayout::FormatRange> selections;
         if (selecting && s >= from.serial && s <= to.serial) {
-            const int begin = s == from.serial ? qMin(from.column, reach) : 0;
-            const int stop = s == to.serial ? qMin(to.column, reach) : reach;
+            const int begin = s == from.serial ? qBound(0, from.column - piece.start, length) : 0;
+            const int stop = s == to.serial ? qBound(0, to.column - piece.start, length) : length;
             if (stop > begin) {
                 const qreal x1 = laid.cursorToX(begin), x2 = laid.cursorToX(stop);
-                painter.fillRect(QRectF(left + x1, y, x2 - x1, d->rowHeight),
+                painter.fillRect(QRectF(left + piece.x + x1, y, x2 - x1, d->rowHeight),
                                  pal.brush(QPalette::Highlight));
                 QTextLayout::FormatRange range;
                 range.start = begin;
@@ -408,16 +437,13 @@ void ConsolePane::paintEvent(QPaintEvent *event)
                 selections.append(range);
             }
         }
-        layout.draw(&painter, QPointF(left, baseline), selections);
+        layout.draw(&painter, QPointF(left + piece.x, baseline), selections);
     }
 
     if (widest > d->widest) {
         // Only grows, so the scroll bar's value never moves under the painter.
         d->widest = widest;
-        QScrollBar *h = horizontalScrollBar();
-        d->syncing = true;
-        h->setRange(0, qMax(0, int(std::ceil(widest)) + 2 * textMargin - viewport()->width()));
-        d->syncing = false;
+        d->updateScrollBars();
     }
 }
 

@@ -548,19 +548,6 @@ void TestConsolePane::looksLikePlainTextEdit_data()
     QTest::newRow("14 pt") << 14 << 150;
 }
 
-// Where ink starts and ends on the first two rows of `widget`'s viewport.
-static QRect inkBounds(QAbstractScrollArea *widget)
-{
-    const QImage image = widget->viewport()->grab().toImage();
-    const QRgb base = widget->palette().color(QPalette::Base).rgb();
-    QRect bounds;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) != (base & 0xffffff))
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
-
 void TestConsolePane::looksLikePlainTextEdit()
 {
     QFETCH(int, points);
@@ -581,7 +568,7 @@ void TestConsolePane::looksLikePlainTextEdit()
     edit.setPlainText(data->lines.text());
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
     QCOMPARE(pane->focusPolicy(), edit.focusPolicy());
-    QCOMPARE(inkBounds(pane), inkBounds(&edit));
+    QCOMPARE(pane->viewport()->grab().toImage(), edit.viewport()->grab().toImage());
 
     data->add(500);
     pane->linesChanged(true);
@@ -589,6 +576,24 @@ void TestConsolePane::looksLikePlainTextEdit()
     QVERIFY(qAbs(pane->verticalScrollBar()->pageStep() - edit.verticalScrollBar()->pageStep()) <=
             1);
     QVERIFY(qAbs(pane->verticalScrollBar()->maximum() - edit.verticalScrollBar()->maximum()) <= 1);
+
+    // A long line with tabs, scrolled far along it, shows the same way.
+    data->lines.clear();
+    data->add(1, QByteArray("%1 ").append(QByteArray("ab\tc\t\tdef\t").repeated(500)).constData());
+    pane->linesChanged(true);
+    edit.setPlainText(data->lines.text());
+    pane->viewport()->grab();
+    QVERIFY(edit.horizontalScrollBar()->maximum() > 10000);
+    QVERIFY2(qAbs(pane->horizontalScrollBar()->maximum() - edit.horizontalScrollBar()->maximum()) <=
+                 1,
+             qPrintable(QStringLiteral("%1 %2")
+                            .arg(pane->horizontalScrollBar()->maximum())
+                            .arg(edit.horizontalScrollBar()->maximum())));
+    for (int offset : {1234, 9999}) {
+        pane->horizontalScrollBar()->setValue(offset);
+        edit.horizontalScrollBar()->setValue(offset);
+        QCOMPARE(pane->viewport()->grab().toImage(), edit.viewport()->grab().toImage());
+    }
 }
 
 QTEST_MAIN(TestConsolePane)
