@@ -2,8 +2,10 @@
 // stream (NMEA with KEOBIN frames) through both parsers into each console,
 // its waiting text written after every 0.1 s of stream time, against the
 // parsers alone, and with the console's panes empty against full to their
-// block limits (57,600 and 1,000,000 lines). Both sides of every ratio are
-// measured in the same iterations of the same run.
+// limits (57,600 and 1,000,000 lines), filled through their own input. Both sides of every ratio
+// are measured in the same iterations of the same run.
+#include "ConsoleLines.h"
+#include "ConsolePane.h"
 #include "DebugView.h"
 #include "FlushPacer.h"
 #include "HexView.h"
@@ -14,12 +16,12 @@
 #include "bench_road.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -74,17 +76,30 @@ double runStream(Road &road, QWidget *console, const std::function<void(const QB
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// A pane filled to lines lines in one insertion.
-void fill(QPlainTextEdit *pane, int lines)
+const QByteArray gsvLine = "$GNGSV,3,1,12,02,67,045,48,05,23,301,37,06,12,035,33*7A\r\n";
+
+// A console filled to its limit through its own input.
+void fill(NmeaView &view, ConsolePane *pane, int limit)
 {
-    QString text;
-    const QString line = QStringLiteral("$GNGSV,3,1,12,02,67,045,48,05,23,301,37,06,12,035,33*7A");
-    text.reserve(qsizetype(lines) * (line.size() + 1));
-    for (int i = 0; i < lines; ++i) {
-        text += line;
-        text += QLatin1Char('\n');
-    }
-    pane->appendPlainText(text);
+    while (pane->lines()->count() < limit)
+        view.onNmeaMessage(gsvLine);
+}
+
+void fill(HexView &view, ConsolePane *pane, int limit)
+{
+    keobin_reader reader{};
+    const QByteArray frame = keobin_make_frame(0x11, 0x01, QByteArray(28, 'x'));
+    std::memcpy(reader.buf, frame.constData(), size_t(frame.size()));
+    reader.count = uint32_t(frame.size());
+    while (pane->lines()->count() < limit)
+        view.onKeobinMessage(reader);
+}
+
+void fill(DebugView &view, ConsolePane *pane, int limit)
+{
+    const QByteArray block = gsvLine.repeated(1000);
+    while (pane->lines()->count() < limit)
+        view.onData(block);
 }
 
 template <class View> void connectConsole(Road &road, View *view);
@@ -134,7 +149,7 @@ void BM_Console(benchmark::State &state, std::vector<PaneSetup> panes, const cha
     }
     const double rssBefore = bench::resident_megabytes();
     for (const PaneSetup &p : panes)
-        fill(full.template findChild<QPlainTextEdit *>(p.name), p.limit);
+        fill(full, full.template findChild<ConsolePane *>(p.name), p.limit);
     const double paneMB = bench::resident_megabytes() - rssBefore;
 
     double parse = 0, withEmpty = 0, withFull = 0;
@@ -151,7 +166,7 @@ void BM_Console(benchmark::State &state, std::vector<PaneSetup> panes, const cha
     state.counters["panes_at_limit_MB"] = paneMB;
     for (const PaneSetup &p : panes)
         state.counters[std::string("lines_") + p.name] =
-            double(full.template findChild<QPlainTextEdit *>(p.name)->blockCount());
+            double(full.template findChild<ConsolePane *>(p.name)->lines()->count());
 }
 
 void BM_NmeaView(benchmark::State &state)

@@ -22,6 +22,8 @@
 // filled from that recording to its limit and past it.
 //
 //   bench_views_memory [--benchmark_filter=...]
+#include "ConsoleLines.h"
+#include "ConsolePane.h"
 #include "DebugView.h"
 #include "FixView.h"
 #include "FlushPacer.h"
@@ -42,7 +44,6 @@
 #include <QAbstractItemModel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimerEvent>
 
@@ -290,7 +291,7 @@ int heldCount(QWidget *view, int which)
     const char *pane = which == NmeaConsole  ? "plainTextEditConsole"
                        : which == HexConsole ? "plainTextEdit"
                                              : "plainTextEditRaw";
-    return view->findChild<QPlainTextEdit *>(QLatin1String(pane))->document()->blockCount();
+    return view->findChild<ConsolePane *>(QLatin1String(pane))->lines()->count();
 }
 
 void BM_ConsoleAtLimit(benchmark::State &state)

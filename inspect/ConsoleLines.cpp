@@ -1,6 +1,7 @@
 #include "ConsoleLines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 ConsoleLines::ConsoleLines(int limit, Formatter formatter)
@@ -23,7 +24,7 @@ QString ConsoleLines::line(qint64 serial) const
     const auto it = entryOf(serial);
     if (it == entries.end())
         return QString();
-    return format(it->bytes, it->tag, int(serial - it->first));
+    return format(bytesOf(*it), it->tag, int(serial - it->first));
 }
 
 QString ConsoleLines::text() const
@@ -42,10 +43,43 @@ qint64 ConsoleLines::characterCount() const
     return chars + qMax(0, count() - 1);
 }
 
+QByteArray ConsoleLines::bytesOf(const Entry &e) const
+{
+    const QByteArray &block = blocks[size_t(e.block - firstBlock)];
+    return QByteArray::fromRawData(block.constData() + e.offset, e.size);
+}
+
+char *ConsoleLines::reserve(Entry &e, qint64 size)
+{
+    if (!blocks.empty() && e.block == firstBlock + qint64(blocks.size()) - 1 &&
+        blockUsed + size <= blocks.back().size()) {
+        char *at = blocks.back().data() + blockUsed;
+        blockUsed += int(size);
+        return at;
+    }
+    // A new block for the whole entry; its old block keeps the copy until
+    // the block is dropped.
+    const qint64 need = e.size + size;
+    QByteArray block(int(qMin<qint64>(qMax<qint64>(BlockSize, 2 * need), MaxLine + BlockSize)),
+                     Qt::Uninitialized);
+    if (e.size > 0)
+        std::memcpy(block.data(), bytesOf(e).constData(), size_t(e.size));
+    blocks.push_back(std::move(block));
+    e.block = firstBlock + qint64(blocks.size()) - 1;
+    e.offset = 0;
+    blockUsed = int(need);
+    return blocks.back().data() + e.size;
+}
+
 void ConsoleLines::append(const QByteArray &bytes, quint64 tag, int lines, qint64 count)
 {
     lines = qMax(1, lines);
-    entries.push_back(Entry{end, bytes, tag, lines, count});
+    Entry e{end, firstBlock + qint64(blocks.size()) - 1, count, tag, blockUsed, 0, lines};
+    char *at = reserve(e, bytes.size());
+    if (!bytes.isEmpty())
+        std::memcpy(at, bytes.constData(), size_t(bytes.size()));
+    e.size = int(bytes.size());
+    entries.push_back(e);
     end += lines;
     chars += count;
     dropPastLimit();
@@ -55,19 +89,28 @@ void ConsoleLines::extendLast(const char *data, int size, qint64 count)
 {
     if (entries.empty() || entries.back().lines != 1)
         return;
-    entries.back().bytes.append(data, size);
-    entries.back().chars += count;
+    Entry &e = entries.back();
+    // A line of a gigabyte is as long as a line gets.
+    if (qint64(e.size) + size > MaxLine)
+        return;
+    char *at = reserve(e, size);
+    std::memcpy(at, data, size_t(size));
+    e.size += size;
+    e.chars += count;
     chars += count;
 }
 
 QByteArray ConsoleLines::lastBytes() const
 {
-    return entries.empty() ? QByteArray() : entries.back().bytes;
+    return entries.empty() ? QByteArray() : QByteArray(bytesOf(entries.back()));
 }
 
 void ConsoleLines::clear()
 {
     entries.clear();
+    blocks.clear();
+    firstBlock = 0;
+    blockUsed = 0;
     first = end;
     chars = 0;
 }
@@ -85,5 +128,12 @@ void ConsoleLines::dropPastLimit()
             break;
         chars -= e.chars;
         entries.pop_front();
+    }
+    // Blocks before the oldest entry's hold nothing kept.
+    const qint64 keep =
+        entries.empty() ? firstBlock + qint64(blocks.size()) - 1 : entries.front().block;
+    while (firstBlock < keep) {
+        blocks.pop_front();
+        ++firstBlock;
     }
 }

@@ -42,28 +42,43 @@ public:
     // Adds an entry of `lines` lines (at least one) whose text the owner
     // counts as `chars` characters (or leaves 0 when it never asks).
     void append(const QByteArray &bytes, quint64 tag, int lines = 1, qint64 chars = 0);
-    // Extends the newest line, which must be an entry of one line.
+    // Extends the newest line, which must be an entry of one line, up to a
+    // gigabyte; what would pass that is left out.
     void extendLast(const char *data, int size, qint64 chars = 0);
     // The newest line's bytes (empty when nothing is kept).
     QByteArray lastBytes() const;
     void clear();
 
 private:
+    // Entries' bytes lie end to end in blocks of at least BlockSize: no
+    // allocation per line, and old lines go a block at a time.
+    static constexpr int BlockSize = 1 << 20;
+    static constexpr int MaxLine = 1 << 30;
+
     struct Entry
     {
         qint64 first; // serial of its first line
-        QByteArray bytes;
-        quint64 tag;
-        int lines;
+        qint64 block; // number of the block holding its bytes
         qint64 chars;
+        quint64 tag;
+        int offset;
+        int size;
+        int lines;
     };
 
     void dropPastLimit();
     std::deque<Entry>::const_iterator entryOf(qint64 serial) const;
+    QByteArray bytesOf(const Entry &e) const;
+    // Room for `size` more bytes after the entry being written, moving it
+    // to a new block when its own is full.
+    char *reserve(Entry &e, qint64 size);
 
     int lineLimit;
     Formatter format;
     std::deque<Entry> entries;
+    std::deque<QByteArray> blocks;
+    qint64 firstBlock = 0; // number of blocks.front()
+    int blockUsed = 0;     // bytes used of blocks.back()
     qint64 first = 0;
     qint64 end = 0;
     qint64 chars = 0;

@@ -1,19 +1,94 @@
 #include "DebugView.h"
 #include "ui_DebugView.h"
 
+#include "ConsoleLines.h"
 #include "FlushPacer.h"
 #include "dialog_hooks.h"
-#include "pane_room.h"
 
 #include <QCloseEvent>
 #include <QIcon>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <QtDebug>
+
+#include <array>
+#include <cstring>
 
 namespace {
 
 constexpr int PaneLines = 1000000;
+
+bool shownAsItself(uchar b)
+{
+    return (b >= 0x20 && b <= 0x7E) || b == '\t' || b == '\n' || b == '\r';
+}
+
+// A byte's part in the raw pane: shown as itself, escaped, or a line break.
+enum ByteClass : uint8_t
+{
+    Shown,
+    Escaped,
+    CarriageReturn,
+    LineFeed
+};
+
+const std::array<uint8_t, 256> &byteClasses()
+{
+    static const std::array<uint8_t, 256> table = [] {
+        std::array<uint8_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = b == '\r'                 ? CarriageReturn
+                           : b == '\n'               ? LineFeed
+                           : shownAsItself(uchar(b)) ? Shown
+                                                     : Escaped;
+        return t;
+    }();
+    return table;
+}
+
+// Bytes shown as themselves as they are, any other byte as "\\x" and its
+// two upper-case hexadecimal digits; written in place, room for the worst
+// case made first.
+void appendEscaped(QByteArray &out, const char *p, const char *end)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    const qsizetype at = out.size();
+    out.resize(at + 4 * (end - p));
+    char *w = out.data() + at;
+    for (; p < end; ++p) {
+        const uchar b = uchar(*p);
+        if (shownAsItself(b)) {
+            *w++ = char(b);
+        } else {
+            w[0] = '\\';
+            w[1] = 'x';
+            w[2] = digits[b >> 4];
+            w[3] = digits[b & 0x0F];
+            w += 4;
+        }
+    }
+    out.resize(w - out.constData());
+}
+
+// A line of the raw pane is kept as the bytes that came; its text escapes
+// every byte that is not shown as itself.
+QString escapedLine(const QByteArray &bytes, quint64, int)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(int(bytes.size()));
+    for (char c : bytes) {
+        const uchar b = uchar(c);
+        if (shownAsItself(b)) {
+            out += QLatin1Char(c);
+        } else {
+            out += QLatin1Char('\\');
+            out += QLatin1Char('x');
+            out += QLatin1Char(digits[b >> 4]);
+            out += QLatin1Char(digits[b & 0x0F]);
+        }
+    }
+    return out;
+}
 
 QPalette twoRolePalette(const QColor &base, const QColor &text)
 {
@@ -26,9 +101,13 @@ QPalette twoRolePalette(const QColor &base, const QColor &text)
 } // namespace
 
 DebugView::DebugView(QWidget *parent)
-    : QWidget(parent), ui(new Ui::DebugView), pacer(new FlushPacer([this] { flush(); }, this))
+    : QWidget(parent), ui(new Ui::DebugView), rawLines(new ConsoleLines(PaneLines, escapedLine)),
+      pacer(new FlushPacer([this] { flush(); }, this))
 {
     ui->setupUi(this);
+    // A pane without text still holds one empty line, which text continues.
+    rawLines->append(QByteArray(), 0);
+    ui->plainTextEditRaw->setLines(rawLines);
     setWindowTitle(tr("Debug View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/pigeon.png")));
     lightPalette = twoRolePalette(QColor(0xFD, 0xF6, 0xE3), QColor(0x00, 0x2B, 0x36));
@@ -39,7 +118,9 @@ DebugView::DebugView(QWidget *parent)
         settings.value(QStringLiteral("DebugView/EndlineToken"), QStringLiteral("ZDA")).toString());
     theme = settings.value(QStringLiteral("DebugView/Theme"), 1).toInt();
     setUpPane(ui->plainTextEdit);
-    setUpPane(ui->plainTextEditRaw);
+    ui->plainTextEditRaw->setAttribute(Qt::WA_TranslucentBackground);
+    ui->plainTextEditRaw->setTabStopDistance(80);
+    ui->plainTextEditRaw->setPalette(theme == 1 ? darkPalette : lightPalette);
     on_pushButtonEye_toggled(ui->pushButtonEye->isChecked());
     ui->pushButtonEye->setStatusTip(tr("Enable/Disable visual mode"));
     ui->lineEditEyeMode->setStatusTip(tr("Special token in end line of navigation data"));
@@ -51,8 +132,7 @@ DebugView::DebugView(QWidget *parent)
     ui->pushButtonTheme->setChecked(theme == 1);
     ui->comboBoxTabSpace->setCurrentIndex(
         settings.value(QStringLiteral("DebugView/TabSpace"), 1).toInt());
-    applyTabSpace(ui->plainTextEdit, ui->comboBoxTabSpace->currentIndex());
-    applyTabSpace(ui->plainTextEditRaw, ui->comboBoxTabSpace->currentIndex());
+    applyTabSpace(ui->comboBoxTabSpace->currentIndex());
     firstShow = true;
     ui->pushButtonFont->hide();
 }
@@ -60,6 +140,7 @@ DebugView::DebugView(QWidget *parent)
 DebugView::~DebugView()
 {
     delete ui;
+    delete rawLines;
 }
 
 void DebugView::setUpPane(QPlainTextEdit *pane)
@@ -74,76 +155,137 @@ void DebugView::setUpPane(QPlainTextEdit *pane)
 
 void DebugView::onData(QByteArray data)
 {
-    QByteArray out;
-    out.reserve(data.size() + 16);
-    if (lastByte == '\r')
-        out += '\r';
-    for (char c : data) {
-        lastByte = c;
-        const uchar b = uchar(c);
-        if ((b >= 0x20 && b <= 0x7E) || b == '\t' || b == '\n' || b == '\r') {
-            out += c;
-            if (b == '\n' && skippingLine) {
+    if (!data.isEmpty())
+        lastByte = data.back();
+    const char *p = data.constData();
+    const char *const end = p + data.size();
+    // Line by line: the visual block takes each line, escaped, and is
+    // published at a line feed once it holds the token.
+    while (p < end) {
+        const auto *feed = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        const char *stop = feed ? feed + 1 : end;
+        if (skippingLine) {
+            if (feed)
                 skippingLine = false;
-                continue;
-            }
-            if (skippingLine)
-                continue;
-            visualBlock += c;
-            if (b == '\n' && blockHasToken()) {
-                waitingVisual = visualBlock;
-                visualWaiting = true;
-                visualBlock.clear();
-                searchedUpTo = 0;
-            }
-        } else {
-            static const char digits[] = "0123456789ABCDEF";
-            const char escape[4] = {'\\', 'x', digits[b >> 4], digits[b & 0x0F]};
-            out.append(escape, 4);
-            if (!skippingLine)
-                visualBlock.append(escape, 4);
+            p = stop;
+            continue;
         }
+        appendEscaped(visualBlock, p, stop);
+        p = stop;
+        if (feed && blockHasToken())
+            publishVisualBlock();
     }
     boundVisualBlock();
-
-    // A carriage return at the end is held back until the next chunk, so a
-    // CR LF split between two reads makes one line break, not two.
-    if (lastByte == '\r')
-        out.chop(1);
-    waitingRaw += QString::fromUtf8(out);
+    appendRaw(data);
     pacer->request();
 
-    const QTextDocument *doc = ui->plainTextEditRaw->document();
-    qDebug() << "DebugView" << doc->characterCount() - 1 << doc->blockCount();
+    qDebug() << "DebugView" << rawLines->characterCount() << rawLines->count();
+}
+
+void DebugView::appendRaw(const QByteArray &data)
+{
+    const auto &classes = byteClasses();
+    const char *p = data.constData();
+    const char *const end = p + data.size();
+    // A carriage return held at the end of the last chunk breaks the line
+    // here, together with a line feed that follows it.
+    if (crHeld && p < end) {
+        crHeld = false;
+        if (*p == '\n')
+            ++p;
+        rawLines->append(QByteArray(), 0);
+    }
+    while (p < end) {
+        // The line's bytes up to its break; each escaped one shows as four.
+        const char *stop = p;
+        qint64 escaped = 0;
+        uint8_t kind = Shown;
+        for (; stop < end; ++stop) {
+            kind = classes[uchar(*stop)];
+            if (kind >= CarriageReturn)
+                break;
+            escaped += kind;
+        }
+        if (stop > p)
+            rawLines->extendLast(p, int(stop - p), (stop - p) + 3 * escaped);
+        if (stop == end)
+            break;
+        if (kind == CarriageReturn) {
+            if (stop + 1 == end) {
+                // Held until the next chunk: a CR LF split between two reads
+                // makes one line break, not two.
+                crHeld = true;
+                break;
+            }
+            if (stop[1] == '\n')
+                ++stop;
+        }
+        rawLines->append(QByteArray(), 0);
+        p = stop + 1;
+    }
 }
 
 bool DebugView::blockHasToken()
 {
     const QString text = ui->lineEditEyeMode->text();
-    int from = qMax(0, searchedUpTo - int(token.size()) + 1);
+    int from = qMax(visualFrom, searchedUpTo - int(token.size()) + 1);
     if (text != tokenText) {
         tokenText = text;
         token = text.toLocal8Bit();
-        from = 0;
+        from = visualFrom;
     }
     searchedUpTo = int(visualBlock.size());
-    return token.isEmpty() || visualBlock.indexOf(token, from) >= 0;
+    if (token.isEmpty())
+        return true;
+    // The token's first byte is rare in the stream: look for it alone, then
+    // compare the rest.
+    const int starts = searchedUpTo - int(token.size()) + 1; // where it can start
+    const char *const data = visualBlock.constData();
+    while (from < starts) {
+        const auto *at =
+            static_cast<const char *>(std::memchr(data + from, token[0], size_t(starts - from)));
+        if (!at)
+            return false;
+        if (std::memcmp(at, token.constData(), size_t(token.size())) == 0)
+            return true;
+        from = int(at - data) + 1;
+    }
+    return false;
+}
+
+void DebugView::publishVisualBlock()
+{
+    waitingVisual = visualBlock.mid(visualFrom);
+    visualWaiting = true;
+    visualBlock.resize(0);
+    visualFrom = 0;
+    searchedUpTo = 0;
 }
 
 void DebugView::boundVisualBlock()
 {
-    if (visualBlock.size() <= VisualBlockLimit)
+    const int size = int(visualBlock.size());
+    if (size - visualFrom <= VisualBlockLimit)
         return;
-    const int cut = int(visualBlock.indexOf('\n', visualBlock.size() - VisualBlockLimit));
+    const int cut = int(visualBlock.indexOf('\n', size - VisualBlockLimit));
     if (cut < 0) {
         // One line longer than the limit: none of it can be shown whole.
         visualBlock.clear();
+        visualFrom = 0;
         searchedUpTo = 0;
         skippingLine = true;
         return;
     }
-    visualBlock.remove(0, cut + 1);
-    searchedUpTo = qMax(0, searchedUpTo - (cut + 1));
+    visualFrom = cut + 1;
+    searchedUpTo = qMax(searchedUpTo, visualFrom);
+    // The lines that went are moved out once they fill the limit again, not
+    // at every chunk: a block that never meets its token would otherwise
+    // move a megabyte for every few kilobytes that come.
+    if (visualFrom >= VisualBlockLimit) {
+        visualBlock.remove(0, visualFrom);
+        searchedUpTo -= visualFrom;
+        visualFrom = 0;
+    }
 }
 
 void DebugView::flush()
@@ -154,20 +296,7 @@ void DebugView::flush()
         ui->plainTextEdit->appendPlainText(QString::fromUtf8(waitingVisual));
         waitingVisual.clear();
     }
-    if (waitingRaw.isEmpty())
-        return;
-    QScrollBar *bar = ui->plainTextEditRaw->verticalScrollBar();
-    const int value = bar->value();
-    const int maximum = bar->maximum();
-    // Line feeds only: a lone carriage return (inside a frame) breaks a line
-    // too, and the limit drops those few paragraphs itself.
-    pane_make_room(ui->plainTextEditRaw, int(waitingRaw.count(QLatin1Char('\n'))));
-    QTextCursor cursor(ui->plainTextEditRaw->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(waitingRaw);
-    waitingRaw.clear();
-    if (value >= maximum && ui->pushButtonScrollDown->isChecked())
-        bar->setValue(bar->maximum());
+    ui->plainTextEditRaw->linesChanged(ui->pushButtonScrollDown->isChecked());
 }
 
 void DebugView::on_pushButtonFont_clicked()
@@ -186,7 +315,9 @@ void DebugView::on_pushButtonTheme_clicked(bool checked)
     ui->pushButtonTheme->setIcon(QIcon(checked ? QStringLiteral(":/gfx/darktheme.png")
                                                : QStringLiteral(":/gfx/lighttheme.png")));
     const QPalette &palette = checked ? darkPalette : lightPalette;
-    for (QPlainTextEdit *pane : {ui->plainTextEdit, ui->plainTextEditRaw}) {
+    const std::initializer_list<QAbstractScrollArea *> panes = {ui->plainTextEdit,
+                                                                ui->plainTextEditRaw};
+    for (QAbstractScrollArea *pane : panes) {
         pane->setPalette(palette);
         pane->viewport()->setPalette(palette);
     }
@@ -208,21 +339,25 @@ void DebugView::on_pushButtonClear_clicked()
         waitingVisual.clear();
         ui->plainTextEdit->clear();
     } else {
-        waitingRaw.clear();
-        ui->plainTextEditRaw->clear();
+        // A held carriage return stays held: it belongs to the stream.
+        rawLines->clear();
+        rawLines->append(QByteArray(), 0);
+        ui->plainTextEditRaw->linesChanged(false);
     }
 }
 
 void DebugView::on_comboBoxTabSpace_currentIndexChanged(int index)
 {
-    applyTabSpace(ui->plainTextEdit, index);
-    applyTabSpace(ui->plainTextEditRaw, index);
+    applyTabSpace(index);
 }
 
-void DebugView::applyTabSpace(QPlainTextEdit *pane, int index)
+void DebugView::applyTabSpace(int index)
 {
     const int spaces = index == 1 ? 4 : index == 2 ? 8 : 2;
-    pane->setTabStopDistance(spaces * pane->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    ui->plainTextEdit->setTabStopDistance(
+        spaces * ui->plainTextEdit->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+    ui->plainTextEditRaw->setTabStopDistance(
+        spaces * ui->plainTextEditRaw->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
 }
 
 void DebugView::on_pushButtonScrollDown_clicked(bool checked)

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QWidget>
 
+class ConsoleLines;
 class FlushPacer;
 class QPlainTextEdit;
 
@@ -48,9 +49,11 @@ private Q_SLOTS:
 
 private:
     void setUpPane(QPlainTextEdit *pane);
-    void applyTabSpace(QPlainTextEdit *pane, int index);
+    void applyTabSpace(int index);
+    void appendRaw(const QByteArray &data);
     bool blockHasToken();
     void boundVisualBlock();
+    void publishVisualBlock();
     void flush();
 
     Ui::DebugView *ui;
@@ -62,9 +65,13 @@ private:
     bool firstShow = true;
     QSettings settings;
 
-    // What waits for the next write: the raw pane's text, and the latest
-    // complete block for the visual pane.
-    QString waitingRaw;
+    // Every line of the raw pane, as the bytes that came.
+    ConsoleLines *rawLines;
+    // A carriage return ended the last chunk; its line break waits for the
+    // next byte, which may be its line feed.
+    bool crHeld = false;
+    // The latest complete block, waiting for the next write of the visual
+    // pane.
     QByteArray waitingVisual;
     bool visualWaiting = false;
     FlushPacer *pacer;
@@ -72,6 +79,9 @@ private:
     QString tokenText;
     QByteArray token;
     int searchedUpTo = 0;
+    // The block starts this far into visualBlock: lines cut by the limit are
+    // skipped before they are removed.
+    int visualFrom = 0;
     // Set when the block limit cut a line: bytes are left out up to the
     // next line feed, so the visual pane shows whole lines only.
     bool skippingLine = false;

@@ -3,9 +3,9 @@
 
 #include "keobin_reader.h"
 
-#include <QStringList>
 #include <QWidget>
 
+class ConsoleLines;
 class FlushPacer;
 
 namespace Ui {
@@ -36,8 +36,8 @@ private:
     void flush();
 
     Ui::HexView *ui;
-    // Frames formatted as they arrived, waiting for the next write.
-    QStringList waiting;
+    // Every frame kept, its lines formatted when shown.
+    ConsoleLines *lines;
     FlushPacer *pacer;
 };
 

@@ -1,16 +1,17 @@
 #include "NmeaView.h"
 #include "ui_NmeaView.h"
 
+#include "ConsoleLines.h"
 #include "FlushPacer.h"
+#include "console_clock.h"
 #include "pane_room.h"
 
 #include <QIcon>
 #include <QScrollBar>
-#include <QTime>
 
 namespace {
 
-constexpr int ConsoleLines = 57600;
+constexpr int ConsoleLimit = 57600;
 constexpr int ErrorLines = 10000;
 
 // Keeps at most limit lines waiting: more would be dropped by the pane's
@@ -21,12 +22,65 @@ void keepNewest(QStringList &lines, int limit)
         lines.remove(0, lines.size() - limit);
 }
 
+// What a console line is made with, fixed when it arrives: its second of the
+// day, the timestamp and length switches, sentence or frame, and the length
+// the line gives.
+struct LineTag
+{
+    int second;
+    bool stamp;
+    bool length;
+    bool frame;
+    int bytes;
+
+    quint64 pack() const
+    {
+        return quint64(second) | quint64(stamp) << 17 | quint64(length) << 18 |
+               quint64(frame) << 19 | quint64(quint32(bytes)) << 32;
+    }
+    static LineTag unpack(quint64 tag)
+    {
+        return {int(tag & 0x1FFFF), bool(tag >> 17 & 1), bool(tag >> 18 & 1), bool(tag >> 19 & 1),
+                int(quint32(tag >> 32))};
+    }
+};
+
+// A sentence as it came, or a frame in hexadecimal, after the stamp and the
+// length it was given; trimmed.
+QString consoleLine(const QByteArray &bytes, quint64 packed, int)
+{
+    const LineTag tag = LineTag::unpack(packed);
+    QString line;
+    if (tag.stamp) {
+        line = console_stamp(tag.second);
+        line += QLatin1Char(' ');
+    }
+    if (tag.length)
+        line += QString::asprintf("(%4dB) ", tag.bytes);
+    if (!tag.frame) {
+        line += QString::fromUtf8(bytes);
+        return line.trimmed();
+    }
+    static const char digits[] = "0123456789ABCDEF";
+    const int at = int(line.size());
+    line.resize(at + 3 * int(bytes.size()));
+    QChar *out = line.data() + at;
+    for (char c : bytes) {
+        *out++ = QLatin1Char(digits[uchar(c) >> 4]);
+        *out++ = QLatin1Char(digits[uchar(c) & 0x0F]);
+        *out++ = QLatin1Char(' ');
+    }
+    return line.trimmed();
+}
+
 } // namespace
 
 NmeaView::NmeaView(QWidget *parent)
-    : QWidget(parent), ui(new Ui::NmeaView), pacer(new FlushPacer([this] { flush(); }, this))
+    : QWidget(parent), ui(new Ui::NmeaView), lines(new ConsoleLines(ConsoleLimit, consoleLine)),
+      pacer(new FlushPacer([this] { flush(); }, this))
 {
     ui->setupUi(this);
+    ui->plainTextEditConsole->setLines(lines);
     setWindowTitle(tr("Nmea View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/nmeaview.png")));
     ui->pushButtonFilter->setIcon(QIcon(QStringLiteral(":/gfx/filter.png")));
@@ -35,12 +89,13 @@ NmeaView::NmeaView(QWidget *parent)
     ui->lineEditFilter->setStatusTip(tr("Filter expression, e.g: GGA|GSA|GSV."));
     connect(ui->pushButtonFilter, &QPushButton::clicked, ui->lineEditFilter,
             &QLineEdit::setEnabled);
-    connect(ui->lineEditFilter, &QLineEdit::textChanged, this,
-            [this](const QString &text) { filter.setPattern(text); });
+    connect(ui->lineEditFilter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        filter.setPattern(text);
+        filterEmpty = text.isEmpty();
+    });
     ui->pushButtonTimestamp->setCheckable(true);
     ui->pushButtonTimestamp->setStatusTip(tr("Turn on/off timestamp."));
     ui->pushButtonClear->setStatusTip(tr("Clear all NMEA text."));
-    ui->plainTextEditConsole->setMaximumBlockCount(ConsoleLines);
     ui->plainTextEditErrors->setMaximumBlockCount(ErrorLines);
     ui->pushButtonTimestamp->setChecked(true);
     ui->pushButtonMsgLength->setChecked(true);
@@ -51,41 +106,26 @@ NmeaView::NmeaView(QWidget *parent)
 NmeaView::~NmeaView()
 {
     delete ui;
+    delete lines;
 }
 
 void NmeaView::onNmeaMessage(QByteArray msg)
 {
-    const QString sentence = QString::fromUtf8(msg);
-    // An expression that does not compile matches nothing.
-    if (ui->pushButtonFilter->isChecked() && !filter.match(sentence).hasMatch())
+    // An expression that does not compile matches nothing; an empty one
+    // matches every sentence, so the sentence is not decoded for it.
+    if (ui->pushButtonFilter->isChecked() && !filterEmpty &&
+        !filter.match(QString::fromUtf8(msg)).hasMatch())
         return;
-    QString line;
-    if (ui->pushButtonTimestamp->isChecked())
-        line = QTime::currentTime().toString(QStringLiteral("[hh:mm:ss] "));
-    if (ui->pushButtonMsgLength->isChecked())
-        line += QString::asprintf("(%4dB) ", int(msg.size()));
-    line += sentence;
-    queueLine(line.trimmed());
+    addNewText(msg, false, int(msg.size()));
 }
 
 void NmeaView::onKeobinMessage(const keobin_reader &reader)
 {
     if (!ui->pushButtonShowKeobin->isChecked())
         return;
-    QString line;
-    if (ui->pushButtonTimestamp->isChecked())
-        line = QTime::currentTime().toString(QStringLiteral("[hh:mm:ss] "));
     const int count = qBound(0, int(reader.count), int(sizeof reader.buf));
-    if (ui->pushButtonMsgLength->isChecked())
-        line += QString::asprintf("(%4dB) ", int(reader.count));
-    static const char digits[] = "0123456789ABCDEF";
-    QByteArray hex(count * 3, ' ');
-    for (int i = 0; i < count; ++i) {
-        hex[3 * i] = digits[reader.buf[i] >> 4];
-        hex[3 * i + 1] = digits[reader.buf[i] & 0x0F];
-    }
-    line += QLatin1String(hex);
-    queueLine(line.trimmed());
+    addNewText(QByteArray(reinterpret_cast<const char *>(reader.buf), count), true,
+               int(reader.count));
 }
 
 void NmeaView::onNmeaChecksumError(QByteArray errbuf)
@@ -107,8 +147,8 @@ void NmeaView::onNmeaChecksumError(QByteArray errbuf)
 
 void NmeaView::on_pushButtonClear_clicked()
 {
-    waitingLines.clear();
-    ui->plainTextEditConsole->clear();
+    lines->clear();
+    ui->plainTextEditConsole->linesChanged(false);
 }
 
 void NmeaView::on_pushButtonClearErrors_clicked()
@@ -123,16 +163,6 @@ void NmeaView::on_pushButtonScrollButtom2_clicked()
     bar->setValue(bar->maximum());
 }
 
-void NmeaView::addNewText(QString s)
-{
-    QScrollBar *bar = ui->plainTextEditConsole->verticalScrollBar();
-    const int value = bar->value();
-    pane_make_room(ui->plainTextEditConsole, int(s.count(QLatin1Char('\n'))) + 1);
-    ui->plainTextEditConsole->appendPlainText(s);
-    if (!ui->pushButtonScrollBottom->isChecked())
-        bar->setValue(value);
-}
-
 void NmeaView::on_pushButtonScrollBottom_clicked(bool checked)
 {
     if (!checked)
@@ -141,21 +171,21 @@ void NmeaView::on_pushButtonScrollBottom_clicked(bool checked)
     bar->setValue(bar->maximum());
 }
 
-void NmeaView::queueLine(QString line)
+void NmeaView::addNewText(const QByteArray &bytes, bool frame, int length)
 {
-    waitingLines.append(std::move(line));
-    keepNewest(waitingLines, ConsoleLines);
+    const bool stamp = ui->pushButtonTimestamp->isChecked();
+    const LineTag tag{stamp ? console_second_of_day() : 0, stamp,
+                      ui->pushButtonMsgLength->isChecked(), frame, length};
+    // A pane without text takes an empty line as no line at all.
+    if (lines->isEmpty() && consoleLine(bytes, tag.pack(), 0).isEmpty())
+        return;
+    lines->append(bytes, tag.pack());
     pacer->request();
 }
 
 void NmeaView::flush()
 {
-    // One insertion for everything that waits: its line feeds make one
-    // paragraph per line, as line-by-line appending would.
-    if (!waitingLines.isEmpty()) {
-        addNewText(waitingLines.join(QLatin1Char('\n')));
-        waitingLines.clear();
-    }
+    ui->plainTextEditConsole->linesChanged(ui->pushButtonScrollBottom->isChecked());
     if (!waitingErrors.isEmpty()) {
         const QString text = waitingErrors.join(QLatin1Char('\n'));
         pane_make_room(ui->plainTextEditErrors, int(text.count(QLatin1Char('\n'))) + 1);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class ConsoleLines;
 class FlushPacer;
 
 namespace Ui {
@@ -36,18 +37,19 @@ private Q_SLOTS:
     void on_pushButtonClear_clicked();
     void on_pushButtonClearErrors_clicked();
     void on_pushButtonScrollButtom2_clicked();
-    void addNewText(QString s);
     void on_pushButtonScrollBottom_clicked(bool checked);
 
 private:
-    void queueLine(QString line);
+    void addNewText(const QByteArray &bytes, bool frame, int length);
     void flush();
 
     Ui::NmeaView *ui;
     // Compiled once per change of the expression's text, not per sentence.
     QRegularExpression filter;
-    // Lines formatted as they arrived, waiting for the next write.
-    QStringList waitingLines;
+    bool filterEmpty = true;
+    // Every line kept, formatted when shown.
+    ConsoleLines *lines;
+    // Checksum failures waiting for the next write.
     QStringList waitingErrors;
     FlushPacer *pacer;
 };

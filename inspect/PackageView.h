@@ -39,6 +39,9 @@ public:
     QSerialPort *serialPort = nullptr;
 
     int pendingCount() const { return int(pendingTotal); }
+    // The second's records are all taken: a describer formats nothing more,
+    // as its line would be dropped.
+    bool pendingFull() const { return pendingTotal >= PendingRecords; }
     const package_record &pendingRecord(int i) const { return pending[i]; }
     bool logging() const { return logFile.isOpen(); }
     // The id of the once-a-second flush timer, so a test can deliver its

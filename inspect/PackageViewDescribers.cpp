@@ -85,6 +85,8 @@ const char *reboot(char c)
 
 void PackageView::recvNmeaGGA(const nmea_gga &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "GGA");
     const char q = first(m.quality);
@@ -97,6 +99,8 @@ void PackageView::recvNmeaGGA(const nmea_gga &m)
 
 void PackageView::recvNmeaGLL(const nmea_gll &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "GLL");
     const char mode = first(m.mode);
@@ -109,6 +113,8 @@ void PackageView::recvNmeaGLL(const nmea_gll &m)
 
 void PackageView::recvNmeaGSA(const nmea_gsa &m, int constellType)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "GSA");
     LINE_DETAIL(l, "sv_sys=%s sv_count=%d pdop=%.*s hdop=%.*s vdop=%.*s",
@@ -119,6 +125,8 @@ void PackageView::recvNmeaGSA(const nmea_gsa &m, int constellType)
 
 void PackageView::recvNmeaGSV(const nmea_gsv &m, int constellType)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "GSV");
     LINE_DETAIL(l, "[%d/%d] sv_sys=%s sv_total=%.*s sv_count=%d", int(m.number), int(m.total),
@@ -129,6 +137,8 @@ void PackageView::recvNmeaGSV(const nmea_gsv &m, int constellType)
 
 void PackageView::recvNmeaRMC(const nmea_rmc &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "RMC");
     const char mode = first(m.mode);
@@ -142,6 +152,8 @@ void PackageView::recvNmeaRMC(const nmea_rmc &m)
 
 void PackageView::recvNmeaVTG(const nmea_vtg &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "VTG");
     LINE_DETAIL(l, "speed=%.*s heading=%.*s", len(m.speed_knots), txt(m.speed_knots),
@@ -151,6 +163,8 @@ void PackageView::recvNmeaVTG(const nmea_vtg &m)
 
 void PackageView::recvNmeaZDA(const nmea_zda &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "ZDA");
     LINE_DETAIL(l, "utc=%.*s year=%.*s mon=%.*s day=%.*s", len(m.utc_time), txt(m.utc_time),
@@ -160,6 +174,8 @@ void PackageView::recvNmeaZDA(const nmea_zda &m)
 
 void PackageView::recvNmeaDHV(const nmea_dhv &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "DHV");
     LINE_DETAIL(l, "utc=%.*s speed_3d=%.*s ground_speed=%.*s", len(m.utc_time), txt(m.utc_time),
@@ -169,6 +185,8 @@ void PackageView::recvNmeaDHV(const nmea_dhv &m)
 
 void PackageView::recvNmeaGST(const nmea_gst &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "GST");
     LINE_DETAIL(l, "pr_rms=%.*s std_lat=%.*s std_lon=%.*s std_alt=%.*s", len(m.rms), txt(m.rms),
@@ -179,6 +197,8 @@ void PackageView::recvNmeaGST(const nmea_gst &m)
 
 void PackageView::recvNmeaTXT(const nmea_txt &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "TXT");
     LINE_DETAIL(l, "%.*s", len(m.text), txt(m.text));
@@ -187,6 +207,8 @@ void PackageView::recvNmeaTXT(const nmea_txt &m)
 
 void PackageView::recvNmeaPKEO(const nmea_common &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     const nmea_token cmd = m.fields[0];
     const nmea_token arg = m.fields[1];
@@ -239,6 +261,8 @@ void PackageView::recvNmeaPKEO(const nmea_common &m)
 
 void PackageView::recvNmeaUnknown(const nmea_common &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "%.*s", len(m.fields[0]), txt(m.fields[0]));
     LINE_DETAIL(l, "cmd=%.*s tok1=%.*s tok2=%.*s", len(m.fields[0]), txt(m.fields[0]),
@@ -248,6 +272,8 @@ void PackageView::recvNmeaUnknown(const nmea_common &m)
 
 void PackageView::recvNavStatus(const NavStatus &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "NAV-STATUS");
     const uint8_t pos = field<uint8_t, 6>(m);
@@ -259,6 +285,8 @@ void PackageView::recvNavStatus(const NavStatus &m)
 
 void PackageView::recvNavDop(const NavDop &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "NAV-DOP");
     LINE_DETAIL(l, "pdop=%.1f hdop=%.1f vdop=%.1f", double(field<float, 4>(m)),
@@ -268,6 +296,8 @@ void PackageView::recvNavDop(const NavDop &m)
 
 void PackageView::recvNavSol(const NavSol &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "NAV-SOL");
     const uint8_t pos = field<uint8_t, 4>(m);
@@ -278,6 +308,8 @@ void PackageView::recvNavSol(const NavSol &m)
 
 void PackageView::recvNavPv(const NavPv &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "NAV-PV");
     const uint8_t pos = field<uint8_t, 4>(m);
@@ -292,6 +324,8 @@ void PackageView::recvNavPv(const NavPv &m)
 
 void PackageView::recvNavTimeUtc(const NavTimeUtc &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "NAV-TIMEUTC");
     LINE_DETAIL(l, "date=%d-%d-%d time=%02d:%02d:%02d", field<uint16_t, 14>(m),
@@ -302,6 +336,8 @@ void PackageView::recvNavTimeUtc(const NavTimeUtc &m)
 
 void PackageView::recvNavClock(const NavClock &m, int)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "NAV-CLOCK");
     const double c = 299792458.0;
@@ -322,6 +358,8 @@ void describeInfo(Line &l, const char *name, const NavGnssInfo &m)
 
 void PackageView::recvNavGpsInfo(const NavGnssInfo &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     describeInfo(l, "NAV-GPSINFO", m);
     pushRecord(1, l.name, l.detail);
@@ -329,6 +367,8 @@ void PackageView::recvNavGpsInfo(const NavGnssInfo &m)
 
 void PackageView::recvNavBdsInfo(const NavGnssInfo &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     describeInfo(l, "NAV-BDSINFO", m);
     pushRecord(1, l.name, l.detail);
@@ -336,6 +376,8 @@ void PackageView::recvNavBdsInfo(const NavGnssInfo &m)
 
 void PackageView::recvNavGlnInfo(const NavGnssInfo &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     describeInfo(l, "NAV-GLNINFO", m);
     pushRecord(1, l.name, l.detail);
@@ -343,6 +385,8 @@ void PackageView::recvNavGlnInfo(const NavGnssInfo &m)
 
 void PackageView::recvNavImuAtt(const nav_imu_att &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "NAV-IMUATT");
     const uint8_t flag = field<uint8_t, 6>(m);
@@ -355,6 +399,8 @@ void PackageView::recvNavImuAtt(const nav_imu_att &m)
 
 void PackageView::recvTimTp(const TimTp &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "TIM-TP");
     LINE_DETAIL(l, "tow=%.3f wn=%d", field<double, 8>(m), field<uint16_t, 16>(m));
@@ -363,6 +409,8 @@ void PackageView::recvTimTp(const TimTp &m)
 
 void PackageView::recvRxmMeasX(const RxmMeasX &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "RXM-MEASX");
     LINE_DETAIL(l, "tow=%.3f wn=%d num_meas=%d leap_s=%d", field<double, 0>(m),
@@ -372,6 +420,8 @@ void PackageView::recvRxmMeasX(const RxmMeasX &m)
 
 void PackageView::recvRxmSvPos(const RxmSvPos &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "RXM-SVPOS");
     LINE_DETAIL(l, "tow=%.3f wn=%d num_meas=%d", field<double, 0>(m), field<int16_t, 8>(m),
@@ -381,6 +431,8 @@ void PackageView::recvRxmSvPos(const RxmSvPos &m)
 
 void PackageView::recvRxmSensor(const rxm_sensor &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "RXM-SENSOR");
     LINE_DETAIL(l, "rcv_tow=%.3f wn=%d num_meas=%d", field<double, 0>(m), field<int16_t, 8>(m),
@@ -411,6 +463,8 @@ void describeEph(Line &l, const char *name, uint8_t svid, uint8_t valid)
 
 void PackageView::recvAckNAck(const AckNAck &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     describeAck(l, "ACK-NACK", field<uint8_t, 0>(m), field<uint8_t, 1>(m));
     pushRecord(1, l.name, l.detail);
@@ -418,6 +472,8 @@ void PackageView::recvAckNAck(const AckNAck &m)
 
 void PackageView::recvAckAck(const AckAck &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     describeAck(l, "ACK-ACK", field<uint8_t, 0>(m), field<uint8_t, 1>(m));
     pushRecord(1, l.name, l.detail);
@@ -425,6 +481,8 @@ void PackageView::recvAckAck(const AckAck &m)
 
 void PackageView::recvMsgBdsUtc(const MsgGnssUtc &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     describeValid<MsgGnssUtc>(l, "MSG-BDSUTC", field<uint8_t, 18>(m));
     pushRecord(1, l.name, l.detail);
@@ -432,6 +490,8 @@ void PackageView::recvMsgBdsUtc(const MsgGnssUtc &m)
 
 void PackageView::recvMsgBdsIon(const MsgGnssIon &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     describeValid<MsgGnssIon>(l, "MSG-BDSION", field<uint8_t, 12>(m));
     pushRecord(1, l.name, l.detail);
@@ -439,6 +499,8 @@ void PackageView::recvMsgBdsIon(const MsgGnssIon &m)
 
 void PackageView::recvMsgBdsEph(const MsgBdsEph &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     describeEph(l, "MSG-BDSEPH", field<uint8_t, 88>(m), field<uint8_t, 89>(m));
     pushRecord(1, l.name, l.detail);
@@ -446,6 +508,8 @@ void PackageView::recvMsgBdsEph(const MsgBdsEph &m)
 
 void PackageView::recvMsgGpsUtc(const MsgGnssUtc &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     describeValid<MsgGnssUtc>(l, "MSG-GPSUTC", field<uint8_t, 18>(m));
     pushRecord(1, l.name, l.detail);
@@ -453,6 +517,8 @@ void PackageView::recvMsgGpsUtc(const MsgGnssUtc &m)
 
 void PackageView::recvMsgGpsIon(const MsgGnssIon &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     describeValid<MsgGnssIon>(l, "MSG-GPSION", field<uint8_t, 12>(m));
     pushRecord(1, l.name, l.detail);
@@ -460,6 +526,8 @@ void PackageView::recvMsgGpsIon(const MsgGnssIon &m)
 
 void PackageView::recvMsgGpsEph(const MsgGpsEph &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     describeEph(l, "MSG-GPSEPH", field<uint8_t, 68>(m), field<uint8_t, 69>(m));
     pushRecord(1, l.name, l.detail);
@@ -467,6 +535,8 @@ void PackageView::recvMsgGpsEph(const MsgGpsEph &m)
 
 void PackageView::recvMsgGlnEph(const MsgGlnEph &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     describeEph(l, "MSG-GLNEPH", field<uint8_t, 62>(m), field<uint8_t, 64>(m));
     pushRecord(1, l.name, l.detail);
@@ -475,6 +545,8 @@ void PackageView::recvMsgGlnEph(const MsgGlnEph &m)
 void PackageView::recvMonVer(const MonVer &m)
 {
     static_assert(sizeof(MonVer) >= 64, "two 32-byte version texts");
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "MSG-MONVER");
     const char *bytes = reinterpret_cast<const char *>(&m);
@@ -485,6 +557,8 @@ void PackageView::recvMonVer(const MonVer &m)
 
 void PackageView::recvMonHw(const MonHw &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "MSG-MONHW");
     LINE_DETAIL(l, "ant_status=%d", field<uint8_t, 14>(m));
@@ -493,6 +567,8 @@ void PackageView::recvMonHw(const MonHw &m)
 
 void PackageView::recvAidIni(const AidIni &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "MSG-AIDINI");
     LINE_DETAIL(l, "tow=%.3f wn=%d x-lat=%f y-lon=%f z-alt=%f", field<double, 24>(m),
@@ -503,6 +579,8 @@ void PackageView::recvAidIni(const AidIni &m)
 
 void PackageView::recvCfgPrt(const CfgPrt &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "CFG-PRT");
     LINE_DETAIL(l, "port=%d baudrate=%d", field<uint8_t, 0>(m), int(field<uint32_t, 4>(m)));
@@ -511,6 +589,8 @@ void PackageView::recvCfgPrt(const CfgPrt &m)
 
 void PackageView::recvCfgMsg(const CfgMsg &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     char message[KEOBIN_MESSAGE_NAME_SIZE];
     LINE_NAME(l, "CFG-MSG");
@@ -522,6 +602,8 @@ void PackageView::recvCfgMsg(const CfgMsg &m)
 
 void PackageView::recvCfgTp(const CfgTp &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "CFG-TP");
     LINE_DETAIL(l, "interval=%dus userdelay=%fns", int(field<uint32_t, 0>(m)),
@@ -531,6 +613,8 @@ void PackageView::recvCfgTp(const CfgTp &m)
 
 void PackageView::recvCfgTMode(const cfg_tmode &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "CFG-TMODE");
     LINE_DETAIL(l, "mode=%d x=%g y=%g z=%g", int(field<uint32_t, 0>(m)), field<double, 4>(m),
@@ -540,6 +624,8 @@ void PackageView::recvCfgTMode(const cfg_tmode &m)
 
 void PackageView::recvCfgNavX(const cfg_navx &m)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "CFG-NAVX");
     LINE_DETAIL(l, "dyn_model=%d fix_mode=%d", field<uint8_t, 4>(m), field<uint8_t, 5>(m));
@@ -548,6 +634,8 @@ void PackageView::recvCfgNavX(const cfg_navx &m)
 
 void PackageView::recvCfgQuery(int sub_id)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "CFG-QUERY");
     const char *text = nullptr;
@@ -589,6 +677,8 @@ void PackageView::recvCfgQuery(int sub_id)
 
 void PackageView::recvKeobinUnknown(int cls_id, int sub_id)
 {
+    if (pendingFull())
+        return;
     Line l;
     LINE_NAME(l, "0x%02X-%02X", unsigned(cls_id), unsigned(sub_id));
     LINE_DETAIL(l, "cls_id=0x%02x sub_id=0x%02x", unsigned(cls_id), unsigned(sub_id));

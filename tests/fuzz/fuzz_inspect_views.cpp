@@ -4,7 +4,8 @@
 // and without the window. The same bytes also go down the send road into the
 // package log's outgoing decoder. After each input every page of the message
 // view is written, shown or not, and the consoles and the log are flushed, so
-// the sanitizers see all the formatting code and not only the queueing.
+// the sanitizers see all the formatting code and not only the queueing; the
+// consoles' new lines are formatted as a pane formats what it shows.
 //
 // The first input byte picks the options:
 //   bit 0     NMEA checksum check
@@ -18,6 +19,8 @@
 //   bits 6-7  NMEA console filter and debug view end-line token (a table)
 // The views keep their state from one input to the next like a long run.
 
+#include "ConsoleLines.h"
+#include "ConsolePane.h"
 #include "DebugView.h"
 #include "FlushPacer.h"
 #include "HexView.h"
@@ -192,7 +195,39 @@ struct Harness
                 clear->click();
     }
 
+    // The consoles' lines are formatted only when shown: the lines this
+    // input made are formatted here (each pane also paints its end now and
+    // then), so the sanitizers see the formatters.
+    void consolePanes(std::vector<ConsolePane *> &out) const
+    {
+        out = {child<ConsolePane>(nmeaView, "plainTextEditConsole"),
+               child<ConsolePane>(hexView, "plainTextEdit"),
+               child<ConsolePane>(debugView, "plainTextEditRaw")};
+    }
+    void markConsoles()
+    {
+        std::vector<ConsolePane *> panes;
+        consolePanes(panes);
+        for (size_t i = 0; i < panes.size(); ++i)
+            consoleEnds[i] = panes[i]->lines()->endLine();
+    }
+    void formatNewLines()
+    {
+        std::vector<ConsolePane *> panes;
+        consolePanes(panes);
+        for (size_t i = 0; i < panes.size(); ++i) {
+            const ConsoleLines *lines = panes[i]->lines();
+            // The newest line of the debug pane may have grown.
+            for (qint64 s = qMax(lines->firstLine(), consoleEnds[i] - 1); s < lines->endLine(); ++s)
+                formatted += lines->line(s).size();
+            if (inputs % 64 == 0)
+                panes[i]->grab();
+        }
+    }
+
     unsigned inputs = 0;
+    qint64 consoleEnds[3] = {0, 0, 0};
+    qint64 formatted = 0;
 };
 
 // Pieces of the input as sentences and frames with good checksums: a piece
@@ -261,6 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     harness->setOptions(data[0]);
+    harness->markConsoles();
     const QByteArray input(reinterpret_cast<const char *>(data + 1), static_cast<int>(size - 1));
     const QByteArray stream = data[0] & 2 ? structured(input) : input;
 
@@ -276,6 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The same bytes as if the user sent them.
     Q_EMIT harness->shell.broadcastSendToReceiver(stream);
     harness->writeEverything();
+    harness->formatNewLines();
     harness->clearNowAndThen();
     return 0;
 }

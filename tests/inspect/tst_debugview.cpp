@@ -1,3 +1,5 @@
+#include "ConsoleLines.h"
+#include "ConsolePane.h"
 #include "DebugView.h"
 #include "dialog_hooks.h"
 #include "inspect_window_rig.h"
@@ -7,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTextCursor>
 #include <QtTest>
 
 class TestDebugView : public QObject
@@ -19,6 +22,8 @@ private Q_SLOTS:
     void startState();
     void carriageReturnHeldBetweenChunks();
     void escapes();
+    void rawPaneAsATextEditorWouldHoldIt_data();
+    void rawPaneAsATextEditorWouldHoldIt();
     void visualBlocks_data();
     void visualBlocks();
     void visualBlockIsBounded();
@@ -27,10 +32,7 @@ private Q_SLOTS:
     void clearTakesTheVisiblePane();
 
 private:
-    QPlainTextEdit *raw(DebugView *v) const
-    {
-        return v->findChild<QPlainTextEdit *>("plainTextEditRaw");
-    }
+    ConsolePane *raw(DebugView *v) const { return v->findChild<ConsolePane *>("plainTextEditRaw"); }
     QPlainTextEdit *visual(DebugView *v) const
     {
         return v->findChild<QPlainTextEdit *>("plainTextEdit");
@@ -38,7 +40,7 @@ private:
     QString rawText(DebugView *v)
     {
         InspectWindowRig::flush(v);
-        return raw(v)->toPlainText();
+        return raw(v)->lines()->text();
     }
     QString visualText(DebugView *v)
     {
@@ -72,8 +74,7 @@ void TestDebugView::startState()
     QVERIFY(!raw(view)->isVisible());
     QVERIFY(view->findChild<QPushButton *>("pushButtonFont")->isHidden());
     QCOMPARE(view->findChild<QComboBox *>()->currentText(), QStringLiteral("Tab=4"));
-    QCOMPARE(raw(view)->maximumBlockCount(), 1000000);
-    QVERIFY(raw(view)->isReadOnly());
+    QCOMPARE(raw(view)->lines()->limit(), 1000000);
     // Dark theme: the pane's own base colour.
     QCOMPARE(raw(view)->palette().color(QPalette::Base), QColor(0x00, 0x2B, 0x36));
     QCOMPARE(raw(view)->viewport()->palette().color(QPalette::Base), QColor(0x00, 0x2B, 0x36));
@@ -84,7 +85,7 @@ void TestDebugView::carriageReturnHeldBetweenChunks()
     auto *view = rig->open<DebugView>(11);
     // The first byte a line feed: one empty line, no carriage return added.
     Q_EMIT rig->window->broadcastSerialData("\n");
-    QCOMPARE(raw(view)->document()->blockCount(), 2);
+    QCOMPARE(raw(view)->lines()->count(), 2);
     Q_EMIT rig->window->broadcastSerialData("$GPZDA,1\r");
     QCOMPARE(rawText(view), QStringLiteral("\n$GPZDA,1"));
     Q_EMIT rig->window->broadcastReplayData("\n$GPGGA");
@@ -96,6 +97,50 @@ void TestDebugView::escapes()
     auto *view = rig->open<DebugView>(11);
     Q_EMIT rig->window->broadcastSerialData(QByteArray("a\x00\x1B\x7F\xB5\tb c", 9));
     QCOMPARE(rawText(view), QStringLiteral("a\\x00\\x1B\\x7F\\xB5\tb c"));
+}
+
+// The raw pane's lines, their count and characters are exactly what a plain
+// text editor holds when each chunk, escaped, is inserted at its end with a
+// carriage return at a chunk's end held for the next.
+void TestDebugView::rawPaneAsATextEditorWouldHoldIt_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::newRow("CR LF whole and split")
+        << QList<QByteArray>{"$GPGGA,1\r\n$GPZ", "DA\r", "\n\r", "\n"};
+    QTest::newRow("lone CRs") << QList<QByteArray>{"a\rb\r\rc\r", "d\r", "\r", "", "\r\n\n"};
+    QTest::newRow("CR held over an empty chunk") << QList<QByteArray>{"x\r", "", "\ny"};
+    QTest::newRow("binary with breaks") << QList<QByteArray>{
+        QByteArray("\xBA\xCE\x0A\x00\x0D\x01\x02", 7), QByteArray("\x0D\x0A\xFF\t\x7F", 5)};
+    QTest::newRow("starts with line feeds") << QList<QByteArray>{"\n\n", "ab"};
+}
+
+void TestDebugView::rawPaneAsATextEditorWouldHoldIt()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    auto *view = rig->open<DebugView>(11);
+    QPlainTextEdit reference;
+    bool held = false;
+    for (const QByteArray &chunk : chunks) {
+        Q_EMIT rig->window->broadcastSerialData(chunk);
+        QByteArray out = held ? QByteArray("\r") : QByteArray();
+        for (char c : chunk) {
+            const uchar b = uchar(c);
+            if ((b >= 0x20 && b <= 0x7E) || b == '\t' || b == '\n' || b == '\r')
+                out += c;
+            else
+                out += QString::asprintf("\\x%02X", b).toLatin1();
+        }
+        held = out.endsWith('\r');
+        if (held)
+            out.chop(1);
+        QTextCursor cursor(reference.document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QString::fromLatin1(out));
+        QCOMPARE(rawText(view), reference.toPlainText());
+        QCOMPARE(raw(view)->lines()->count(), reference.document()->blockCount());
+        QCOMPARE(raw(view)->lines()->characterCount(),
+                 qint64(reference.document()->characterCount() - 1));
+    }
 }
 
 void TestDebugView::visualBlocks_data()

@@ -1,9 +1,10 @@
+#include "ConsoleLines.h"
+#include "ConsolePane.h"
 #include "HexView.h"
 #include "inspect_window_rig.h"
 #include "keobin_reader.h"
 
 #include <QComboBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
@@ -21,12 +22,12 @@ private Q_SLOTS:
     void togglesApplyToLaterFrames();
 
 private:
-    QPlainTextEdit *pane() const { return view->findChild<QPlainTextEdit *>(); }
+    ConsolePane *pane() const { return view->findChild<ConsolePane *>(); }
     QPushButton *button(const char *name) const { return view->findChild<QPushButton *>(name); }
     QString text()
     {
         InspectWindowRig::flush(view);
-        return pane()->toPlainText();
+        return pane()->lines()->text();
     }
 
     InspectWindowRig *rig = nullptr;
@@ -70,8 +71,7 @@ void TestHexView::startState()
     QVERIFY(button("pushButtonDetail")->isChecked());
     QVERIFY(button("pushButtonScrollBottom")->isChecked());
     QCOMPARE(view->findChild<QComboBox *>()->currentText(), QStringLiteral("16"));
-    QCOMPARE(pane()->maximumBlockCount(), 1000000);
-    QCOMPARE(pane()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(pane()->lines()->limit(), 1000000);
 }
 
 void TestHexView::dump_data()

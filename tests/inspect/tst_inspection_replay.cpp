@@ -2,6 +2,8 @@
 // window with every view of the factory open and tiled, as an engineer
 // replays a log to look at it: every view must have taken in exactly what the
 // recording holds. The replay runs once; each test reads one view after it.
+#include "ConsoleLines.h"
+#include "ConsolePane.h"
 #include "DebugView.h"
 #include "HexView.h"
 #include "InspectionRecording.h"
@@ -23,7 +25,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTableView>
@@ -291,8 +292,9 @@ void TestInspectionReplay::nmeaConsoleLinePerSentenceAndFrame()
         expected.append(m.cls == 0x4E ? QString::fromLatin1(m.bytes.trimmed())
                                       : QString::fromLatin1(m.bytes.toHex(' ').toUpper()));
     const QString text = view<NmeaView>()
-                             ->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEditConsole"))
-                             ->toPlainText();
+                             ->findChild<ConsolePane *>(QStringLiteral("plainTextEditConsole"))
+                             ->lines()
+                             ->text();
     static const QRegularExpression prefix(
         QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] \\( *\\d+B\\) "));
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -309,9 +311,8 @@ void TestInspectionReplay::hexDumpPerFrame()
     for (const InspectionRecording::Message &m : recording.messages())
         if (m.cls != 0x4E)
             expected.append(QString::asprintf("%02X %02X", m.cls, m.id));
-    const QString text = view<HexView>()
-                             ->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"))
-                             ->toPlainText();
+    const QString text =
+        view<HexView>()->findChild<ConsolePane *>(QStringLiteral("plainTextEdit"))->lines()->text();
     static const QRegularExpression ids(
         QStringLiteral("ClsId   --> ([0-9A-F]{2})\\n[^\\n]*SubId   --> ([0-9A-F]{2})"));
     QStringList dumps;
@@ -329,8 +330,9 @@ void TestInspectionReplay::hexDumpPerFrame()
 void TestInspectionReplay::debugViewEveryByte()
 {
     const QString text = view<DebugView>()
-                             ->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEditRaw"))
-                             ->toPlainText();
+                             ->findChild<ConsolePane *>(QStringLiteral("plainTextEditRaw"))
+                             ->lines()
+                             ->text();
     // The pane breaks its lines at CR LF and at a CR alone (bytes inside
     // frames) as well as at LF.
     QString expected = escaped(stream);

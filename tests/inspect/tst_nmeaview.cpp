@@ -1,3 +1,5 @@
+#include "ConsoleLines.h"
+#include "ConsolePane.h"
 #include "NmeaView.h"
 #include "inspect_window_rig.h"
 #include "keobin_reader.h"
@@ -32,10 +34,7 @@ private Q_SLOTS:
     void scrollFollowsOrHolds();
 
 private:
-    QPlainTextEdit *console() const
-    {
-        return view->findChild<QPlainTextEdit *>("plainTextEditConsole");
-    }
+    ConsolePane *console() const { return view->findChild<ConsolePane *>("plainTextEditConsole"); }
     QPlainTextEdit *errors() const
     {
         return view->findChild<QPlainTextEdit *>("plainTextEditErrors");
@@ -44,7 +43,7 @@ private:
     QStringList consoleLines()
     {
         InspectWindowRig::flush(view);
-        const QString text = console()->toPlainText();
+        const QString text = console()->lines()->text();
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
     QStringList errorLines()
@@ -80,10 +79,8 @@ void TestNmeaView::startState()
         QVERIFY2(button(name)->isCheckable() && button(name)->isChecked(), name);
     }
     QVERIFY(!button("pushButtonScrollButtom2")->isCheckable());
-    QCOMPARE(console()->maximumBlockCount(), 57600);
+    QCOMPARE(console()->lines()->limit(), 57600);
     QCOMPARE(errors()->maximumBlockCount(), 10000);
-    QVERIFY(console()->isReadOnly());
-    QCOMPARE(console()->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(view->findChild<QLineEdit *>("lineEditFilter")->statusTip(),
              QStringLiteral("Filter expression, e.g: GGA|GSA|GSV."));
 }
@@ -240,15 +237,25 @@ void TestNmeaView::clearTouchesItsOwnPane()
 
 void TestNmeaView::writesArePaced()
 {
+    view->parentWidget()->resize(500, 300);
     const QByteArray gga = nmea_test_sentence("GPGGA,1,2,3");
-    rig->feed(gga);
-    // The first line after a quiet spell is written at once, the next ones
-    // together at most 100 ms later.
-    QCOMPARE(console()->toPlainText().count(QLatin1Char('\n')), 0);
-    QVERIFY(!console()->toPlainText().isEmpty());
-    rig->feed(gga + gga);
-    QCOMPARE(console()->blockCount(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(console()->blockCount(), 3, 1000);
+    QScrollBar *bar = console()->verticalScrollBar();
+    for (int i = 0; i < 100; ++i)
+        Q_EMIT rig->nmea->broadcastNmeaMessage(gga);
+    InspectWindowRig::flush(view);
+    const int shown = bar->maximum();
+    QVERIFY(shown > 0);
+    QTest::qWait(150);
+    // The first line after a quiet spell is shown at once, the next ones
+    // together at most 100 ms later; the pane follows the end.
+    Q_EMIT rig->nmea->broadcastNmeaMessage(gga);
+    QCOMPARE(bar->maximum(), shown + 1);
+    Q_EMIT rig->nmea->broadcastNmeaMessage(gga);
+    Q_EMIT rig->nmea->broadcastNmeaMessage(gga);
+    QCOMPARE(console()->lines()->count(), 103);
+    QCOMPARE(bar->maximum(), shown + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->maximum(), shown + 3, 1000);
+    QCOMPARE(bar->value(), bar->maximum());
 }
 
 void TestNmeaView::consoleKeepsItsNewestLines()
