@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
+#include <fcntl.h>
 #include <memory>
 #include <sys/ioctl.h>
 
@@ -805,8 +806,12 @@ void TestReceiverLink::discardDropsOnlyWaitingInput()
     // lines after the restart, must arrive whole.
     PtyPair pty;
     QVERIFY(pty.start());
-    QFile peer(pty.peerEnd());
-    QVERIFY(peer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    // Written straight to the far end, not through a port's event-driven
+    // write, so the bytes are on their way before the test moves on; the far
+    // end must not become the test's controlling terminal.
+    QFile peer;
+    QVERIFY(peer.open(::open(QFile::encodeName(pty.peerEnd()).constData(), O_WRONLY | O_NOCTTY),
+                      QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle));
     std::unique_ptr<MainWindow> win = makeWindow(pty.appEnd());
     QByteArray published;
     connect(win.get(), &MainWindow::broadcastSerialData, this,
