@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -24,8 +25,11 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
+#include <fcntl.h>
 #include <memory>
+#include <sys/ioctl.h>
 
 namespace {
 
@@ -129,6 +133,7 @@ private Q_SLOTS:
     void networkSourceWaitsWhileHeld();
     void sendRoadPicksOneLink();
     void rebootCommands();
+    void discardDropsOnlyWaitingInput();
     void heldRoadRecordsButFeedsNothing_data();
     void heldRoadRecordsButFeedsNothing();
     void recordSuggestion();
@@ -792,6 +797,47 @@ void TestReceiverLink::rebootCommands()
     const QByteArray expected = "$PKEO10,0*0C\r\n$PKEO10,1*0D\r\n$PKEO10,2*0E\r\n$PKEO10,3*0F\r\n";
     QVERIFY(receiver.waitForReceived(expected.size()));
     QCOMPARE(receiver.received(), expected);
+}
+
+void TestReceiverLink::discardDropsOnlyWaitingInput()
+{
+    // A reboot test discards what waits in the port before each reboot
+    // command: that is stale; what the receiver sends afterwards, its first
+    // lines after the restart, must arrive whole.
+    PtyPair pty;
+    QVERIFY(pty.start());
+    // Written straight to the far end, not through a port's event-driven
+    // write, so the bytes are on their way before the test moves on; the far
+    // end must not become the test's controlling terminal.
+    QFile peer;
+    QVERIFY(peer.open(::open(QFile::encodeName(pty.peerEnd()).constData(), O_WRONLY | O_NOCTTY),
+                      QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle));
+    std::unique_ptr<MainWindow> win = makeWindow(pty.appEnd());
+    QByteArray published;
+    connect(win.get(), &MainWindow::broadcastSerialData, this,
+            [&](const QByteArray &block) { published += block; });
+    button(win.get(), QStringLiteral("Select serial port"))->click();
+    QVERIFY(port(win.get())->isOpen());
+
+    // No event loop runs until the discard: the stale line waits unread in
+    // the near end.
+    const QByteArray stale = SimulatedStream::nmeaSentence("GPTXT,01,01,02,before the reboot");
+    QCOMPARE(peer.write(stale), stale.size());
+    const QDeadlineTimer deadline(5000);
+    int waiting = 0;
+    while (waiting < stale.size() && !deadline.hasExpired()) {
+        QThread::msleep(5);
+        QVERIFY(::ioctl(int(port(win.get())->handle()), FIONREAD, &waiting) == 0);
+    }
+    QCOMPARE(waiting, stale.size());
+    QVERIFY(QMetaObject::invokeMethod(win.get(), "onDiscardSerialPortInput"));
+
+    const QByteArray fresh =
+        SimulatedStream::nmeaSentence("GPTXT,01,01,02,Pemrix GASGN start-up") +
+        SimulatedStream::nmeaSentence(
+            "GNGGA,080000.00,3113.825002,N,12128.422060,E,1,20,0.8,12.5,M,9.6,M,,");
+    QCOMPARE(peer.write(fresh), fresh.size());
+    QTRY_COMPARE(published, fresh);
 }
 
 void TestReceiverLink::heldRoadRecordsButFeedsNothing_data()

@@ -72,6 +72,12 @@ struct LoopRig
                 view = v;
         if (!view)
             return false;
+        // Ticks come from step() alone. The view's own 33 ms timer would tick
+        // whenever a wait below runs the event loop, and a tick that starts a
+        // new task flushes the port's input while the step's bytes are still
+        // crossing the pty: they are lost, as stale input should be, and the
+        // step waits for them in vain.
+        view->killTimer(view->tickTimerId());
         auto manual = std::make_unique<ManualRebootClock>();
         clock = manual.get();
         view->setClock(std::move(manual));
