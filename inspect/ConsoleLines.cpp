@@ -71,7 +71,7 @@ char *ConsoleLines::reserve(Entry &e, qint64 size)
     return blocks.back().data() + e.size;
 }
 
-void ConsoleLines::append(const QByteArray &bytes, quint64 tag, int lines, qint64 count)
+void ConsoleLines::append(QByteArrayView bytes, quint64 tag, int lines, qint64 count)
 {
     lines = qMax(1, lines);
     Entry e{end, firstBlock + qint64(blocks.size()) - 1, count, tag, blockUsed, 0, lines};

@@ -2,6 +2,7 @@
 #define CONSOLELINES_H
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <deque>
@@ -41,7 +42,7 @@ public:
 
     // Adds an entry of `lines` lines (at least one) whose text the owner
     // counts as `chars` characters (or leaves 0 when it never asks).
-    void append(const QByteArray &bytes, quint64 tag, int lines = 1, qint64 chars = 0);
+    void append(QByteArrayView bytes, quint64 tag, int lines = 1, qint64 chars = 0);
     // Extends the newest line, which must be an entry of one line, up to a
     // gigabyte; what would pass that is left out.
     void extendLast(const char *data, int size, qint64 chars = 0);

@@ -11,6 +11,9 @@
 #include <QtDebug>
 
 #include <array>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 namespace {
@@ -55,6 +58,33 @@ void appendEscaped(QByteArray &out, const char *p, const char *end)
     out.resize(at + 4 * (end - p));
     char *w = out.data() + at;
     for (; p < end; ++p) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time while all are shown as themselves: text
+        // and most of a frame's bytes.
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            // 0x20..0x7E: above 0x1F and below 0x7F as signed bytes.
+            const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
+                                                    _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+            const __m128i spacing =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
+                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+            const int shown = _mm_movemask_epi8(_mm_or_si128(printable, spacing));
+            if (shown != 0xFFFF) {
+                const int run = __builtin_ctz(~unsigned(shown));
+                std::memcpy(w, p, size_t(run));
+                w += run;
+                p += run;
+                break;
+            }
+            std::memcpy(w, p, 16);
+            w += 16;
+            p += 16;
+        }
+        if (p == end)
+            break;
+#endif
         const uchar b = uchar(*p);
         if (shownAsItself(b)) {
             *w++ = char(b);

@@ -136,7 +136,10 @@ HexView::HexView(QWidget *parent)
     ui->pushButtonDetail->setStatusTip(tr("Switch detail/raw mode"));
     ui->pushButtonTimeStamp->setChecked(true);
     ui->pushButtonDetail->setChecked(true);
+    connect(ui->comboBoxColumnCount, &QComboBox::currentTextChanged, this,
+            [this](const QString &text) { columns = text.toInt(); });
     ui->comboBoxColumnCount->setCurrentIndex(2);
+    columns = ui->comboBoxColumnCount->currentText().toInt();
     ui->pushButtonScrollBottom->setStatusTip(tr("Scroll to bottom."));
 }
 
@@ -148,14 +151,15 @@ HexView::~HexView()
 
 void HexView::onKeobinMessage(const keobin_reader &reader)
 {
-    const int n = ui->comboBoxColumnCount->currentText().toInt();
+    const int n = columns;
     const int count = qBound(0, int(reader.count), int(sizeof reader.buf));
     if (n <= 0 || count < 10)
         return;
     const DumpTag tag{ui->pushButtonTimeStamp->isChecked() ? console_second_of_day() : 0,
                       ui->pushButtonTimeStamp->isChecked(), ui->pushButtonDetail->isChecked(),
                       qMin(n, 0xFFFF)};
-    const QByteArray frame(reinterpret_cast<const char *>(reader.buf), count);
+    const QByteArray frame =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(reader.buf), count);
     // The dump and the empty line after it.
     lines->append(frame, tag.pack(), dumpLines(frame, tag) + 1);
     pacer->request();

@@ -38,6 +38,8 @@ private:
     Ui::HexView *ui;
     // Every frame kept, its lines formatted when shown.
     ConsoleLines *lines;
+    // The column box's number, kept as it changes rather than read per frame.
+    int columns = 0;
     FlushPacer *pacer;
 };
 

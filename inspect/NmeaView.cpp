@@ -124,7 +124,7 @@ void NmeaView::onKeobinMessage(const keobin_reader &reader)
     if (!ui->pushButtonShowKeobin->isChecked())
         return;
     const int count = qBound(0, int(reader.count), int(sizeof reader.buf));
-    addNewText(QByteArray(reinterpret_cast<const char *>(reader.buf), count), true,
+    addNewText(QByteArray::fromRawData(reinterpret_cast<const char *>(reader.buf), count), true,
                int(reader.count));
 }
 

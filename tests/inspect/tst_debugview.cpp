@@ -27,6 +27,7 @@ private Q_SLOTS:
     void visualBlocks_data();
     void visualBlocks();
     void visualBlockIsBounded();
+    void visualBlockEscapesEveryByte();
     void storedOptions();
     void settingsWrittenAtClose();
     void clearTakesTheVisiblePane();
@@ -180,6 +181,31 @@ void TestDebugView::visualBlockIsBounded()
     Q_EMIT rig->window->broadcastSerialData(QByteArray(DebugView::VisualBlockLimit + 10, 'y'));
     Q_EMIT rig->window->broadcastSerialData("yyy\r\n$GPZDA,1\r\n");
     QCOMPARE(visualText(view), QStringLiteral("$GPZDA,1\n"));
+}
+
+// Every byte value at every offset of a run, in chunks that cut runs
+// anywhere: the visual block escapes exactly the bytes not shown as
+// themselves.
+void TestDebugView::visualBlockEscapesEveryByte()
+{
+    auto *view = rig->open<DebugView>(11);
+    view->findChild<QLineEdit *>()->setText(QStringLiteral("END"));
+    QByteArray bytes;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b)
+            if (b != '\n' && b != '\r')
+                bytes += QByteArray(1 + (b * 7 + round) % 23, 'a') + char(b);
+    bytes += "END\n";
+    QString expected;
+    for (char c : bytes) {
+        const uchar b = uchar(c);
+        expected += (b >= 0x20 && b <= 0x7E) || b == '\t' || b == '\n'
+                        ? QString(QLatin1Char(c))
+                        : QString::asprintf("\\x%02X", b);
+    }
+    for (qsizetype at = 0; at < bytes.size(); at += 37)
+        Q_EMIT rig->window->broadcastSerialData(bytes.mid(at, 37));
+    QCOMPARE(visualText(view), expected);
 }
 
 void TestDebugView::storedOptions()
