@@ -11,9 +11,6 @@
 #include <QtDebug>
 
 #include <array>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <cstring>
 
 namespace {
@@ -48,53 +45,40 @@ const std::array<uint8_t, 256> &byteClasses()
     return table;
 }
 
-// Bytes shown as themselves as they are, any other byte as "\\x" and its
-// two upper-case hexadecimal digits; written in place, room for the worst
-// case made first.
+// Each byte's text: itself, or "\\x" and its two upper-case hexadecimal
+// digits; four bytes a value, of which the first `length` count.
+struct EscapeTable
+{
+    std::array<std::array<char, 4>, 256> text;
+    std::array<uint8_t, 256> length;
+
+    EscapeTable()
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) {
+            if (shownAsItself(uchar(b))) {
+                text[size_t(b)] = {char(b), 0, 0, 0};
+                length[size_t(b)] = 1;
+            } else {
+                text[size_t(b)] = {'\\', 'x', digits[b >> 4], digits[b & 0x0F]};
+                length[size_t(b)] = 4;
+            }
+        }
+    }
+};
+
+// Appends the bytes' text: written in place, without a branch per byte, into
+// room made first for the worst case.
 void appendEscaped(QByteArray &out, const char *p, const char *end)
 {
-    static const char digits[] = "0123456789ABCDEF";
+    static const EscapeTable table;
     const qsizetype at = out.size();
     out.resize(at + 4 * (end - p));
     char *w = out.data() + at;
     for (; p < end; ++p) {
-#ifdef __SSE2__
-        // Sixteen bytes at a time while all are shown as themselves: text
-        // and most of a frame's bytes.
-        while (end - p >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            // 0x20..0x7E: above 0x1F and below 0x7F as signed bytes.
-            const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)),
-                                                    _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
-            const __m128i spacing =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')),
-                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-            const int shown = _mm_movemask_epi8(_mm_or_si128(printable, spacing));
-            if (shown != 0xFFFF) {
-                const int run = __builtin_ctz(~unsigned(shown));
-                std::memcpy(w, p, size_t(run));
-                w += run;
-                p += run;
-                break;
-            }
-            std::memcpy(w, p, 16);
-            w += 16;
-            p += 16;
-        }
-        if (p == end)
-            break;
-#endif
         const uchar b = uchar(*p);
-        if (shownAsItself(b)) {
-            *w++ = char(b);
-        } else {
-            w[0] = '\\';
-            w[1] = 'x';
-            w[2] = digits[b >> 4];
-            w[3] = digits[b & 0x0F];
-            w += 4;
-        }
+        std::memcpy(w, table.text[b].data(), 4);
+        w += table.length[b];
     }
     out.resize(w - out.constData());
 }
@@ -103,21 +87,9 @@ void appendEscaped(QByteArray &out, const char *p, const char *end)
 // every byte that is not shown as itself.
 QString escapedLine(const QByteArray &bytes, quint64, int)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    QString out;
-    out.reserve(int(bytes.size()));
-    for (char c : bytes) {
-        const uchar b = uchar(c);
-        if (shownAsItself(b)) {
-            out += QLatin1Char(c);
-        } else {
-            out += QLatin1Char('\\');
-            out += QLatin1Char('x');
-            out += QLatin1Char(digits[b >> 4]);
-            out += QLatin1Char(digits[b & 0x0F]);
-        }
-    }
-    return out;
+    QByteArray text;
+    appendEscaped(text, bytes.constData(), bytes.constData() + bytes.size());
+    return QString::fromLatin1(text);
 }
 
 QPalette twoRolePalette(const QColor &base, const QColor &text)
