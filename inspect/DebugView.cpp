@@ -83,6 +83,54 @@ void appendEscaped(QByteArray &out, const char *p, const char *end)
     out.resize(w - out.constData());
 }
 
+// Adds bytes to a pane's lines, breaking them where a text editor would: at
+// a line feed, a carriage return, or the two together; the newest line goes
+// on. Each line counts its characters, four for an escaped byte. With
+// `held`, a carriage return at the end waits for the next call, which may
+// start with its line feed.
+void appendLines(ConsoleLines *lines, const char *p, const char *end, bool *held)
+{
+    const auto &classes = byteClasses();
+    if (held && *held && p < end) {
+        *held = false;
+        if (*p == '\n')
+            ++p;
+        lines->append(QByteArray(), 0);
+    }
+    while (p < end) {
+        // The line's bytes up to its break.
+        const char *stop = p;
+        qint64 escaped = 0;
+        uint8_t kind = Shown;
+        for (; stop < end; ++stop) {
+            kind = classes[uchar(*stop)];
+            if (kind >= CarriageReturn)
+                break;
+            escaped += kind;
+        }
+        if (stop > p)
+            lines->extendLast(p, int(stop - p), (stop - p) + 3 * escaped);
+        if (stop == end)
+            break;
+        if (kind == CarriageReturn) {
+            if (stop + 1 == end && held) {
+                *held = true;
+                break;
+            }
+            if (stop + 1 < end && stop[1] == '\n')
+                ++stop;
+        }
+        lines->append(QByteArray(), 0);
+        p = stop + 1;
+    }
+}
+
+// The visual pane's lines are escaped text already.
+QString latin1Line(const QByteArray &bytes, quint64, int)
+{
+    return QString::fromLatin1(bytes);
+}
+
 // A line of the raw pane is kept as the bytes that came; its text escapes
 // every byte that is not shown as itself.
 QString escapedLine(const QByteArray &bytes, quint64, int)
@@ -104,12 +152,15 @@ QPalette twoRolePalette(const QColor &base, const QColor &text)
 
 DebugView::DebugView(QWidget *parent)
     : QWidget(parent), ui(new Ui::DebugView), rawLines(new ConsoleLines(PaneLines, escapedLine)),
+      visualLines(new ConsoleLines(PaneLines, latin1Line)),
       pacer(new FlushPacer([this] { flush(); }, this))
 {
     ui->setupUi(this);
     // A pane without text still holds one empty line, which text continues.
     rawLines->append(QByteArray(), 0);
+    visualLines->append(QByteArray(), 0);
     ui->plainTextEditRaw->setLines(rawLines);
+    ui->plainTextEdit->setLines(visualLines);
     setWindowTitle(tr("Debug View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/pigeon.png")));
     lightPalette = twoRolePalette(QColor(0xFD, 0xF6, 0xE3), QColor(0x00, 0x2B, 0x36));
@@ -120,9 +171,7 @@ DebugView::DebugView(QWidget *parent)
         settings.value(QStringLiteral("DebugView/EndlineToken"), QStringLiteral("ZDA")).toString());
     theme = settings.value(QStringLiteral("DebugView/Theme"), 1).toInt();
     setUpPane(ui->plainTextEdit);
-    ui->plainTextEditRaw->setAttribute(Qt::WA_TranslucentBackground);
-    ui->plainTextEditRaw->setTabStopDistance(80);
-    ui->plainTextEditRaw->setPalette(theme == 1 ? darkPalette : lightPalette);
+    setUpPane(ui->plainTextEditRaw);
     on_pushButtonEye_toggled(ui->pushButtonEye->isChecked());
     ui->pushButtonEye->setStatusTip(tr("Enable/Disable visual mode"));
     ui->lineEditEyeMode->setStatusTip(tr("Special token in end line of navigation data"));
@@ -143,15 +192,13 @@ DebugView::~DebugView()
 {
     delete ui;
     delete rawLines;
+    delete visualLines;
 }
 
-void DebugView::setUpPane(QPlainTextEdit *pane)
+void DebugView::setUpPane(ConsolePane *pane)
 {
-    pane->setMaximumBlockCount(PaneLines);
     pane->setAttribute(Qt::WA_TranslucentBackground);
-    pane->setReadOnly(true);
     pane->setTabStopDistance(80);
-    pane->setLineWrapMode(QPlainTextEdit::NoWrap);
     pane->setPalette(theme == 1 ? darkPalette : lightPalette);
 }
 
@@ -186,45 +233,7 @@ void DebugView::onData(QByteArray data)
 
 void DebugView::appendRaw(const QByteArray &data)
 {
-    const auto &classes = byteClasses();
-    const char *p = data.constData();
-    const char *const end = p + data.size();
-    // A carriage return held at the end of the last chunk breaks the line
-    // here, together with a line feed that follows it.
-    if (crHeld && p < end) {
-        crHeld = false;
-        if (*p == '\n')
-            ++p;
-        rawLines->append(QByteArray(), 0);
-    }
-    while (p < end) {
-        // The line's bytes up to its break; each escaped one shows as four.
-        const char *stop = p;
-        qint64 escaped = 0;
-        uint8_t kind = Shown;
-        for (; stop < end; ++stop) {
-            kind = classes[uchar(*stop)];
-            if (kind >= CarriageReturn)
-                break;
-            escaped += kind;
-        }
-        if (stop > p)
-            rawLines->extendLast(p, int(stop - p), (stop - p) + 3 * escaped);
-        if (stop == end)
-            break;
-        if (kind == CarriageReturn) {
-            if (stop + 1 == end) {
-                // Held until the next chunk: a CR LF split between two reads
-                // makes one line break, not two.
-                crHeld = true;
-                break;
-            }
-            if (stop[1] == '\n')
-                ++stop;
-        }
-        rawLines->append(QByteArray(), 0);
-        p = stop + 1;
-    }
+    appendLines(rawLines, data.constData(), data.constData() + data.size(), &crHeld);
 }
 
 bool DebugView::blockHasToken()
@@ -293,10 +302,14 @@ void DebugView::boundVisualBlock()
 void DebugView::flush()
 {
     if (visualWaiting) {
+        // The whole block replaces what the pane showed.
         visualWaiting = false;
-        ui->plainTextEdit->clear();
-        ui->plainTextEdit->appendPlainText(QString::fromUtf8(waitingVisual));
+        visualLines->clear();
+        visualLines->append(QByteArray(), 0);
+        appendLines(visualLines, waitingVisual.constData(),
+                    waitingVisual.constData() + waitingVisual.size(), nullptr);
         waitingVisual.clear();
+        ui->plainTextEdit->linesChanged(true);
     }
     ui->plainTextEditRaw->linesChanged(ui->pushButtonScrollDown->isChecked());
 }
@@ -317,9 +330,7 @@ void DebugView::on_pushButtonTheme_clicked(bool checked)
     ui->pushButtonTheme->setIcon(QIcon(checked ? QStringLiteral(":/gfx/darktheme.png")
                                                : QStringLiteral(":/gfx/lighttheme.png")));
     const QPalette &palette = checked ? darkPalette : lightPalette;
-    const std::initializer_list<QAbstractScrollArea *> panes = {ui->plainTextEdit,
-                                                                ui->plainTextEditRaw};
-    for (QAbstractScrollArea *pane : panes) {
+    for (ConsolePane *pane : {ui->plainTextEdit, ui->plainTextEditRaw}) {
         pane->setPalette(palette);
         pane->viewport()->setPalette(palette);
     }
@@ -339,7 +350,9 @@ void DebugView::on_pushButtonClear_clicked()
     if (ui->pushButtonEye->isChecked()) {
         visualWaiting = false;
         waitingVisual.clear();
-        ui->plainTextEdit->clear();
+        visualLines->clear();
+        visualLines->append(QByteArray(), 0);
+        ui->plainTextEdit->linesChanged(false);
     } else {
         // A held carriage return stays held: it belongs to the stream.
         rawLines->clear();

@@ -8,7 +8,7 @@
 
 class ConsoleLines;
 class FlushPacer;
-class QPlainTextEdit;
+class ConsolePane;
 
 namespace Ui {
 class DebugView;
@@ -48,7 +48,7 @@ private Q_SLOTS:
     void on_pushButtonScrollDown_clicked(bool checked);
 
 private:
-    void setUpPane(QPlainTextEdit *pane);
+    void setUpPane(ConsolePane *pane);
     void applyTabSpace(int index);
     void appendRaw(const QByteArray &data);
     bool blockHasToken();
@@ -65,8 +65,10 @@ private:
     bool firstShow = true;
     QSettings settings;
 
-    // Every line of the raw pane, as the bytes that came.
+    // Every line of the raw pane, as the bytes that came, and the visual
+    // pane's block.
     ConsoleLines *rawLines;
+    ConsoleLines *visualLines;
     // A carriage return ended the last chunk; its line break waits for the
     // next byte, which may be its line feed.
     bool crHeld = false;

@@ -28,16 +28,15 @@ private Q_SLOTS:
     void visualBlocks();
     void visualBlockIsBounded();
     void visualBlockEscapesEveryByte();
+    void visualPaneAsATextEditorWouldShowIt_data();
+    void visualPaneAsATextEditorWouldShowIt();
     void storedOptions();
     void settingsWrittenAtClose();
     void clearTakesTheVisiblePane();
 
 private:
     ConsolePane *raw(DebugView *v) const { return v->findChild<ConsolePane *>("plainTextEditRaw"); }
-    QPlainTextEdit *visual(DebugView *v) const
-    {
-        return v->findChild<QPlainTextEdit *>("plainTextEdit");
-    }
+    ConsolePane *visual(DebugView *v) const { return v->findChild<ConsolePane *>("plainTextEdit"); }
     QString rawText(DebugView *v)
     {
         InspectWindowRig::flush(v);
@@ -46,7 +45,7 @@ private:
     QString visualText(DebugView *v)
     {
         InspectWindowRig::flush(v);
-        return visual(v)->toPlainText();
+        return visual(v)->lines()->text();
     }
 
     InspectWindowRig *rig = nullptr;
@@ -93,6 +92,20 @@ void TestDebugView::carriageReturnHeldBetweenChunks()
     QCOMPARE(rawText(view), QStringLiteral("\n$GPZDA,1\n$GPGGA"));
 }
 
+// The bytes as the panes show them: printable bytes, tab, CR and LF as
+// themselves, any other as "\\x" and two upper-case hexadecimal digits.
+static QString escapedText(const QByteArray &bytes)
+{
+    QString out;
+    for (char c : bytes) {
+        const uchar b = uchar(c);
+        out += (b >= 0x20 && b <= 0x7E) || b == '\t' || b == '\n' || b == '\r'
+                   ? QString(QLatin1Char(c))
+                   : QString::asprintf("\\x%02X", b);
+    }
+    return out;
+}
+
 void TestDebugView::escapes()
 {
     auto *view = rig->open<DebugView>(11);
@@ -123,14 +136,7 @@ void TestDebugView::rawPaneAsATextEditorWouldHoldIt()
     bool held = false;
     for (const QByteArray &chunk : chunks) {
         Q_EMIT rig->window->broadcastSerialData(chunk);
-        QByteArray out = held ? QByteArray("\r") : QByteArray();
-        for (char c : chunk) {
-            const uchar b = uchar(c);
-            if ((b >= 0x20 && b <= 0x7E) || b == '\t' || b == '\n' || b == '\r')
-                out += c;
-            else
-                out += QString::asprintf("\\x%02X", b).toLatin1();
-        }
+        QByteArray out = (held ? QByteArray("\r") : QByteArray()) + escapedText(chunk).toLatin1();
         held = out.endsWith('\r');
         if (held)
             out.chop(1);
@@ -196,16 +202,34 @@ void TestDebugView::visualBlockEscapesEveryByte()
             if (b != '\n' && b != '\r')
                 bytes += QByteArray(1 + (b * 7 + round) % 23, 'a') + char(b);
     bytes += "END\n";
-    QString expected;
-    for (char c : bytes) {
-        const uchar b = uchar(c);
-        expected += (b >= 0x20 && b <= 0x7E) || b == '\t' || b == '\n'
-                        ? QString(QLatin1Char(c))
-                        : QString::asprintf("\\x%02X", b);
-    }
+    const QString expected = escapedText(bytes);
     for (qsizetype at = 0; at < bytes.size(); at += 37)
         Q_EMIT rig->window->broadcastSerialData(bytes.mid(at, 37));
     QCOMPARE(visualText(view), expected);
+}
+
+// The visual pane shows a block's lines as a text editor cleared and given
+// the block shows them: broken at CR LF, at a lone CR and at LF.
+void TestDebugView::visualPaneAsATextEditorWouldShowIt_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::newRow("CR LF lines") << QByteArray("$GPGGA,1\r\n$GPZDA,1\r\n");
+    QTest::newRow("lone CRs and bare LFs") << QByteArray("a\rb\n\rc\r\r\nZDA\n");
+    QTest::newRow("escapes and tabs") << QByteArray("\x01\tx\xFF\r\x80ZDA\r\n");
+}
+
+void TestDebugView::visualPaneAsATextEditorWouldShowIt()
+{
+    QFETCH(QByteArray, block);
+    auto *view = rig->open<DebugView>(11);
+    Q_EMIT rig->window->broadcastSerialData("old lines\r\nZDA\r\n");
+    Q_EMIT rig->window->broadcastSerialData(block);
+    QPlainTextEdit reference;
+    reference.appendPlainText(QStringLiteral("old lines\nZDA\n"));
+    reference.clear();
+    reference.appendPlainText(escapedText(block));
+    QCOMPARE(visualText(view), reference.toPlainText());
+    QCOMPARE(visual(view)->lines()->count(), reference.document()->blockCount());
 }
 
 void TestDebugView::storedOptions()
