@@ -18,6 +18,7 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -77,6 +78,20 @@ struct ConsolePane::Private
     };
     QHash<qint64, CachedWidth> widths;
 
+    // The lines laid out at the last paint, by serial: a console that
+    // follows its end paints mostly the lines it painted a tenth of a second
+    // before, one row higher, and shaping them again is most of a paint.
+    struct CachedLayout
+    {
+        int textLength;
+        int start;
+        int length;
+        qreal x;
+        qreal right;
+        std::shared_ptr<QTextLayout> layout;
+    };
+    QHash<qint64, CachedLayout> layouts;
+
     bool selected = false;
     TextPos anchor;
     TextPos cursor;
@@ -127,6 +142,7 @@ void ConsolePane::Private::rebuildMetrics()
         asciiAdvance[c] = c < 32 ? 0 : metrics.horizontalAdvance(QLatin1Char(char(c)));
     otherAdvance.clear();
     widths.clear();
+    layouts.clear();
 }
 
 qreal ConsolePane::Private::advance(const QString &text, int i)
@@ -274,6 +290,7 @@ void ConsolePane::setLines(const ConsoleLines *lines)
     d->selected = false;
     d->widest = 0;
     d->widths.clear();
+    d->layouts.clear();
     d->top = d->first();
     d->lastEnd = d->end();
     d->updateScrollBars();
@@ -317,6 +334,7 @@ void ConsolePane::setTabStopDistance(qreal distance)
         return;
     tabStop = distance;
     d->widths.clear();
+    d->layouts.clear();
     viewport()->update();
 }
 
@@ -388,12 +406,17 @@ void ConsolePane::paintEvent(QPaintEvent *event)
     const TextPos from = d->selectionStart(), to = d->selectionEnd();
     const bool selecting = hasSelection();
     qreal widest = d->widest;
+    QHash<qint64, Private::CachedLayout> laidOut;
 
     int y = d->topOffset();
     for (qint64 s = d->top; s < source->endLine() && y < viewport()->height();
          ++s, y += d->rowHeight) {
-        if (y + d->rowHeight <= exposed.top() || y >= exposed.bottom() + 1)
+        if (y + d->rowHeight <= exposed.top() || y >= exposed.bottom() + 1) {
+            const auto unpainted = d->layouts.constFind(s);
+            if (unpainted != d->layouts.constEnd())
+                laidOut.insert(s, *unpainted);
             continue;
+        }
         const QString text = source->line(s);
         Private::Piece piece;
         qreal width;
@@ -412,10 +435,23 @@ void ConsolePane::paintEvent(QPaintEvent *event)
         widest = qMax(widest, width);
 
         const int length = piece.end - piece.start;
-        QTextLayout layout(
-            piece.start == 0 && length == text.size() ? text : text.mid(piece.start, length),
-            font(), viewport());
-        d->layOut(layout, piece, shownRight);
+        // The piece's tab stops depend on the right edge only inside a line.
+        const qreal right = piece.x > 0 ? shownRight : 0;
+        std::shared_ptr<QTextLayout> kept;
+        const auto cachedLayout = d->layouts.constFind(s);
+        if (cachedLayout != d->layouts.constEnd() && cachedLayout->textLength == text.size() &&
+            cachedLayout->start == piece.start && cachedLayout->length == length &&
+            cachedLayout->x == piece.x && cachedLayout->right == right) {
+            kept = cachedLayout->layout;
+        } else {
+            kept = std::make_shared<QTextLayout>(
+                piece.start == 0 && length == text.size() ? text : text.mid(piece.start, length),
+                font(), viewport());
+            d->layOut(*kept, piece, shownRight);
+        }
+        laidOut.insert(
+            s, Private::CachedLayout{int(text.size()), piece.start, length, piece.x, right, kept});
+        QTextLayout &layout = *kept;
         if (layout.lineCount() == 0)
             continue;
         // A glyph from a fallback font can make the line taller; the
@@ -440,6 +476,7 @@ void ConsolePane::paintEvent(QPaintEvent *event)
         layout.draw(&painter, QPointF(left + piece.x, baseline), selections);
     }
 
+    d->layouts.swap(laidOut);
     if (widest > d->widest) {
         // Only grows, so the scroll bar's value never moves under the painter.
         d->widest = widest;

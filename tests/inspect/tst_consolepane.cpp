@@ -54,6 +54,7 @@ private Q_SLOTS:
     void paintsTextAndSelection();
     void looksLikePlainTextEdit_data();
     void looksLikePlainTextEdit();
+    void paintsLikePlainTextEditWhileFollowing();
 
 private:
     // Pane of 400 x 10 rows (and a margin) showing `data`.
@@ -592,6 +593,42 @@ void TestConsolePane::looksLikePlainTextEdit()
     for (int offset : {1234, 9999}) {
         pane->horizontalScrollBar()->setValue(offset);
         edit.horizontalScrollBar()->setValue(offset);
+        QCOMPARE(pane->viewport()->grab().toImage(), edit.viewport()->grab().toImage());
+    }
+}
+
+// Paint after paint while lines come, the newest one grows and the tab stops
+// change: what was laid out before is shown again only where it still is.
+void TestConsolePane::paintsLikePlainTextEditWhileFollowing()
+{
+    data = new CountedLines(100);
+    pane = new ConsolePane;
+    QPlainTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.setMaximumBlockCount(100);
+    for (QAbstractScrollArea *w :
+         {static_cast<QAbstractScrollArea *>(pane), static_cast<QAbstractScrollArea *>(&edit)}) {
+        w->setFont(fixedFont(10));
+        w->resize(300, 200);
+        w->show();
+    }
+    pane->setLines(&data->lines);
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    for (int step = 0; step < 12; ++step) {
+        data->add(step % 3, "a\tline %1");
+        const QByteArray more = QByteArray("+\t").repeated(step % 2 + 1);
+        if (data->lines.isEmpty())
+            data->add(1);
+        data->lines.extendLast(more.constData(), int(more.size()));
+        if (step == 7) {
+            pane->setTabStopDistance(33);
+            edit.setTabStopDistance(33);
+        }
+        pane->linesChanged(true);
+        edit.setPlainText(data->lines.text());
+        // The same top line in both (their last pages can differ by a line).
+        edit.verticalScrollBar()->setValue(pane->verticalScrollBar()->value());
         QCOMPARE(pane->viewport()->grab().toImage(), edit.viewport()->grab().toImage());
     }
 }
