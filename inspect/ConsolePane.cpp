@@ -112,14 +112,14 @@ struct ConsolePane::Private
     qreal advance(const QString &text, int i);
     // The characters of a line that can show between `left` and `right`
     // (text coordinates), and where the first of them starts.
-    struct Piece
+    struct Span
     {
         int start = 0;
         int end = 0;
         qreal x = 0;
     };
-    qreal measure(const QString &text, qreal left, qreal right, Piece *piece, bool wholeWidth);
-    void layOut(QTextLayout &layout, const Piece &piece, qreal right) const;
+    qreal measure(const QString &text, qreal left, qreal right, Span *span, bool wholeWidth);
+    void layOut(QTextLayout &layout, const Span &span, qreal right) const;
     TextPos positionAt(const QPoint &point);
     void updateScrollBars();
     TextPos selectionStart() const { return anchor < cursor ? anchor : cursor; }
@@ -162,30 +162,30 @@ qreal ConsolePane::Private::advance(const QString &text, int i)
     return w;
 }
 
-// Width of `text` by the advance table, and in `piece` the characters that
+// Width of `text` by the advance table, and in `span` the characters that
 // can show between `left` and `right`, with a few spare on either side.
 // Unless the whole width is asked for, the scan stops at `right`.
-qreal ConsolePane::Private::measure(const QString &text, qreal left, qreal right, Piece *piece,
+qreal ConsolePane::Private::measure(const QString &text, qreal left, qreal right, Span *span,
                                     bool wholeWidth)
 {
     const qreal tab = q->tabStop;
     const qreal spare = spareChars * asciiAdvance['M'];
     const int n = int(text.size());
     qreal x = 0;
-    *piece = Piece{0, n, 0};
+    *span = Span{0, n, 0};
     bool reached = false;
     for (int i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (x <= left - spare && !c.isLowSurrogate()) {
-            piece->start = i;
-            piece->x = x;
+            span->start = i;
+            span->x = x;
         }
         if (!reached && x > right) {
             reached = true;
             int cut = qMin(n, i + spareChars);
             if (cut < n && text.at(cut).isLowSurrogate())
                 ++cut;
-            piece->end = cut;
+            span->end = cut;
             if (!wholeWidth)
                 return x;
         }
@@ -197,18 +197,18 @@ qreal ConsolePane::Private::measure(const QString &text, qreal left, qreal right
     return x;
 }
 
-void ConsolePane::Private::layOut(QTextLayout &layout, const Piece &piece, qreal right) const
+void ConsolePane::Private::layOut(QTextLayout &layout, const Span &span, qreal right) const
 {
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     const qreal tab = q->tabStop;
     option.setTabStopDistance(tab);
-    if (piece.x > 0 && tab >= 1) {
-        // A piece from within the line keeps the line's tab stops.
+    if (span.x > 0 && tab >= 1) {
+        // A span from within the line keeps the line's tab stops.
         QList<QTextOption::Tab> stops;
-        for (qreal stop = (std::floor(piece.x / tab) + 1) * tab; stop <= right + 2 * tab;
+        for (qreal stop = (std::floor(span.x / tab) + 1) * tab; stop <= right + 2 * tab;
              stop += tab)
-            stops.append(QTextOption::Tab(stop - piece.x, QTextOption::LeftTab));
+            stops.append(QTextOption::Tab(stop - span.x, QTextOption::LeftTab));
         option.setTabs(stops);
     }
     layout.setTextOption(option);
@@ -231,13 +231,13 @@ TextPos ConsolePane::Private::positionAt(const QPoint &point)
     const qint64 serial = qBound(f, top + row, e - 1);
     const QString text = q->source->line(serial);
     const qreal x = point.x() - textLeft();
-    Piece piece;
-    measure(text, x, qMax<qreal>(x, 0), &piece, false);
-    QTextLayout layout(text.mid(piece.start, piece.end - piece.start), q->font(), q->viewport());
-    layOut(layout, piece, x);
+    Span span;
+    measure(text, x, qMax<qreal>(x, 0), &span, false);
+    QTextLayout layout(text.mid(span.start, span.end - span.start), q->font(), q->viewport());
+    layOut(layout, span, x);
     if (layout.lineCount() == 0)
-        return TextPos{serial, piece.start};
-    return TextPos{serial, piece.start + layout.lineAt(0).xToCursor(x - piece.x)};
+        return TextPos{serial, span.start};
+    return TextPos{serial, span.start + layout.lineAt(0).xToCursor(x - span.x)};
 }
 
 void ConsolePane::Private::updateScrollBars()
@@ -418,14 +418,14 @@ void ConsolePane::paintEvent(QPaintEvent *event)
             continue;
         }
         const QString text = source->line(s);
-        Private::Piece piece;
+        Private::Span span;
         qreal width;
         const auto cached = d->widths.constFind(s);
         if (cached != d->widths.constEnd() && cached->length == text.size()) {
             width = cached->width;
-            d->measure(text, shownLeft, shownRight, &piece, false);
+            d->measure(text, shownLeft, shownRight, &span, false);
         } else {
-            width = d->measure(text, shownLeft, shownRight, &piece, true);
+            width = d->measure(text, shownLeft, shownRight, &span, true);
             if (text.size() >= cachedWidthLength) {
                 if (d->widths.size() >= cachedWidthLines)
                     d->widths.clear();
@@ -434,23 +434,23 @@ void ConsolePane::paintEvent(QPaintEvent *event)
         }
         widest = qMax(widest, width);
 
-        const int length = piece.end - piece.start;
-        // The piece's tab stops depend on the right edge only inside a line.
-        const qreal right = piece.x > 0 ? shownRight : 0;
+        const int length = span.end - span.start;
+        // The span's tab stops depend on the right edge only inside a line.
+        const qreal right = span.x > 0 ? shownRight : 0;
         std::shared_ptr<QTextLayout> kept;
         const auto cachedLayout = d->layouts.constFind(s);
         if (cachedLayout != d->layouts.constEnd() && cachedLayout->textLength == text.size() &&
-            cachedLayout->start == piece.start && cachedLayout->length == length &&
-            cachedLayout->x == piece.x && cachedLayout->right == right) {
+            cachedLayout->start == span.start && cachedLayout->length == length &&
+            cachedLayout->x == span.x && cachedLayout->right == right) {
             kept = cachedLayout->layout;
         } else {
             kept = std::make_shared<QTextLayout>(
-                piece.start == 0 && length == text.size() ? text : text.mid(piece.start, length),
+                span.start == 0 && length == text.size() ? text : text.mid(span.start, length),
                 font(), viewport());
-            d->layOut(*kept, piece, shownRight);
+            d->layOut(*kept, span, shownRight);
         }
         laidOut.insert(
-            s, Private::CachedLayout{int(text.size()), piece.start, length, piece.x, right, kept});
+            s, Private::CachedLayout{int(text.size()), span.start, length, span.x, right, kept});
         QTextLayout &layout = *kept;
         if (layout.lineCount() == 0)
             continue;
@@ -460,11 +460,11 @@ void ConsolePane::paintEvent(QPaintEvent *event)
         const qreal baseline = y + d->ascent - laid.ascent();
         QList<QTextLayout::FormatRange> selections;
         if (selecting && s >= from.serial && s <= to.serial) {
-            const int begin = s == from.serial ? qBound(0, from.column - piece.start, length) : 0;
-            const int stop = s == to.serial ? qBound(0, to.column - piece.start, length) : length;
+            const int begin = s == from.serial ? qBound(0, from.column - span.start, length) : 0;
+            const int stop = s == to.serial ? qBound(0, to.column - span.start, length) : length;
             if (stop > begin) {
                 const qreal x1 = laid.cursorToX(begin), x2 = laid.cursorToX(stop);
-                painter.fillRect(QRectF(left + piece.x + x1, y, x2 - x1, d->rowHeight),
+                painter.fillRect(QRectF(left + span.x + x1, y, x2 - x1, d->rowHeight),
                                  pal.brush(QPalette::Highlight));
                 QTextLayout::FormatRange range;
                 range.start = begin;
@@ -473,7 +473,7 @@ void ConsolePane::paintEvent(QPaintEvent *event)
                 selections.append(range);
             }
         }
-        layout.draw(&painter, QPointF(left + piece.x, baseline), selections);
+        layout.draw(&painter, QPointF(left + span.x, baseline), selections);
     }
 
     d->layouts.swap(laidOut);

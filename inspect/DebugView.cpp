@@ -22,7 +22,7 @@ bool shownAsItself(uchar b)
     return (b >= 0x20 && b <= 0x7E) || b == '\t' || b == '\n' || b == '\r';
 }
 
-// A byte's part in the raw pane: shown as itself, escaped, or a line break.
+// What a byte becomes in the raw pane: itself, an escape, or a line break.
 enum ByteClass : uint8_t
 {
     Shown,
@@ -204,6 +204,8 @@ void DebugView::setUpPane(ConsolePane *pane)
 
 void DebugView::onData(QByteArray data)
 {
+    // A carriage return that ended the last chunk is held for this one.
+    bool crHeld = lastByte == '\r';
     if (!data.isEmpty())
         lastByte = data.back();
     const char *p = data.constData();
@@ -225,15 +227,10 @@ void DebugView::onData(QByteArray data)
             publishVisualBlock();
     }
     boundVisualBlock();
-    appendRaw(data);
+    appendLines(rawLines, data.constData(), data.constData() + data.size(), &crHeld);
     pacer->request();
 
     qDebug() << "DebugView" << rawLines->characterCount() << rawLines->count();
-}
-
-void DebugView::appendRaw(const QByteArray &data)
-{
-    appendLines(rawLines, data.constData(), data.constData() + data.size(), &crHeld);
 }
 
 bool DebugView::blockHasToken()

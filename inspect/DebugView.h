@@ -50,7 +50,6 @@ private Q_SLOTS:
 private:
     void setUpPane(ConsolePane *pane);
     void applyTabSpace(int index);
-    void appendRaw(const QByteArray &data);
     bool blockHasToken();
     void boundVisualBlock();
     void publishVisualBlock();
@@ -69,9 +68,6 @@ private:
     // pane's block.
     ConsoleLines *rawLines;
     ConsoleLines *visualLines;
-    // A carriage return ended the last chunk; its line break waits for the
-    // next byte, which may be its line feed.
-    bool crHeld = false;
     // The latest complete block, waiting for the next write of the visual
     // pane.
     QByteArray waitingVisual;

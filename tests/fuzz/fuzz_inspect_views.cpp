@@ -44,6 +44,7 @@
 #include <QTimerEvent>
 #include <QTreeWidget>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -198,23 +199,21 @@ struct Harness
     // The consoles' lines are formatted only when shown: the lines this
     // input made are formatted here (each pane also paints its end now and
     // then), so the sanitizers see the formatters.
-    void consolePanes(std::vector<ConsolePane *> &out) const
+    std::array<ConsolePane *, 3> consolePanes() const
     {
-        out = {child<ConsolePane>(nmeaView, "plainTextEditConsole"),
-               child<ConsolePane>(hexView, "plainTextEdit"),
-               child<ConsolePane>(debugView, "plainTextEditRaw")};
+        return {child<ConsolePane>(nmeaView, "plainTextEditConsole"),
+                child<ConsolePane>(hexView, "plainTextEdit"),
+                child<ConsolePane>(debugView, "plainTextEditRaw")};
     }
     void markConsoles()
     {
-        std::vector<ConsolePane *> panes;
-        consolePanes(panes);
+        const auto panes = consolePanes();
         for (size_t i = 0; i < panes.size(); ++i)
             consoleEnds[i] = panes[i]->lines()->endLine();
     }
     void formatNewLines()
     {
-        std::vector<ConsolePane *> panes;
-        consolePanes(panes);
+        const auto panes = consolePanes();
         for (size_t i = 0; i < panes.size(); ++i) {
             const ConsoleLines *lines = panes[i]->lines();
             // The newest line of the debug pane may have grown.
