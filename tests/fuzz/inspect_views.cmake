@@ -3,7 +3,7 @@
 # time). Included by this folder's CMakeLists.txt after the targets exist.
 find_package(Qt6 REQUIRED COMPONENTS Gui Widgets Network SerialPort PrintSupport Core5Compat)
 
-add_subdirectory(${CMAKE_SOURCE_DIR}/app/kit ${CMAKE_BINARY_DIR}/appkit)
+add_subdirectory(${CMAKE_SOURCE_DIR}/kit ${CMAKE_BINARY_DIR}/appkit)
 add_subdirectory(${CMAKE_SOURCE_DIR}/inspect ${CMAKE_BINARY_DIR}/inspect)
 foreach(lib IN ITEMS appkit inspect)
   target_compile_options(${lib} PRIVATE ${ORBALYX_SANITIZERS} -fsanitize=fuzzer-no-link)
