@@ -1,19 +1,19 @@
 // k2rnx: the receiver-log to RINEX converter that the workbench's RINEX
-// dialog starts. It reads the input log whole and writes the header of a
-// RINEX 3 observation file: version and type, program, run-by and date,
-// observer and agency, interval. It prints its steps on standard output;
-// wrong arguments or an input it cannot read end it with a message on
-// standard error and exit code 2.
+// dialog starts. It turns the raw measurements (RXM-MEASX of antenna 0) of a
+// log into a RINEX 3.04 observation file and the ephemerides beside them into
+// a navigation file of the same name ending in ".nav". It prints its steps
+// on standard output; wrong arguments, an input it cannot read or convert and
+// an output it cannot write end it with a message on standard error and exit
+// code 2, with nothing of the output left behind.
 //
 //   k2rnx -n <interval s> -r <run by> -a <agency> -b <observer> -o <output> <input>
+#include "RinexConverter.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -21,11 +21,7 @@ namespace {
 
 const int k_exit_failed = 2;
 
-struct options
-{
-    double interval = 0;
-    std::string runBy, agency, observer, output, input;
-};
+using options = RinexOptions;
 
 int fail(const std::string &message)
 {
@@ -89,40 +85,6 @@ bool parse(int argc, char **argv, options &o, std::string &why)
     return true;
 }
 
-// RINEX header text is ASCII: a control character becomes a space and every
-// other character outside ASCII one "?", so a column never shifts.
-std::string field(const std::string &text, size_t width)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x80 && c < 0xC0)
-            continue; // inside a UTF-8 sequence, already stood for
-        out += c >= 0x80 ? '?' : (c < 0x20 || c == 0x7F) ? ' ' : char(c);
-    }
-    out.resize(width, ' ');
-    return out;
-}
-
-std::string headerLine(const std::string &data, const char *label)
-{
-    return field(data, 60) + field(label, 20) + "\n";
-}
-
-std::string header(const options &o)
-{
-    char version[32], interval[32], date[32];
-    std::snprintf(version, sizeof version, "%9.2f%11s", 3.04, "");
-    std::snprintf(interval, sizeof interval, "%10.3f", o.interval);
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    std::strftime(date, sizeof date, "%Y%m%d %H%M%S UTC", &utc);
-    return headerLine(version + field("OBSERVATION DATA", 20) + "M", "RINEX VERSION / TYPE") +
-           headerLine(field("k2rnx", 20) + field(o.runBy, 20) + date, "PGM / RUN BY / DATE") +
-           headerLine(field(o.observer, 20) + field(o.agency, 40), "OBSERVER / AGENCY") +
-           headerLine(interval, "INTERVAL") + headerLine("", "END OF HEADER");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -131,41 +93,7 @@ int main(int argc, char **argv)
     std::string why;
     if (!parse(argc, argv, o, why))
         return fail(why + "\n" + k_usage);
-
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    // Writing the output over the log it comes from would lose the log.
-    if (fs::exists(o.output, ec) && fs::equivalent(o.input, o.output, ec))
-        return fail("the output " + o.output + " is the input itself");
-
-    std::cout << "k2rnx: reading " << o.input << std::endl;
-    if (fs::is_directory(o.input, ec))
-        return fail("cannot read " + o.input + ": it is a folder");
-    std::ifstream in(o.input, std::ios::binary);
-    if (!in)
-        return fail("cannot read " + o.input + ": " + std::strerror(errno));
-    unsigned long long bytes = 0;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        bytes += static_cast<unsigned long long>(in.gcount());
-    if (in.bad())
-        return fail("cannot read " + o.input + ": " + std::strerror(errno));
-    std::cout << "k2rnx: " << bytes << " bytes read" << std::endl;
-
-    std::cout << "k2rnx: writing " << o.output << std::endl;
-    {
-        std::ofstream out(o.output, std::ios::binary | std::ios::trunc);
-        if (out)
-            out << header(o);
-        out.close();
-        if (!out) {
-            const std::string reason = std::strerror(errno);
-            fs::remove(o.output, ec);
-            return fail("cannot write " + o.output + ": " + reason);
-        }
-    }
-    std::cout << "k2rnx: RINEX 3.04 observation header written, interval " << o.interval << " s"
-              << std::endl;
-    std::cout << "k2rnx: done" << std::endl;
+    if (!RinexConverter(o).run(std::cout, why))
+        return fail(why);
     return 0;
 }
