@@ -436,7 +436,8 @@ private:
     int glonassFrequency[33];
 
     // Loss of lock is judged on every epoch of antenna 0, also those the
-    // interval leaves out; a flag waits for the next phase written.
+    // interval leaves out; a flag waits for the next phase written. A phase
+    // missing from the epoch before counts as a loss.
     struct Track
     {
         long long lastEpoch = -2;
@@ -682,12 +683,16 @@ void Conversion::measurements(const RxmMeasX &m, int records)
             ++skippedMeas;
             continue;
         }
-        Track &t = tracks[(system * k_maxPrn + prn) * k_signalCount + column];
-        const uint16_t lock = r.Locktime;
-        if (epochIndex > 0 && (t.lastEpoch != epochIndex - 1 || lock < t.lock))
-            t.pending = true;
-        t.lastEpoch = epochIndex;
-        t.lock = lock;
+        // The phase is continuous while it comes every epoch and its lock
+        // time does not fall.
+        if (r.TrkStat & 2) {
+            Track &t = tracks[(system * k_maxPrn + prn) * k_signalCount + column];
+            const uint16_t lock = r.Locktime;
+            if (epochIndex > 0 && (t.lastEpoch != epochIndex - 1 || lock < t.lock))
+                t.pending = true;
+            t.lastEpoch = epochIndex;
+            t.lock = lock;
+        }
 
         SpoolMeas &s = meas[count++];
         std::memset(&s, 0, sizeof s);

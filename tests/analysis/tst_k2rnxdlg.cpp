@@ -231,16 +231,23 @@ void TestK2RnxDlg::standInEndings()
 
 void TestK2RnxDlg::converterBesideTheApplication_data()
 {
-    QTest::addColumn<bool>("inputExists");
+    QTest::addColumn<QString>("log");
     QTest::addColumn<QString>("console");
     QTest::addColumn<QString>("said");
-    QTest::newRow("log") << true << finished(0, 0) << "k2rnx: done";
-    QTest::newRow("no log") << false << finished(2, 0) << "k2rnx: cannot read";
+    const QString samples = QStringLiteral(ORBALYX_SOURCE_DIR "/samples/");
+    QTest::newRow("raw measurements")
+        << samples + "inspection-1hz.log" << finished(0, 0) << "k2rnx: done";
+    // A log of positions only: nothing to convert, and the converter says
+    // why.
+    QTest::newRow("no raw measurements")
+        << samples + "simulated-1hz-3min.log" << finished(2, 0)
+        << "k2rnx: no raw measurements (RXM-MEASX) in " + path("run1.bin");
+    QTest::newRow("no log") << QString() << finished(2, 0) << "k2rnx: cannot read";
 }
 
 void TestK2RnxDlg::converterBesideTheApplication()
 {
-    QFETCH(bool, inputExists);
+    QFETCH(QString, log);
     QFETCH(QString, console);
     QFETCH(QString, said);
     // A converter of the same name in the working folder is not the one.
@@ -249,33 +256,25 @@ void TestK2RnxDlg::converterBesideTheApplication()
     QVERIFY(QFile::setPermissions(path("tools/k2rnx.exe"),
                                   QFileDevice::ExeOwner | QFileDevice::ReadOwner));
 
-    auto dlg = filledDialog(K2RnxDlg::defaultProgram(),
-                            inputExists ? QByteArray(4096, '\xba') : QByteArray());
+    auto dlg = filledDialog(K2RnxDlg::defaultProgram(), log.isEmpty() ? QByteArray() : readFile(log));
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
-    QTRY_COMPARE(::console(*dlg)->text(), console);
+    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), console, 20000);
     QVERIFY2(::console(*dlg)->toolTip().contains(said), qPrintable(::console(*dlg)->toolTip()));
-    if (!inputExists) {
-        QVERIFY(!QFile::exists(path("run1.rnx")));
+    if (console != finished(0, 0)) {
+        QCOMPARE(QDir(path(QString())).entryList({"run1.*", ".run1.*"}, QDir::Files | QDir::Hidden),
+                 (log.isEmpty() ? QStringList() : QStringList{"run1.bin"}));
         return;
     }
-    QVERIFY(::console(*dlg)->toolTip().contains(QLatin1String("4096 bytes read")));
-    const QList<QByteArray> header = readFile(path("run1.rnx")).split('\n');
-    QCOMPARE(header.size(), 6);
-    for (int i = 0; i < 5; ++i)
-        QCOMPARE(header.at(i).size(), 80);
-    QCOMPARE(header.at(0),
-             QByteArray("     3.04           OBSERVATION DATA    M").leftJustified(60, ' ') +
-                 "RINEX VERSION / TYPE");
-    QVERIFY(header.at(1).startsWith(QByteArray("k2rnx").leftJustified(20, ' ') +
-                                    QByteArray("Ann").leftJustified(20, ' ')));
-    QVERIFY(header.at(1).endsWith(" UTC PGM / RUN BY / DATE "));
-    QCOMPARE(header.at(2), QByteArray("Bo").leftJustified(20, ' ') +
-                               QByteArray("Pemrix Lab").leftJustified(40, ' ') +
-                               "OBSERVER / AGENCY   ");
-    QCOMPARE(header.at(3), QByteArray("     5.000").leftJustified(60, ' ') +
-                               QByteArray("INTERVAL").leftJustified(20, ' '));
-    QCOMPARE(header.at(4), QByteArray(60, ' ') + QByteArray("END OF HEADER").leftJustified(20));
-    QCOMPARE(header.at(5), QByteArray());
+    // Observations of antenna 0 on whole seconds, under a complete header.
+    const QByteArray rinex = readFile(path("run1.rnx"));
+    QVERIFY(rinex.startsWith(
+        QByteArray("     3.04           OBSERVATION DATA    G").leftJustified(60, ' ') +
+        "RINEX VERSION / TYPE"));
+    QVERIFY(rinex.contains(QByteArray("Bo").leftJustified(20, ' ') +
+                           QByteArray("Pemrix Lab").leftJustified(40, ' ') + "OBSERVER / AGENCY"));
+    QVERIFY(rinex.contains("G    4 C1C L1C D1C S1C"));
+    QCOMPARE(rinex.count("\n> "), 1);
+    QVERIFY(rinex.contains("\nG02  21200000.000 7 111578947.368 7"));
 }
 
 void TestK2RnxDlg::missingProgram_data()

@@ -1,0 +1,608 @@
+// The RINEX converter run as the dialog runs it, on logs a receiver would
+// write: one made from an hour of a real reference station (its observations
+// as raw-measurement frames, its broadcast ephemerides as ephemeris frames),
+// which rtklib must then position exactly as it positions the station's own
+// files, and small logs of what goes wrong.
+#include "keobin_reader.h"
+#include "keobin_records.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace {
+
+const QString stationDir = QStringLiteral(ORBALYX_TEST_DATA "/rinex-0759");
+const QString stationObs = stationDir + QStringLiteral("/07590920.05o");
+const QString stationNav = stationDir + QStringLiteral("/07590920.05n");
+const double gpsPi = 3.1415926535898;
+
+QString converter()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/tools/k2rnx.exe");
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+template <typename Record> QByteArray frame(int cls, int sub, const Record &record, int size = -1)
+{
+    return keobin_make_frame(cls, sub,
+                             QByteArray(reinterpret_cast<const char *>(&record),
+                                        size < 0 ? int(sizeof record) : size));
+}
+
+// ---------------------------------------------------------------- station
+
+// One observation of the station's files as printed: the value's text, the
+// loss-of-lock indicator.
+struct Printed
+{
+    QByteArray text; // trimmed, empty when blank
+    int lli = 0;
+};
+
+struct StationEpoch
+{
+    int week = 0;
+    double tow = 0;
+    QByteArray time; // "2005 04 02 00 00 30.0050000"
+    QMap<int, QMap<QByteArray, Printed>> sats; // prn -> observation type
+};
+
+double value(const QByteArray &text)
+{
+    QByteArray t = text.trimmed();
+    t.replace('D', 'E');
+    return t.toDouble();
+}
+
+void gpsTime(int year, int month, int day, int hour, int minute, double second, int &week,
+             double &tow)
+{
+    const qint64 days = QDate(year, month, day).toJulianDay() - QDate(1980, 1, 6).toJulianDay();
+    week = int(days / 7);
+    tow = double(days % 7) * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+// The RINEX 2.10 observation file of the station.
+QList<StationEpoch> readStationObs(QList<QByteArray> *types)
+{
+    const QList<QByteArray> lines = readFile(stationObs).split('\n');
+    int i = 0;
+    for (; i < lines.size() && !lines[i].contains("END OF HEADER"); ++i)
+        if (lines[i].mid(60).startsWith("# / TYPES OF OBSERV"))
+            *types = lines[i].left(60).simplified().split(' ').mid(1);
+    QList<StationEpoch> epochs;
+    for (++i; i < lines.size(); ++i) {
+        const QByteArray &l = lines[i];
+        if (l.size() < 32)
+            continue;
+        const int flag = l.mid(28, 1).toInt(), count = l.mid(29, 3).toInt();
+        if (flag > 1) { // an event and its lines
+            i += count;
+            continue;
+        }
+        StationEpoch e;
+        const int year = 2000 + l.mid(1, 2).toInt();
+        gpsTime(year, l.mid(4, 2).toInt(), l.mid(7, 2).toInt(), l.mid(10, 2).toInt(),
+                l.mid(13, 2).toInt(), l.mid(15, 11).toDouble(), e.week, e.tow);
+        e.time = QByteArray::number(year) + l.mid(3, 12).replace(' ', '0') + l.mid(15, 11);
+        for (int k = 0; k < 5; ++k)
+            e.time[4 + 3 * k] = ' ';
+        QList<int> prns;
+        QByteArray list = l.mid(32, 36);
+        for (int k = 12; k < count; k += 12)
+            list += lines[++i].mid(32, 36);
+        for (int k = 0; k < count; ++k)
+            prns << list.mid(3 * k + 1, 2).toInt();
+        for (int prn : prns) {
+            QByteArray row;
+            for (int k = 0; k < types->size(); k += 5)
+                row += lines[++i].leftJustified(80, ' ');
+            for (int k = 0; k < types->size(); ++k) {
+                const QByteArray field = row.mid(16 * k, 16);
+                e.sats[prn][types->at(k)] = {field.left(14).trimmed(),
+                                             field.at(14) == ' ' ? 0 : field.mid(14, 1).toInt()};
+            }
+        }
+        epochs << e;
+    }
+    return epochs;
+}
+
+int uraIndex(double metres)
+{
+    const double bounds[] = {2.4, 3.4, 4.85, 6.85, 9.65, 13.65, 24, 48, 96, 192, 384, 768, 1536, 3072, 6144};
+    int n = 0;
+    while (n < 15 && metres > bounds[n])
+        ++n;
+    return n;
+}
+
+// The station's broadcast ephemerides as MSG-GPSEPH frames and its
+// ionosphere and UTC parameters as MSG-GPSION and MSG-GPSUTC, each integer at
+// the scale the GPS interface document gives the field.
+QByteArray stationNavigationFrames()
+{
+    const QList<QByteArray> lines = readFile(stationNav).split('\n');
+    QByteArray out;
+    int i = 0;
+    MsgGnssIon ion{};
+    MsgGnssUtc utc{};
+    for (; !lines[i].contains("END OF HEADER"); ++i) {
+        const QByteArray &l = lines[i];
+        if (l.mid(60).startsWith("ION ALPHA")) {
+            ion.Alpha0 = int8_t(std::lround(std::ldexp(value(l.mid(2, 12)), 30)));
+            ion.Alpha1 = int8_t(std::lround(std::ldexp(value(l.mid(14, 12)), 27)));
+            ion.Alpha2 = int8_t(std::lround(std::ldexp(value(l.mid(26, 12)), 24)));
+            ion.Alpha3 = int8_t(std::lround(std::ldexp(value(l.mid(38, 12)), 24)));
+        } else if (l.mid(60).startsWith("ION BETA")) {
+            ion.Beta0 = int8_t(std::lround(std::ldexp(value(l.mid(2, 12)), -11)));
+            ion.Beta1 = int8_t(std::lround(std::ldexp(value(l.mid(14, 12)), -14)));
+            ion.Beta2 = int8_t(std::lround(std::ldexp(value(l.mid(26, 12)), -16)));
+            ion.Beta3 = int8_t(std::lround(std::ldexp(value(l.mid(38, 12)), -16)));
+        } else if (l.mid(60).startsWith("DELTA-UTC")) {
+            utc.A0UTC = int32_t(std::lround(std::ldexp(value(l.mid(3, 19)), 30)));
+            utc.A1UTC = int32_t(std::lround(std::ldexp(value(l.mid(22, 19)), 50)));
+            utc.Tot = uint8_t(l.mid(41, 9).toInt() / 4096);
+            utc.Wnt = uint8_t(l.mid(50, 9).toInt() & 0xFF);
+        } else if (l.mid(60).startsWith("LEAP SECONDS")) {
+            utc.Dtls = utc.Dtlf = int8_t(l.left(6).toInt());
+        }
+    }
+    ion.Valid = utc.Valid = 1;
+    out += frame(0x08, 0x06, ion) + frame(0x08, 0x05, utc);
+    for (++i; i + 7 < lines.size(); i += 8) {
+        if (lines[i].trimmed().isEmpty())
+            break;
+        QList<double> v;
+        const QByteArray &l = lines[i];
+        for (int k = 0; k < 3; ++k)
+            v << value(l.mid(22 + 19 * k, 19));
+        for (int r = 1; r <= 7; ++r)
+            for (int k = 0; k < 4; ++k)
+                v << value(lines[i + r].mid(3 + 19 * k, 19));
+        int week;
+        double toc;
+        gpsTime(2000 + l.mid(3, 2).toInt(), l.mid(6, 2).toInt(), l.mid(9, 2).toInt(),
+                l.mid(12, 2).toInt(), l.mid(15, 2).toInt(), l.mid(17, 5).toDouble(), week, toc);
+        auto r = [](double x, int e) { return std::llround(std::ldexp(x, e)); };
+        auto sc = [](double x, int e) { return std::llround(std::ldexp(x / gpsPi, e)); };
+        MsgGpsEph e{};
+        e.Af0 = int32_t(r(v[0], 31));
+        e.Af1 = int16_t(r(v[1], 43));
+        e.Af2 = int8_t(r(v[2], 55));
+        e.Crs = int16_t(r(v[4], 5));
+        e.DeltaN = int16_t(sc(v[5], 43));
+        e.M0 = int32_t(sc(v[6], 31));
+        e.Cuc = int16_t(r(v[7], 29));
+        e.Es = uint32_t(r(v[8], 33));
+        e.Cus = int16_t(r(v[9], 29));
+        e.Sqra = uint32_t(r(v[10], 19));
+        e.Toe = uint16_t(std::lround(v[11] / 16));
+        e.Cic = int16_t(r(v[12], 29));
+        e.Omega0 = int32_t(sc(v[13], 31));
+        e.Cis = int16_t(r(v[14], 29));
+        e.i0 = int32_t(sc(v[15], 31));
+        e.Crc = int16_t(r(v[16], 5));
+        e.w = int32_t(sc(v[17], 31));
+        e.OmegaDot = int32_t(sc(v[18], 43));
+        e.IDOT = int16_t(sc(v[19], 43));
+        e.WN = uint16_t(int(v[21]) % 1024);
+        e.Ura = uint8_t(uraIndex(v[23]));
+        e.Health = uint8_t(v[24]);
+        e.Tgd = int8_t(r(v[25], 31));
+        e.Iodc = uint16_t(v[26]);
+        e.Toc = uint32_t(std::lround(toc / 16));
+        e.Svid = uint8_t(l.left(2).toInt());
+        e.Valid = 1;
+        out += frame(0x08, 0x07, e);
+        // Not every frame comes alone: text and stray bytes between them.
+        if (out.size() % 3 == 0)
+            out += "$GPTXT,01,01,02,ANTENNA OK*35\r\n\xba\x01\x02";
+    }
+    return out;
+}
+
+// Each epoch of the station as one RXM-MEASX frame of antenna 0: L1 C/A
+// (C1, L1) as signal 0, L2 (P2, L2) as signal 1. A loss of lock the station
+// flagged makes the signal's lock time fall.
+QByteArray stationMeasurementFrames(const QList<StationEpoch> &epochs)
+{
+    QByteArray out;
+    QMap<QPair<int, int>, int> lock;
+    for (const StationEpoch &e : epochs) {
+        RxmMeasX m{};
+        m.RcvTime = e.tow;
+        m.WN = int16_t(e.week);
+        m.LeapS = 13;
+        int n = 0;
+        for (auto sat = e.sats.begin(); sat != e.sats.end(); ++sat) {
+            const char *codes[2][2] = {{"C1", "L1"}, {"P2", "L2"}};
+            for (int signal = 0; signal < 2; ++signal) {
+                const Printed pr = sat->value(codes[signal][0]);
+                const Printed cp = sat->value(codes[signal][1]);
+                if (pr.text.isEmpty() && cp.text.isEmpty())
+                    continue;
+                rxm_measx_meas &r = m.Meas[n++];
+                r.PrMes = pr.text.toDouble();
+                r.CpMes = cp.text.toDouble();
+                r.Gnssid = 0;
+                r.Svid = uint8_t(sat.key());
+                r.Freqid = uint8_t(signal);
+                int &t = lock.insert({sat.key(), signal}, lock.value({sat.key(), signal}, 2000)).value();
+                // Locked again shortly before the epoch, the later the
+                // more often it slipped in a row.
+                t = cp.lli & 1 ? std::min(t / 2, 1000) : std::min(t + 30000, 65535);
+                r.Locktime = uint16_t(t);
+                r.CN0 = 45;
+                r.TrkStat = uint8_t((pr.text.isEmpty() ? 0 : 1) | (cp.text.isEmpty() ? 0 : 2) |
+                                    (cp.lli & 2 ? 0 : 4));
+            }
+        }
+        m.NumMeas = uint8_t(n);
+        out += frame(0x03, 0x10, m, 16 + 32 * n);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- output
+
+struct ConvertedObs
+{
+    QList<QByteArray> header;
+    QList<QByteArray> types; // of GPS
+    QList<QByteArray> times;
+    QMap<QByteArray, QMap<int, QMap<QByteArray, Printed>>> values; // time -> prn -> type
+};
+
+ConvertedObs readConverted(const QString &path)
+{
+    ConvertedObs c;
+    const QList<QByteArray> lines = readFile(path).split('\n');
+    int i = 0;
+    for (; i < lines.size(); ++i) {
+        c.header << lines[i];
+        if (lines[i].mid(60).startsWith("SYS / # / OBS TYPES") && lines[i].startsWith('G'))
+            c.types = lines[i].left(60).simplified().split(' ').mid(2);
+        if (lines[i].mid(60).startsWith("END OF HEADER"))
+            break;
+    }
+    QByteArray time;
+    for (++i; i < lines.size(); ++i) {
+        const QByteArray &l = lines[i];
+        if (l.startsWith('>')) {
+            time = l.mid(2, 27);
+            c.times << time;
+            continue;
+        }
+        if (!l.startsWith('G'))
+            continue;
+        const QByteArray row = l.leftJustified(3 + 16 * c.types.size(), ' ');
+        for (int k = 0; k < c.types.size(); ++k) {
+            const QByteArray field = row.mid(3 + 16 * k, 16);
+            c.values[time][l.mid(1, 2).toInt()][c.types[k]] = {
+                field.left(14).trimmed(), field.at(14) == ' ' ? 0 : field.mid(14, 1).toInt()};
+        }
+    }
+    return c;
+}
+
+struct Run
+{
+    int code = -1;
+    QByteArray out, err;
+};
+
+Run runConverter(const QStringList &arguments)
+{
+    QProcess p;
+    p.start(converter(), arguments);
+    Run r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QStringList arguments(const QString &output, const QString &input, int interval = 1)
+{
+    return {"-n", QString::number(interval), "-r", "Ann", "-a", "Pemrix Lab", "-b", "Bo",
+            "-o", output, input};
+}
+
+// rtklib's single-point positions: GPS time of week to ECEF.
+QMap<QByteArray, QList<double>> positions(const QString &obs, const QString &nav,
+                                          const QString &out)
+{
+    QProcess p;
+    p.start(QStringLiteral("rnx2rtkp"), {"-p", "0", "-e", "-o", out, obs, nav});
+    QMap<QByteArray, QList<double>> result;
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return result;
+    for (const QByteArray &line : readFile(out).split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (line.startsWith('%') || f.size() < 5)
+            continue;
+        result[f[0] + ' ' + f[1]] = {f[2].toDouble(), f[3].toDouble(), f[4].toDouble()};
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- small logs
+
+QByteArray measxFrame(double tow, int satellites, int claimed = -1, int antenna = 0)
+{
+    RxmMeasX m{};
+    m.RcvTime = tow;
+    m.WN = 2410;
+    m.NumMeas = uint8_t(claimed < 0 ? satellites : claimed);
+    m.Antenna = uint8_t(antenna);
+    for (int k = 0; k < satellites && k < 32; ++k) {
+        rxm_measx_meas &r = m.Meas[k];
+        r.PrMes = 20000000.0 + 1000 * k;
+        r.CpMes = 105000000.0 + 5000 * k;
+        r.DoMes = float(-100 * k);
+        r.Gnssid = 0;
+        r.Svid = uint8_t(1 + k);
+        r.Locktime = 100;
+        r.CN0 = 40;
+        r.TrkStat = 0x07;
+    }
+    const int records = std::min(satellites, 32);
+    QByteArray payload(reinterpret_cast<const char *>(&m), 16 + 32 * records);
+    // Records past the 32 a frame can hold, as a receiver that miscounts
+    // would send them.
+    for (int k = 32; k < satellites; ++k)
+        payload += QByteArray(reinterpret_cast<const char *>(&m.Meas[0]), 32);
+    return keobin_make_frame(0x03, 0x10, payload);
+}
+
+QStringList folderEntries(const QString &path)
+{
+    return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestK2Rnx : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void stationPositionsAsItsOwnFiles();
+    void hostileLogs_data();
+    void hostileLogs();
+    void navigationName_data();
+    void navigationName();
+
+private:
+    QTemporaryDir dir;
+    QString path(const QString &name) const { return dir.filePath(name); }
+};
+
+void TestK2Rnx::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY2(QFileInfo(converter()).isExecutable(), qPrintable(converter()));
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("rnx2rtkp")).isEmpty(),
+             "rtklib's rnx2rtkp is needed");
+}
+
+void TestK2Rnx::stationPositionsAsItsOwnFiles()
+{
+    QList<QByteArray> types;
+    const QList<StationEpoch> epochs = readStationObs(&types);
+    QCOMPARE(epochs.size(), 120);
+    QCOMPARE(types, (QList<QByteArray>{"L1", "C1", "L2", "P2"}));
+
+    const QString log = path(QStringLiteral("0759.log"));
+    QVERIFY(writeFile(log, "$GPTXT,01,01,02,LOG START*2C\r\n" + stationNavigationFrames() +
+                               stationMeasurementFrames(epochs)));
+    const QString obs = path(QStringLiteral("0759.rnx"));
+    const Run run = runConverter(arguments(obs, log, 30));
+    QVERIFY2(run.code == 0, run.err.constData());
+    QVERIFY2(run.out.contains("120 epochs at 30 s"), run.out.constData());
+    QVERIFY2(run.out.contains("ephemerides: "), run.out.constData());
+    QVERIFY(QFile::exists(path(QStringLiteral("0759.nav"))));
+
+    // The header: every line 80 columns at most, its label from column 61.
+    const ConvertedObs c = readConverted(obs);
+    QVERIFY(c.header.size() > 10);
+    QMap<QByteArray, QByteArray> header;
+    for (const QByteArray &line : c.header) {
+        QVERIFY2(line.size() <= 80 && line.size() > 60, line.constData());
+        header.insert(line.mid(60).trimmed(), line.left(60));
+    }
+    QCOMPARE(header.value("RINEX VERSION / TYPE"),
+             QByteArray("     3.04           OBSERVATION DATA    G").leftJustified(60));
+    QCOMPARE(header.value("MARKER NAME").trimmed(), QByteArray("0759"));
+    QCOMPARE(header.value("INTERVAL").trimmed(), QByteArray("30.000"));
+    QCOMPARE(header.value("TIME OF FIRST OBS"),
+             QByteArray("  2005     4     2     0     0    0.0000000     GPS").leftJustified(60));
+    QCOMPARE(header.value("TIME OF LAST OBS"),
+             QByteArray("  2005     4     2     0    59   30.0050000     GPS").leftJustified(60));
+    QCOMPARE(header.value("LEAP SECONDS").trimmed(), QByteArray("13"));
+    QCOMPARE(c.types, (QList<QByteArray>{"C1C", "L1C", "D1C", "S1C", "C2L", "L2L", "D2L", "S2L"}));
+
+    // Every value as the station printed it; loss of lock where the station
+    // flagged it or the signal was not there the epoch before.
+    QCOMPARE(c.times.size(), epochs.size());
+    const QMap<QByteArray, QByteArray> to3 = {{"C1", "C1C"}, {"L1", "L1C"}, {"P2", "C2L"},
+                                              {"L2", "L2L"}};
+    int compared = 0;
+    for (int i = 0; i < epochs.size(); ++i) {
+        const StationEpoch &e = epochs[i];
+        QCOMPARE(c.times[i], e.time);
+        const auto &sats = c.values.value(e.time);
+        QCOMPARE(sats.keys(), e.sats.keys());
+        for (auto sat = e.sats.begin(); sat != e.sats.end(); ++sat)
+            for (auto type = to3.begin(); type != to3.end(); ++type) {
+                const Printed original = sat->value(type.key());
+                const Printed converted = sats.value(sat.key()).value(type.value());
+                QCOMPARE(converted.text, original.text);
+                if (!type.key().startsWith('L') || original.text.isEmpty())
+                    continue;
+                const bool absentBefore =
+                    i > 0 && epochs[i - 1].sats.value(sat.key()).value(type.key()).text.isEmpty();
+                QVERIFY2((converted.lli & 1) == ((original.lli & 1) | int(absentBefore)), qPrintable(QStringLiteral("%1 G%2 %3").arg(QString::fromLatin1(e.time)).arg(sat.key()).arg(QString::fromLatin1(type.key()))));
+                ++compared;
+            }
+    }
+    QVERIFY(compared > 1500);
+
+    // rtklib positions the converted files as the station's own.
+    const auto expected = positions(stationObs, stationNav, path(QStringLiteral("station.pos")));
+    const auto actual = positions(obs, path(QStringLiteral("0759.nav")),
+                                  path(QStringLiteral("converted.pos")));
+    QVERIFY(expected.size() > 100);
+    QCOMPARE(actual.keys(), expected.keys());
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        const QList<double> &a = actual[it.key()], &b = it.value();
+        const double d = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+        QVERIFY2(d <= 0.05, qPrintable(QStringLiteral("%1: %2 m apart")
+                                           .arg(QString::fromLatin1(it.key()))
+                                           .arg(d)));
+    }
+}
+
+void TestK2Rnx::hostileLogs_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("folder"); // 0 writable, 1 read-only, 2 a file
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");       // on standard error when failing, else output
+    QTest::addColumn<QList<int>>("counts"); // satellites of each epoch written
+
+    const QByteArray simulated = readFile(QStringLiteral(ORBALYX_SOURCE_DIR "/samples/simulated-1hz-3min.log"));
+    const QByteArray good = measxFrame(115200, 3) + measxFrame(115201, 4);
+    const QByteArray cut = measxFrame(115202, 5).left(100);
+    QByteArray corrupt = measxFrame(115202, 5);
+    corrupt[40] = char(corrupt[40] ^ 0x01);
+
+    QTest::newRow("no raw measurements")
+        << simulated << 0 << 2 << "no raw measurements (RXM-MEASX) in %1" << QList<int>();
+    QTest::newRow("only a truncated frame")
+        << cut << 0 << 2 << "no raw measurements (RXM-MEASX) in %1" << QList<int>();
+    QTest::newRow("antenna 1 only") << measxFrame(115200, 3, -1, 1) << 0 << 2
+                                    << "no raw measurements (RXM-MEASX) of antenna 0" << QList<int>();
+    QTest::newRow("truncated frame at the end")
+        << good + cut << 0 << 0 << "2 epochs" << QList<int>{3, 4};
+    QTest::newRow("corrupt frame between") << measxFrame(115200, 3) + corrupt + measxFrame(115201, 4)
+                                           << 0 << 0 << "2 epochs" << QList<int>{3, 4};
+    QTest::newRow("claims 200, carries 2")
+        << measxFrame(115200, 2, 200) << 0 << 0 << "1 epochs" << QList<int>{2};
+    QTest::newRow("claims and carries 200")
+        << measxFrame(115200, 200) << 0 << 0 << "1 epochs" << QList<int>{32};
+    QTest::newRow("unwritable output folder")
+        << good << 1 << 2 << "cannot write %2: Permission denied" << QList<int>();
+    QTest::newRow("output folder is a file")
+        << good << 2 << 2 << "cannot write %2: Not a directory" << QList<int>();
+}
+
+void TestK2Rnx::hostileLogs()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(int, folder);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    QFETCH(QList<int>, counts);
+    QTemporaryDir work;
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    const QString outDir = work.filePath(QStringLiteral("out"));
+    const QString output = outDir + QStringLiteral("/in.rnx");
+    QVERIFY(writeFile(input, log));
+    if (folder == 2) {
+        QVERIFY(writeFile(outDir, "a file"));
+    } else {
+        QVERIFY(QDir().mkpath(outDir));
+        if (folder == 1 && geteuid() == 0)
+            QSKIP("permissions do not bind the super-user");
+        if (folder == 1)
+            QVERIFY(QFile::setPermissions(outDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+
+    const Run run = runConverter(arguments(output, input));
+    QFile::setPermissions(outDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner);
+    QCOMPARE(run.code, code);
+    said.replace(QLatin1String("%1"), input).replace(QLatin1String("%2"), output);
+    if (code != 0) {
+        QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+        QCOMPARE(folderEntries(work.path()), (QStringList{"in.log"} << (folder == 2 ? "out" : "")).filter(QRegularExpression(".")));
+        if (folder != 2)
+            QCOMPARE(folderEntries(outDir), QStringList());
+        return;
+    }
+    QVERIFY2(run.out.contains(said.toUtf8()), run.out.constData());
+    // No ephemeris, so the observation file alone.
+    QCOMPARE(folderEntries(outDir), QStringList{"in.rnx"});
+    const QList<QByteArray> lines = readFile(output).split('\n');
+    QList<int> written;
+    for (const QByteArray &line : lines)
+        if (line.startsWith('>'))
+            written << line.mid(32, 3).trimmed().toInt();
+    QCOMPARE(written, counts);
+}
+
+void TestK2Rnx::navigationName_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("navigation");
+    QTest::newRow("suffix") << "run1.rnx" << "run1.nav";
+    QTest::newRow("no suffix") << "run1" << "run1.nav";
+    QTest::newRow("dot in the folder") << "logs.old/run1" << "logs.old/run1.nav";
+    QTest::newRow("already .nav") << "run1.nav" << "run1.nav.nav";
+}
+
+// The navigation file comes beside the observation file under the name the
+// README gives.
+void TestK2Rnx::navigationName()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, navigation);
+    QTemporaryDir work;
+    QVERIFY(QDir(work.path()).mkpath(QStringLiteral("logs.old")));
+    MsgGpsEph e{};
+    e.Svid = 5;
+    e.Valid = 1;
+    e.Sqra = 2702000000u;
+    e.Toe = 7200;
+    e.Toc = 7200;
+    e.WN = 2410 % 1024;
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    QVERIFY(writeFile(input, frame(0x08, 0x07, e) + measxFrame(115200, 3)));
+    const Run run = runConverter(arguments(work.filePath(output), input));
+    QVERIFY2(run.code == 0, run.err.constData());
+    const QByteArray nav = readFile(work.filePath(navigation));
+    QVERIFY(nav.startsWith("     3.04           N: GNSS NAV DATA    G"));
+    // The broadcast week, ten bits, lands on the week of the observations.
+    QVERIFY2(nav.contains("\nG05 2026 03 16 08 00 00"), nav.constData());
+    QVERIFY(nav.contains(" 2.410000000000E+03"));
+}
+
+QTEST_GUILESS_MAIN(TestK2Rnx)
+#include "tst_k2rnx.moc"
