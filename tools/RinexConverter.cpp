@@ -94,39 +94,30 @@ int columnSignal(int signal)
 
 const int k_maxPrn = 64;
 
-// The RINEX satellite number of a measurement, 0 when it has none. Receivers
-// also report satellites in the combined numbering (GLONASS 65 to 96, BDS
-// 201 to 263, QZSS 193 to 202, SBAS by PRN).
+// The RINEX satellite numbers of each system, and the numbers of the
+// combined numbering receivers also report (GLONASS 65 to 96, BDS 201 to
+// 263, QZSS 193 to 202, SBAS by PRN) with what they are above them.
+struct PrnRange
+{
+    int combinedFirst, combinedLast, offset, first, last;
+};
+const PrnRange k_prnRanges[SystemCount] = {
+    {0, 0, 0, 1, 32},         // GPS
+    {65, 96, 64, 1, 32},      // GLONASS
+    {101, 136, 100, 1, 36},   // Galileo
+    {201, 263, 200, 1, 63},   // BDS
+    {193, 202, 192, 1, 10},   // QZSS
+    {0, 0, 0, 1, 14},         // IRNSS
+    {120, 158, 100, 20, 58},  // SBAS
+};
+
+// The RINEX satellite number of a measurement, 0 when it has none.
 int rinexPrn(System system, int svid)
 {
-    switch (system) {
-    case SysGps:
-        return svid >= 1 && svid <= 32 ? svid : 0;
-    case SysGlonass:
-        if (svid >= 65 && svid <= 96)
-            svid -= 64;
-        return svid >= 1 && svid <= 32 ? svid : 0;
-    case SysGalileo:
-        if (svid >= 101 && svid <= 136)
-            svid -= 100;
-        return svid >= 1 && svid <= 36 ? svid : 0;
-    case SysBeidou:
-        if (svid >= 201 && svid <= 263)
-            svid -= 200;
-        return svid >= 1 && svid <= 63 ? svid : 0;
-    case SysQzss:
-        if (svid >= 193 && svid <= 202)
-            svid -= 192;
-        return svid >= 1 && svid <= 10 ? svid : 0;
-    case SysNavic:
-        return svid >= 1 && svid <= 14 ? svid : 0;
-    case SysSbas:
-        if (svid >= 120 && svid <= 158)
-            svid -= 100;
-        return svid >= 20 && svid <= 58 ? svid : 0;
-    default:
-        return 0;
-    }
+    const PrnRange &r = k_prnRanges[system];
+    if (r.offset && svid >= r.combinedFirst && svid <= r.combinedLast)
+        svid -= r.offset;
+    return svid >= r.first && svid <= r.last ? svid : 0;
 }
 
 // ------------------------------------------------------------- time

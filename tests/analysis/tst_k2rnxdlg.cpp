@@ -241,7 +241,7 @@ void TestK2RnxDlg::converterBesideTheApplication_data()
     // why.
     QTest::newRow("no raw measurements")
         << samples + "simulated-1hz-3min.log" << finished(2, 0)
-        << "k2rnx: no raw measurements (RXM-MEASX) in " + path("run1.bin");
+        << "k2rnx: no raw measurements (RXM-MEASX) in %input";
     QTest::newRow("no log") << QString() << finished(2, 0) << "k2rnx: cannot read";
 }
 
@@ -257,6 +257,7 @@ void TestK2RnxDlg::converterBesideTheApplication()
                                   QFileDevice::ExeOwner | QFileDevice::ReadOwner));
 
     auto dlg = filledDialog(K2RnxDlg::defaultProgram(), log.isEmpty() ? QByteArray() : readFile(log));
+    said.replace(QLatin1String("%input"), path("run1.bin"));
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
     QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), console, 20000);
     QVERIFY2(::console(*dlg)->toolTip().contains(said), qPrintable(::console(*dlg)->toolTip()));
@@ -461,19 +462,21 @@ void TestK2RnxDlg::hostileStoredTexts_data()
 void TestK2RnxDlg::hostileStoredTexts()
 {
     QFETCH(QString, text);
-    auto dlg = filledDialog(K2RnxDlg::defaultProgram(), QByteArray(512, '\xba'));
+    auto dlg = filledDialog(K2RnxDlg::defaultProgram(),
+                            readFile(QStringLiteral(ORBALYX_SOURCE_DIR "/samples/inspection-1hz.log")));
     for (const char *name : {"lineEditRunby", "lineEditAgency", "lineEditObserver"})
         edit(*dlg, name)->setText(text);
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
     QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), finished(0, 0), 10000);
     // The header keeps its columns whatever the texts hold.
-    const QList<QByteArray> header = readFile(path("run1.rnx")).split('\n');
-    QCOMPARE(header.size(), 6);
-    for (int i = 0; i < 5; ++i) {
-        QCOMPARE(header.at(i).size(), 80);
-        for (const char c : header.at(i))
-            QVERIFY2(c >= 0x20 && c < 0x7f, header.at(i).constData());
+    const QList<QByteArray> lines = readFile(path("run1.rnx")).split('\n');
+    int i = 0;
+    for (; i < lines.size() && !lines.at(i).startsWith(QByteArray(60, ' ') + "END OF HEADER"); ++i) {
+        QCOMPARE(lines.at(i).size(), 80);
+        for (const char c : lines.at(i))
+            QVERIFY2(c >= 0x20 && c < 0x7f, lines.at(i).constData());
     }
+    QVERIFY(i > 10 && i < lines.size());
 }
 
 void TestK2RnxDlg::savedOnEveryWayOut_data()
