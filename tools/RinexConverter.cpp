@@ -199,27 +199,44 @@ std::string headerLine(const std::string &data, const char *label)
 }
 
 // Fixed-point "F14.3" without printf: the observation body is most of the
-// work of a conversion. Writes 14 characters; a value the field cannot hold
-// leaves it blank, as an observation that is not there.
+// work of a conversion, so two digits at a time. Writes 14 characters; a
+// value the field cannot hold leaves it blank, as an observation that is not
+// there.
 void fixed14_3(char *out, double value)
 {
+    static const char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     std::memset(out, ' ', 14);
-    if (!std::isfinite(value) || value >= 9999999999.9995 || value <= -999999999.9995)
+    if (!(value < 9999999999.9995 && value > -999999999.9995))
+        return; // also not a number
+    const bool negative = value < 0;
+    const double scaled = (negative ? -value : value) * 1000.0;
+    const double whole = std::floor(scaled);
+    // Near a tie the product's rounding may decide otherwise than the exact
+    // value does: printf, which rounds the exact value, settles those.
+    if (std::fabs(scaled - whole - 0.5) < 1e-3 + scaled * 1e-15) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%14.3f", value);
+        std::memcpy(out, text, 14);
         return;
-    long long m = std::llround(value * 1000.0);
-    const bool negative = m < 0;
-    if (negative)
-        m = -m;
-    char *p = out + 14;
-    for (int i = 0; i < 3; ++i) {
-        *--p = char('0' + m % 10);
-        m /= 10;
     }
+    unsigned long long m = static_cast<unsigned long long>(whole) + (scaled - whole > 0.5);
+    char *p = out + 14;
+    *--p = char('0' + m % 10);
+    m /= 10;
+    std::memcpy(p -= 2, pairs + 2 * (m % 100), 2);
+    m /= 100;
     *--p = '.';
-    do {
-        *--p = char('0' + m % 10);
-        m /= 10;
-    } while (m > 0);
+    while (m >= 100) {
+        std::memcpy(p -= 2, pairs + 2 * (m % 100), 2);
+        m /= 100;
+    }
+    if (m >= 10)
+        std::memcpy(p -= 2, pairs + 2 * m, 2);
+    else
+        *--p = char('0' + m);
     if (negative)
         *--p = '-';
 }
@@ -541,6 +558,12 @@ bool Conversion::read(std::string &error)
             const uint8_t b = piece[i];
             if (keobin_reader_push(*reader, b)) {
                 frame(reader->buf, reader->count);
+                continue;
+            }
+            // Inside a frame a "$" is a byte of its payload.
+            if (!reader->done && reader->count >= 2 && reader->buf[1] == 0xCE &&
+                reader->buf[0] == 0xBA) {
+                lineLength = -1;
                 continue;
             }
             if (b == '$') {
