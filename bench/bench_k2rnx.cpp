@@ -129,7 +129,8 @@ void measure(benchmark::State &state, Times &times, bool convert)
             benchmark::DoNotOptimize(findFrames(log));
         }
         const double cpu = cpuSeconds() - c0;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(wall);
         times.wall.push_back(wall);
         times.cpu.push_back(cpu);

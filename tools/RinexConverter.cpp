@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +41,8 @@ enum System
     SystemCount
 };
 const char k_systemLetters[SystemCount + 1] = "GRECJIS";
-const char *const k_systemNames[SystemCount] = {"GPS", "GLONASS", "Galileo", "BDS",
-                                                "QZSS", "IRNSS", "SBAS"};
+const char *const k_systemNames[SystemCount] = {"GPS",  "GLONASS", "Galileo", "BDS",
+                                                "QZSS", "IRNSS",   "SBAS"};
 
 // The receiver's binary signal index and the RINEX 3.04 observation code it
 // is written under (C, L, D and S of that code). `gnssid` is the system byte
@@ -102,13 +102,13 @@ struct PrnRange
     int combinedFirst, combinedLast, offset, first, last;
 };
 const PrnRange k_prnRanges[SystemCount] = {
-    {0, 0, 0, 1, 32},         // GPS
-    {65, 96, 64, 1, 32},      // GLONASS
-    {101, 136, 100, 1, 36},   // Galileo
-    {201, 263, 200, 1, 63},   // BDS
-    {193, 202, 192, 1, 10},   // QZSS
-    {0, 0, 0, 1, 14},         // IRNSS
-    {120, 158, 100, 20, 58},  // SBAS
+    {0, 0, 0, 1, 32},        // GPS
+    {65, 96, 64, 1, 32},     // GLONASS
+    {101, 136, 100, 1, 36},  // Galileo
+    {201, 263, 200, 1, 63},  // BDS
+    {193, 202, 192, 1, 10},  // QZSS
+    {0, 0, 0, 1, 14},        // IRNSS
+    {120, 158, 100, 20, 58}, // SBAS
 };
 
 // The RINEX satellite number of a measurement, 0 when it has none.
@@ -262,8 +262,8 @@ public:
     bool open(std::string &error)
     {
         fs::path p(target);
-        std::string pattern =
-            (p.parent_path().empty() ? fs::path(".") : p.parent_path()) / ("." + p.filename().string() + ".XXXXXX");
+        std::string pattern = (p.parent_path().empty() ? fs::path(".") : p.parent_path()) /
+                              ("." + p.filename().string() + ".XXXXXX");
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         const int fd = mkstemp(name.data());
@@ -366,8 +366,8 @@ template <typename Record> Record recordOf(const uint8_t *payload, int length)
 // Nominal user range accuracy of an accuracy index, metres.
 double uraMetres(int index)
 {
-    static const double nominal[16] = {2.0,   2.8,   4.0,   5.7,    8.0,    11.3,   16.0,   32.0,
-                                       64.0,  128.0, 256.0, 512.0,  1024.0, 2048.0, 4096.0, 6144.0};
+    static const double nominal[16] = {2.0,  2.8,   4.0,   5.7,   8.0,    11.3,   16.0,   32.0,
+                                       64.0, 128.0, 256.0, 512.0, 1024.0, 2048.0, 4096.0, 6144.0};
     return nominal[std::clamp(index, 0, 15)];
 }
 
@@ -425,8 +425,7 @@ private:
 
     // What the log held.
     long long frames = 0, measxFrames = 0, otherAntenna = 0, badTime = 0, outOfOrder = 0,
-              offInterval = 0, skippedMeas = 0, epochs = 0, inputEpochs = 0,
-              badEphemerides = 0;
+              offInterval = 0, skippedMeas = 0, epochs = 0, inputEpochs = 0, badEphemerides = 0;
     int64_t firstTicks = 0, lastTicks = 0, lastSeenTicks = 0;
     uint64_t satellites[SystemCount] = {};
     uint32_t signalsSeen[SystemCount] = {};
@@ -619,14 +618,14 @@ void Conversion::frame(const uint8_t *f, int length)
         if (e.Valid && (e.Toe * 16 >= 604800 || e.Toc * 16 >= 604800))
             ++badEphemerides;
         else if (e.Valid && e.Svid >= 1 && e.Svid <= 32 &&
-            gpsIssues.insert({e.Svid, e.Iodc.value(), e.Toe.value()}).second)
+                 gpsIssues.insert({e.Svid, e.Iodc.value(), e.Toe.value()}).second)
             gpsEph.push_back({e, lastSeenTicks});
     } else if (cls == 0x08 && sub == 0x02 && len >= int(sizeof(MsgBdsEph))) {
         const auto e = recordOf<MsgBdsEph>(payload, len);
         if (e.Valid && (e.Toe * 8 >= 604800 || e.Toc * 8 >= 604800))
             ++badEphemerides;
         else if (e.Valid && e.Svid >= 1 && e.Svid <= 63 &&
-            bdsIssues.insert({e.Svid, e.Iode, int(e.Toe.value())}).second)
+                 bdsIssues.insert({e.Svid, e.Iode, int(e.Toe.value())}).second)
             bdsEph.push_back({e, lastSeenTicks});
     } else if (cls == 0x08 && (sub == 0x05 || sub == 0x00) && len >= int(sizeof(MsgGnssUtc))) {
         const auto u = recordOf<MsgGnssUtc>(payload, len);
@@ -691,8 +690,7 @@ void Conversion::measurements(const RxmMeasX &m, int records)
         const int column = columnSignal(signal);
         bool duplicate = false;
         for (int j = 0; j < count; ++j)
-            duplicate |= meas[j].system == system && meas[j].prn == prn &&
-                         meas[j].signal == column;
+            duplicate |= meas[j].system == system && meas[j].prn == prn && meas[j].signal == column;
         if (prn == 0 || duplicate) {
             ++skippedMeas;
             continue;
@@ -866,8 +864,9 @@ std::string Conversion::observationHeader() const
     }
     h += headerLine("DBHZ", "SIGNAL STRENGTH UNIT");
     h += headerLine(format("%10.3f", o.interval), "INTERVAL");
-    for (const auto &[ticks, label] : {std::pair<int64_t, const char *>{firstTicks, "TIME OF FIRST OBS"},
-                                       {lastTicks, "TIME OF LAST OBS"}}) {
+    for (const auto &[ticks, label] :
+         {std::pair<int64_t, const char *>{firstTicks, "TIME OF FIRST OBS"},
+          {lastTicks, "TIME OF LAST OBS"}}) {
         const Civil c = civil(ticks);
         h += headerLine(format("%6d%6d%6d%6d%6d%13.7f     GPS", c.year, c.month, c.day, c.hour,
                                c.minute, double(c.secondTicks) / double(k_tick)),
@@ -924,8 +923,8 @@ bool Conversion::writeObservations(StagedFile &file, std::string &error)
         }
         int satellitesInEpoch = 0;
         for (uint32_t j = 0; j < e.count; ++j)
-            satellitesInEpoch += j == 0 || meas[j].system != meas[j - 1].system ||
-                                 meas[j].prn != meas[j - 1].prn;
+            satellitesInEpoch +=
+                j == 0 || meas[j].system != meas[j - 1].system || meas[j].prn != meas[j - 1].prn;
         const Civil c = civil(e.ticks);
         char line[128];
         std::snprintf(line, sizeof line, "> %04d %02d %02d %02d %02d%11.7f  0%3d\n", c.year,
@@ -991,14 +990,16 @@ std::string Conversion::navigationText() const
 
     std::string h;
     h += headerLine(format("%9.2f%11s", 3.04, "") + ascii("N: GNSS NAV DATA", 20) +
-                        (mixed ? "M: MIXED" : !gpsEph.empty() ? "G: GPS" : "C: BDS"),
+                        (mixed             ? "M: MIXED"
+                         : !gpsEph.empty() ? "G: GPS"
+                                           : "C: BDS"),
                     "RINEX VERSION / TYPE");
     h += headerLine(ascii("k2rnx", 20) + ascii(o.runBy, 20) + date, "PGM / RUN BY / DATE");
     auto ion = [&](const char *name, const MsgGnssIon &i) {
-        const double a[4] = {scaled(i.Alpha0, -30), scaled(i.Alpha1, -27),
-                             scaled(i.Alpha2, -24), scaled(i.Alpha3, -24)};
-        const double b[4] = {scaled(i.Beta0, 11), scaled(i.Beta1, 14),
-                             scaled(i.Beta2, 16), scaled(i.Beta3, 16)};
+        const double a[4] = {scaled(i.Alpha0, -30), scaled(i.Alpha1, -27), scaled(i.Alpha2, -24),
+                             scaled(i.Alpha3, -24)};
+        const double b[4] = {scaled(i.Beta0, 11), scaled(i.Beta1, 14), scaled(i.Beta2, 16),
+                             scaled(i.Beta3, 16)};
         for (int half = 0; half < 2; ++half) {
             const double *v = half ? b : a;
             h += headerLine(format("%s%c %12.4E%12.4E%12.4E%12.4E", name, half ? 'B' : 'A', v[0],

@@ -47,9 +47,9 @@ bool writeFile(const QString &path, const QByteArray &data)
 
 template <typename Record> QByteArray frame(int cls, int sub, const Record &record, int size = -1)
 {
-    return keobin_make_frame(cls, sub,
-                             QByteArray(reinterpret_cast<const char *>(&record),
-                                        size < 0 ? int(sizeof record) : size));
+    return keobin_make_frame(
+        cls, sub,
+        QByteArray(reinterpret_cast<const char *>(&record), size < 0 ? int(sizeof record) : size));
 }
 
 // ---------------------------------------------------------------- station
@@ -66,7 +66,7 @@ struct StationEpoch
 {
     int week = 0;
     double tow = 0;
-    QByteArray time; // "2005 04 02 00 00 30.0050000"
+    QByteArray time;                           // "2005 04 02 00 00 30.0050000"
     QMap<int, QMap<QByteArray, Printed>> sats; // prn -> observation type
 };
 
@@ -133,7 +133,8 @@ QList<StationEpoch> readStationObs(QList<QByteArray> *types)
 
 int uraIndex(double metres)
 {
-    const double bounds[] = {2.4, 3.4, 4.85, 6.85, 9.65, 13.65, 24, 48, 96, 192, 384, 768, 1536, 3072, 6144};
+    const double bounds[] = {2.4, 3.4, 4.85, 6.85, 9.65, 13.65, 24,  48,
+                             96,  192, 384,  768,  1536, 3072,  6144};
     int n = 0;
     while (n < 15 && metres > bounds[n])
         ++n;
@@ -251,7 +252,8 @@ QByteArray stationMeasurementFrames(const QList<StationEpoch> &epochs)
                 r.Gnssid = 0;
                 r.Svid = uint8_t(sat.key());
                 r.Freqid = uint8_t(signal);
-                int &t = lock.insert({sat.key(), signal}, lock.value({sat.key(), signal}, 2000)).value();
+                int &t =
+                    lock.insert({sat.key(), signal}, lock.value({sat.key(), signal}, 2000)).value();
                 // Locked again shortly before the epoch, the later the
                 // more often it slipped in a row.
                 t = cp.lli & 1 ? std::min(t / 2, 1000) : std::min(t + 30000, 65535);
@@ -330,8 +332,9 @@ Run runConverter(const QStringList &arguments)
 
 QStringList arguments(const QString &output, const QString &input, int interval = 1)
 {
-    return {"-n", QString::number(interval), "-r", "Ann", "-a", "Pemrix Lab", "-b", "Bo",
-            "-o", output, input};
+    return {
+        "-n", QString::number(interval), "-r", "Ann", "-a", "Pemrix Lab", "-b", "Bo", "-o", output,
+        input};
 }
 
 // rtklib's single-point positions: GPS time of week to ECEF.
@@ -451,8 +454,8 @@ void TestK2Rnx::stationPositionsAsItsOwnFiles()
     // Every value as the station printed it; loss of lock where the station
     // flagged it or the signal was not there the epoch before.
     QCOMPARE(c.times.size(), epochs.size());
-    const QMap<QByteArray, QByteArray> to3 = {{"C1", "C1C"}, {"L1", "L1C"}, {"P2", "C2L"},
-                                              {"L2", "L2L"}};
+    const QMap<QByteArray, QByteArray> to3 = {
+        {"C1", "C1C"}, {"L1", "L1C"}, {"P2", "C2L"}, {"L2", "L2L"}};
     int compared = 0;
     for (int i = 0; i < epochs.size(); ++i) {
         const StationEpoch &e = epochs[i];
@@ -468,7 +471,11 @@ void TestK2Rnx::stationPositionsAsItsOwnFiles()
                     continue;
                 const bool absentBefore =
                     i > 0 && epochs[i - 1].sats.value(sat.key()).value(type.key()).text.isEmpty();
-                QVERIFY2((converted.lli & 1) == ((original.lli & 1) | int(absentBefore)), qPrintable(QStringLiteral("%1 G%2 %3").arg(QString::fromLatin1(e.time)).arg(sat.key()).arg(QString::fromLatin1(type.key()))));
+                QVERIFY2((converted.lli & 1) == ((original.lli & 1) | int(absentBefore)),
+                         qPrintable(QStringLiteral("%1 G%2 %3")
+                                        .arg(QString::fromLatin1(e.time))
+                                        .arg(sat.key())
+                                        .arg(QString::fromLatin1(type.key()))));
                 ++compared;
             }
     }
@@ -476,16 +483,16 @@ void TestK2Rnx::stationPositionsAsItsOwnFiles()
 
     // rtklib positions the converted files as the station's own.
     const auto expected = positions(stationObs, stationNav, path(QStringLiteral("station.pos")));
-    const auto actual = positions(obs, path(QStringLiteral("0759.nav")),
-                                  path(QStringLiteral("converted.pos")));
+    const auto actual =
+        positions(obs, path(QStringLiteral("0759.nav")), path(QStringLiteral("converted.pos")));
     QVERIFY(expected.size() > 100);
     QCOMPARE(actual.keys(), expected.keys());
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         const QList<double> &a = actual[it.key()], &b = it.value();
         const double d = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-        QVERIFY2(d <= 0.05, qPrintable(QStringLiteral("%1: %2 m apart")
-                                           .arg(QString::fromLatin1(it.key()))
-                                           .arg(d)));
+        QVERIFY2(
+            d <= 0.05,
+            qPrintable(QStringLiteral("%1: %2 m apart").arg(QString::fromLatin1(it.key())).arg(d)));
     }
 }
 
@@ -494,10 +501,11 @@ void TestK2Rnx::hostileLogs_data()
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<int>("folder"); // 0 writable, 1 read-only, 2 a file
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("said");       // on standard error when failing, else output
+    QTest::addColumn<QString>("said");      // on standard error when failing, else output
     QTest::addColumn<QList<int>>("counts"); // satellites of each epoch written
 
-    const QByteArray simulated = readFile(QStringLiteral(ORBALYX_SOURCE_DIR "/samples/simulated-1hz-3min.log"));
+    const QByteArray simulated =
+        readFile(QStringLiteral(ORBALYX_SOURCE_DIR "/samples/simulated-1hz-3min.log"));
     const QByteArray good = measxFrame(115200, 3) + measxFrame(115201, 4);
     const QByteArray cut = measxFrame(115202, 5).left(100);
     QByteArray corrupt = measxFrame(115202, 5);
@@ -507,12 +515,14 @@ void TestK2Rnx::hostileLogs_data()
         << simulated << 0 << 2 << "no raw measurements (RXM-MEASX) in %1" << QList<int>();
     QTest::newRow("only a truncated frame")
         << cut << 0 << 2 << "no raw measurements (RXM-MEASX) in %1" << QList<int>();
-    QTest::newRow("antenna 1 only") << measxFrame(115200, 3, -1, 1) << 0 << 2
-                                    << "no raw measurements (RXM-MEASX) of antenna 0" << QList<int>();
+    QTest::newRow("antenna 1 only")
+        << measxFrame(115200, 3, -1, 1) << 0 << 2 << "no raw measurements (RXM-MEASX) of antenna 0"
+        << QList<int>();
     QTest::newRow("truncated frame at the end")
         << good + cut << 0 << 0 << "2 epochs" << QList<int>{3, 4};
-    QTest::newRow("corrupt frame between") << measxFrame(115200, 3) + corrupt + measxFrame(115201, 4)
-                                           << 0 << 0 << "2 epochs" << QList<int>{3, 4};
+    QTest::newRow("corrupt frame between")
+        << measxFrame(115200, 3) + corrupt + measxFrame(115201, 4) << 0 << 0 << "2 epochs"
+        << QList<int>{3, 4};
     QTest::newRow("claims 200, carries 2")
         << measxFrame(115200, 2, 200) << 0 << 0 << "1 epochs" << QList<int>{2};
     QTest::newRow("claims and carries 200")
@@ -546,13 +556,15 @@ void TestK2Rnx::hostileLogs()
     }
 
     const Run run = runConverter(arguments(output, input));
-    QFile::setPermissions(outDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    QFile::setPermissions(outDir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(run.code, code);
     said.replace(QLatin1String("%1"), input).replace(QLatin1String("%2"), output);
     if (code != 0) {
         QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
-        QCOMPARE(folderEntries(work.path()), (QStringList{"in.log"} << (folder == 2 ? "out" : "")).filter(QRegularExpression(".")));
+        QCOMPARE(
+            folderEntries(work.path()),
+            (QStringList{"in.log"} << (folder == 2 ? "out" : "")).filter(QRegularExpression(".")));
         if (folder != 2)
             QCOMPARE(folderEntries(outDir), QStringList());
         return;
@@ -572,10 +584,14 @@ void TestK2Rnx::navigationName_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("navigation");
-    QTest::newRow("suffix") << "run1.rnx" << "run1.nav";
-    QTest::newRow("no suffix") << "run1" << "run1.nav";
-    QTest::newRow("dot in the folder") << "logs.old/run1" << "logs.old/run1.nav";
-    QTest::newRow("already .nav") << "run1.nav" << "run1.nav.nav";
+    QTest::newRow("suffix") << "run1.rnx"
+                            << "run1.nav";
+    QTest::newRow("no suffix") << "run1"
+                               << "run1.nav";
+    QTest::newRow("dot in the folder") << "logs.old/run1"
+                                       << "logs.old/run1.nav";
+    QTest::newRow("already .nav") << "run1.nav"
+                                  << "run1.nav.nav";
 }
 
 // The navigation file comes beside the observation file under the name the

@@ -239,9 +239,8 @@ void TestK2RnxDlg::converterBesideTheApplication_data()
         << samples + "inspection-1hz.log" << finished(0, 0) << "k2rnx: done";
     // A log of positions only: nothing to convert, and the converter says
     // why.
-    QTest::newRow("no raw measurements")
-        << samples + "simulated-1hz-3min.log" << finished(2, 0)
-        << "k2rnx: no raw measurements (RXM-MEASX) in %input";
+    QTest::newRow("no raw measurements") << samples + "simulated-1hz-3min.log" << finished(2, 0)
+                                         << "k2rnx: no raw measurements (RXM-MEASX) in %input";
     QTest::newRow("no log") << QString() << finished(2, 0) << "k2rnx: cannot read";
 }
 
@@ -256,7 +255,8 @@ void TestK2RnxDlg::converterBesideTheApplication()
     QVERIFY(QFile::setPermissions(path("tools/k2rnx.exe"),
                                   QFileDevice::ExeOwner | QFileDevice::ReadOwner));
 
-    auto dlg = filledDialog(K2RnxDlg::defaultProgram(), log.isEmpty() ? QByteArray() : readFile(log));
+    auto dlg =
+        filledDialog(K2RnxDlg::defaultProgram(), log.isEmpty() ? QByteArray() : readFile(log));
     said.replace(QLatin1String("%input"), path("run1.bin"));
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
     QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), console, 20000);
@@ -462,8 +462,9 @@ void TestK2RnxDlg::hostileStoredTexts_data()
 void TestK2RnxDlg::hostileStoredTexts()
 {
     QFETCH(QString, text);
-    auto dlg = filledDialog(K2RnxDlg::defaultProgram(),
-                            readFile(QStringLiteral(ORBALYX_SOURCE_DIR "/samples/inspection-1hz.log")));
+    auto dlg =
+        filledDialog(K2RnxDlg::defaultProgram(),
+                     readFile(QStringLiteral(ORBALYX_SOURCE_DIR "/samples/inspection-1hz.log")));
     for (const char *name : {"lineEditRunby", "lineEditAgency", "lineEditObserver"})
         edit(*dlg, name)->setText(text);
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
@@ -471,7 +472,8 @@ void TestK2RnxDlg::hostileStoredTexts()
     // The header keeps its columns whatever the texts hold.
     const QList<QByteArray> lines = readFile(path("run1.rnx")).split('\n');
     int i = 0;
-    for (; i < lines.size() && !lines.at(i).startsWith(QByteArray(60, ' ') + "END OF HEADER"); ++i) {
+    for (; i < lines.size() && !lines.at(i).startsWith(QByteArray(60, ' ') + "END OF HEADER");
+         ++i) {
         QCOMPARE(lines.at(i).size(), 80);
         for (const char c : lines.at(i))
             QVERIFY2(c >= 0x20 && c < 0x7f, lines.at(i).constData());
