@@ -493,8 +493,8 @@ bool Conversion::run(std::string &error)
         out << "k2rnx: " << skippedMeas
             << " measurements of an unknown satellite, or of a signal not of their system, left out"
             << std::endl;
-    out << "k2rnx: " << epochs << " epochs at " << o.interval << " s (" << offInterval
-        << " between them left out)" << std::endl;
+    out << "k2rnx: epochs written: " << epochs << ", one every " << o.interval << " s ("
+        << offInterval << " between them left out)" << std::endl;
     for (int s = 0; s < SystemCount; ++s)
         if (satellites[s])
             out << "k2rnx: " << k_systemNames[s] << ": " << __builtin_popcountll(satellites[s])
@@ -535,7 +535,8 @@ bool Conversion::run(std::string &error)
 
 bool Conversion::read(std::string &error)
 {
-    if (fs::is_directory(o.input)) {
+    std::error_code ec;
+    if (fs::is_directory(o.input, ec)) {
         error = "cannot read " + o.input + ": it is a folder";
         return false;
     }

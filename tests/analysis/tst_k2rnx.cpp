@@ -428,7 +428,7 @@ void TestK2Rnx::stationPositionsAsItsOwnFiles()
     const QString obs = path(QStringLiteral("0759.rnx"));
     const Run run = runConverter(arguments(obs, log, 30));
     QVERIFY2(run.code == 0, run.err.constData());
-    QVERIFY2(run.out.contains("120 epochs at 30 s"), run.out.constData());
+    QVERIFY2(run.out.contains("epochs written: 120, one every 30 s"), run.out.constData());
     QVERIFY2(run.out.contains("ephemerides: "), run.out.constData());
     QVERIFY(QFile::exists(path(QStringLiteral("0759.nav"))));
 
@@ -519,14 +519,14 @@ void TestK2Rnx::hostileLogs_data()
         << measxFrame(115200, 3, -1, 1) << 0 << 2 << "no raw measurements (RXM-MEASX) of antenna 0"
         << QList<int>();
     QTest::newRow("truncated frame at the end")
-        << good + cut << 0 << 0 << "2 epochs" << QList<int>{3, 4};
+        << good + cut << 0 << 0 << "epochs written: 2," << QList<int>{3, 4};
     QTest::newRow("corrupt frame between")
-        << measxFrame(115200, 3) + corrupt + measxFrame(115201, 4) << 0 << 0 << "2 epochs"
+        << measxFrame(115200, 3) + corrupt + measxFrame(115201, 4) << 0 << 0 << "epochs written: 2,"
         << QList<int>{3, 4};
     QTest::newRow("claims 200, carries 2")
-        << measxFrame(115200, 2, 200) << 0 << 0 << "1 epochs" << QList<int>{2};
+        << measxFrame(115200, 2, 200) << 0 << 0 << "epochs written: 1," << QList<int>{2};
     QTest::newRow("claims and carries 200")
-        << measxFrame(115200, 200) << 0 << 0 << "1 epochs" << QList<int>{32};
+        << measxFrame(115200, 200) << 0 << 0 << "epochs written: 1," << QList<int>{32};
     QTest::newRow("unwritable output folder")
         << good << 1 << 2 << "cannot write %2: Permission denied" << QList<int>();
     QTest::newRow("output folder is a file")

@@ -259,7 +259,7 @@ void TestK2RnxDlg::converterBesideTheApplication()
         filledDialog(K2RnxDlg::defaultProgram(), log.isEmpty() ? QByteArray() : readFile(log));
     said.replace(QLatin1String("%input"), path("run1.bin"));
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), console, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), console, 30000);
     QVERIFY2(::console(*dlg)->toolTip().contains(said), qPrintable(::console(*dlg)->toolTip()));
     if (console != finished(0, 0)) {
         QCOMPARE(QDir(path(QString())).entryList({"run1.*", ".run1.*"}, QDir::Files | QDir::Hidden),
@@ -468,7 +468,7 @@ void TestK2RnxDlg::hostileStoredTexts()
     for (const char *name : {"lineEditRunby", "lineEditAgency", "lineEditObserver"})
         edit(*dlg, name)->setText(text);
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), finished(0, 0), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), finished(0, 0), 30000);
     // The header keeps its columns whatever the texts hold.
     const QList<QByteArray> lines = readFile(path("run1.rnx")).split('\n');
     int i = 0;

@@ -27,10 +27,8 @@ void TestK2RnxScreenshot::afterARun()
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("B12_20230105_143000_M1_roof.bin"));
-    QFile log(input);
-    QVERIFY(log.open(QIODevice::WriteOnly));
-    log.write(QByteArray(250000, '\xba'));
-    log.close();
+    // A recording with raw measurements, as a receiver logs them.
+    QVERIFY(QFile::copy(QStringLiteral(ORBALYX_SOURCE_DIR "/samples/inspection-1hz.log"), input));
     screenshot_appearance({{QStringLiteral("k2rnx/Input"), input},
                            {QStringLiteral("k2rnx/Output"), K2RnxDlg::derivedOutput(input)},
                            {QStringLiteral("k2rnx/Runby"), QStringLiteral("Li Wei")},
@@ -43,7 +41,8 @@ void TestK2RnxScreenshot::afterARun()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     auto *console = dlg.findChild<QLabel *>(QStringLiteral("labelConsole"));
     dlg.findChild<QPushButton *>(QStringLiteral("pushButtonCreate"))->click();
-    QTRY_COMPARE(console->text(), QStringLiteral("Convert finished. ExitCode=0, ExitStatus=0"));
+    QTRY_COMPARE_WITH_TIMEOUT(console->text(),
+                              QStringLiteral("Convert finished. ExitCode=0, ExitStatus=0"), 30000);
     QVERIFY(console->toolTip().contains(QLatin1String("k2rnx: done")));
 
     QCoreApplication::processEvents();
