@@ -132,7 +132,7 @@ void TestHostileKml::hostileLogs()
         writer.end();
         QVERIFY(!writer.writeFailed());
     }
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < time_limit(10000), qPrintable(QString::number(clock.elapsed())));
     QString errors;
     QVERIFY2(kml_well_formed(out, &errors), qPrintable(errors));
     const QByteArray doc = kml_read(out);
@@ -180,4 +180,5 @@ void TestHostileKml::undefinedDeviationKeepsTheCrossLine()
 }
 
 QTEST_GUILESS_MAIN(TestHostileKml)
+#include "time_limits.h"
 #include "tst_hostilekml.moc"

@@ -242,7 +242,7 @@ void TestChipTdReport::hostileLogs()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(makepdf(view, path), made);
-    QVERIFY(timer.elapsed() < 10000);
+    QVERIFY(timer.elapsed() < time_limit(10000));
     if (made)
         QVERIFY(pageCount(ChipTdReport::pdfPathFor(path)) >= 1);
 }
@@ -275,4 +275,5 @@ void TestChipTdReport::noReport()
 }
 
 QTEST_MAIN(TestChipTdReport)
+#include "time_limits.h"
 #include "tst_chiptdreport.moc"
