@@ -5,6 +5,7 @@
 #include "NmeaParser.h"
 #include "kml_test_support.h"
 #include "nmea_reader.h"
+#include "time_limits.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -180,5 +181,4 @@ void TestHostileKml::undefinedDeviationKeepsTheCrossLine()
 }
 
 QTEST_GUILESS_MAIN(TestHostileKml)
-#include "time_limits.h"
 #include "tst_hostilekml.moc"

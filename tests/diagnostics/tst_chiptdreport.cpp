@@ -1,6 +1,7 @@
 #include "ChipTdReport.h"
 #include "ChipTdView.h"
 #include "chip_log_fixture.h"
+#include "time_limits.h"
 
 #include <QImage>
 #include <QProcess>
@@ -275,5 +276,4 @@ void TestChipTdReport::noReport()
 }
 
 QTEST_MAIN(TestChipTdReport)
-#include "time_limits.h"
 #include "tst_chiptdreport.moc"
