@@ -1,23 +1,56 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite, then the suite again
 # built with AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer;
-# ends with CTest's summary of each and fails when either run failed.
+# ends with CTest's summary of each and fails when either run failed, or when
+# the suites left a file behind in the checkout.
 . "$(dirname "$0")/build.sh"
+
+# What the checkout holds before the run (a developer's own changes
+# included), to tell afterwards what the suites added or changed.
+checkout_state() {
+  git -C "$top" status --porcelain --untracked-files=all --ignore-submodules 2>/dev/null |
+    while IFS= read -r line; do
+      path=${line:3}
+      printf '%s %s\n' "$line" "$(git -C "$top" hash-object -- "$path" 2>/dev/null)"
+    done
+}
+before=$(checkout_state)
+
 # The fuzz targets first: clang with the sanitizers, the protocol core and the
 # inspection views. The main build's CTest runs each of them for a fixed time.
 cmake -S "$top" -B "$top/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DORBALYX_FUZZ=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$top/build/fuzz" -j "$jobs"
 cmake --build "$top/build" -j "$jobs"
-status=0
-(cd "$top/build" && ctest --output-on-failure -j "$jobs") || status=1
+
 # The sanitizer build: GCC, no fuzz targets, no benchmarks. Both builds with
 # every suite do not fit the CI's time on two cores, so there it makes and runs
 # the suites that build the main window; ORBALYX_SANITIZE_SUITES=all runs the
-# rest as well.
+# rest as well. It is built while the main suites run, at the lowest priority:
+# the suites wait on peers, timers and real-time replay much of the time, and
+# the build takes only what they leave.
 cmake -S "$top" -B "$top/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORBALYX_SANITIZE=ON -DORBALYX_SANITIZE_SUITES="${ORBALYX_SANITIZE_SUITES:-window}" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$top/build/asan" -j "$jobs"
+asan_log="$top/build/asan/build.log"
+nice -n 19 cmake --build "$top/build/asan" -j "$jobs" >"$asan_log" 2>&1 &
+asan_build=$!
+
+status=0
+(cd "$top/build" && ctest --output-on-failure -j "$jobs") || status=1
+
+asan_status=0
+wait "$asan_build" || asan_status=$?
+cat "$asan_log"
+[ "$asan_status" -eq 0 ] || exit "$asan_status"
 (cd "$top/build/asan" && ctest --output-on-failure -j "$jobs") || status=1
+
+# The suites work in scratch folders of their own: anything new or changed in
+# the checkout is a suite writing where it must not.
+after=$(checkout_state)
+if [ "$after" != "$before" ]; then
+  echo "The suites left files in the checkout:"
+  diff <(printf '%s\n' "$before") <(printf '%s\n' "$after") | sed -n 's/^> /  /p'
+  status=1
+fi
 exit $status

@@ -5,6 +5,7 @@
 #include "NmeaParser.h"
 #include "kml_test_support.h"
 #include "nmea_reader.h"
+#include "time_limits.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -132,7 +133,7 @@ void TestHostileKml::hostileLogs()
         writer.end();
         QVERIFY(!writer.writeFailed());
     }
-    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < time_limit(10000), qPrintable(QString::number(clock.elapsed())));
     QString errors;
     QVERIFY2(kml_well_formed(out, &errors), qPrintable(errors));
     const QByteArray doc = kml_read(out);

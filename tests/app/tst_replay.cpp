@@ -7,6 +7,7 @@
 #include "dialog_hooks.h"
 #include "replay_file.h"
 #include "replay_fixtures.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QAction>
@@ -634,11 +635,11 @@ void TestReplay::stopWhilePausedDoesNotStartAnother()
         status << rig.w.statusBar()->currentMessage();
         QTimer::singleShot(100, [&] { rig.pause->click(); });
     });
-    QVERIFY(rig.waitFinished(5000));
+    QVERIFY(rig.waitFinished(time_limit(5000)));
     QCOMPARE(rig.opened, 1);
     QCOMPARE(status, QStringList{QStringLiteral("Please stop the current replay.")});
     // Stopped: the block in hand is finished without waits.
-    QVERIFY(rig.clock.elapsed() < 1000);
+    QVERIFY(rig.clock.elapsed() < time_limit(1000));
 }
 
 void TestReplay::dropStartsOnceAfter200ms()
@@ -664,8 +665,8 @@ void TestReplay::closingEndsTheReplay()
     rig.setSpeed(QStringLiteral("x0.25"));
     rig.w.show();
     rig.start(p, [&rig] { QTimer::singleShot(100, [&rig] { rig.w.close(); }); });
-    QVERIFY(rig.waitFinished(3000));
-    QVERIFY(rig.clock.elapsed() < 1000);
+    QVERIFY(rig.waitFinished(time_limit(3000)));
+    QVERIFY(rig.clock.elapsed() < time_limit(1000));
     // The block in hand (here the whole file) is finished without waits, up
     // to its last cut; the replay file's name is still stored.
     const QByteArray data = replay_fixture_epochs(30);

@@ -6,6 +6,7 @@
 #include "config_test_support.h"
 #include "keobin_reader.h"
 #include "nmea_test_support.h"
+#include "time_limits.h"
 #include "view_test_support.h"
 #include "window_test_support.h"
 
@@ -504,10 +505,11 @@ void TestConfigureView::baudChangeFollowsTheLastSend()
     QCOMPARE(m_view->pendingBaudrate(), 115200);
     QVERIFY(m_sent.last() == nmea_test_sentence("PKEO01,5"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, time_limit(3000));
     // A coarse timer may fire up to 5 % early.
     QVERIFY2(sinceLast.elapsed() >= 950, qPrintable(QString::number(sinceLast.elapsed())));
-    QVERIFY2(sinceLast.elapsed() < 1600, qPrintable(QString::number(sinceLast.elapsed())));
+    QVERIFY2(sinceLast.elapsed() < 1000 + time_limit(600),
+             qPrintable(QString::number(sinceLast.elapsed())));
     QCOMPARE(changed.at(0).at(0).toInt(), 115200);
     QTest::qWait(1200);
     QCOMPARE(changed.size(), 1);
@@ -534,10 +536,11 @@ void TestConfigureView::ackMarkShowsAndHides()
     QElapsedTimer sinceNack;
     sinceNack.start();
     QCOMPARE(mark->pixmap().toImage(), red);
-    QTRY_VERIFY_WITH_TIMEOUT(!mark->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mark->isVisible(), time_limit(5000));
     // Hidden at the first 200 ms tick after three seconds from the NACK.
     QVERIFY2(sinceNack.elapsed() >= 2900, qPrintable(QString::number(sinceNack.elapsed())));
-    QVERIFY2(sinceNack.elapsed() < 3700, qPrintable(QString::number(sinceNack.elapsed())));
+    QVERIFY2(sinceNack.elapsed() < 3000 + time_limit(700),
+             qPrintable(QString::number(sinceNack.elapsed())));
 
     // A mark arriving while hidden shows at the next tick.
     m_view->onAckAck(AckAck{});

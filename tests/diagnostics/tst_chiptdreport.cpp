@@ -1,6 +1,7 @@
 #include "ChipTdReport.h"
 #include "ChipTdView.h"
 #include "chip_log_fixture.h"
+#include "time_limits.h"
 
 #include <QImage>
 #include <QProcess>
@@ -242,7 +243,7 @@ void TestChipTdReport::hostileLogs()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(makepdf(view, path), made);
-    QVERIFY(timer.elapsed() < 10000);
+    QVERIFY(timer.elapsed() < time_limit(10000));
     if (made)
         QVERIFY(pageCount(ChipTdReport::pdfPathFor(path)) >= 1);
 }

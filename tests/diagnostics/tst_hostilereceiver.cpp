@@ -18,6 +18,7 @@
 #include "nmea_reader.h"
 #include "reboot_random.h"
 #include "reboot_test.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QDirIterator>
@@ -308,7 +309,7 @@ void TestHostileReceiver::chipReportsOfFuzzInputs()
                 ? ChipTdReport::pdfPathFor(log)
                 : QDir(keep).filePath(QFileInfo(log).baseName() + QStringLiteral("-chip.pdf"));
         QVERIFY(report.write(pdf, QFileInfo(log).completeBaseName()));
-        QVERIFY2(clock.elapsed() < 10000, qPrintable(input));
+        QVERIFY2(clock.elapsed() < time_limit(10000), qPrintable(input));
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished(10000));
@@ -346,7 +347,7 @@ void TestHostileReceiver::chipLogsThatNeverEnd()
     ChipTdReport report;
     QVERIFY(!report.read(path));
     QVERIFY(!report.hasDataColumn());
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < time_limit(2000), qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_MAIN(TestHostileReceiver)

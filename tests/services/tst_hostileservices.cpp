@@ -14,6 +14,7 @@
 #include "keobin_reader.h"
 #include "ntrip_profile.h"
 #include "ntrip_view_rig.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QDir>
@@ -182,19 +183,19 @@ void TestHostileServices::hostileCaster()
     clock.start();
     get->click();
     if (forwarded.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(logged), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(caster.clientClosed, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(logged), time_limit(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(caster.clientClosed, time_limit(5000));
         QTRY_VERIFY(!get->isChecked());
         // The refused status line shows cut at its bound.
         QVERIFY(logText(rig.view).size() < 8192);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), forwarded.size(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), forwarded.size(), time_limit(20000));
         QCOMPARE(rig.received, forwarded);
         if (!logged.isEmpty())
-            QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(logged), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(logged), time_limit(5000));
         get->click();
     }
-    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < time_limit(20000), qPrintable(QString::number(clock.elapsed())));
     QVERIFY(pane(rig.view)->document()->blockCount() <= NtripView::LogLines);
 }
 
@@ -219,9 +220,9 @@ void TestHostileServices::providerFlood()
     QElapsedTimer clock;
     clock.start();
     child<QPushButton>(rig.view, "pushButtonConsumer")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), bytes.size(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), bytes.size(), time_limit(20000));
     QCOMPARE(rig.received, bytes);
-    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < time_limit(20000), qPrintable(QString::number(clock.elapsed())));
     QVERIFY(pane(rig.view)->document()->blockCount() <= NtripView::LogLines);
     provider.kill();
     provider.waitForFinished(3000);
@@ -297,8 +298,9 @@ void TestHostileServices::dataServiceDribble()
     QVERIFY(service.listen());
     rig.download(service.server.serverPort());
     const qint64 gap = longestGapUntil(
-        [&] { return logText(rig.view).contains(QStringLiteral("Socket error: ")); }, 10000);
-    QVERIFY2(gap >= 0 && gap < 500, qPrintable(QString::number(gap)));
+        [&] { return logText(rig.view).contains(QStringLiteral("Socket error: ")); },
+        time_limit(10000));
+    QVERIFY2(gap >= 0 && gap < time_limit(500), qPrintable(QString::number(gap)));
     QCOMPARE(rig.frames, 0);
 }
 
@@ -318,7 +320,8 @@ void TestHostileServices::dataServiceFramesNoReceiverKnows()
     clock.start();
     rig.download(service.server.serverPort());
     QTRY_VERIFY_WITH_TIMEOUT(
-        logText(rig.view).contains(QStringLiteral("Send aid data to receiver.")), 10000);
+        logText(rig.view).contains(QStringLiteral("Send aid data to receiver.")),
+        time_limit(10000));
     // Every real frame reaches the receiver, in order.
     QByteArray expected;
     keobin_reader frames;
@@ -326,8 +329,8 @@ void TestHostileServices::dataServiceFramesNoReceiverKnows()
     for (const char c : agnss_data_part(3))
         if (keobin_reader_push(frames, uint8_t(c)))
             expected += QByteArray(reinterpret_cast<const char *>(frames.buf), frames.count);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.receiver.received().contains(expected), 10000);
-    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.receiver.received().contains(expected), time_limit(10000));
+    QVERIFY2(clock.elapsed() < time_limit(20000), qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestHostileServices::hostileAnswersDuringInjection()
@@ -355,11 +358,11 @@ void TestHostileServices::hostileAnswersDuringInjection()
             ++count;
         }
     }
-    QTRY_VERIFY_WITH_TIMEOUT(rig.receiver.received().contains(expected), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.receiver.received().contains(expected), time_limit(15000));
     QTest::qWait(200);
     QCOMPARE(rig.receiver.received().count(expected), 1);
     QVERIFY(rig.frames >= count);
-    QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < time_limit(20000), qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestHostileServices::longTermFilesThatNeverEnd_data()
@@ -391,7 +394,7 @@ void TestHostileServices::longTermFilesThatNeverEnd()
     clock.start();
     child<QPushButton>(rig.view, "pushButtonSendLTO")->click();
     dialog_hooks::setOpenFileHook(nullptr);
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < time_limit(2000), qPrintable(QString::number(clock.elapsed())));
     QTest::qWait(200);
     QCOMPARE(rig.frames, 0);
     QVERIFY(!logText(rig.view).contains(QStringLiteral("Send AGNSS data")));
@@ -418,7 +421,7 @@ void TestHostileServices::hostileProfileRecords()
     QElapsedTimer clock;
     clock.start();
     NtripView view;
-    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < time_limit(5000), qPrintable(QString::number(clock.elapsed())));
     QMenu *menu = child<QPushButton>(&view, "pushButtonProfiles")->menu();
     Q_EMIT menu->aboutToShow();
     QStringList texts;

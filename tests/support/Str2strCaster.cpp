@@ -27,7 +27,11 @@ bool Str2strCaster::start(const QString &user, const QString &password, const QS
     QStringList arguments{
         QStringLiteral("-in"), QStringLiteral("tcpcli://127.0.0.1:%1").arg(m_feeder.serverPort()),
         QStringLiteral("-out"),
-        QStringLiteral("ntripc://%1:%2@:%3/%4").arg(user, password).arg(m_port).arg(mount)};
+        QStringLiteral("ntripc://%1:%2@:%3/%4").arg(user, password).arg(m_port).arg(mount),
+        // str2str drops an input that has sent nothing for 10 s and takes
+        // another 10 s to come back: a suite slowed down by its neighbours
+        // would find the base station gone between two feeds.
+        QStringLiteral("-s"), QStringLiteral("0")};
     if (relayBack)
         arguments << QStringLiteral("-b") << QStringLiteral("1");
     m_process.start(QStringLiteral("str2str"), arguments);
