@@ -6,6 +6,7 @@
 #include "PackageLogModel.h"
 #include "dialog_hooks.h"
 
+#include <QAbstractItemDelegate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QScrollBar>
 #include <QSerialPort>
+#include <QStyleOptionViewItem>
 #include <QTimerEvent>
 #include <QtDebug>
 
@@ -64,6 +66,16 @@ PackageView::PackageView(QWidget *parent)
     // Every row 20 pixels high without measuring each one.
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(20);
+    // The user's scrolling decides whether the table follows; a range that
+    // grows (rows laid out later, a scroll bar that comes and narrows the
+    // rows' room) does not leave the end behind.
+    QScrollBar *bar = table->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { following = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (following && bar->value() < maximum)
+            bar->setValue(maximum);
+    });
     ui->pushButtonClear->setStatusTip(tr("Clear all packages."));
     ui->pushButtonScrolldown->setStatusTip(tr("Scroll to bottom."));
     ui->pushButtonSave->setStatusTip(tr("Save packages."));
@@ -131,14 +143,44 @@ void PackageView::flushPending()
         if (count > 0 && (logFile.write(logLines) != logLines.size() || !logFile.flush()))
             stopLogging("write failed");
     }
-    QScrollBar *bar = ui->tableWidget->verticalScrollBar();
-    const bool atEnd = bar->value() >= bar->maximum();
     // One insertion for the whole second.
     model->appendRecords(pending, count, now.msecsSinceStartOfDay());
+    fitNames(pending, count);
     std::memset(pending, 0, sizeof pending);
     pendingTotal = 0;
-    if (atEnd && count > 0)
+    if (following && count > 0)
         ui->tableWidget->scrollToBottom();
+}
+
+// Widens the Name column to the widest name come so far, as the table's
+// delegate would show it in the table's font, so names that differ only at
+// their end (NAV-GPSINFO, NAV-GLNINFO) are never cut. The records are the
+// newest rows of the model; each name is measured once.
+void PackageView::fitNames(const package_record *records, int count)
+{
+    QTableView *table = ui->tableWidget;
+    const int width = table->columnWidth(1);
+    int needed = width;
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.widget = table;
+    const int firstRow = model->rowCount() - count;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name(records[i].name,
+                              qsizetype(strnlen(records[i].name, sizeof records[i].name)));
+        if (fittedNames.contains(name))
+            continue;
+        // Bounded: names an odd peer makes up are measured again later.
+        if (fittedNames.size() >= 4096)
+            fittedNames.clear();
+        fittedNames.insert(name);
+        const QModelIndex cell = model->index(firstRow + i, 1);
+        // The grid line takes a pixel of the column.
+        needed = qMax(needed, table->itemDelegate()->sizeHint(option, cell).width() +
+                                  (table->showGrid() ? 1 : 0));
+    }
+    if (needed != width)
+        table->setColumnWidth(1, needed);
 }
 
 namespace {
