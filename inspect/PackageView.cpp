@@ -6,7 +6,6 @@
 #include "PackageLogModel.h"
 #include "dialog_hooks.h"
 
-#include <QAbstractItemDelegate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -14,11 +13,32 @@
 #include <QIcon>
 #include <QScrollBar>
 #include <QSerialPort>
+#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTimerEvent>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+
+// The width a cell of table needs to show text whole, as its delegate lays
+// it out in the table's font and style, with the grid line.
+int cellWidth(const QTableView *table, const QString &text)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.widget = table;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignCenter;
+    option.text = text;
+    const QSize size =
+        table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), table);
+    return size.width() + (table->showGrid() ? 1 : 0);
+}
+
+} // namespace
 
 PackageView::PackageView(QWidget *parent)
     : QWidget(parent), ui(new Ui::PackageView), model(new PackageLogModel(this))
@@ -60,9 +80,16 @@ PackageView::PackageView(QWidget *parent)
     model->setHeaderLabels(
         {tr("Time"), tr("Name"), tr("Direction"), tr("Type"), tr("Length"), tr("Detail")});
     table->horizontalHeader()->setStretchLastSection(true);
+    // At least the usual widths, and never narrower than a column's header or
+    // the widest text it holds in the view's font (the names widen theirs
+    // as they come).
     const int widths[] = {80, 80, 80, 60, 80};
+    const QString widest[] = {QStringLiteral("00:00:00"), QString(), QStringLiteral("->"),
+                              QStringLiteral("KEOBIN"), QStringLiteral("65535")};
     for (int column = 0; column < 5; ++column)
-        table->setColumnWidth(column, widths[column]);
+        table->setColumnWidth(
+            column, std::max({widths[column], table->horizontalHeader()->sectionSizeHint(column),
+                              cellWidth(table, widest[column])}));
     // Every row 20 pixels high without measuring each one.
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(20);
@@ -152,19 +179,14 @@ void PackageView::flushPending()
         ui->tableWidget->scrollToBottom();
 }
 
-// Widens the Name column to the widest name come so far, as the table's
-// delegate would show it in the table's font, so names that differ only at
-// their end (NAV-GPSINFO, NAV-GLNINFO) are never cut. The records are the
-// newest rows of the model; each name is measured once.
+// Widens the Name column to the widest name come so far, so names that
+// differ only at their end (NAV-GPSINFO, NAV-GLNINFO) are never cut. Each
+// name is measured once.
 void PackageView::fitNames(const package_record *records, int count)
 {
     QTableView *table = ui->tableWidget;
     const int width = table->columnWidth(1);
     int needed = width;
-    QStyleOptionViewItem option;
-    option.initFrom(table);
-    option.widget = table;
-    const int firstRow = model->rowCount() - count;
     for (int i = 0; i < count; ++i) {
         const QByteArray name(records[i].name,
                               qsizetype(strnlen(records[i].name, sizeof records[i].name)));
@@ -174,10 +196,7 @@ void PackageView::fitNames(const package_record *records, int count)
         if (fittedNames.size() >= 4096)
             fittedNames.clear();
         fittedNames.insert(name);
-        const QModelIndex cell = model->index(firstRow + i, 1);
-        // The grid line takes a pixel of the column.
-        needed = qMax(needed, table->itemDelegate()->sizeHint(option, cell).width() +
-                                  (table->showGrid() ? 1 : 0));
+        needed = qMax(needed, cellWidth(table, QString::fromUtf8(name)));
     }
     if (needed != width)
         table->setColumnWidth(1, needed);

@@ -109,10 +109,13 @@ int gsa_numbers_constellation(const nmea_field_list &f)
 }
 
 // A proprietary address of four characters, "P" and a maker's three (as
-// $PSTI): a well-formed sentence with nothing this parser reads.
+// $PSTI): a well-formed sentence with nothing this parser reads. The
+// receiver's own figure sentences need more than "PLOT": without their
+// number they are faulty.
 bool short_proprietary_address(nmea_token address)
 {
-    if (nmea_token_length(address) != 4 || address.begin[0] != 'P')
+    if (nmea_token_length(address) != 4 || address.begin[0] != 'P' ||
+        std::memcmp(address.begin, "PLOT", 4) == 0)
         return false;
     return std::all_of(address.begin + 1, address.end,
                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });

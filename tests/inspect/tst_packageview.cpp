@@ -42,8 +42,8 @@ private Q_SLOTS:
     void suggestedName_data();
     void suggestedName();
     void tableKeepsItsNewestRows();
-    void nameColumnFitsItsNames_data();
-    void nameColumnFitsItsNames();
+    void columnsFitTheirTexts_data();
+    void columnsFitTheirTexts();
     void followsWhileScrollBarsComeAndGo();
 
 private:
@@ -110,7 +110,7 @@ void TestPackageView::tableLayout()
     for (int c = 0; c < 6; ++c)
         labels << model(view)->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(labels, QStringList({"Time", "Name", "Direction", "Type", "Length", "Detail"}));
-    QCOMPARE(table->columnWidth(3), 60);
+    QVERIFY(table->columnWidth(3) >= 60); // wider where the font needs it
     QVERIFY(table->horizontalHeader()->stretchLastSection());
     QVERIFY(table->alternatingRowColors());
     QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -309,16 +309,17 @@ void TestPackageView::tableKeepsItsNewestRows()
     QCOMPARE(m.text(m.rowCount() - 1, 5), QStringLiteral("last"));
 }
 
-void TestPackageView::nameColumnFitsItsNames_data()
+void TestPackageView::columnsFitTheirTexts_data()
 {
     QTest::addColumn<int>("points"); // 0: the application's font as it is
     QTest::newRow("application font") << 0;
     QTest::newRow("large font") << 20;
 }
 
-// Names that differ only at their end (NAV-GPSINFO, NAV-GLNINFO) show whole
-// in the view's font, whatever its size.
-void TestPackageView::nameColumnFitsItsNames()
+// Names that differ only at their end (NAV-GPSINFO, NAV-GLNINFO), the
+// other columns' texts and the headers show whole in the view's font,
+// whatever its size.
+void TestPackageView::columnsFitTheirTexts()
 {
     QFETCH(int, points);
     if (points > 0) {
@@ -337,10 +338,17 @@ void TestPackageView::nameColumnFitsItsNames()
     QCoreApplication::processEvents();
     auto *table = view->findChild<QTableView *>("tableWidget");
     QCOMPARE(model(view)->rowCount(), 7);
-    // What the table needs to show every name in sight whole.
-    const int needed = static_cast<QAbstractItemView *>(table)->sizeHintForColumn(1);
-    QVERIFY2(needed <= table->columnWidth(1),
-             qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(table->columnWidth(1))));
+    // What the table needs to show every text in sight, and each header,
+    // whole ("KEOBIN" in the Type column too).
+    for (int column = 0; column < 5; ++column) {
+        const int needed = qMax(static_cast<QAbstractItemView *>(table)->sizeHintForColumn(column),
+                                table->horizontalHeader()->sectionSizeHint(column));
+        QVERIFY2(needed <= table->columnWidth(column),
+                 qPrintable(QStringLiteral("column %1: %2 > %3")
+                                .arg(column)
+                                .arg(needed)
+                                .arg(table->columnWidth(column))));
+    }
     QVERIFY(table->columnWidth(1) >= 80);
 }
 
