@@ -78,10 +78,15 @@ public:
 // console within a tenth of a second, the log at its next second.
 void replay(MainWindow &window, const QString &path, const QString &speed)
 {
-    QToolButton *play = window_tool_button(window, QStringLiteral("Replay"));
+    // In the window's language.
+    QToolButton *play =
+        window_tool_button(window, QCoreApplication::translate("MainWindow", "Replay"));
+    QVERIFY(play);
+    const QString speedText =
+        QCoreApplication::translate("MainWindow", speed.toLatin1().constData());
     bool chosen = false;
     for (QAction *act : play->menu()->actions())
-        if (act->text() == speed) {
+        if (act->text() == speedText) {
             act->trigger();
             chosen = true;
         }
@@ -251,6 +256,8 @@ void TestConsoleFollow::looksAtTheNewestLine()
         ->findChild<QAbstractButton *>(QStringLiteral("pushButtonShowKeobin"))
         ->setChecked(true);
     replay(window, QStringLiteral(ORBALYX_SOURCE_DIR "/samples/inspection-1hz.log"), speed);
+    if (QTest::currentTestFailed())
+        return;
     const QString stem = QStringLiteral("%1/follow-%2-%3-")
                              .arg(dir, QSettings().value(QStringLiteral("Theme")).toString(),
                                   QSettings().value(QStringLiteral("Language")).toString());
