@@ -100,6 +100,13 @@ struct ConsolePane::Private
     QBasicTimer dragTimer;
 
     bool syncing = false; // scroll bars being set by the pane, not the user
+    // The pane shows the end, as the reader left it or lines left it. A
+    // scroll bar that comes or goes, or a resize, changes the last top line
+    // but not this: a pane that followed the end goes on following it.
+    bool pinned = true;
+    // Where moves up and down aim, in text coordinates, as a text edit keeps
+    // the column it came from over shorter lines; negative when unset.
+    qreal goalX = -1;
 
     qint64 first() const { return q->source ? q->source->firstLine() : 0; }
     qint64 end() const { return q->source ? q->source->endLine() : 0; }
@@ -121,10 +128,59 @@ struct ConsolePane::Private
     qreal measure(const QString &text, qreal left, qreal right, Span *span, bool wholeWidth);
     void layOut(QTextLayout &layout, const Span &span, qreal right) const;
     TextPos positionAt(const QPoint &point);
+    int columnAt(const QString &text, qreal x);
+    qreal xOf(const QString &text, int column);
+    enum Move
+    {
+        PreviousChar,
+        NextChar,
+        PreviousWord,
+        NextWord,
+        PreviousLine,
+        NextLine,
+        PreviousPage,
+        NextPage,
+        StartOfLine,
+        EndOfLine,
+        StartOfDocument,
+        EndOfDocument
+    };
+    static int selectMove(QKeyEvent *event);
+    TextPos moved(TextPos from, Move move);
+    void extendSelection(Move move);
+    void bringIntoView(const TextPos &at);
     void updateScrollBars();
     TextPos selectionStart() const { return anchor < cursor ? anchor : cursor; }
     TextPos selectionEnd() const { return anchor < cursor ? cursor : anchor; }
 };
+
+// The move of a key that extends the selection, as in a read-only plain
+// text edit; -1 for any other key.
+int ConsolePane::Private::selectMove(QKeyEvent *event)
+{
+    static const struct
+    {
+        QKeySequence::StandardKey key;
+        Move move;
+    } keys[] = {
+        {QKeySequence::SelectPreviousChar, PreviousChar},
+        {QKeySequence::SelectNextChar, NextChar},
+        {QKeySequence::SelectPreviousWord, PreviousWord},
+        {QKeySequence::SelectNextWord, NextWord},
+        {QKeySequence::SelectPreviousLine, PreviousLine},
+        {QKeySequence::SelectNextLine, NextLine},
+        {QKeySequence::SelectPreviousPage, PreviousPage},
+        {QKeySequence::SelectNextPage, NextPage},
+        {QKeySequence::SelectStartOfLine, StartOfLine},
+        {QKeySequence::SelectEndOfLine, EndOfLine},
+        {QKeySequence::SelectStartOfDocument, StartOfDocument},
+        {QKeySequence::SelectEndOfDocument, EndOfDocument},
+    };
+    for (const auto &k : keys)
+        if (event->matches(k.key))
+            return k.move;
+    return -1;
+}
 
 void ConsolePane::Private::rebuildMetrics()
 {
@@ -229,15 +285,161 @@ TextPos ConsolePane::Private::positionAt(const QPoint &point)
     const int y = point.y() - topOffset();
     const qint64 row = y < 0 ? -1 - qint64(-y - 1) / rowHeight : qint64(y / rowHeight);
     const qint64 serial = qBound(f, top + row, e - 1);
-    const QString text = q->source->line(serial);
-    const qreal x = point.x() - textLeft();
+    return TextPos{serial, columnAt(q->source->line(serial), point.x() - textLeft())};
+}
+
+// The column nearest to `x` (text coordinates) in a line.
+int ConsolePane::Private::columnAt(const QString &text, qreal x)
+{
     Span span;
     measure(text, x, qMax<qreal>(x, 0), &span, false);
     QTextLayout layout(text.mid(span.start, span.end - span.start), q->font(), q->viewport());
     layOut(layout, span, x);
     if (layout.lineCount() == 0)
-        return TextPos{serial, span.start};
-    return TextPos{serial, span.start + layout.lineAt(0).xToCursor(x - span.x)};
+        return span.start;
+    return span.start + layout.lineAt(0).xToCursor(x - span.x);
+}
+
+// Where a column of a line starts, in text coordinates, by the advance table.
+qreal ConsolePane::Private::xOf(const QString &text, int column)
+{
+    Span span;
+    const QString before = text.left(column);
+    return measure(before, 0, 0, &span, true);
+}
+
+TextPos ConsolePane::Private::moved(TextPos at, Move move)
+{
+    const qint64 f = first(), e = end();
+    const auto length = [this](qint64 serial) { return int(q->source->line(serial).size()); };
+    const QString text = q->source->line(at.serial);
+    const int n = int(text.size());
+    if (move != PreviousLine && move != NextLine && move != PreviousPage && move != NextPage)
+        goalX = -1;
+    switch (move) {
+    case PreviousChar:
+        if (at.column > 0) {
+            --at.column;
+            if (at.column > 0 && text.at(at.column).isLowSurrogate())
+                --at.column;
+        } else if (at.serial > f) {
+            --at.serial;
+            at.column = length(at.serial);
+        }
+        break;
+    case NextChar:
+        if (at.column < n) {
+            ++at.column;
+            if (at.column < n && text.at(at.column).isLowSurrogate())
+                ++at.column;
+        } else if (at.serial + 1 < e) {
+            ++at.serial;
+            at.column = 0;
+        }
+        break;
+    case PreviousWord:
+        // To the start of this word or of the one before, over the line
+        // break as a text edit goes.
+        if (at.column == 0) {
+            if (at.serial > f)
+                at = TextPos{at.serial - 1, length(at.serial - 1)};
+            break;
+        }
+        while (at.column > 0 && isSpace(text.at(at.column - 1)))
+            --at.column;
+        while (at.column > 0 && !isSpace(text.at(at.column - 1)))
+            --at.column;
+        break;
+    case NextWord:
+        // To the start of the next word, or the end of the line.
+        if (at.column >= n) {
+            if (at.serial + 1 < e)
+                at = TextPos{at.serial + 1, 0};
+            break;
+        }
+        while (at.column < n && !isSpace(text.at(at.column)))
+            ++at.column;
+        while (at.column < n && isSpace(text.at(at.column)))
+            ++at.column;
+        break;
+    case PreviousLine:
+    case NextLine:
+    case PreviousPage:
+    case NextPage: {
+        const qint64 step = move == PreviousLine || move == NextLine ? 1 : rowsThatFit();
+        const bool down = move == NextLine || move == NextPage;
+        // Past the first or last line the move goes to that line's start
+        // or end, as in a text edit.
+        if (!down && at.serial == f) {
+            at.column = 0;
+            break;
+        }
+        if (down && at.serial == e - 1) {
+            at.column = n;
+            break;
+        }
+        if (goalX < 0)
+            goalX = xOf(text, at.column);
+        at.serial = qBound(f, at.serial + (down ? step : -step), e - 1);
+        at.column = columnAt(q->source->line(at.serial), goalX);
+        break;
+    }
+    case StartOfLine:
+        at.column = 0;
+        break;
+    case EndOfLine:
+        at.column = n;
+        break;
+    case StartOfDocument:
+        at = TextPos{f, 0};
+        break;
+    case EndOfDocument:
+        at = TextPos{e - 1, length(e - 1)};
+        break;
+    }
+    return at;
+}
+
+void ConsolePane::Private::extendSelection(Move move)
+{
+    if (!q->source || q->source->isEmpty())
+        return;
+    const qint64 f = first(), e = end();
+    // Without a selection the keys start where the user clicked last, or at
+    // the top line in sight.
+    if (!selected || cursor.serial < f || cursor.serial >= e) {
+        anchor = cursor = TextPos{qBound(f, top, e - 1), 0};
+        selected = true;
+    }
+    cursor.column = qBound(0, cursor.column, int(q->source->line(cursor.serial).size()));
+    cursor = moved(cursor, move);
+    bringIntoView(cursor);
+    q->viewport()->update();
+}
+
+// Scrolls as little as it takes to show a position.
+void ConsolePane::Private::bringIntoView(const TextPos &at)
+{
+    const qint64 f = first();
+    const int rows = rowsThatFit();
+    QScrollBar *v = q->verticalScrollBar();
+    if (at.serial < top)
+        v->setValue(int(at.serial - f));
+    else if (at.serial >= top + rows)
+        v->setValue(int(at.serial - rows + 1 - f));
+
+    const qreal x = xOf(q->source->line(at.serial), at.column);
+    if (x > widest) {
+        // The line may not have been painted yet: room to scroll to it.
+        widest = x;
+        updateScrollBars();
+    }
+    QScrollBar *h = q->horizontalScrollBar();
+    const int width = q->viewport()->width();
+    if (x + textMargin < h->value())
+        h->setValue(qFloor(x));
+    else if (x + textMargin > h->value() + width - 1)
+        h->setValue(qCeil(x) + 2 * textMargin - width + 1);
 }
 
 void ConsolePane::Private::updateScrollBars()
@@ -252,7 +454,8 @@ void ConsolePane::Private::updateScrollBars()
         const qint64 f = first(), e = end();
         const int rows = rowsThatFit();
         const qint64 lastTop = qMax(f, e - rows);
-        top = qBound(f, top, lastTop);
+        top = pinned ? lastTop : qBound(f, top, lastTop);
+        pinned = top >= lastTop;
         QScrollBar *v = q->verticalScrollBar();
         v->setRange(0, int(lastTop - f));
         v->setPageStep(rows);
@@ -293,6 +496,7 @@ void ConsolePane::setLines(const ConsoleLines *lines)
     d->layouts.clear();
     d->top = d->first();
     d->lastEnd = d->end();
+    d->pinned = true;
     d->updateScrollBars();
 }
 
@@ -303,8 +507,6 @@ qint64 ConsolePane::topLine() const
 
 void ConsolePane::linesChanged(bool followEnd)
 {
-    QScrollBar *v = verticalScrollBar();
-    const bool atEnd = v->value() >= v->maximum();
     const qint64 f = d->first(), e = d->end();
 
     // Cleared, or every line shown before gone: what was measured is gone too.
@@ -323,8 +525,8 @@ void ConsolePane::linesChanged(bool followEnd)
             low = TextPos{f, 0};
     }
 
-    if (followEnd && atEnd)
-        d->top = e;
+    // Without following, the view holds still and the end moves away.
+    d->pinned = d->pinned && followEnd;
     d->updateScrollBars();
 }
 
@@ -383,7 +585,8 @@ bool ConsolePane::event(QEvent *event)
     // The pane's own keys go before the window's shortcuts, as in a text edit.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key == QKeySequence::Copy || key == QKeySequence::SelectAll) {
+        if (key == QKeySequence::Copy || key == QKeySequence::SelectAll ||
+            Private::selectMove(key) >= 0) {
             event->accept();
             return true;
         }
@@ -496,7 +699,9 @@ void ConsolePane::scrollContentsBy(int dx, int dy)
     Q_UNUSED(dy);
     if (d->syncing)
         return;
-    d->top = d->first() + verticalScrollBar()->value();
+    QScrollBar *v = verticalScrollBar();
+    d->top = d->first() + v->value();
+    d->pinned = v->value() >= v->maximum();
     viewport()->update();
 }
 
@@ -507,6 +712,7 @@ void ConsolePane::mousePressEvent(QMouseEvent *event)
         return;
     }
     const TextPos at = d->positionAt(event->position().toPoint());
+    d->goalX = -1;
     if (!(event->modifiers() & Qt::ShiftModifier) || !d->selected)
         d->anchor = at;
     d->cursor = at;
@@ -575,7 +781,9 @@ void ConsolePane::keyPressEvent(QKeyEvent *event)
 {
     QScrollBar *v = verticalScrollBar();
     QScrollBar *h = horizontalScrollBar();
-    if (event == QKeySequence::Copy) {
+    if (const int move = Private::selectMove(event); move >= 0) {
+        d->extendSelection(Private::Move(move));
+    } else if (event == QKeySequence::Copy) {
         copy();
     } else if (event == QKeySequence::SelectAll) {
         selectAll();

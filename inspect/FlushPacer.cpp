@@ -14,17 +14,20 @@ void FlushPacer::request()
     if (timer.isActive())
         return;
     // A monotonic clock: a wall-clock change must not hold a console still.
-    if (!sinceFlush.isValid() || sinceFlush.elapsed() >= IntervalMs) {
+    // Read once: a second reading may lie past the interval, and a timer of
+    // no time left would never be started.
+    const qint64 since = sinceFlush.isValid() ? sinceFlush.elapsed() : qint64(IntervalMs);
+    if (since >= IntervalMs) {
         flushNow();
         return;
     }
-    timer.start(int(IntervalMs - sinceFlush.elapsed()), Qt::PreciseTimer, this);
+    timer.start(int(IntervalMs - since), Qt::PreciseTimer, this);
 }
 
 void FlushPacer::flushNow()
 {
     timer.stop();
-    sinceFlush.start();
+    sinceFlush.restart();
     flush();
 }
 

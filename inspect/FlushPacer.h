@@ -1,8 +1,9 @@
 #ifndef FLUSHPACER_H
 #define FLUSHPACER_H
 
+#include "MonotonicTimer.h"
+
 #include <QBasicTimer>
-#include <QElapsedTimer>
 #include <QObject>
 
 #include <functional>
@@ -33,7 +34,7 @@ protected:
 private:
     std::function<void()> flush;
     QBasicTimer timer;
-    QElapsedTimer sinceFlush;
+    MonotonicTimer sinceFlush;
 };
 
 #endif // FLUSHPACER_H

@@ -13,10 +13,32 @@
 #include <QIcon>
 #include <QScrollBar>
 #include <QSerialPort>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimerEvent>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+
+// The width a cell of table needs to show text whole, as its delegate lays
+// it out in the table's font and style, with the grid line.
+int cellWidth(const QTableView *table, const QString &text)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.widget = table;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignCenter;
+    option.text = text;
+    const QSize size =
+        table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), table);
+    return size.width() + (table->showGrid() ? 1 : 0);
+}
+
+} // namespace
 
 PackageView::PackageView(QWidget *parent)
     : QWidget(parent), ui(new Ui::PackageView), model(new PackageLogModel(this))
@@ -58,12 +80,29 @@ PackageView::PackageView(QWidget *parent)
     model->setHeaderLabels(
         {tr("Time"), tr("Name"), tr("Direction"), tr("Type"), tr("Length"), tr("Detail")});
     table->horizontalHeader()->setStretchLastSection(true);
+    // At least the usual widths, and never narrower than a column's header or
+    // the widest text it holds in the view's font (the names widen theirs
+    // as they come).
     const int widths[] = {80, 80, 80, 60, 80};
+    const QString widest[] = {QStringLiteral("00:00:00"), QString(), QStringLiteral("->"),
+                              QStringLiteral("KEOBIN"), QStringLiteral("65535")};
     for (int column = 0; column < 5; ++column)
-        table->setColumnWidth(column, widths[column]);
+        table->setColumnWidth(
+            column, std::max({widths[column], table->horizontalHeader()->sectionSizeHint(column),
+                              cellWidth(table, widest[column])}));
     // Every row 20 pixels high without measuring each one.
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(20);
+    // The user's scrolling decides whether the table follows; a range that
+    // grows (rows laid out later, a scroll bar that comes and narrows the
+    // rows' room) does not leave the end behind.
+    QScrollBar *bar = table->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { following = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (following && bar->value() < maximum)
+            bar->setValue(maximum);
+    });
     ui->pushButtonClear->setStatusTip(tr("Clear all packages."));
     ui->pushButtonScrolldown->setStatusTip(tr("Scroll to bottom."));
     ui->pushButtonSave->setStatusTip(tr("Save packages."));
@@ -131,14 +170,36 @@ void PackageView::flushPending()
         if (count > 0 && (logFile.write(logLines) != logLines.size() || !logFile.flush()))
             stopLogging("write failed");
     }
-    QScrollBar *bar = ui->tableWidget->verticalScrollBar();
-    const bool atEnd = bar->value() >= bar->maximum();
     // One insertion for the whole second.
     model->appendRecords(pending, count, now.msecsSinceStartOfDay());
+    fitNames(pending, count);
     std::memset(pending, 0, sizeof pending);
     pendingTotal = 0;
-    if (atEnd && count > 0)
+    if (following && count > 0)
         ui->tableWidget->scrollToBottom();
+}
+
+// Widens the Name column to the widest name come so far, so names that
+// differ only at their end (NAV-GPSINFO, NAV-GLNINFO) are never cut. Each
+// name is measured once.
+void PackageView::fitNames(const package_record *records, int count)
+{
+    QTableView *table = ui->tableWidget;
+    const int width = table->columnWidth(1);
+    int needed = width;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name(records[i].name,
+                              qsizetype(strnlen(records[i].name, sizeof records[i].name)));
+        if (fittedNames.contains(name))
+            continue;
+        // Bounded: names an odd peer makes up are measured again later.
+        if (fittedNames.size() >= 4096)
+            fittedNames.clear();
+        fittedNames.insert(name);
+        needed = qMax(needed, cellWidth(table, QString::fromUtf8(name)));
+    }
+    if (needed != width)
+        table->setColumnWidth(1, needed);
 }
 
 namespace {

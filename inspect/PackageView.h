@@ -8,6 +8,7 @@
 #include "package_record.h"
 
 #include <QFile>
+#include <QSet>
 #include <QWidget>
 
 class KeobinParser;
@@ -112,6 +113,7 @@ private:
     void flushRecord(const package_record &record, const QString &time);
     void flushPending();
     QString suggestedLogName() const;
+    void fitNames(const package_record *records, int count);
     void stopLogging(const char *why);
 
     Ui::PackageView *ui;
@@ -128,6 +130,11 @@ private:
     PackageLogModel *model;
     // The log lines of one flush, written with one call.
     QByteArray logLines;
+    // The table shows its newest row, as the reader left it: rows that come
+    // keep it there whatever moves the scroll bar's range meanwhile.
+    bool following = true;
+    // Names the Name column was made wide enough for.
+    QSet<QByteArray> fittedNames;
 };
 
 #endif // PACKAGEVIEW_H

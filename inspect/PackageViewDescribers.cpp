@@ -6,6 +6,7 @@
 #include "gnss_format.h"
 #include "gnss_numbering.h"
 #include "keobin_names.h"
+#include "nmea_fields.h"
 
 #include <QtEndian>
 
@@ -105,9 +106,9 @@ void PackageView::recvNmeaGLL(const nmea_gll &m)
     LINE_NAME(l, "GLL");
     const char mode = first(m.mode);
     LINE_DETAIL(l, "fixed=%s(%c) utc=%.*s lat=%.*s%c lon=%.*s%c",
-                gnss_fix_mode_valid(mode) ? "yes" : "no", mode, len(m.utc_time), txt(m.utc_time),
-                len(m.latitude), txt(m.latitude), first(m.ns), len(m.longitude), txt(m.longitude),
-                first(m.ew));
+                nmea_position_fix(m.status, m.mode) ? "yes" : "no", mode, len(m.utc_time),
+                txt(m.utc_time), len(m.latitude), txt(m.latitude), first(m.ns), len(m.longitude),
+                txt(m.longitude), first(m.ew));
     pushRecord(0, l.name, l.detail);
 }
 
@@ -143,10 +144,10 @@ void PackageView::recvNmeaRMC(const nmea_rmc &m)
     LINE_NAME(l, "RMC");
     const char mode = first(m.mode);
     LINE_DETAIL(l, "fixed=%c(%c) utc=%.*s lat=%.*s%c lon=%.*s%c date=%.*s speed=%.*s heading=%.*s",
-                gnss_fix_mode_valid(mode) ? 'Y' : 'N', mode, len(m.utc_time), txt(m.utc_time),
-                len(m.latitude), txt(m.latitude), first(m.ns), len(m.longitude), txt(m.longitude),
-                first(m.ew), len(m.date), txt(m.date), len(m.speed), txt(m.speed), len(m.course),
-                txt(m.course));
+                nmea_position_fix(m.status, m.mode) ? 'Y' : 'N', mode, len(m.utc_time),
+                txt(m.utc_time), len(m.latitude), txt(m.latitude), first(m.ns), len(m.longitude),
+                txt(m.longitude), first(m.ew), len(m.date), txt(m.date), len(m.speed), txt(m.speed),
+                len(m.course), txt(m.course));
     pushRecord(0, l.name, l.detail);
 }
 

@@ -83,6 +83,44 @@ int talker_constellation(nmea_token address)
     return GNSS_GPS;
 }
 
+// A GN talker's GSA without a system id (NMEA before 4.10): one sentence per
+// system, its satellites in the single numbering of the combined talker, so
+// their ranges tell the system. SBAS satellites count with GPS, as the
+// system ids have none of their own. The system most of the satellites
+// belong to (on a tie the one that got there first); without any, GPS.
+int gsa_numbers_constellation(const nmea_field_list &f)
+{
+    int count[GNSS_UNKNOWN] = {};
+    int best = -1;
+    for (int i = 3; i < 15; ++i) {
+        const int number = nmea_token_to_int(f[i]);
+        if (number <= 0)
+            continue;
+        int c = gnss_index_to_constellation(number);
+        if (c == GNSS_SBAS)
+            c = GNSS_GPS;
+        if (c < 0 || c >= GNSS_UNKNOWN)
+            continue;
+        ++count[c];
+        if (best < 0 || count[c] > count[best])
+            best = c;
+    }
+    return best < 0 ? int(GNSS_GPS) : best;
+}
+
+// A proprietary address of four characters, "P" and a maker's three (as
+// $PSTI): a well-formed sentence with nothing this parser reads. The
+// receiver's own figure sentences need more than "PLOT": without their
+// number they are faulty.
+bool short_proprietary_address(nmea_token address)
+{
+    if (nmea_token_length(address) != 4 || address.begin[0] != 'P' ||
+        std::memcmp(address.begin, "PLOT", 4) == 0)
+        return false;
+    return std::all_of(address.begin + 1, address.end,
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
 // GSA system id of NMEA 4.11 ("0" is what some receivers send for QZSS).
 int gsa_system_constellation(char id, int fallback)
 {
@@ -232,8 +270,9 @@ void NmeaParser::parseSentence(nmea_reader &reader)
 
     const nmea_token address = f[0];
     if (f.count == 0 || nmea_token_length(address) < 5) {
-        qDebug().noquote() << "Nmea Id too short."
-                           << QByteArray(address.begin, nmea_token_length(address));
+        if (!short_proprietary_address(address))
+            qDebug().noquote() << "Nmea Id too short."
+                               << QByteArray(address.begin, nmea_token_length(address));
         return;
     }
     const int constellation = talker_constellation(address);
@@ -271,7 +310,7 @@ void NmeaParser::parseSentence(nmea_reader &reader)
         Q_EMIT broadcastGnssDate(nmea_parse_date(f[9]));
         gnss_latlong pos =
             nmea_parse_latlong(f[3], nmea_token_first(f[4]), f[5], nmea_token_first(f[6]));
-        pos.valid = gnss_fix_mode_valid(mode) ? 1 : 0;
+        pos.valid = nmea_position_fix(f[2], f[12]) ? 1 : 0;
         emitPosition(pos);
         Q_EMIT broadcastGnssVelocity(make_velocity(f[7], f[8]));
     } else if (type_is(address, "VTG")) {
@@ -285,7 +324,7 @@ void NmeaParser::parseSentence(nmea_reader &reader)
         Q_EMIT broadcastGnssFixMode(mode);
         gnss_latlong pos =
             nmea_parse_latlong(f[1], nmea_token_first(f[2]), f[3], nmea_token_first(f[4]));
-        pos.valid = gnss_fix_mode_valid(mode) ? 1 : 0;
+        pos.valid = nmea_position_fix(f[6], f[7]) ? 1 : 0;
         emitPosition(pos);
         nmea_gll gll;
         fill_tokens(gll, f, 0, 8);
@@ -333,7 +372,14 @@ void NmeaParser::parseGsa(nmea_reader &reader, const nmea_field_list &f, int tal
     Q_EMIT broadcastGnssHDop(nmea_token_to_double(f[16]));
     Q_EMIT broadcastGnssVDop(nmea_token_to_double(f[17]));
 
-    const int constellation = gsa_system_constellation(nmea_token_first(f[18]), talker);
+    // The system id of NMEA 4.10 on names the system and the numbering;
+    // without one the talker does, and a GN talker's satellites number in
+    // its single numbering, whose ranges name the system.
+    const char systemId = nmea_token_first(f[18]);
+    const bool hasSystemId = systemId >= '0' && systemId <= '6';
+    const bool combined = f[0].begin[0] == 'G' && f[0].begin[1] == 'N';
+    const int numbering = hasSystemId ? gsa_system_constellation(systemId, talker) : talker;
+    const int constellation = hasSystemId || !combined ? numbering : gsa_numbers_constellation(f);
     gnss_sate *const sates = reader.sate_table.sates;
     // One GSA per constellation: consecutive ones add up, the first GSA after
     // any other sentence starts the used set afresh.
@@ -357,7 +403,7 @@ void NmeaParser::parseGsa(nmea_reader &reader, const nmea_field_list &f, int tal
             const int number = nmea_token_to_int(gsa.sates[i]);
             if (number <= 0)
                 continue;
-            const int index = gnss_svid_to_index(constellation, number);
+            const int index = gnss_svid_to_index(numbering, number);
             if (index >= 1 && index < GNSS_SATE_TABLE_SIZE)
                 sates[index].used = 1;
         }

@@ -1,5 +1,7 @@
 #include "nmea_fields.h"
 
+#include "gnss_format.h"
+
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -88,6 +90,12 @@ double nmea_token_to_double(nmea_token token)
 char nmea_token_first(nmea_token token)
 {
     return token.begin < token.end ? *token.begin : '\0';
+}
+
+bool nmea_position_fix(nmea_token status, nmea_token mode)
+{
+    const char letter = nmea_token_first(mode);
+    return nmea_token_first(status) == 'A' && (letter == '\0' || gnss_fix_mode_valid(letter));
 }
 
 gnss_time nmea_parse_time(nmea_token token)

@@ -23,6 +23,10 @@ gnss_time nmea_parse_time(nmea_token token);
 gnss_latlong nmea_parse_latlong(nmea_token lat, char ns, nmea_token lon, char ew);
 // ddmmyy; valid only for six digits.
 gnss_date nmea_parse_date(nmea_token token);
+// Whether an RMC or GLL position is a fix: status "A" and, where the
+// sentence carries a mode letter (NMEA 2.3 on), a mode that counts as one.
+// Status "V" is never a fix, whatever the mode says.
+bool nmea_position_fix(nmea_token status, nmea_token mode);
 
 // The receiver's position obfuscation: the parts below ten degrees change
 // places between latitude and longitude and are divided by 0.6558.

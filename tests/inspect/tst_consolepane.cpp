@@ -49,6 +49,9 @@ private Q_SLOTS:
     void clearingResetsScrollBars();
     void keysScroll_data();
     void keysScroll();
+    void shiftKeysExtendSelection_data();
+    void shiftKeysExtendSelection();
+    void followsWhileScrollBarsComeAndGo();
     void contextMenu();
     void paintsTextAndSelection_data();
     void paintsTextAndSelection();
@@ -463,6 +466,124 @@ void TestConsolePane::keysScroll()
     pane->verticalScrollBar()->setValue(50);
     QTest::keyClick(pane, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(pane->topLine(), top);
+}
+
+void TestConsolePane::shiftKeysExtendSelection_data()
+{
+    QTest::addColumn<qint64>("clickLine"); // -1: no click
+    QTest::addColumn<int>("clickColumn");
+    QTest::addColumn<QList<int>>("keys"); // key | modifiers
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("top"); // -1: not looked at
+    const int shift = int(Qt::ShiftModifier);
+    const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+    // 30 lines "alpha N beta", 10 rows, the end in sight (top 20).
+    QTest::newRow("right twice") << qint64(21) << 2
+                                 << QList<int>{Qt::Key_Right | shift, Qt::Key_Right | shift} << "ph"
+                                 << qint64(20);
+    QTest::newRow("left over a line break")
+        << qint64(22) << 1 << QList<int>{Qt::Key_Left | shift, Qt::Key_Left | shift} << "\na"
+        << qint64(-1);
+    QTest::newRow("down keeps the column")
+        << qint64(21) << 3 << QList<int>{Qt::Key_Down | shift} << "ha 21 beta\nalp" << qint64(-1);
+    QTest::newRow("down, then back up")
+        << qint64(21) << 3 << QList<int>{Qt::Key_Down | shift, Qt::Key_Up | shift} << ""
+        << qint64(-1);
+    QTest::newRow("end") << qint64(21) << 6 << QList<int>{Qt::Key_End | shift} << "21 beta"
+                         << qint64(-1);
+    QTest::newRow("home") << qint64(21) << 6 << QList<int>{Qt::Key_Home | shift} << "alpha "
+                          << qint64(-1);
+    QTest::newRow("next word") << qint64(21) << 0 << QList<int>{Qt::Key_Right | ctrlShift}
+                               << "alpha " << qint64(-1);
+    QTest::newRow("previous word")
+        << qint64(21) << 13 << QList<int>{Qt::Key_Left | ctrlShift} << "beta" << qint64(-1);
+    QTest::newRow("page up scrolls with it")
+        << qint64(25) << 0 << QList<int>{Qt::Key_PageUp | shift}
+        << "alpha 15 beta\nalpha 16 beta\nalpha 17 beta\nalpha 18 beta\nalpha 19 beta\n"
+           "alpha 20 beta\nalpha 21 beta\nalpha 22 beta\nalpha 23 beta\nalpha 24 beta\n"
+        << qint64(15);
+    QTest::newRow("up from the top row scrolls a line")
+        << qint64(20) << 0 << QList<int>{Qt::Key_Up | shift} << "alpha 19 beta\n"
+        << qint64(19);
+    QTest::newRow("down on the last line goes to its end")
+        << qint64(29) << 2 << QList<int>{Qt::Key_Down | shift} << "pha 29 beta" << qint64(20);
+    QTest::newRow("to the end of the text")
+        << qint64(28) << 9 << QList<int>{Qt::Key_End | ctrlShift} << "beta\nalpha 29 beta"
+        << qint64(20);
+    QTest::newRow("to the start of the text")
+        << qint64(1) << 5 << QList<int>{Qt::Key_Home | ctrlShift} << "alpha 0 beta\nalpha"
+        << qint64(0);
+    QTest::newRow("no click: from the top line in sight")
+        << qint64(-1) << 0 << QList<int>{Qt::Key_Down | shift} << "alpha 20 beta\n"
+        << qint64(20);
+}
+
+// Shift with the arrow, page and home/end keys extends the selection from
+// the last click, as in a read-only plain text edit, and brings its end
+// into sight.
+void TestConsolePane::shiftKeysExtendSelection()
+{
+    QFETCH(qint64, clickLine);
+    QFETCH(int, clickColumn);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, text);
+    QFETCH(qint64, top);
+    open(1000);
+    data->add(30, "alpha %1 beta");
+    pane->linesChanged(true);
+    QCOMPARE(pane->topLine(), qint64(20));
+    if (clickLine >= 0) {
+        if (clickLine < pane->topLine())
+            pane->verticalScrollBar()->setValue(int(clickLine));
+        QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, pointAt(clickLine, clickColumn));
+    }
+    for (int key : keys)
+        QTest::keyClick(pane, Qt::Key(key & ~int(Qt::KeyboardModifierMask)),
+                        Qt::KeyboardModifiers(key & int(Qt::KeyboardModifierMask)));
+    QCOMPARE(pane->selectedText(), text);
+    if (top >= 0)
+        QCOMPARE(pane->topLine(), top);
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    if (!text.isEmpty())
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+}
+
+// A pane that follows its end shows the newest line after every change,
+// while the scroll bars come (a long line, lines that fill the pane) and
+// the pane is resized; one scrolled up by the reader stays where it is.
+void TestConsolePane::followsWhileScrollBarsComeAndGo()
+{
+    data = new CountedLines(1000);
+    pane = new ConsolePane;
+    pane->setFont(fixedFont());
+    pane->resize(300, 8 * rowHeight(pane->font()));
+    pane->setLines(&data->lines);
+    pane->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pane));
+    const auto newestInSight = [this] { return pane->topLine() + rows() >= data->lines.endLine(); };
+    const char *const shapes[] = {"line %1", "line %1",
+                                  "a line far longer than the pane is wide, number %1", "line %1"};
+    for (const char *shape : shapes) {
+        data->add(5, shape);
+        pane->linesChanged(true);
+        pane->viewport()->repaint();
+        QCoreApplication::processEvents(); // the scroll bars show or hide
+        QVERIFY2(newestInSight(), shape);
+    }
+    QVERIFY(pane->horizontalScrollBar()->isVisible());
+    QVERIFY(pane->verticalScrollBar()->isVisible());
+    pane->resize(300, 5 * rowHeight(pane->font()));
+    QCoreApplication::processEvents();
+    QVERIFY(newestInSight());
+    data->add(3);
+    pane->linesChanged(true);
+    QVERIFY(newestInSight());
+
+    pane->verticalScrollBar()->setValue(2);
+    pane->resize(300, 7 * rowHeight(pane->font()));
+    data->add(3);
+    pane->linesChanged(true);
+    QCOMPARE(pane->topLine(), data->lines.firstLine() + 2);
 }
 
 void TestConsolePane::contextMenu()

@@ -97,6 +97,19 @@ void TestPackageDescribers::describe_data()
         << "RMC"
         << "fixed=Y(D) utc=123519 lat=4807.038N lon=01131.000E date=230394 speed=022.4 "
            "heading=084.4";
+    // A void status is no fix whatever the mode letter says (a real
+    // receiver's sentence); without a mode letter the status decides.
+    QTest::newRow("RMC void, mode A")
+        << QByteArray("$GPRMC,095255.810,V,2712.6404,S,15303.1201,E,0.00,0.00,080407,,,A*6E\r\n")
+        << false << "RMC"
+        << "fixed=N(A) utc=095255.810 lat=2712.6404S lon=15303.1201E date=080407 speed=0.00 "
+           "heading=0.00";
+    QTest::newRow("GLL without mode")
+        << nmea("GPGLL,4916.45,N,12311.12,W,225444,A") << false << "GLL"
+        << "fixed=yes(";
+    QTest::newRow("GSA of GN without system id, GLONASS")
+        << QByteArray("$GNGSA,A,3,87,78,88,77,71,79,65,81,,,,,1.1,0.6,0.9*21\r\n") << false << "GSA"
+        << "sv_sys=GLN sv_count=12 pdop=1.1 hdop=0.6 vdop=0.9";
     QTest::newRow("RMC mode N")
         << nmea("GNRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,,,N") << false << "RMC"
         << "fixed=N(N) utc=123519 lat=4807.038N lon=01131.000E date=230394 speed=022.4 "

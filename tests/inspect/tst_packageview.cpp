@@ -5,15 +5,18 @@
 #include "ReceiverDeviceModel.h"
 #include "SimulatedReceiver.h"
 #include "dialog_hooks.h"
+#include "follow_probe.h"
 #include "inspect_window_rig.h"
 #include "keobin_reader.h"
 #include "nmea_test_support.h"
 #include "window_test_support.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSerialPort>
 #include <QSettings>
 #include <QTableView>
@@ -39,6 +42,9 @@ private Q_SLOTS:
     void suggestedName_data();
     void suggestedName();
     void tableKeepsItsNewestRows();
+    void columnsFitTheirTexts_data();
+    void columnsFitTheirTexts();
+    void followsWhileScrollBarsComeAndGo();
 
 private:
     void flush(PackageView *view)
@@ -59,8 +65,22 @@ private:
         return view->findChild<QPushButton *>("pushButtonSave");
     }
 
+    // Describes a few messages of each kind, as incoming ones.
+    void describeSome(int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            view->recvNavGpsInfo(NavGnssInfo{});
+            view->recvNavGlnInfo(NavGnssInfo{});
+            view->recvNavTimeUtc(NavTimeUtc{});
+            view->recvRxmSensor(rxm_sensor{});
+            view->recvAidIni(AidIni{});
+            view->recvNavDop(NavDop{});
+        }
+    }
+
     InspectWindowRig *rig = nullptr;
     PackageView *view = nullptr;
+    QFont appFont;
 };
 
 void TestPackageView::init()
@@ -73,6 +93,9 @@ void TestPackageView::init()
 void TestPackageView::cleanup()
 {
     dialog_hooks::setSaveFileHook(nullptr);
+    if (appFont != QFont())
+        QApplication::setFont(appFont);
+    appFont = QFont();
     delete rig;
     rig = nullptr;
 }
@@ -87,7 +110,7 @@ void TestPackageView::tableLayout()
     for (int c = 0; c < 6; ++c)
         labels << model(view)->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(labels, QStringList({"Time", "Name", "Direction", "Type", "Length", "Detail"}));
-    QCOMPARE(table->columnWidth(3), 60);
+    QVERIFY(table->columnWidth(3) >= 60); // wider where the font needs it
     QVERIFY(table->horizontalHeader()->stretchLastSection());
     QVERIFY(table->alternatingRowColors());
     QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -284,6 +307,81 @@ void TestPackageView::tableKeepsItsNewestRows()
     QCOMPARE(m.rowCount(), PackageLogModel::MaxRows - PackageLogModel::DropRows + 1);
     QCOMPARE(m.text(0, 5), QStringLiteral("50000"));
     QCOMPARE(m.text(m.rowCount() - 1, 5), QStringLiteral("last"));
+}
+
+void TestPackageView::columnsFitTheirTexts_data()
+{
+    QTest::addColumn<int>("points"); // 0: the application's font as it is
+    QTest::newRow("application font") << 0;
+    QTest::newRow("large font") << 20;
+}
+
+// Names that differ only at their end (NAV-GPSINFO, NAV-GLNINFO), the
+// other columns' texts and the headers show whole in the view's font,
+// whatever its size.
+void TestPackageView::columnsFitTheirTexts()
+{
+    QFETCH(int, points);
+    if (points > 0) {
+        appFont = QApplication::font();
+        QFont font = appFont;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        delete rig;
+        rig = new InspectWindowRig;
+        view = rig->open<PackageView>(14);
+    }
+    view->parentWidget()->resize(900, 400);
+    describeSome(1);
+    view->recvNmeaUnknown(nmea_common{}); // a name of nothing: no width
+    flush(view);
+    QCoreApplication::processEvents();
+    auto *table = view->findChild<QTableView *>("tableWidget");
+    QCOMPARE(model(view)->rowCount(), 7);
+    // What the table needs to show every text in sight, and each header,
+    // whole ("KEOBIN" in the Type column too).
+    for (int column = 0; column < 5; ++column) {
+        const int needed = qMax(static_cast<QAbstractItemView *>(table)->sizeHintForColumn(column),
+                                table->horizontalHeader()->sectionSizeHint(column));
+        QVERIFY2(needed <= table->columnWidth(column),
+                 qPrintable(QStringLiteral("column %1: %2 > %3")
+                                .arg(column)
+                                .arg(needed)
+                                .arg(table->columnWidth(column))));
+    }
+    QVERIFY(table->columnWidth(1) >= 80);
+}
+
+// The log shows its newest row after every flush while a scroll bar comes
+// (the view narrowed below its columns) and the rows' room shrinks; scrolled
+// up by the user, it stays.
+void TestPackageView::followsWhileScrollBarsComeAndGo()
+{
+    auto *table = view->findChild<QTableView *>("tableWidget");
+    view->parentWidget()->resize(800, 300);
+    QCoreApplication::processEvents();
+    for (int width : {800, 800, 300, 300, 250}) {
+        view->parentWidget()->resize(width, 300);
+        QCoreApplication::processEvents();
+        describeSome(8);
+        flush(view);
+        QCoreApplication::processEvents();
+        QVERIFY2(follow_table_newest_in_sight(table), qPrintable(QString::number(width)));
+    }
+    QVERIFY(table->horizontalScrollBar()->isVisible());
+
+    table->verticalScrollBar()->setValue(3);
+    describeSome(8);
+    flush(view);
+    QCoreApplication::processEvents();
+    QCOMPARE(table->verticalScrollBar()->value(), 3);
+    QVERIFY(!follow_table_newest_in_sight(table));
+    // Back at the end by the user: following again.
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    describeSome(8);
+    flush(view);
+    QCoreApplication::processEvents();
+    QVERIFY(follow_table_newest_in_sight(table));
 }
 
 QTEST_MAIN(TestPackageView)

@@ -1,6 +1,7 @@
 #include "../bench/NmeaStreamGenerator.h"
 #include "NmeaParser.h"
 #include "SignalRecorder.h"
+#include "gnss_numbering.h"
 #include "nmea_fields.h"
 #include "nmea_test_support.h"
 
@@ -9,6 +10,19 @@
 #include <QtTest>
 
 #include <memory>
+
+// Debug lines of the parser, kept while a test listens.
+static QStringList &debugLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+static void keepDebugLine(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtDebugMsg)
+        debugLines().append(text);
+}
 
 class TestNmeaParser : public QObject
 {
@@ -99,14 +113,24 @@ private Q_SLOTS:
                            "broadcastGnssDate(2094-03-23 v1)",
                            "broadcastGnssLatlong(49.2741667,-123.1853333 v1)",
                            "broadcastGnssVelocity(0.5/54.7 v1)"};
+        // Before NMEA 2.3 there is no mode letter: the status alone tells a fix.
         QTest::newRow("RMC without mode, empty course, short date")
             << QByteArray("GPRMC,225446,A,4916.45,N,12311.12,W,000.5,,2303")
             << QStringList{"broadcastNmeaRMC(GPRMC,225446,A,4916.45,N,12311.12,W,000.5,,2303,~,~)",
                            "broadcastGnssTime(22:54:46.000 v1)",
                            "broadcastGnssFixMode(NUL)",
                            "broadcastGnssDate(0000-00-00 v0)",
-                           "broadcastGnssLatlong(49.2741667,-123.1853333 v0)",
+                           "broadcastGnssLatlong(49.2741667,-123.1853333 v1)",
                            "broadcastGnssVelocity(0.5/0 v0)"};
+        QTest::newRow("RMC void without mode")
+            << QByteArray("GPRMC,225446,V,4916.45,N,12311.12,W,000.5,054.7,230394,020.3,E")
+            << QStringList{"broadcastNmeaRMC(GPRMC,225446,V,4916.45,N,12311.12,W,000.5,054.7,"
+                           "230394,~,~)",
+                           "broadcastGnssTime(22:54:46.000 v1)",
+                           "broadcastGnssFixMode(NUL)",
+                           "broadcastGnssDate(2094-03-23 v1)",
+                           "broadcastGnssLatlong(49.2741667,-123.1853333 v0)",
+                           "broadcastGnssVelocity(0.5/54.7 v1)"};
         QTest::newRow("RMC mode N")
             << QByteArray("GNRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,230394,,,N")
             << QStringList{
@@ -142,6 +166,16 @@ private Q_SLOTS:
             << QStringList{"broadcastGnssTime(00:00:00.000 v0)", "broadcastGnssFixMode(N)",
                            "broadcastGnssLatlong(49.2741667,-123.1853333 v0)",
                            "broadcastNmeaGLL(GPGLL,4916.45,N,12311.12,W,2015,A,N)"};
+        QTest::newRow("GLL without mode")
+            << QByteArray("GPGLL,4916.45,N,12311.12,W,201530,A")
+            << QStringList{"broadcastGnssTime(20:15:30.000 v1)", "broadcastGnssFixMode(NUL)",
+                           "broadcastGnssLatlong(49.2741667,-123.1853333 v1)",
+                           "broadcastNmeaGLL(GPGLL,4916.45,N,12311.12,W,201530,A,~)"};
+        QTest::newRow("GLL void, mode A")
+            << QByteArray("GPGLL,4916.45,N,12311.12,W,201530,V,A")
+            << QStringList{"broadcastGnssTime(20:15:30.000 v1)", "broadcastGnssFixMode(A)",
+                           "broadcastGnssLatlong(49.2741667,-123.1853333 v0)",
+                           "broadcastNmeaGLL(GPGLL,4916.45,N,12311.12,W,201530,V,A)"};
         QTest::newRow("GLL .9995 s rounds to 1000 ms")
             << QByteArray("GPGLL,,,,,235959.9995,V")
             << QStringList{"broadcastGnssTime(23:59:59.1000 v1)", "broadcastGnssFixMode(NUL)",
@@ -203,6 +237,60 @@ private Q_SLOTS:
         QCOMPARE(QByteArray(reader().last_id, 5), QByteArray("GPGSA"));
         nmea_test_feed(parser, reader(), nmea_test_sentence("GNZDA,1"));
         QCOMPARE(QByteArray(reader().last_id, 5), QByteArray("GNZDA"));
+    }
+
+    // Sentences of real receivers, copied from public captures: whether
+    // each position is a fix, which system each GSA speaks for, and that a
+    // well-formed sentence leaves no debug line.
+    void realCaptures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("void RMC whose mode says A")
+            << "haicom-305N.log" << QStringList{"RMC 0", "RMC 0", "RMC 1", "RMC 1"};
+        QTest::newRow("void and valid GLL and RMC")
+            << "telit-he910.log" << QStringList{"GLL 0", "RMC 0", "GLL 1", "RMC 1"};
+        QTest::newRow("GN GSA without system id, GPS and GLONASS")
+            << "st-teseo-liv3f.log" << QStringList{"GLL 1", "RMC 1", "GSA GPS", "GSA GLN"};
+        QTest::newRow("GN GSA without system id, BDS in the combined numbering")
+            << "beidou-gb.log" << QStringList{"GSA GPS", "GSA GPS", "GSA BDS"};
+        QTest::newRow("GN GSA without system id, GLONASS")
+            << "bu353-glonass.log" << QStringList{"GSA GPS", "GSA GLN", "GSA GLN"};
+        QTest::newRow("GSA with system ids")
+            << "ublox-neo-m9n-nmea.log" << QStringList{"GSA GPS", "GSA GLN", "GSA GAL", "GSA BDS"};
+        QTest::newRow("four-letter proprietary PSTI")
+            << "skytraq-dgps.log" << QStringList{"GGA 1", "GGA 1"};
+        QTest::newRow("four-letter proprietary PERC")
+            << "ericsson-gru04-02-70sec.log" << QStringList{};
+    }
+
+    void realCaptures()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, expected);
+        QFile capture(QStringLiteral(ORBALYX_TEST_DATA "/nmea/") + file);
+        QVERIFY(capture.open(QIODevice::ReadOnly));
+        NmeaParser parser;
+        QStringList got;
+        QByteArray type;
+        connect(&parser, &NmeaParser::broadcastNmeaMessage, this,
+                [&type](const QByteArray &line) { type = line.mid(3, 3); });
+        connect(&parser, &NmeaParser::broadcastGnssLatlong, this, [&](const gnss_latlong &pos) {
+            got.append(type + ' ' + QString::number(pos.valid));
+        });
+        connect(&parser, &NmeaParser::broadcastNmeaGSA, this, [&got](const nmea_gsa &, int system) {
+            got.append(QStringLiteral("GSA ") + QLatin1String(gnss_constellation_name(system)));
+        });
+        debugLines().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepDebugLine);
+        while (!capture.atEnd()) {
+            const QByteArray line = capture.readLine();
+            if (line.startsWith('$'))
+                nmea_test_feed(parser, reader(), line);
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(got, expected);
+        QCOMPARE(debugLines(), QStringList());
     }
 
     void decodeOption()

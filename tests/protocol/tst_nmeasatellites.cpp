@@ -373,6 +373,18 @@ private Q_SLOTS:
         QTest::newRow("6 IRNSS") << QByteArray("GNGSA,A,3,02,,,,,,,,,,,,1,1,1,6") << 6 << 267;
         QTest::newRow("7 talker") << QByteArray("GLGSA,A,3,02,,,,,,,,,,,,1,1,1,7") << 2 << 66;
         QTest::newRow("none, talker") << QByteArray("GBGSA,A,3,02,,,,,,,,,,,,1,1,1") << 1 << 202;
+        // Without a system id a GN talker's satellites are in its single
+        // numbering, whose ranges name the system; the table is as before.
+        QTest::newRow("none, GN GPS") << QByteArray("GNGSA,A,3,02,,,,,,,,,,,,1,1,1") << 0 << 2;
+        QTest::newRow("none, GN GLONASS") << QByteArray("GNGSA,A,3,70,,,,,,,,,,,,1,1,1") << 2 << 70;
+        QTest::newRow("none, GN BDS") << QByteArray("GNGSA,A,3,201,,,,,,,,,,,,1,1,1") << 1 << 201;
+        QTest::newRow("none, GN Galileo")
+            << QByteArray("GNGSA,A,3,105,,,,,,,,,,,,1,1,1") << 3 << 105;
+        QTest::newRow("none, GN SBAS counts with GPS")
+            << QByteArray("GNGSA,A,3,40,,,,,,,,,,,,1,1,1") << 0 << 40;
+        QTest::newRow("empty, GN GLONASS")
+            << QByteArray("GNGSA,A,3,70,,,,,,,,,,,,1,1,1,") << 2 << 70;
+        QTest::newRow("7, GN GLONASS") << QByteArray("GNGSA,A,3,70,,,,,,,,,,,,1,1,1,7") << 2 << 70;
     }
 
     void gsaSystemId()
@@ -385,6 +397,20 @@ private Q_SLOTS:
         QCOMPARE(gsa.at(0).at(1).toInt(), constellation);
         QCOMPARE(usedCount(), 1);
         QCOMPARE(sate(index).used, uint8_t(1));
+    }
+
+    // A GN GSA that lists satellites of two systems speaks for the one most
+    // of them belong to; each satellite keeps its own entry.
+    void gsaMixedNumbersTakeTheMostCommonSystem()
+    {
+        QSignalSpy gsa(m_parser, &NmeaParser::broadcastNmeaGSA);
+        feed("GNGSA,A,3,05,70,71,,,,,,,,,,1,1,1");
+        feed("GNGSA,A,3,05,06,70,,,,,,,,,,1,1,1");
+        QCOMPARE(gsa.at(0).at(1).toInt(), 2);
+        QCOMPARE(gsa.at(1).at(1).toInt(), 0);
+        QCOMPARE(usedCount(), 4);
+        for (int index : {5, 6, 70, 71})
+            QCOMPARE(sate(index).used, uint8_t(1));
     }
 
     void publishedTableIsACopy()

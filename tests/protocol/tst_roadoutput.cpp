@@ -245,7 +245,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("hash");
         QTest::addColumn<qint64>("emissions");
         QTest::newRow("NMEA 10 Hz")
-            << QByteArray("nmea") << QByteArray("fe039e98c07335e472bee25fc15c60f2")
+            << QByteArray("nmea") << QByteArray("5bcf89572397fd51e15ef3f580110f60")
             << qint64(76910);
         QTest::newRow("NMEA and KEOBIN 1 Hz")
             << QByteArray("two") << QByteArray("ff1ed78d6bcce9d8a81b58e2fea37d3b") << qint64(34084);
