@@ -40,6 +40,8 @@ private Q_SLOTS:
     void historiesWrittenOnClose();
     void settingsRestored();
     void treeOfGroups();
+    void headerReadIsBounded();
+    void outputFolderListedWhenTheProgramEnds();
     void plotFortyFiles();
     void plotTickedGroupsOnly();
     void statisticsButtonWhileTreeShown();
@@ -360,6 +362,45 @@ void TestGNAView::treeOfGroups()
     QCOMPARE(tree->topLevelItemCount(), 1);
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("gone"));
     QCOMPARE(tree->topLevelItem(0)->childCount(), 0);
+}
+
+// A first line of several megabytes (a file that only looks like a result)
+// is read no further than the limit: groups beyond it are not listed.
+void TestGNAView::headerReadIsBounded()
+{
+    QTemporaryDir dir;
+    const QByteArray padding(GNAView::HeaderReadLimit, 'x');
+    writeResult(dir.filePath(QStringLiteral("long.csv")),
+                "date_time,G01-cn0," + padding + ",G02-cn0", 1);
+    GNAView view;
+    view.listPlotDir(dir.path());
+    QTreeWidgetItem *file = child<QTreeWidget>(view, "treeWidget")->topLevelItem(0)->child(0);
+    QVERIFY(file);
+    QCOMPARE(file->childCount(), 1);
+    QCOMPARE(file->child(0)->text(0), QStringLiteral("G01"));
+}
+
+// The output folder is listed when Execute starts the program, before it has
+// written anything, and again when it ends: Plot then finds its results.
+void TestGNAView::outputFolderListedWhenTheProgramEnds()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    GNAView view;
+    child<QLineEdit>(view, "lineEditExtProgram")->setText(standIn());
+    child<QComboBox>(view, "comboBoxOutputDir")->setCurrentText(out);
+    child<QPushButton>(view, "pushButtonExecute")->click();
+    auto *tree = child<QTreeWidget>(view, "treeWidget");
+    QTRY_VERIFY(outputLines(view).last().startsWith(QLatin1String("Proc Finished.")));
+    QTreeWidgetItem *top = tree->topLevelItem(0);
+    QCOMPARE(top->text(0), QStringLiteral("out"));
+    QStringList files;
+    for (int i = 0; i < top->childCount(); ++i)
+        files << top->child(i)->text(0);
+    files.sort();
+    QCOMPARE(files, (QStringList{"result1", "result2"}));
+    QCOMPARE(top->child(0)->childCount(), 2);
 }
 
 void TestGNAView::plotFortyFiles()

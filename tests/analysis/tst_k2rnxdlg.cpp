@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void blankFields();
     void standInEndings_data();
     void standInEndings();
+    void resultKeepsCreateInside();
     void converterBesideTheApplication_data();
     void converterBesideTheApplication();
     void missingProgram_data();
@@ -163,6 +165,31 @@ void TestK2RnxDlg::elevenArguments()
              QVariant(expected).toList());
     QVERIFY(!QFile::exists(path("pwned")));
     QCOMPARE(console(*dlg)->toolTip(), QStringLiteral("stand-in started"));
+}
+
+// Under Chinese, a long result (the exit code of a converter that crashed on
+// Windows) wraps in its label: the dialog keeps its width, Create stays
+// inside it and the whole text shows.
+void TestK2RnxDlg::resultKeepsCreateInside()
+{
+    QTranslator zh;
+    QVERIFY(zh.load(QStringLiteral(":/translate/zh")));
+    QCoreApplication::installTranslator(&zh);
+    auto dlg = filledDialog(standIn, "exit 0");
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    const int width = dlg->width();
+    QVERIFY(QMetaObject::invokeMethod(dlg.get(), "onProcFinished", Q_ARG(int, -1073741819),
+                                      Q_ARG(QProcess::ExitStatus, QProcess::CrashExit)));
+    QCOMPARE(console(*dlg)->text(), finished(-1073741819, 1));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCoreApplication::removeTranslator(&zh);
+    QCOMPARE(dlg->width(), width);
+    auto *create = named_child<QPushButton>(*dlg, "pushButtonCreate");
+    QVERIFY(dlg->rect().contains(create->geometry()));
+    QLabel *label = console(*dlg);
+    QVERIFY(label->width() >= label->minimumSizeHint().width());
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
 }
 
 void TestK2RnxDlg::blankFields_data()
