@@ -41,7 +41,6 @@ private Q_SLOTS:
     void settingsRestored();
     void treeOfGroups();
     void headerReadIsBounded();
-    void outputFolderListedWhenTheProgramEnds();
     void plotFortyFiles();
     void plotTickedGroupsOnly();
     void statisticsButtonWhileTreeShown();
@@ -153,15 +152,15 @@ void TestGNAView::executeArguments()
     QVERIFY(!all.contains(QStringLiteral("STDERR: ")));
     QCOMPARE(shown.last(), QStringLiteral("Proc Finished. ExitCode=0 ExitStatus=0."));
 
-    // The output folder became the plot folder and was listed before the
-    // program wrote into it; the tree does not refresh afterwards.
+    // The output folder became the plot folder, listed when the program
+    // started and again when it ended: Plot finds what it wrote.
     auto *plotDir = child<QComboBox>(view, "comboBoxPlotDir");
     auto *tree = child<QTreeWidget>(view, "treeWidget");
     if (withOutput) {
         QCOMPARE(plotDir->currentText(), out);
         QCOMPARE(plotDir->currentIndex(), 0);
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("out"));
-        QCOMPARE(tree->topLevelItem(0)->childCount(), 0);
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
         QVERIFY(QFile::exists(QDir(out).filePath(QStringLiteral("result1.csv"))));
     } else {
         QCOMPARE(plotDir->count(), 0);
@@ -378,29 +377,6 @@ void TestGNAView::headerReadIsBounded()
     QVERIFY(file);
     QCOMPARE(file->childCount(), 1);
     QCOMPARE(file->child(0)->text(0), QStringLiteral("G01"));
-}
-
-// The output folder is listed when Execute starts the program, before it has
-// written anything, and again when it ends: Plot then finds its results.
-void TestGNAView::outputFolderListedWhenTheProgramEnds()
-{
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("out"));
-    QVERIFY(QDir().mkpath(out));
-    GNAView view;
-    child<QLineEdit>(view, "lineEditExtProgram")->setText(standIn());
-    child<QComboBox>(view, "comboBoxOutputDir")->setCurrentText(out);
-    child<QPushButton>(view, "pushButtonExecute")->click();
-    auto *tree = child<QTreeWidget>(view, "treeWidget");
-    QTRY_VERIFY(outputLines(view).last().startsWith(QLatin1String("Proc Finished.")));
-    QTreeWidgetItem *top = tree->topLevelItem(0);
-    QCOMPARE(top->text(0), QStringLiteral("out"));
-    QStringList files;
-    for (int i = 0; i < top->childCount(); ++i)
-        files << top->child(i)->text(0);
-    files.sort();
-    QCOMPARE(files, (QStringList{"result1", "result2"}));
-    QCOMPARE(top->child(0)->childCount(), 2);
 }
 
 void TestGNAView::plotFortyFiles()

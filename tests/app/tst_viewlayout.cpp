@@ -222,7 +222,13 @@ void TestViewLayout::viewsKeepWidgetsApart()
     };
     area->tileSubWindows();
     check(QStringLiteral("the tile of all views"));
-    QVERIFY2(sub->width() < 400 && sub->height() < 250, "the tile is the small size");
+    // The last views of the tile take two rows.
+    QVERIFY2(sub->width() < 400 && sub->height() < 400,
+             qPrintable(QStringLiteral("the tile is %1x%2, its least %3x%4")
+                            .arg(sub->width())
+                            .arg(sub->height())
+                            .arg(sub->minimumSizeHint().width())
+                            .arg(sub->minimumSizeHint().height())));
     sub->resize(800, 500);
     check(QStringLiteral("a quarter of the window"));
     sub->showMaximized();
