@@ -3,6 +3,7 @@
 // converter built beside the suites and a stand-in that records what it is
 // given and ends as a test asks.
 #include "K2RnxDlg.h"
+#include "appearance.h"
 #include "MainWindow.h"
 #include "dialog_hooks.h"
 #include "window_test_support.h"
@@ -172,9 +173,16 @@ void TestK2RnxDlg::elevenArguments()
 // inside it and the whole text shows.
 void TestK2RnxDlg::resultKeepsCreateInside()
 {
+    // The program's own appearance under Chinese: its font and catalogue.
     QTranslator zh;
-    QVERIFY(zh.load(QStringLiteral(":/translate/zh")));
-    QCoreApplication::installTranslator(&zh);
+    QSettings().setValue(QStringLiteral("Language"), QStringLiteral("zh"));
+    setupAppearance(zh);
+    const auto restore = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&zh);
+        QSettings().setValue(QStringLiteral("Language"), QStringLiteral("en"));
+        QTranslator none;
+        setupAppearance(none);
+    });
     auto dlg = filledDialog(standIn, "exit 0");
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
     const int width = dlg->width();
@@ -183,7 +191,8 @@ void TestK2RnxDlg::resultKeepsCreateInside()
     QCOMPARE(console(*dlg)->text(), finished(-1073741819, 1));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    QCoreApplication::removeTranslator(&zh);
+    QVERIFY2(dlg->minimumSizeHint().width() <= width,
+             qPrintable(QStringLiteral("%1 > %2").arg(dlg->minimumSizeHint().width()).arg(width)));
     QCOMPARE(dlg->width(), width);
     auto *create = named_child<QPushButton>(*dlg, "pushButtonCreate");
     QVERIFY(dlg->rect().contains(create->geometry()));
