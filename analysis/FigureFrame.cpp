@@ -102,6 +102,9 @@ void FigureFrame::setupPlot(int index)
     s.plot = plot;
     plot->setContextMenuPolicy(Qt::CustomContextMenu);
     plot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Narrower or lower than this, the axes print their labels over each
+    // other; the figure view scrolls instead.
+    plot->setMinimumSize(160, 120);
     connect(plot, &QCustomPlot::mousePress, this, &FigureFrame::onPlotMousePress);
 
     // The plot follows the application's palette, dark theme included.

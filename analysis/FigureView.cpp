@@ -4,6 +4,7 @@
 #include "FigureOptDlg.h"
 #include "dialog_hooks.h"
 #include "ui_FigureView.h"
+#include "view_scroll.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -14,6 +15,7 @@ FigureView::FigureView(QWidget *parent)
       m_resetMenu(new QMenu(this))
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     setWindowTitle(tr("Figure View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/figure.png")));
     m_options =

@@ -4,6 +4,7 @@
 #include "GnaCsvDecoder.h"
 #include "dialog_hooks.h"
 #include "ui_GNAView.h"
+#include "view_scroll.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -34,6 +35,7 @@ GNAView::GNAView(QWidget *parent)
     : QWidget(parent), ui(new Ui::GNAView), m_process(new QProcess(this))
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     setWindowTitle(tr("GNA View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/analyze.png")));
     ui->plainTextEditStdout->setMaximumBlockCount(OutputParagraphs);
@@ -144,6 +146,7 @@ void GNAView::on_pushButtonExecute_clicked()
     const QString program = ui->lineEditExtProgram->text();
     const QString outputDir = ui->comboBoxOutputDir->currentText();
     QStringList arguments;
+    m_runOutputDir = outputDir;
     if (!outputDir.isEmpty()) {
         arguments << QStringLiteral("-o") << outputDir;
         pushComboHistory(ui->comboBoxPlotDir, outputDir);
@@ -183,6 +186,10 @@ void GNAView::onProcFinished(int exitCode, QProcess::ExitStatus exitStatus)
 {
     appendStdout(QStringLiteral("Proc Finished. ExitCode=%1 ExitStatus=%2.")
                      .arg(QString::number(exitCode), QString::number(int(exitStatus))));
+    // The folder was listed when the program started, before it wrote its
+    // results; list it again unless the user has moved to another folder.
+    if (!m_runOutputDir.isEmpty() && ui->comboBoxPlotDir->currentText() == m_runOutputDir)
+        listPlotDir(m_runOutputDir);
 }
 
 void GNAView::onProcReadyReadStandardError()
@@ -219,7 +226,7 @@ void GNAView::listPlotDir(const QString &folder)
             item->setCheckState(0, Qt::Checked);
             QFile file(info.absoluteFilePath());
             if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray header = file.readLine();
+                const QByteArray header = file.readLine(HeaderReadLimit);
                 file.close();
                 for (const QByteArray &group : GnaCsvDecoder::groupNames(header)) {
                     auto *child = new QTreeWidgetItem(item, QStringList(QString::fromUtf8(group)));

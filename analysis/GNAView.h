@@ -23,6 +23,10 @@ public:
     static constexpr int Figures = 32;
     // Paragraphs the output box keeps; older ones scroll away.
     static constexpr int OutputParagraphs = 5000;
+    // Bytes of a result file's first line that the listing reads: enough for
+    // any header the analysis program writes, and a file that is no CSV
+    // costs no more than that.
+    static constexpr qint64 HeaderReadLimit = 64 * 1024;
     // Items a history keeps when the view closes.
     static constexpr int HistoryItems = 10;
 
@@ -67,6 +71,8 @@ private:
     QSettings m_settings;
     GNAFigure *m_figures[Figures];
     int m_timerId = 0;
+    // The output folder of the program now running, listed again when it ends.
+    QString m_runOutputDir;
     int m_shownExpand = -1;
     // A chunk of output may end inside a character; the rest comes with
     // the next one.

@@ -2,6 +2,7 @@
 
 #include "QCustomPlotWrapper.h"
 #include "ui_IFChartView.h"
+#include "view_scroll.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -49,6 +50,7 @@ IFChartView::IFChartView(QWidget *parent)
     : QWidget(parent), ui(new Ui::IFChartView), m_channels(new QButtonGroup(this))
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     setWindowTitle(tr("IF Chart View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/iq.png")));
     buildCharts(0);

@@ -351,6 +351,15 @@ bool NMEAtoKMLDialog::convert(QString nmea_path, QString kml_path, QString tag, 
     return result;
 }
 
+// Escape leaves the dialog without a close event; a run must not go on
+// behind the hidden dialog and open its documents afterwards.
+void NMEAtoKMLDialog::reject()
+{
+    if (nmeaFile.isOpen())
+        nmeaFile.close();
+    QDialog::reject();
+}
+
 void NMEAtoKMLDialog::closeEvent(QCloseEvent *event)
 {
     QSettings settings;

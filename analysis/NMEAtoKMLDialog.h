@@ -32,6 +32,9 @@ public:
     void setDecode(bool on) { decode = on; }
     bool decodeEnabled() const { return decode; }
 
+public Q_SLOTS:
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;

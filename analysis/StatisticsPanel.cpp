@@ -130,7 +130,9 @@ void StatisticsPanel::showStatistics(int channel)
             sd = std::sqrt(variance);
     }
     const double adev = n >= 2 ? std::sqrt(c.sumSquaredDiffs / (n - 1)) : 0;
-    const auto f = [](double v) { return QString::asprintf("%f", v); };
+    // A channel without values has no statistics to show: zeros would read
+    // as measured values.
+    const auto f = [n](double v) { return n < 1 ? QString() : QString::asprintf("%f", v); };
     ui->labelMin->setText(f(c.minimum));
     ui->labelMax->setText(f(c.maximum));
     ui->labelMean->setText(f(mean));
@@ -138,13 +140,14 @@ void StatisticsPanel::showStatistics(int channel)
     ui->labelADEV->setText(f(adev));
     ui->labelPolar->setText(f(c.maximum - c.minimum));
     ui->labelCount->setText(QString::asprintf("%d", n));
-    const char *mark = m_fresh[channel] ? "" : "*";
-    const QString tip =
-        m_fresh[channel] ? QStringLiteral("Just calculated") : QStringLiteral("Data expired");
-    ui->labelMedText->setText(QString::asprintf("%sMed:", mark));
+    const QString mark = m_fresh[channel] || n < 1 ? QString() : QStringLiteral("*");
+    const QString tip = n < 1                ? QString()
+                        : m_fresh[channel] ? tr("Just calculated")
+                                           : tr("Data expired");
+    ui->labelMedText->setText(mark + tr("Med:"));
     ui->labelMedText->setToolTip(tip);
     ui->labelMed->setText(f(m_median[channel]));
-    ui->labelR95Text->setText(QString::asprintf("%sR95:", mark));
+    ui->labelR95Text->setText(mark + tr("R95:"));
     ui->labelR95Text->setToolTip(tip);
     ui->labelR95->setText(f(m_r95[channel]));
 }

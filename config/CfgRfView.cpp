@@ -2,6 +2,7 @@
 #include "ui_CfgRfView.h"
 
 #include "dialog_hooks.h"
+#include "view_scroll.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -40,6 +41,7 @@ QString baseName(const QString &path)
 CfgRfView::CfgRfView(QWidget *parent) : QWidget(parent), ui(new Ui::CfgRfView)
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     setWindowIcon(QIcon(QStringLiteral(":/gfx/cfgrf.png")));
     setWindowTitle(tr("CFG-RF view"));
     initTable(ui->tableWidgetRF);

@@ -3,6 +3,7 @@
 
 #include "keobin_reader.h"
 #include "nmea_reader.h"
+#include "view_scroll.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -86,6 +87,7 @@ ConfigureView::ConfigureView(QWidget *parent)
       cfgSatUseGroup(new QButtonGroup(this))
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     initTreeWidget();
     initNmeaPages();
     initBinaryPages();

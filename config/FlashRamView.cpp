@@ -2,6 +2,7 @@
 #include "ui_FlashRamView.h"
 
 #include "keobin_reader.h"
+#include "view_scroll.h"
 
 #include <QIcon>
 #include <QtEndian>
@@ -9,6 +10,7 @@
 FlashRamView::FlashRamView(QWidget *parent) : QWidget(parent), ui(new Ui::FlashRamView)
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     setWindowTitle(tr("Flash and RAM view"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/flashram.png")));
     connect(ui->widgetFlash, &MemWidget::memQuery, this, &FlashRamView::onQueryFlash);

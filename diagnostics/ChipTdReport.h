@@ -29,6 +29,8 @@ public:
     void reset();
 
     const chiptd_column *columns() const { return m_columns; }
+    // Data columns of the log read past the last column the report holds.
+    uint32_t columnsLeftOut() const { return m_columnsLeftOut; }
 
     // The log's folder, its complete base name and ".pdf".
     static QString pdfPathFor(const QString &xlspath);
@@ -37,6 +39,7 @@ private:
     void drawBlock(QPainter &p, chiptd_column &c, int width, int lineHeight);
 
     chiptd_column m_columns[CHIPTD_COLUMNS];
+    uint32_t m_columnsLeftOut = 0;
 };
 
 #endif // CHIPTDREPORT_H

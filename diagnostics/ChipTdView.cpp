@@ -3,6 +3,7 @@
 
 #include "ChipTdReport.h"
 #include "dialog_hooks.h"
+#include "view_scroll.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@ const QString autoOpenKey = QStringLiteral("ChipTDView/AutoOpen");
 ChipTdView::ChipTdView(QWidget *parent) : QWidget(parent), ui(new Ui::ChipTdView)
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     setWindowTitle(tr("ChipTDView"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/histogram.png")));
     m_logPath = m_settings.value(logPathKey, QString()).toString();
@@ -46,7 +48,11 @@ void ChipTdView::addfile(QString path)
 bool ChipTdView::makepdf(QString xlspath)
 {
     ChipTdReport report;
-    if (!report.read(xlspath) || !report.hasDataColumn())
+    m_columnsLeftOut = 0;
+    if (!report.read(xlspath))
+        return false;
+    m_columnsLeftOut = report.columnsLeftOut();
+    if (!report.hasDataColumn())
         return false;
     const QString pdfpath = ChipTdReport::pdfPathFor(xlspath);
     if (!report.write(pdfpath, QFileInfo(xlspath).completeBaseName()))
@@ -75,6 +81,11 @@ void ChipTdView::on_pushButtonMake_clicked()
         const bool made = makepdf(item->text());
         item->setIcon(
             QIcon(made ? QStringLiteral(":/gfx/tick.png") : QStringLiteral(":/gfx/cross.png")));
+        item->setToolTip(m_columnsLeftOut == 0
+                             ? QString()
+                             : tr("%1 measured columns after column %2 are left out of the report.")
+                                   .arg(m_columnsLeftOut)
+                                   .arg(int(CHIPTD_COLUMNS)));
         ui->listWidget->repaint();
         QCoreApplication::processEvents();
         if (!alive)

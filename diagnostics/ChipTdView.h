@@ -40,6 +40,8 @@ private:
     std::unique_ptr<Ui::ChipTdView> ui;
     QSettings m_settings;
     QString m_logPath;
+    // Measured columns the last report read could not hold.
+    uint32_t m_columnsLeftOut = 0;
 };
 
 #endif // CHIPTDVIEW_H

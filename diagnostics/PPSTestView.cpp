@@ -3,6 +3,7 @@
 #include "QCustomPlotWrapper.h"
 #include "dialog_hooks.h"
 #include "ui_PPSTestView.h"
+#include "view_scroll.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -33,6 +34,7 @@ constexpr double halfKey = 0.5;
 PPSTestView::PPSTestView(QWidget *parent) : QWidget(parent), ui(new Ui::PPSTestView)
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     setWindowIcon(QIcon(QStringLiteral(":/gfx/1pps.png")));
     setWindowTitle(tr("1PPS Test View"));
 

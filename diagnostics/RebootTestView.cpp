@@ -4,6 +4,7 @@
 #include "RebootTestClock.h"
 #include "RebootTestOptionDialog.h"
 #include "dialog_hooks.h"
+#include "view_scroll.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -19,6 +20,7 @@ RebootTestView::RebootTestView(QWidget *parent)
       m_spareItem(new QTableWidgetItem)
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     setWindowTitle(tr("Reboot Test View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/reboottest.png")));
     reboot_test_load(m_settings, m_option, m_userCommand);

@@ -4,6 +4,7 @@
 #include "ShellWindow.h"
 #include "keobin_reader.h"
 #include "ui_WNRollOverView.h"
+#include "view_scroll.h"
 
 #include <QEventLoop>
 #include <QMdiArea>
@@ -33,6 +34,7 @@ QByteArray rollOverSetupPayload()
 WNRollOverView::WNRollOverView(QWidget *parent) : QWidget(parent), ui(new Ui::WNRollOverView)
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     setWindowTitle(tr("WN Roll Over Test View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/wnrollover.png")));
     m_test.init(1000);

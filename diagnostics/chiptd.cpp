@@ -76,6 +76,31 @@ double chiptd_cell_value(chiptd_span s)
     return strtod_l(buf, nullptr, c_locale());
 }
 
+// "Info" reads as infinity: only a finite positive number marks a data
+// column.
+static bool title_marks_data(chiptd_span trimmed)
+{
+    const double v = chiptd_cell_value(trimmed);
+    return std::isfinite(v) && v > 0.0;
+}
+
+uint32_t chiptd_titles_left_out(const char *line, size_t len)
+{
+    uint32_t cells = 0, left_out = 0;
+    const char *start = line;
+    const char *const end = line + len;
+    while (start < end) {
+        const char *tab =
+            static_cast<const char *>(std::memchr(start, '\t', static_cast<size_t>(end - start)));
+        if (!tab)
+            break;
+        if (++cells > CHIPTD_COLUMNS && title_marks_data(chiptd_trim_title({start, tab})))
+            ++left_out;
+        start = tab + 1;
+    }
+    return left_out;
+}
+
 void chiptd_parse_line(chiptd_column *columns, uint32_t line_no, const char *line, size_t len)
 {
     if (line_no == 4 || line_no == 5)
@@ -94,10 +119,7 @@ void chiptd_parse_line(chiptd_column *columns, uint32_t line_no, const char *lin
                 n = CHIPTD_CELL_MAX;
             std::memcpy(c.title, t.begin, n);
             c.title[n] = '\0';
-            // "Info" reads as infinity: only a finite positive number marks
-            // a data column.
-            const double v = chiptd_cell_value(t);
-            c.data = std::isfinite(v) && v > 0.0;
+            c.data = title_marks_data(t);
             break;
         }
         case 2:
@@ -120,6 +142,7 @@ void chiptd_reader_init(chiptd_reader *r, chiptd_column *columns)
 {
     r->columns = columns;
     r->line_no = 0;
+    r->titles_left_out = 0;
     r->len = 0;
 }
 
@@ -128,6 +151,8 @@ static void reader_end_line(chiptd_reader *r)
     ++r->line_no;
     r->buf[r->len] = '\0';
     chiptd_parse_line(r->columns, r->line_no, r->buf, r->len);
+    if (r->line_no == 1)
+        r->titles_left_out = chiptd_titles_left_out(r->buf, r->len);
     r->len = 0;
 }
 

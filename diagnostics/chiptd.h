@@ -79,6 +79,7 @@ struct chiptd_reader
 {
     chiptd_column *columns;
     uint32_t line_no;
+    uint32_t titles_left_out; // data columns of line 1 past the last column
     size_t len;
     char buf[CHIPTD_LINE_MAX + 1];
 };
@@ -89,6 +90,10 @@ chiptd_span chiptd_trim_title(chiptd_span s);
 // CHIPTD_CELL_MAX bytes of it.
 double chiptd_cell_value(chiptd_span s);
 void chiptd_parse_line(chiptd_column *columns, uint32_t line_no, const char *line, size_t len);
+// Of a title line: how many cells after the first CHIPTD_COLUMNS title a
+// data column (their titles read as a positive number). The column set has
+// no room for them, so the report leaves them out.
+uint32_t chiptd_titles_left_out(const char *line, size_t len);
 
 void chiptd_reader_init(chiptd_reader *r, chiptd_column *columns);
 void chiptd_reader_feed(chiptd_reader *r, const char *data, size_t len);

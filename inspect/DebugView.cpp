@@ -4,6 +4,7 @@
 #include "ConsoleLines.h"
 #include "FlushPacer.h"
 #include "dialog_hooks.h"
+#include "view_scroll.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -156,6 +157,7 @@ DebugView::DebugView(QWidget *parent)
       pacer(new FlushPacer([this] { flush(); }, this))
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     // A pane without text still holds one empty line, which text continues.
     rawLines->append(QByteArray(), 0);
     visualLines->append(QByteArray(), 0);

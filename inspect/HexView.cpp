@@ -4,6 +4,7 @@
 #include "ConsoleLines.h"
 #include "FlushPacer.h"
 #include "console_clock.h"
+#include "view_scroll.h"
 
 #include <QIcon>
 #include <QScrollBar>
@@ -126,6 +127,7 @@ HexView::HexView(QWidget *parent)
       pacer(new FlushPacer([this] { flush(); }, this))
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     ui->plainTextEdit->setLines(lines);
     setWindowTitle(tr("Hex View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/hexview.png")));

@@ -2,6 +2,7 @@
 #include "ui_MessageView.h"
 
 #include "appearance.h"
+#include "view_scroll.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -129,6 +130,7 @@ QStringList numberedLabels(int n)
 MessageView::MessageView(QWidget *parent) : QWidget(parent), ui(new Ui::MessageView)
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     message_pages_build(ui->stackedWidget, pages);
     ui->stackedWidget->setCurrentIndex(39);
     rowHeight = fontMetrics().height() + 5;

@@ -5,6 +5,7 @@
 #include "FlushPacer.h"
 #include "console_clock.h"
 #include "pane_room.h"
+#include "view_scroll.h"
 
 #include <QIcon>
 #include <QScrollBar>
@@ -80,6 +81,7 @@ NmeaView::NmeaView(QWidget *parent)
       pacer(new FlushPacer([this] { flush(); }, this))
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     ui->plainTextEditConsole->setLines(lines);
     setWindowTitle(tr("Nmea View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/nmeaview.png")));

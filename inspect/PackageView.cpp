@@ -5,6 +5,7 @@
 #include "NmeaParser.h"
 #include "PackageLogModel.h"
 #include "dialog_hooks.h"
+#include "view_scroll.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -44,6 +45,7 @@ PackageView::PackageView(QWidget *parent)
     : QWidget(parent), ui(new Ui::PackageView), model(new PackageLogModel(this))
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     setWindowIcon(QIcon(QStringLiteral(":/gfx/traffic.png")));
     setWindowTitle(tr("Package View"));
     nmea_reader_clear(outNmeaReader);

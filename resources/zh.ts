@@ -360,6 +360,10 @@
       <source>Select GNSS Chip test data dir</source>
       <translation>选择 GNSS 芯片测试数据目录</translation>
     </message>
+    <message>
+      <source>%1 measured columns after column %2 are left out of the report.</source>
+      <translation>第 %2 列之后的 %1 个测量列未包含在报告中。</translation>
+    </message>
   </context>
   <context>
     <name>ConfigureView</name>
@@ -3966,6 +3970,50 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Re Calculate</source>
       <translation>重新计算</translation>
+    </message>
+    <message>
+      <source>Min:</source>
+      <translation>最小值:</translation>
+    </message>
+    <message>
+      <source>Max:</source>
+      <translation>最大值:</translation>
+    </message>
+    <message>
+      <source>Mean:</source>
+      <translation>均值:</translation>
+    </message>
+    <message>
+      <source>Med:</source>
+      <translation>中位数:</translation>
+    </message>
+    <message>
+      <source>Sd:</source>
+      <translation>标准差:</translation>
+    </message>
+    <message>
+      <source>ADEV:</source>
+      <translation>阿伦偏差:</translation>
+    </message>
+    <message>
+      <source>R95:</source>
+      <translation>95%分位:</translation>
+    </message>
+    <message>
+      <source>Polar:</source>
+      <translation>极差:</translation>
+    </message>
+    <message>
+      <source>Count:</source>
+      <translation>个数:</translation>
+    </message>
+    <message>
+      <source>Just calculated</source>
+      <translation>刚刚计算</translation>
+    </message>
+    <message>
+      <source>Data expired</source>
+      <translation>数据已过期</translation>
     </message>
   </context>
   <context>

@@ -5,6 +5,7 @@
 #include "dialog_hooks.h"
 #include "regular_file.h"
 #include "ui_AGNSSView.h"
+#include "view_scroll.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -46,6 +47,7 @@ QByteArray closingFrame()
 AGNSSView::AGNSSView(QWidget *parent) : QWidget(parent), ui(new Ui::AGNSSView)
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     keobin_reader_clear(m_reader);
     setWindowTitle(tr("AGNSS View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/clouddownload.png")));

@@ -5,6 +5,7 @@
 #include "ntrip_gga.h"
 #include "ntrip_request.h"
 #include "ui_NtripView.h"
+#include "view_scroll.h"
 
 #include <QContextMenuEvent>
 #include <QDateTime>
@@ -44,6 +45,7 @@ NtripView::NtripView(QWidget *parent)
       m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     setWindowTitle(tr("NTRIP View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/ntrip.png")));
     ui->plainTextEdit->setMaximumBlockCount(LogLines);

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace {
 
@@ -110,8 +111,17 @@ void BasicView::fitFont()
     for (int n = 2; n <= 120; ++n) {
         QFont f(m_font);
         f.setPointSize(n);
-        const QRect bounds = QFontMetrics(f).boundingRect(sample);
-        if (bounds.height() > area.height() || bounds.width() > area.width()) {
+        const QFontMetrics metrics(f);
+        const QRect bounds = metrics.boundingRect(sample);
+        // The captions share the rows; Chinese ones are drawn by a fallback
+        // font that may stand taller than the digits.
+        const int captionHeight =
+            metrics.boundingRect(QRect(), 0, ui->label->text() + ui->label_4->text() +
+                                                 ui->label_5->text() + ui->label_6->text() +
+                                                 ui->label_7->text())
+                .height();
+        if (std::max(bounds.height(), captionHeight) > area.height() ||
+            bounds.width() > area.width()) {
             qDebug() << "Basic View resized" << bounds << area;
             size = n - 1;
             break;

@@ -4,6 +4,7 @@
 #include "gnss_helpers.h"
 #include "position_text.h"
 #include "view_colors.h"
+#include "view_scroll.h"
 
 #include <QActionGroup>
 #include <QDebug>
@@ -96,6 +97,7 @@ DataView::DataView(QWidget *parent)
       m_invalidIcon(QStringLiteral(":/gfx/invalid.png"))
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     setWindowTitle(tr("Data View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/tableview.png")));
     ui->tableWidget->setFont(font());

@@ -6,6 +6,7 @@
 #include "TimePlotSeries.h"
 #include "gnss_helpers.h"
 #include "ui_ChartView.h"
+#include "view_scroll.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -20,6 +21,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr int MinimumPlotHeight = 120;
 
 const char *const kPlotNames[PlotsView::PlotCount] = {
     QT_TRANSLATE_NOOP("PlotsView", "Latitude"), QT_TRANSLATE_NOOP("PlotsView", "Longitude"),
@@ -72,6 +75,7 @@ bool usableTime(const gnss_time &t)
 PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     setWindowIcon(QIcon(QStringLiteral(":/gfx/chartview.png")));
     setWindowTitle(tr("Plots View"));
 
@@ -92,6 +96,9 @@ PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
         mButtons.append(button);
 
         auto *plot = new QCustomPlot(ui->frame);
+        // Lower than its axes need, a plot prints their labels over each
+        // other; the view scrolls instead.
+        plot->setMinimumHeight(MinimumPlotHeight);
         plotsLayout->addWidget(plot);
         mPlots.append(plot);
         setupPlot(i);

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void historiesWrittenOnClose();
     void settingsRestored();
     void treeOfGroups();
+    void headerReadIsBounded();
     void plotFortyFiles();
     void plotTickedGroupsOnly();
     void statisticsButtonWhileTreeShown();
@@ -151,15 +152,15 @@ void TestGNAView::executeArguments()
     QVERIFY(!all.contains(QStringLiteral("STDERR: ")));
     QCOMPARE(shown.last(), QStringLiteral("Proc Finished. ExitCode=0 ExitStatus=0."));
 
-    // The output folder became the plot folder and was listed before the
-    // program wrote into it; the tree does not refresh afterwards.
+    // The output folder became the plot folder, listed when the program
+    // started and again when it ended: Plot finds what it wrote.
     auto *plotDir = child<QComboBox>(view, "comboBoxPlotDir");
     auto *tree = child<QTreeWidget>(view, "treeWidget");
     if (withOutput) {
         QCOMPARE(plotDir->currentText(), out);
         QCOMPARE(plotDir->currentIndex(), 0);
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("out"));
-        QCOMPARE(tree->topLevelItem(0)->childCount(), 0);
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 2);
         QVERIFY(QFile::exists(QDir(out).filePath(QStringLiteral("result1.csv"))));
     } else {
         QCOMPARE(plotDir->count(), 0);
@@ -360,6 +361,22 @@ void TestGNAView::treeOfGroups()
     QCOMPARE(tree->topLevelItemCount(), 1);
     QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("gone"));
     QCOMPARE(tree->topLevelItem(0)->childCount(), 0);
+}
+
+// A first line of several megabytes (a file that only looks like a result)
+// is read no further than the limit: groups beyond it are not listed.
+void TestGNAView::headerReadIsBounded()
+{
+    QTemporaryDir dir;
+    const QByteArray padding(GNAView::HeaderReadLimit, 'x');
+    writeResult(dir.filePath(QStringLiteral("long.csv")),
+                "date_time,G01-cn0," + padding + ",G02-cn0", 1);
+    GNAView view;
+    view.listPlotDir(dir.path());
+    QTreeWidgetItem *file = child<QTreeWidget>(view, "treeWidget")->topLevelItem(0)->child(0);
+    QVERIFY(file);
+    QCOMPARE(file->childCount(), 1);
+    QCOMPARE(file->child(0)->text(0), QStringLiteral("G01"));
 }
 
 void TestGNAView::plotFortyFiles()

@@ -3,6 +3,7 @@
 // converter built beside the suites and a stand-in that records what it is
 // given and ends as a test asks.
 #include "K2RnxDlg.h"
+#include "appearance.h"
 #include "MainWindow.h"
 #include "dialog_hooks.h"
 #include "window_test_support.h"
@@ -18,6 +19,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void blankFields();
     void standInEndings_data();
     void standInEndings();
+    void resultKeepsCreateInside();
     void converterBesideTheApplication_data();
     void converterBesideTheApplication();
     void missingProgram_data();
@@ -163,6 +166,39 @@ void TestK2RnxDlg::elevenArguments()
              QVariant(expected).toList());
     QVERIFY(!QFile::exists(path("pwned")));
     QCOMPARE(console(*dlg)->toolTip(), QStringLiteral("stand-in started"));
+}
+
+// Under Chinese, a long result (the exit code of a converter that crashed on
+// Windows) wraps in its label: the dialog keeps its width, Create stays
+// inside it and the whole text shows.
+void TestK2RnxDlg::resultKeepsCreateInside()
+{
+    // The program's own appearance under Chinese: its font and catalogue.
+    QTranslator zh;
+    QSettings().setValue(QStringLiteral("Language"), QStringLiteral("zh"));
+    setupAppearance(zh);
+    const auto restore = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&zh);
+        QSettings().setValue(QStringLiteral("Language"), QStringLiteral("en"));
+        QTranslator none;
+        setupAppearance(none);
+    });
+    auto dlg = filledDialog(standIn, "exit 0");
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    const int width = dlg->width();
+    QVERIFY(QMetaObject::invokeMethod(dlg.get(), "onProcFinished", Q_ARG(int, -1073741819),
+                                      Q_ARG(QProcess::ExitStatus, QProcess::CrashExit)));
+    QCOMPARE(console(*dlg)->text(), finished(-1073741819, 1));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY2(dlg->minimumSizeHint().width() <= width,
+             qPrintable(QStringLiteral("%1 > %2").arg(dlg->minimumSizeHint().width()).arg(width)));
+    QCOMPARE(dlg->width(), width);
+    auto *create = named_child<QPushButton>(*dlg, "pushButtonCreate");
+    QVERIFY(dlg->rect().contains(create->geometry()));
+    QLabel *label = console(*dlg);
+    QVERIFY(label->width() >= label->minimumSizeHint().width());
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
 }
 
 void TestK2RnxDlg::blankFields_data()

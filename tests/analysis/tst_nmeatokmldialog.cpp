@@ -94,6 +94,7 @@ private Q_SLOTS:
     void overwrite_data();
     void overwrite();
     void stopInTheMiddle();
+    void closingStopsTheRun_data();
     void closingStopsTheRun();
     void autoOpenThroughTheDesktop();
     void failures_data();
@@ -385,32 +386,50 @@ void TestNmeaToKmlDialog::stopInTheMiddle()
     QVERIFY2(points > 0 && points < 3000, qPrintable(QString::number(points)));
 }
 
-// Closed from its frame in the middle of a run, as the main window runs it:
-// modal and deleted on close.
+// Closed from its frame or left with Escape in the middle of a run, as the
+// main window runs it: modal and deleted on close. Either way the run stops
+// there and opens nothing, although "Auto open KML" is ticked.
+void TestNmeaToKmlDialog::closingStopsTheRun_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("closed from the frame") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void TestNmeaToKmlDialog::closingStopsTheRun()
 {
+    QFETCH(bool, escape);
     kml_fixture f;
     f.epochs = 3000;
     QVERIFY(writeFile(path("long.txt"), kml_fixture_log(f)));
     auto *dlg = new NMEAtoKMLDialog;
     dlg->setAttribute(Qt::WA_DeleteOnClose);
+    named_child<QCheckBox>(*dlg, "checkBoxAutoOpenKML")->setChecked(true);
     QPointer<NMEAtoKMLDialog> alive(dlg);
     add(*dlg, path("long.txt"));
     bool closed = false;
     connect(bar(*dlg, 0), &QProgressBar::valueChanged, this, [&](int value) {
         if (value >= 30 && !closed) {
             closed = true;
-            QTimer::singleShot(0, dlg, &QWidget::close);
+            if (escape)
+                QTimer::singleShot(0, dlg, [dlg] { QTest::keyClick(dlg, Qt::Key_Escape); });
+            else
+                QTimer::singleShot(0, dlg, &QWidget::close);
         }
     });
     QTimer::singleShot(0, named_child<QPushButton>(*dlg, "pushButtonCreate"), &QPushButton::click);
     dlg->exec();
     QVERIFY(closed);
+    if (escape && alive) {
+        QVERIFY(!alive->isVisible());
+        delete alive.data();
+    }
     QTRY_VERIFY(alive.isNull());
     QVERIFY(opened.isEmpty());
     QVERIFY(kml_well_formed(path("long.kml")));
     QVERIFY(kml_points(path("long.kml")) < 3000);
-    QVERIFY(QSettings().contains(QStringLiteral("Nmea2Kml/IconType")));
+    if (!escape)
+        QVERIFY(QSettings().contains(QStringLiteral("Nmea2Kml/IconType")));
 }
 
 void TestNmeaToKmlDialog::autoOpenThroughTheDesktop()

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 #include <algorithm>
 #include <random>
@@ -15,7 +16,8 @@ class TestStatisticsPanel : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void emptyChannelShowsZeros();
+    void emptyChannelShowsNothing();
+    void captionsTranslated();
     void incremental_data();
     void incremental();
     void recalculated_data();
@@ -49,21 +51,47 @@ static QCPGraph *addGraph(QCustomPlot &plot, const QString &name, const QVector<
     return g;
 }
 
-void TestStatisticsPanel::emptyChannelShowsZeros()
+// A channel without values shows no numbers (zeros would read as measured
+// values) and no stale mark.
+void TestStatisticsPanel::emptyChannelShowsNothing()
 {
     StatisticsPanel panel;
     QCOMPARE(panel.minimumWidth(), 215);
     panel.showStatistics(0);
     for (const char *name : {"labelMin", "labelMax", "labelMean", "labelSd", "labelADEV",
                              "labelPolar", "labelMed", "labelR95"})
-        QCOMPARE(text(panel, name), QStringLiteral("0.000000"));
+        QCOMPARE(text(panel, name), QString());
     QCOMPARE(text(panel, "labelCount"), QStringLiteral("0"));
-    QCOMPARE(text(panel, "labelMedText"), QStringLiteral("*Med:"));
-    QCOMPARE(text(panel, "labelR95Text"), QStringLiteral("*R95:"));
-    QCOMPARE(view_test_child<QLabel>(&panel, "labelMedText")->toolTip(),
-             QStringLiteral("Data expired"));
+    QCOMPARE(text(panel, "labelMedText"), QStringLiteral("Med:"));
+    QCOMPARE(text(panel, "labelR95Text"), QStringLiteral("R95:"));
+    QCOMPARE(view_test_child<QLabel>(&panel, "labelMedText")->toolTip(), QString());
     QVERIFY(menuAction(panel, QStringLiteral("Reset")));
     QVERIFY(menuAction(panel, QStringLiteral("Re Calculate")));
+}
+
+// Under Chinese every caption is Chinese, the stale mark kept before it.
+void TestStatisticsPanel::captionsTranslated()
+{
+    QTranslator zh;
+    QVERIFY(zh.load(QStringLiteral(":/translate/zh")));
+    QCoreApplication::installTranslator(&zh);
+    StatisticsPanel panel;
+    panel.addValue(0, 1.5);
+    panel.showStatistics(0);
+    const std::pair<const char *, const char *> captions[] = {
+        {"label", "Source:"}, {"label_2", "Min:"},      {"label_3", "Max:"},
+        {"label_4", "Mean:"}, {"labelMedText", "*Med:"}, {"label_6", "Sd:"},
+        {"label_9", "ADEV:"}, {"labelR95Text", "*R95:"}, {"label_8", "Polar:"},
+        {"label_10", "Count:"}};
+    for (const auto &[name, english] : captions) {
+        const QString shown = text(panel, name);
+        QVERIFY2(!shown.isEmpty() && shown != QLatin1String(english) &&
+                     std::any_of(shown.begin(), shown.end(),
+                                 [](QChar c) { return c.unicode() >= 0x4e00; }),
+                 qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), shown)));
+    }
+    QVERIFY(text(panel, "labelMedText").startsWith(QLatin1Char('*')));
+    QCoreApplication::removeTranslator(&zh);
 }
 
 void TestStatisticsPanel::incremental_data()
@@ -233,7 +261,7 @@ void TestStatisticsPanel::resetClearsStatisticsAndGraphs()
     QCOMPARE(combo->count(), 2);
     QCOMPARE(combo->itemText(1), QStringLiteral("b"));
     QCOMPARE(text(panel, "labelCount"), QStringLiteral("0"));
-    QCOMPARE(text(panel, "labelMed"), QStringLiteral("0.000000"));
+    QCOMPARE(text(panel, "labelMed"), QString());
     QCOMPARE(panel.channel(1).count, 0);
     QCOMPARE(panel.r95(1), 0.0);
     QVERIFY(panel.isFresh(1)); // the flags are left as they were

@@ -4,6 +4,8 @@
 #include "time_limits.h"
 
 #include <QImage>
+#include <QListWidget>
+#include <QPushButton>
 #include <QProcess>
 #include <QtTest>
 
@@ -83,6 +85,8 @@ private Q_SLOTS:
     void hostileLogs();
     void noReport_data();
     void noReport();
+    void columnsLeftOut_data();
+    void columnsLeftOut();
 
 private:
     QTemporaryDir m_dir;
@@ -273,6 +277,41 @@ void TestChipTdReport::noReport()
     ChipTdView view;
     QVERIFY(!makepdf(view, path));
     QVERIFY(!QFileInfo(path.chopped(4) + QStringLiteral(".pdf")).isFile());
+}
+
+// The column set holds 80 columns (Index and Name among them): a log with
+// more measured columns says in its report and in the view's list how many
+// it left out.
+void TestChipTdReport::columnsLeftOut_data()
+{
+    QTest::addColumn<int>("dataColumns");
+    QTest::addColumn<int>("leftOut");
+    QTest::newRow("all fit") << 78 << 0;
+    QTest::newRow("two past the last") << 80 << 2;
+    QTest::newRow("twelve past the last") << 90 << 12;
+}
+
+void TestChipTdReport::columnsLeftOut()
+{
+    QFETCH(int, dataColumns);
+    QFETCH(int, leftOut);
+    chip_log_shape shape;
+    shape.dataColumns = dataColumns;
+    shape.rows = 20;
+    const QString log = m_dir.filePath(QStringLiteral("wide%1.xls").arg(dataColumns));
+    QVERIFY(chip_log_write(log, chip_log(shape)));
+    ChipTdView view;
+    QVERIFY(QMetaObject::invokeMethod(&view, "addfile", Q_ARG(QString, log)));
+    view.findChild<QPushButton *>(QStringLiteral("pushButtonMake"))->click();
+    const QString text = QString::fromUtf8(
+        poppler(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), ChipTdReport::pdfPathFor(log), QStringLiteral("-")}));
+    QCOMPARE(text.count(QStringLiteral("Statistics")), dataColumns - leftOut);
+    const QString note = QStringLiteral("%1 measured columns after column 80").arg(leftOut);
+    QCOMPARE(text.contains(note), leftOut > 0);
+    const QString tip = view.findChild<QListWidget *>()->item(0)->toolTip();
+    QCOMPARE(tip.contains(QString::number(leftOut)), leftOut > 0);
+    QCOMPARE(tip.isEmpty(), leftOut == 0);
 }
 
 QTEST_MAIN(TestChipTdReport)

@@ -2,6 +2,7 @@
 #include "appearance.h"
 #include "chip_log_fixture.h"
 #include "dialog_hooks.h"
+#include "window_test_support.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -251,8 +252,19 @@ void TestChipTdView::screenshotAfterPass()
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     button("pushButtonMake")->click();
+    // The picture shows the pass's outcome: a tick beside the log that gave
+    // a report, a cross beside the missing one and the one without data.
     const QImage shot = m_view->grab().toImage();
-    QVERIFY(!shot.isNull());
+    const QRgb tick = qRgb(0x27, 0xae, 0x60), cross = qRgb(0xc0, 0x39, 0x2b);
+    QCOMPARE(list()->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QRect row = list()->visualItemRect(list()->item(i)).translated(
+            list()->viewport()->mapTo(m_view.get(), QPoint()));
+        const bool made = list()->item(i)->text() == m_good;
+        QVERIFY2(screenshot_pixels_of(shot, row, made ? tick : cross) > 20,
+                 qPrintable(list()->item(i)->text()));
+        QCOMPARE(screenshot_pixels_of(shot, row, made ? cross : tick), 0);
+    }
     if (!dir.isEmpty())
         QVERIFY(shot.save(QDir(dir).filePath(
             QStringLiteral("%1-%2-ChipTdView-pass.png")

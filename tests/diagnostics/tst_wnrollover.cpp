@@ -242,7 +242,19 @@ void TestWnRollOver::looksAfterATest()
     view->findChild<QPushButton *>(QStringLiteral("pushButtonSetup"))->click();
     view->findChild<QPushButton *>(QStringLiteral("pushButtonTest"))->click();
     auto *statusLabel = view->findChild<QLabel *>(QStringLiteral("labelTestStatus"));
-    QTRY_VERIFY_WITH_TIMEOUT(!statusLabel->text().isEmpty(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusLabel->text(), QStringLiteral("WNRollOver=2580"), 5000);
+    // The picture shows the outcome: the right mark beside Setup and beside
+    // the reported value, no wrong mark anywhere, and the value itself.
+    const QImage shot = rig.look(view, QSize(460, 360));
+    QVERIFY(!shot.isNull());
+    const QRgb right = qRgb(0x27, 0xae, 0x60), wrong = qRgb(0xe7, 0x4c, 0x3c);
+    for (const char *name : {"labelSetup", "labelTestResult"}) {
+        auto *label = view->findChild<QLabel *>(QLatin1String(name));
+        const QRect drawn(label->mapTo(view, QPoint()), label->size());
+        QVERIFY2(screenshot_pixels_of(shot, drawn, right) > 20, name);
+    }
+    QCOMPARE(screenshot_pixels_of(shot, shot.rect(), wrong), 0);
+    QVERIFY(statusLabel->width() >= statusLabel->minimumSizeHint().width());
     QVERIFY(rig.saveLook(view, QStringLiteral("WNRollOverView"), QSize(460, 360)));
 }
 

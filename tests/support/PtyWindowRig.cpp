@@ -40,21 +40,27 @@ bool PtyWindowRig::looksWanted()
     return qEnvironmentVariableIsSet("ORBALYX_SCREENSHOT_DIR");
 }
 
+QImage PtyWindowRig::look(QWidget *view, QSize size)
+{
+    window->resize(1600, 1000);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return QImage();
+    view->parentWidget()->move(0, 0);
+    view->parentWidget()->resize(size);
+    QTest::qWait(400);
+    return view->grab().toImage();
+}
+
 bool PtyWindowRig::saveLook(QWidget *view, const QString &name, QSize size)
 {
     const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return true;
-    window->resize(1600, 1000);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        return false;
-    view->parentWidget()->move(0, 0);
-    view->parentWidget()->resize(size);
-    QTest::qWait(400);
+    const QImage shot = look(view, size);
     const QString prefix = dir + QStringLiteral("/%1-%2-%3-")
                                      .arg(qEnvironmentVariable("ORBALYX_THEME", "light"),
                                           qEnvironmentVariable("ORBALYX_LANGUAGE", "en"), name);
-    return view->grab().save(prefix + QStringLiteral("view.png")) &&
+    return !shot.isNull() && shot.save(prefix + QStringLiteral("view.png")) &&
            window->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png"));
 }

@@ -9,6 +9,7 @@
 #include "PtyPair.h"
 #include "SimulatedReceiver.h"
 
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <memory>
@@ -42,11 +43,14 @@ public:
     // Waits until the receiver has got n bytes from the window in all.
     bool waitForSent(int n) { return receiver.waitForReceived(n); }
 
-    // With ORBALYX_SCREENSHOT_DIR set (scripts/view-screenshots.sh), shows
-    // the window, gives view's sub-window the size asked for, and saves the
-    // view and the screen as "<theme>-<language>-<name>-view.png" and
-    // "...-screen.png" there. Runs the steps only in that case; false when a
-    // save failed.
+    // Shows the window at 1600 x 1000, gives view's sub-window the size asked
+    // for and returns the view as drawn; a null image when the window did not
+    // show.
+    QImage look(QWidget *view, QSize size);
+    // With ORBALYX_SCREENSHOT_DIR set (scripts/view-screenshots.sh), saves
+    // that look of the view and the screen there as
+    // "<theme>-<language>-<name>-view.png" and "...-screen.png"; false when a
+    // save failed. Without the folder nothing is shown or saved.
     bool saveLook(QWidget *view, const QString &name, QSize size);
     // Whether the screenshots are asked for; init() then applies their
     // appearance instead of the tests' plain settings.

@@ -65,6 +65,16 @@ void screenshot_appearance(const QVariantMap &options)
     setupAppearance(translator);
 }
 
+int screenshot_pixels_of(const QImage &image, const QRect &rect, QRgb colour)
+{
+    const QRect inside = rect & image.rect();
+    int n = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return n;
+}
+
 int screenshot_colour_count(const QImage &image)
 {
     QSet<QRgb> colours;

@@ -39,6 +39,9 @@ void screenshot_appearance(const QVariantMap &options = {});
 // How many colours every second pixel of every second row of image holds: a
 // screenshot that rendered nothing has few.
 int screenshot_colour_count(const QImage &image);
+// How many pixels of image inside rect have the colour colour (alpha left
+// aside): an icon's own fill shows where the icon was drawn.
+int screenshot_pixels_of(const QImage &image, const QRect &rect, QRgb colour);
 
 // The child of w called name; a missing one ends the test run.
 template <class T> T *named_child(QWidget &w, const char *name)

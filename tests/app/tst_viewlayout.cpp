@@ -1,0 +1,287 @@
+#include "GnssUpdateDialog.h"
+#include "K2RnxDlg.h"
+#include "MainWindow.h"
+#include "MakeUBFDlg.h"
+#include "NMEAtoKMLDialog.h"
+#include "QCustomPlotWrapper.h"
+#include "ViewFactory.h"
+#include "appearance.h"
+#include "window_test_support.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QToolButton>
+#include <QTranslator>
+#include <QtTest>
+#include <functional>
+#include <map>
+#include <memory>
+
+// Every view of the factory and every tool dialog, in English and Chinese,
+// at the size Tile gives each of the 23 views in a 1600 x 1000 window, at a
+// quarter of that window and maximized: no two visible sibling widgets
+// overlap, and no visible widget with text is smaller than its minimum size
+// hint unless a scroll area holds it (where it can be scrolled to). A view
+// too small for its content scrolls; it never draws one widget over another.
+class TestViewLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void viewsKeepWidgetsApart_data();
+    void viewsKeepWidgetsApart();
+    void toolDialogsKeepWidgetsApart_data();
+    void toolDialogsKeepWidgetsApart();
+
+private:
+    void useLanguage(const QString &language);
+    MainWindow *windowWithAllViews(const QString &language);
+
+    QTranslator m_translator;
+    QString m_language;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<ScratchWorkDir> m_work;
+};
+
+namespace {
+
+QString widgetName(const QWidget *w)
+{
+    QString name = w->objectName();
+    if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+        name = QLatin1String(w->metaObject()->className());
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        name += QLatin1String(" \"") + label->text().left(30) + QLatin1Char('"');
+    else if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        name += QLatin1String(" \"") + button->text().left(30) + QLatin1Char('"');
+    return name;
+}
+
+// Whether w lies inside the viewport of a scroll area below root.
+bool heldByScrollArea(const QWidget *w, const QWidget *root)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != root; p = p->parentWidget())
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()))
+            if (area->viewport() == p)
+                return true;
+    return false;
+}
+
+// The text a widget shows, empty for one that shows none. A plot's text is
+// its axes' labels and titles: smaller than its axes need, they are printed
+// over each other.
+QString shownText(const QWidget *w)
+{
+    if (qobject_cast<const QCustomPlot *>(w))
+        return QStringLiteral("axes");
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        return label->pixmap().isNull() ? label->text() : QString();
+    if (const auto *tool = qobject_cast<const QToolButton *>(w))
+        return tool->toolButtonStyle() == Qt::ToolButtonIconOnly ? QString() : tool->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->text();
+    return QString();
+}
+
+// What is drawn over what inside root, and which text is cut, one line each.
+QStringList layoutFaults(QWidget *root)
+{
+    QStringList faults;
+    QList<QWidget *> parents = root->findChildren<QWidget *>();
+    parents.prepend(root);
+    for (QWidget *parent : parents) {
+        if (!parent->isVisible() || (parent != root && parent->isWindow()))
+            continue;
+        QList<QWidget *> kids;
+        for (QObject *o : parent->children()) {
+            auto *kid = qobject_cast<QWidget *>(o);
+            if (kid && !kid->isWindow() && kid->isVisible() && !kid->geometry().isEmpty())
+                kids.append(kid);
+        }
+        for (int i = 0; i < kids.size(); ++i)
+            for (int j = i + 1; j < kids.size(); ++j)
+                if (kids[i]->geometry().intersects(kids[j]->geometry()))
+                    faults << QStringLiteral("%1 overlaps %2 (%3,%4 %5x%6 / %7,%8 %9x%10)")
+                                  .arg(widgetName(kids[i]), widgetName(kids[j]))
+                                  .arg(kids[i]->x())
+                                  .arg(kids[i]->y())
+                                  .arg(kids[i]->width())
+                                  .arg(kids[i]->height())
+                                  .arg(kids[j]->x())
+                                  .arg(kids[j]->y())
+                                  .arg(kids[j]->width())
+                                  .arg(kids[j]->height());
+        if (parent == root || shownText(parent).isEmpty() || heldByScrollArea(parent, root))
+            continue;
+        const QSize need = parent->minimumSizeHint();
+        if (parent->width() < need.width() || parent->height() < need.height())
+            faults << QStringLiteral("%1 is %2x%3, needs %4x%5")
+                          .arg(widgetName(parent))
+                          .arg(parent->width())
+                          .arg(parent->height())
+                          .arg(need.width())
+                          .arg(need.height());
+    }
+    return faults;
+}
+
+// Lets layouts settle after a resize: posted layout requests and resizes.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+void TestViewLayout::initTestCase()
+{
+    screenshot_appearance();
+    m_work = std::make_unique<ScratchWorkDir>();
+}
+
+void TestViewLayout::cleanupTestCase()
+{
+    m_main.reset();
+    QCoreApplication::removeTranslator(&m_translator);
+}
+
+void TestViewLayout::useLanguage(const QString &language)
+{
+    if (language == m_language)
+        return;
+    m_main.reset();
+    QCoreApplication::removeTranslator(&m_translator);
+    QSettings().setValue(QStringLiteral("Language"), language);
+    setupAppearance(m_translator);
+    m_language = language;
+}
+
+MainWindow *TestViewLayout::windowWithAllViews(const QString &language)
+{
+    if (m_main && language == m_language)
+        return m_main.get();
+    useLanguage(language);
+    QSettings settings;
+    for (int id = 0; id < 23; ++id)
+        settings.remove(QStringLiteral("SubWindow%1").arg(id));
+    m_main = std::make_unique<MainWindow>();
+    m_main->resize(1600, 1000);
+    m_main->show();
+    if (!QTest::qWaitForWindowExposed(m_main.get()))
+        return nullptr;
+    for (int i = 0; i < ViewFactory::rowCount(); ++i)
+        QMetaObject::invokeMethod(m_main.get(), "onSubwndToolbtnClicked",
+                                  Q_ARG(int, ViewFactory::rowAt(i).id));
+    return m_main.get();
+}
+
+void TestViewLayout::viewsKeepWidgetsApart_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("view");
+    for (const char *language : {"en", "zh"})
+        for (int i = 0; i < ViewFactory::rowCount(); ++i)
+            QTest::addRow("%s %s", language, ViewFactory::rowAt(i).className)
+                << QString::fromLatin1(language)
+                << QString::fromLatin1(ViewFactory::rowAt(i).className);
+}
+
+void TestViewLayout::viewsKeepWidgetsApart()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, view);
+    MainWindow *main = windowWithAllViews(language);
+    QVERIFY(main);
+    auto *area = main->findChild<QMdiArea *>();
+    QCOMPARE(area->subWindowList().size(), ViewFactory::rowCount());
+    QMdiSubWindow *sub = nullptr;
+    for (QMdiSubWindow *s : area->subWindowList())
+        if (QLatin1String(s->widget()->metaObject()->className()) == view)
+            sub = s;
+    QVERIFY(sub);
+
+    QStringList faults;
+    const auto check = [&](const QString &size) {
+        settle();
+        for (const QString &f : layoutFaults(sub->widget()))
+            faults << QStringLiteral("%1 at %2 (%3x%4): %5")
+                          .arg(view, size)
+                          .arg(sub->widget()->width())
+                          .arg(sub->widget()->height())
+                          .arg(f);
+    };
+    area->tileSubWindows();
+    check(QStringLiteral("the tile of all views"));
+    // The last views of the tile take two rows.
+    QVERIFY2(sub->width() < 400 && sub->height() < 400,
+             qPrintable(QStringLiteral("the tile is %1x%2, its least %3x%4")
+                            .arg(sub->width())
+                            .arg(sub->height())
+                            .arg(sub->minimumSizeHint().width())
+                            .arg(sub->minimumSizeHint().height())));
+    sub->resize(800, 500);
+    check(QStringLiteral("a quarter of the window"));
+    sub->showMaximized();
+    check(QStringLiteral("maximized"));
+    sub->showNormal();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestViewLayout::toolDialogsKeepWidgetsApart_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("dialog");
+    for (const char *language : {"en", "zh"})
+        for (const char *dialog : {"GnssUpdateDialog", "MakeUBFDlg", "K2RnxDlg", "NMEAtoKMLDialog"})
+            QTest::addRow("%s %s", language, dialog)
+                << QString::fromLatin1(language) << QString::fromLatin1(dialog);
+}
+
+void TestViewLayout::toolDialogsKeepWidgetsApart()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, dialog);
+    m_main.reset();
+    useLanguage(language);
+    const std::map<QString, std::function<QDialog *()>> make = {
+        {QStringLiteral("GnssUpdateDialog"), [] { return new GnssUpdateDialog; }},
+        {QStringLiteral("MakeUBFDlg"), [] { return new MakeUBFDlg; }},
+        {QStringLiteral("K2RnxDlg"), [] { return new K2RnxDlg; }},
+        {QStringLiteral("NMEAtoKMLDialog"), [] { return new NMEAtoKMLDialog; }},
+    };
+    std::unique_ptr<QDialog> d(make.at(dialog)());
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    QStringList faults;
+    const auto check = [&](const QString &size) {
+        settle();
+        for (const QString &f : layoutFaults(d.get()))
+            faults << QStringLiteral("%1 at %2 (%3x%4): %5")
+                          .arg(dialog, size)
+                          .arg(d->width())
+                          .arg(d->height())
+                          .arg(f);
+    };
+    // A dialog is as small as its layout lets it be; asked for less it
+    // stays at that.
+    d->resize(270, 160);
+    check(QStringLiteral("the smallest size"));
+    d->resize(800, 500);
+    check(QStringLiteral("a quarter of the screen"));
+    d->showMaximized();
+    check(QStringLiteral("maximized"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestViewLayout)
+#include "tst_viewlayout.moc"
