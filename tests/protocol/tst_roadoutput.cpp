@@ -3,7 +3,8 @@
 // arguments, in emission order, hashed. The expected fingerprints were taken
 // from the parsers as they were before their speed work; any change to what a
 // listener sees (a record, a table entry, a signal more or less, the order)
-// shows here.
+// shows here. The real receivers' captures were fingerprinted with the
+// byte-by-byte feed before the road took blocks.
 
 #include "KeobinParser.h"
 #include "NmeaParser.h"
@@ -249,6 +250,33 @@ private Q_SLOTS:
             << qint64(76910);
         QTest::newRow("NMEA and KEOBIN 1 Hz")
             << QByteArray("two") << QByteArray("ff1ed78d6bcce9d8a81b58e2fea37d3b") << qint64(34084);
+        // Real receivers, recorded: the captures of tests/data/nmea-captures.
+        const struct
+        {
+            const char *file;
+            const char *hash;
+            qint64 emissions;
+        } captures[] = {
+            {"beidou-gb.log", "5caf97b987dd0dce773d4c6693d81eb1", 311},
+            {"bu353-glonass.log", "d69ecb560a43d37151d2f3acb5e99a1d", 724},
+            {"bundg_zeus_9.log", "2252137778e735f0967c48b9af330872", 18013},
+            {"ericsson-gru04-02-70sec.log", "2e8ce4c9e1aa29e3ade696dcbdde09e6", 2803},
+            {"haicom-305N.log", "45dfbcfd778723ba9f319cbad2c606b7", 2070},
+            {"hemi.log", "c49a0a5a2e1eaa833e2a72959433fcc6", 3981},
+            {"neo-m8n.log", "e12f00a03661aaed125f16129f87267b", 1473},
+            {"nmea-rtk.log", "ae60df01172b34642a595f031c5944db", 2205},
+            {"sirfstarv-nmea.log", "8d22fdfa0a056df41ac927ed67ebf0df", 2728},
+            {"skytraq-dgps.log", "ec6ddbb7d20dd82e473c7d04c7a74976", 5543},
+            {"st-teseo-liv3f.log", "02db6857e25de5cad110de31bcd72f6f", 1982},
+            {"telit-he910.log", "aa32d238292f6a1723de5027a06b0ad0", 9388},
+            {"ublox-8.log", "2bbc25cc812d2f6ab7b0c5e2054dcee4", 4907},
+            {"ublox-neo-m9n-nmea.log", "bb6b043d2c6b4732c30bd3c26711fde3", 6538},
+            {"ublox-zed-f9p_hpg1.11.log", "a2cb5f61fd9484fe05a2bd650c7cae2c", 27307},
+            {"ublox-zed-f9r.log", "c2de5747189a25c08184dd03848817fc", 4257},
+            {"unicore-um621.log", "05acaa12bcf664ea051400c4b279476f", 3443},
+        };
+        for (const auto &c : captures)
+            QTest::newRow(c.file) << QByteArray(c.file) << QByteArray(c.hash) << c.emissions;
     }
 
     void sameOutput()
@@ -256,8 +284,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, stream);
         QFETCH(QByteArray, hash);
         QFETCH(qint64, emissions);
-        const road_stream s =
-            stream == "nmea" ? road_nmea_stream(600) : road_two_protocol_stream(300);
+        road_stream s;
+        if (stream == "nmea") {
+            s = road_nmea_stream(600);
+        } else if (stream == "two") {
+            s = road_two_protocol_stream(300);
+        } else {
+            QFile file(QStringLiteral(ORBALYX_TEST_DATA "/nmea-captures/") +
+                       QString::fromLatin1(stream));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            s = road_capture_stream(file.readAll());
+        }
 
         NmeaParser nmea;
         KeobinParser keobin;
