@@ -13,6 +13,7 @@
 #include "keobin_reader.h"
 #include "nmea_reader.h"
 #include "nmea_sentences.h"
+#include "receive_road.h"
 #include "road_streams.h"
 
 #include <QCryptographicHash>
@@ -20,6 +21,7 @@
 #include <QMetaMethod>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -27,6 +29,9 @@
 namespace {
 
 int64_t g_now = 0;
+
+// A feed that stops the block road after every byte that reached a parser.
+const int held = -1;
 int64_t test_clock()
 {
     return g_now;
@@ -245,11 +250,22 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("stream");
         QTest::addColumn<QByteArray>("hash");
         QTest::addColumn<qint64>("emissions");
-        QTest::newRow("NMEA 10 Hz")
-            << QByteArray("nmea") << QByteArray("fe039e98c07335e472bee25fc15c60f2")
-            << qint64(76910);
-        QTest::newRow("NMEA and KEOBIN 1 Hz")
-            << QByteArray("two") << QByteArray("ff1ed78d6bcce9d8a81b58e2fea37d3b") << qint64(34084);
+        QTest::addColumn<int>("feed");
+        // Every stream byte by byte, as the fingerprints were taken, and
+        // through the block road: in blocks that split lines and frames
+        // anywhere, in the blocks a port at speed hands over, and stopped
+        // after every byte that reached a parser's signal code.
+        const auto rows = [](const char *name, const QByteArray &stream, const QByteArray &hash,
+                             qint64 emissions) {
+            for (const int feed : {0, 13, 4096, held})
+                QTest::addRow("%s, %s", name,
+                              feed == 0      ? "byte by byte"
+                              : feed == held ? "held at every stop"
+                                             : qPrintable(QStringLiteral("blocks of %1").arg(feed)))
+                    << stream << hash << emissions << feed;
+        };
+        rows("NMEA 10 Hz", "nmea", "fe039e98c07335e472bee25fc15c60f2", 76910);
+        rows("NMEA and KEOBIN 1 Hz", "two", "ff1ed78d6bcce9d8a81b58e2fea37d3b", 34084);
         // Real receivers, recorded: the captures of tests/data/nmea-captures.
         const struct
         {
@@ -276,7 +292,7 @@ private Q_SLOTS:
             {"unicore-um621.log", "05acaa12bcf664ea051400c4b279476f", 3443},
         };
         for (const auto &c : captures)
-            QTest::newRow(c.file) << QByteArray(c.file) << QByteArray(c.hash) << c.emissions;
+            rows(c.file, c.file, c.hash, c.emissions);
     }
 
     void sameOutput()
@@ -284,6 +300,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, stream);
         QFETCH(QByteArray, hash);
         QFETCH(qint64, emissions);
+        QFETCH(int, feed);
         road_stream s;
         if (stream == "nmea") {
             s = road_nmea_stream(600);
@@ -310,10 +327,22 @@ private Q_SLOTS:
             g_now = s.clock[step].now_ms;
             const qsizetype end =
                 step + 1 < s.clock.size() ? s.clock[step + 1].offset : s.bytes.size();
-            for (qsizetype i = s.clock[step].offset; i < end; ++i) {
-                const char c = s.bytes[i];
-                nmea.parseByte(*nmeaReader, c);
-                keobin.parseByte(*keobinReader, uchar(c));
+            qsizetype i = s.clock[step].offset;
+            if (feed == 0) {
+                for (; i < end; ++i) {
+                    const char c = s.bytes[i];
+                    nmea.parseByte(*nmeaReader, c);
+                    keobin.parseByte(*keobinReader, uchar(c));
+                }
+            }
+            while (i < end) {
+                const qsizetype n = feed == held ? end - i : std::min<qsizetype>(feed, end - i);
+                const qsizetype fed =
+                    receive_road_feed(nmea, *nmeaReader, keobin, *keobinReader,
+                                      s.bytes.constData() + i, n, [feed] { return feed == held; });
+                QVERIFY(fed > 0 && fed <= n);
+                QVERIFY(feed == held || fed == n);
+                i += fed;
             }
         }
 
