@@ -247,15 +247,18 @@ void MainWindow::replay()
             // The bytes up to the next cut (or the block's end) go to the
             // parsers as one run; a slot that pauses or seeks stops it after
             // the byte whose signal it answered.
+            // Held already (Pause down from the start, or the window
+            // closing under it), the loop goes on a byte at a time.
+            const qsizetype limit = holdFeed() ? i + 1 : blockSize;
             const replay_cutter before = *cutter;
             const qsizetype chunkBefore = carried.size() + (i - chunkStart);
             const qsizetype cut =
-                i + replay_cutter_scan(*cutter, bytes + i, blockSize - i, chunkBefore);
-            const qsizetype runEnd = std::min(cut + 1, blockSize);
+                i + replay_cutter_scan(*cutter, bytes + i, limit - i, chunkBefore);
+            const qsizetype runEnd = std::min(cut + 1, limit);
             const qsizetype next =
                 i + receive_road_feed(*nmeaParser, nmeaReader, *keobinParser, keobinReader,
                                       bytes + i, runEnd - i, holdFeed);
-            if (next <= cut && next < runEnd) {
+            if (next < runEnd) {
                 // Stopped short of the cut: the cutter stands after the last
                 // byte fed, as the file goes on from there (or from a seek).
                 *cutter = before;
