@@ -107,6 +107,7 @@ const uint8_t *keobin_reader_take(keobin_reader &r, const uint8_t *p, const uint
             if (!p)
                 return end;
             keobin_reader_push(r, *p++);
+            continue;
         } else if (r.count >= 4 && synchronised(r)) {
             // The length is known and within bounds (a longer one set done).
             const int frame = qFromLittleEndian<uint16_t>(r.buf + 2) + KEOBIN_FRAME_OVERHEAD;

@@ -353,6 +353,52 @@ private Q_SLOTS:
         QCOMPARE(out.total(), emissions);
         QCOMPARE(out.result(), hash);
     }
+
+    // Blocks that end where a frame may start: the reader must stand where a
+    // byte-by-byte feed leaves it, and take nothing past a block's end.
+    void blockEndingAtASyncByte_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("sync byte between frames")
+            << QByteArray("$GPGSV,2,2\r\n\xba", 13) << QByteArray("\xce\x04\x00\x06\x01", 6);
+        QTest::newRow("sync bytes after a false start")
+            << QByteArray("\xba\x01\xfb\x2c\x00\x11\xba\xba\x30\x88\xba", 11)
+            << QByteArray("\x01\x02", 2);
+        QTest::newRow("sync byte after a frame")
+            << keobin_make_frame(0x0A, 0x04, {}) + QByteArray("\xba", 1) << QByteArray("x");
+    }
+
+    void blockEndingAtASyncByte()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        NmeaParser nmea;
+        KeobinParser keobin;
+        auto blockNmea = std::make_unique<nmea_reader>();
+        auto byteNmea = std::make_unique<nmea_reader>();
+        auto blockKeobin = std::make_unique<keobin_reader>();
+        auto byteKeobin = std::make_unique<keobin_reader>();
+        nmea_reader_clear(*blockNmea);
+        nmea_reader_clear(*byteNmea);
+        keobin_reader_clear(*blockKeobin);
+        keobin_reader_clear(*byteKeobin);
+        for (const QByteArray &block : {first, second}) {
+            // A block of its own, so what follows its end is not the stream.
+            const QByteArray copy(block.constData(), block.size());
+            QCOMPARE(receive_road_feed(nmea, *blockNmea, keobin, *blockKeobin, copy.constData(),
+                                       copy.size()),
+                     copy.size());
+            for (const char c : copy) {
+                nmea.parseByte(*byteNmea, c);
+                keobin.parseByte(*byteKeobin, uchar(c));
+            }
+            QCOMPARE(blockKeobin->count, byteKeobin->count);
+            QCOMPARE(blockKeobin->done, byteKeobin->done);
+            QVERIFY(std::memcmp(blockKeobin.get(), byteKeobin.get(), sizeof(keobin_reader)) == 0);
+            QCOMPARE(blockNmea->count, byteNmea->count);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRoadOutput)
