@@ -8,6 +8,7 @@
 #include "NetworkDlg.h"
 #include "NmeaParser.h"
 #include "dialog_hooks.h"
+#include "receive_road.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -394,14 +395,10 @@ void MainWindow::onSocketReadyRead()
 
 void MainWindow::feedReaders(const QByteArray &block)
 {
-    // Each byte goes to the NMEA side, then to the KEOBIN side, and every
-    // signal it completes is out before the next byte is looked at.
-    const char *bytes = block.constData();
-    const qsizetype size = block.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        nmeaParser->parseByte(nmeaReader, bytes[i]);
-        keobinParser->parseByte(keobinReader, uchar(bytes[i]));
-    }
+    // As if each byte went to the NMEA side, then to the KEOBIN side, with
+    // every signal it completes out before the next byte is looked at.
+    receive_road_feed(*nmeaParser, nmeaReader, *keobinParser, keobinReader, block.constData(),
+                      block.size());
 }
 
 void MainWindow::onResetReaders()

@@ -5,6 +5,7 @@
 #include "NmeaParser.h"
 #include "SeekReplayDialog.h"
 #include "dialog_hooks.h"
+#include "receive_road.h"
 #include "replay_file.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtDebug>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -205,7 +207,6 @@ void MainWindow::replay()
         return;
     const QScopedValueRollback<bool> running(replayRunning, true);
 
-    // The line reader holds a whole reader record: too big for the stack.
     auto cutter = std::make_unique<replay_cutter>();
     replay_cutter_start(*cutter, replay_probe(*replayFile));
 
@@ -214,6 +215,8 @@ void MainWindow::replay()
     bool paused = pauseButton->isChecked();
     const QMetaObject::Connection pauseWatch = connect(pauseButton, &QAbstractButton::toggled, this,
                                                        [&paused](bool down) { paused = down; });
+
+    const auto holdFeed = [this, &paused] { return paused || seekRequested; };
 
     nmea_reader_clear(nmeaReader);
     keobin_reader_clear(keobinReader);
@@ -239,10 +242,33 @@ void MainWindow::replay()
         const qsizetype blockSize = block.size();
         qsizetype used = blockSize;
         chunkStart = 0;
-        for (qsizetype i = 0; i < blockSize; ++i) {
-            const char b = block[i];
-            ++replayPosition;
-            if ((replayPosition >= sliderHigh || replayPosition < sliderLow) &&
+        const char *const bytes = block.constData();
+        for (qsizetype i = 0; i < blockSize;) {
+            // The bytes up to the next cut (or the block's end) go to the
+            // parsers as one run; a slot that pauses or seeks stops it after
+            // the byte whose signal it answered.
+            // Held already (Pause down from the start, or the window
+            // closing under it), the loop goes on a byte at a time.
+            const qsizetype limit = holdFeed() ? i + 1 : blockSize;
+            const replay_cutter before = *cutter;
+            const qsizetype chunkBefore = carried.size() + (i - chunkStart);
+            const qsizetype cut =
+                i + replay_cutter_scan(*cutter, bytes + i, limit - i, chunkBefore);
+            const qsizetype runEnd = std::min(cut + 1, limit);
+            const qsizetype next =
+                i + receive_road_feed(*nmeaParser, nmeaReader, *keobinParser, keobinReader,
+                                      bytes + i, runEnd - i, holdFeed);
+            if (next < runEnd) {
+                // Stopped short of the cut: the cutter stands after the last
+                // byte fed, as the file goes on from there (or from a seek).
+                *cutter = before;
+                replay_cutter_scan(*cutter, bytes + i, next - i, chunkBefore);
+            }
+            // A seek made in a slot has set the position already.
+            if (!seekRequested)
+                replayPosition += next - i;
+            i = next;
+            if ((replayPosition >= sliderHigh || replayPosition < sliderLow) && !seekRequested &&
                 !replaySlider->isSliderDown()) {
                 const int percent = sliderPercent(replayPosition, size);
                 if (percent != replaySlider->value())
@@ -251,14 +277,10 @@ void MainWindow::replay()
                 sliderHigh = ((qint64(percent) + 1) * size + 99) / 100;
             }
 
-            nmeaParser->parseByte(nmeaReader, b);
-            keobinParser->parseByte(keobinReader, b);
-
-            const qsizetype chunkSize = carried.size() + (i + 1 - chunkStart);
-            if (replay_cutter_push(*cutter, b, chunkSize)) {
-                publishReplayChunk(carried + block.mid(chunkStart, i + 1 - chunkStart));
+            if (i == cut + 1) {
+                publishReplayChunk(carried + block.mid(chunkStart, i - chunkStart));
                 carried.clear();
-                chunkStart = i + 1;
+                chunkStart = i;
                 waitReplayPace();
                 replayClock.restart();
             }
@@ -267,7 +289,7 @@ void MainWindow::replay()
                 holdReplayWhilePaused();
             if (seekRequested) {
                 seekRequested = false;
-                used = i + 1;
+                used = i;
                 break;
             }
         }

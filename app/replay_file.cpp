@@ -41,8 +41,34 @@ replay_probe_result replay_probe(QFile &file)
 
 void replay_cutter_start(replay_cutter &cutter, const replay_probe_result &probe)
 {
-    nmea_reader_clear(cutter.line);
+    std::memset(cutter.head, 0, sizeof cutter.head);
+    cutter.held = 0;
     cutter.probe = probe;
+}
+
+qsizetype replay_cutter_scan(replay_cutter &cutter, const char *p, qsizetype n,
+                             qsizetype chunk_before)
+{
+    // The first index at which the chunk's size alone cuts.
+    qsizetype bound = REPLAY_CHUNK_BOUND;
+    if (!cutter.probe.nmea)
+        bound = REPLAY_CHUNK_LIMIT;
+    const qsizetype sized = std::max<qsizetype>(bound - chunk_before - 1, 0);
+    qsizetype i = 0;
+    while (i < n) {
+        if (cutter.held == 0) {
+            const qsizetype upto = std::min(sized, n);
+            const auto *dollar =
+                static_cast<const char *>(std::memchr(p + i, '$', size_t(upto - i)));
+            i = dollar ? dollar - p : upto;
+            if (i == n)
+                return n;
+        }
+        if (replay_cutter_push(cutter, p[i], chunk_before + i + 1))
+            return i;
+        ++i;
+    }
+    return n;
 }
 
 qint64 replay_find_token(QFile &file, const QString &token, bool *found,

@@ -6,10 +6,9 @@
 // chunks, and the forward search for a token. The main window's replay loop
 // paces, publishes and echoes what these decide.
 
-#include "nmea_reader.h"
-
 #include <QString>
 #include <QtGlobal>
+#include <cstring>
 #include <functional>
 
 class QFile;
@@ -43,14 +42,16 @@ struct replay_probe_result
 // back to its start. The file must be open for reading.
 replay_probe_result replay_probe(QFile &file);
 
-// Finds where a chunk ends. The line reader restarts at every "$" and is
-// cleared after each cut, so a chunk ends with the first six characters of an
-// epoch-opening sentence (any talker) or of a "$VQPPS" line. A cut at
-// REPLAY_CHUNK_BOUND keeps the line reader, so an epoch sentence it splits
-// still cuts at its sixth character.
+// Finds where a chunk ends: with the first six characters of an epoch-opening
+// sentence (any talker) or of a "$VQPPS" line, as a line reader that restarts
+// at every "$" and is cleared after each cut would see them. Only a "$" and
+// the five bytes after it can make such a cut, so the cutter holds just
+// those. A cut at REPLAY_CHUNK_BOUND keeps them, so an epoch sentence it
+// splits still cuts at its sixth character.
 struct replay_cutter
 {
-    nmea_reader line;
+    char head[6]; // the current line's first bytes while it may still cut
+    int held;     // how many of them: 1..5 after a "$", 0 once the line cannot cut
     replay_probe_result probe;
 };
 
@@ -60,24 +61,38 @@ void replay_cutter_start(replay_cutter &cutter, const replay_probe_result &probe
 // true when the chunk ends with it.
 inline bool replay_cutter_push(replay_cutter &cutter, char byte, qsizetype chunk_size)
 {
-    // Framing only: whether the line's checksum holds does not matter here.
-    nmea_reader_store(cutter.line, byte);
+    if (byte == '$') {
+        cutter.head[0] = '$';
+        cutter.held = 1;
+    } else if (cutter.held > 0) {
+        // A line that ends before its sixth byte cannot cut; the next byte
+        // starts a line without its "$".
+        if (byte == '\n' && cutter.held < 5)
+            cutter.held = 0;
+        else
+            cutter.head[cutter.held++] = byte;
+    }
     bool cut = !cutter.probe.nmea && chunk_size >= REPLAY_CHUNK_LIMIT;
-    // A line's first six bytes stay as they are while it grows, and a "$"
-    // always starts a line afresh: both tests can only turn true as its
-    // sixth byte arrives.
-    if (!cut && cutter.line.count == 6)
-        cut = nmea_reader_type_is(cutter.line, cutter.probe.epoch_type) ||
-              nmea_reader_address_is(cutter.line, "$VQPPS");
+    if (cutter.held == 6) {
+        cut = cut || std::memcmp(cutter.head + 3, cutter.probe.epoch_type, 3) == 0 ||
+              std::memcmp(cutter.head, "$VQPPS", 6) == 0;
+        cutter.held = 0;
+    }
     if (!cut)
         return chunk_size >= REPLAY_CHUNK_BOUND;
-    // Both tests need six fresh bytes after this, so restarting the count is
-    // a full clear for them; the record's satellite table is never used and
-    // is not wiped at every cut.
-    cutter.line.count = 0;
-    cutter.line.complete = 0;
+    // A cut clears the line: a "$" whose sixth byte is still to come no
+    // longer counts.
+    cutter.held = 0;
     return true;
 }
+
+// The same over a run: pushes the bytes of [p, p + n), appended to a chunk
+// that held chunk_before bytes, up to the first that ends the chunk, and
+// returns its index, or n when none does. Outside the six bytes from a "$"
+// only the chunk's size can cut, so the run is searched for "$", not
+// stepped through.
+qsizetype replay_cutter_scan(replay_cutter &cutter, const char *p, qsizetype n,
+                             qsizetype chunk_before);
 
 // Searches the file from its current position for the first line that holds
 // token (case-sensitive, its UTF-8 bytes) and returns the start of that line,

@@ -1,13 +1,15 @@
 #ifndef RECEIVEROADPASS_H
 #define RECEIVEROADPASS_H
 
-// The parsing the main window does for every received or replayed byte: the
-// NMEA side first, then the KEOBIN side, each with its own reader record.
+// The parsing the main window does for every received or replayed block: as
+// if each byte went to the NMEA side first, then to the KEOBIN side, each
+// with its own reader record.
 
 #include "KeobinParser.h"
 #include "NmeaParser.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
+#include "receive_road.h"
 
 #include <QByteArray>
 
@@ -37,7 +39,14 @@ struct ReceiveRoadPass
     }
     int64_t positions = 0;
 
+    // As the main window feeds a block it reads.
     void feed(const QByteArray &data)
+    {
+        receive_road_feed(nmea, *nmeaReader, keobin, *keobinReader, data.constData(), data.size());
+    }
+
+    // The same a byte at a time, as the window fed before it took blocks.
+    void feedBytes(const QByteArray &data)
     {
         for (const char c : data) {
             nmea.parseByte(*nmeaReader, c);

@@ -8,7 +8,14 @@
 //   with NAV-STATUS, NAV-DOP, NAV-PV, NAV-TIMEUTC and the three
 //   satellite-information frames NAV-GPSINFO, NAV-BDSINFO and NAV-GLNINFO
 //   every epoch (the frames that dominate a real capture), with the odd
-//   faulty frame and stray byte between them.
+//   faulty frame and stray byte between them;
+// - captures: the real captures of seventeen receivers (tests/data/
+//   nmea-captures) one after the other, NMEA with another binary protocol
+//   between the sentences of one of them.
+//
+// The road takes each stream as the window takes a block it reads (blocks of
+// 4096 bytes, as a serial port at speed or a replay hands them over), and
+// once more a byte at a time as it did before, for comparison.
 //
 // The table after the run gives each benchmark's median MB/s and its ratio to
 // the reference loop's median on the same stream.
@@ -24,6 +31,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -47,12 +58,41 @@ const QByteArray &capture()
     return s;
 }
 
+const QByteArray &captures()
+{
+    static const QByteArray s = [] {
+        QByteArray all;
+        const QDir dir(QStringLiteral(ORBALYX_TEST_DATA "/nmea-captures"));
+        for (const QString &name :
+             dir.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                all += file.readAll();
+        }
+        return all;
+    }();
+    return s;
+}
+
 struct stream_case
 {
     const char *name;
     const QByteArray &(*bytes)();
 };
-const stream_case streamCases[] = {{"mixed10hz", mixed}, {"capture1hz", capture}};
+const stream_case streamCases[] = {
+    {"mixed10hz", mixed}, {"capture1hz", capture}, {"captures", captures}};
+
+enum
+{
+    BLOCK = 4096
+};
+
+void feedBlocks(ReceiveRoadPass &road, const QByteArray &bytes)
+{
+    for (qsizetype at = 0; at < bytes.size(); at += BLOCK)
+        road.feed(QByteArray::fromRawData(bytes.constData() + at,
+                                          std::min<qsizetype>(BLOCK, bytes.size() - at)));
+}
 
 void receiveRoad(benchmark::State &state, const stream_case &s)
 {
@@ -61,7 +101,13 @@ void receiveRoad(benchmark::State &state, const stream_case &s)
     QObject::connect(&road.keobin, &KeobinParser::broadcastKeobinLength,
                      [&frames](uint) { ++frames; });
     road.listenToPositions();
-    bench::run_stream(state, s.name, s.bytes(), [&] { road.feed(s.bytes()); });
+    const bool blocks = state.range(0) != 0;
+    bench::run_stream(state, s.name, s.bytes(), [&] {
+        if (blocks)
+            feedBlocks(road, s.bytes());
+        else
+            road.feedBytes(s.bytes());
+    });
     if (s.bytes == mixed &&
         frames != int(state.iterations()) * MIXED_EPOCHS * mixed_stream::FRAMES_PER_EPOCH)
         state.SkipWithError("frames were lost");
@@ -74,8 +120,7 @@ void keobinSide(benchmark::State &state, const stream_case &s)
     auto keobinReader = std::make_unique<keobin_reader>();
     keobin_reader_clear(*keobinReader);
     bench::run_stream(state, s.name, s.bytes(), [&] {
-        for (char c : s.bytes())
-            keobin.parseByte(*keobinReader, static_cast<uchar>(c));
+        keobin.parseBlock(*keobinReader, s.bytes().constData(), s.bytes().size());
     });
 }
 
@@ -88,6 +133,11 @@ int main(int argc, char **argv)
         bench::add_reference(s.name, s.bytes);
         benchmark::RegisterBenchmark((std::string("BM_ReceiveRoad/") + s.name).c_str(), receiveRoad,
                                      s)
+            ->Arg(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_ReceiveRoadByteByByte/") + s.name).c_str(),
+                                     receiveRoad, s)
+            ->Arg(0)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("BM_KeobinSide/") + s.name).c_str(), keobinSide,
                                      s)

@@ -13,7 +13,10 @@
 // message view on its NAV2-SAT page, the consoles following the end) and
 // every view. With ntrip:1 the NTRIP view also streams corrections from a
 // caster on loopback (rtklib's str2str, fed 2 kB/s of RTCM3 frames) to the
-// receiver. Each run also reports the resident memory at its end.
+// receiver. Each run also reports the resident memory at its end; that is
+// the memory of the case only when the case runs in a process of its own
+// (one --benchmark_filter per run), as the figures in docs/performance.md are
+// taken.
 //
 //   bench_receive_road [--seconds=N] [--benchmark_...]
 //
@@ -152,6 +155,9 @@ public:
 
             // The lag probe with the port open and nothing arriving: the
             // machine's own jitter, to read the streaming figures against.
+            // The views settle first: what they do right after opening is
+            // not what they cost while idle.
+            QTest::qWait(5000);
             bench::LagProbe probe;
             probe.start();
             const double idleCpu0 = bench::cpu_seconds();

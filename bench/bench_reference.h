@@ -1,10 +1,11 @@
 #ifndef BENCH_REFERENCE_H
 #define BENCH_REFERENCE_H
 
-// What the receive-road benchmarks compare with: the least any NMEA framing
-// must do (find "\n", XOR from "$" to "*", compare), run as a benchmark of
-// its own on each stream, and a reporter that puts every benchmark of a
-// stream against it.
+// What every receive-road benchmark compares with: a plain loop that finds
+// every NMEA line and every KEOBIN frame of the stream with memchr and checks
+// each one's checksum, both protocols, so the reference does all the framing
+// the road does and nothing more. It is run as a benchmark of its own on each
+// stream, and a reporter puts every benchmark of a stream against it.
 //
 // Numerator and reference are measured alike: each is a Google Benchmark
 // case, one pass over the stream an iteration, repeated (10 times unless
@@ -18,7 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -35,26 +38,66 @@ inline int hex_value(char c)
     return -1;
 }
 
-inline int reference_pass(const QByteArray &data)
+// Every line from its last "$" to its "\n" whose XOR up to "*" matches the
+// two hexadecimal digits after it.
+inline int64_t reference_nmea_lines(const char *p, const char *end)
 {
-    int good = 0;
-    const char *p = data.constData();
-    const char *const end = p + data.size();
-    const char *line = p;
-    for (; p < end; ++p) {
-        if (*p != '\n')
-            continue;
-        const char *q = line;
-        if (q < p && *q == '$')
-            ++q;
-        unsigned char x = 0;
-        while (q < p && *q != '*')
-            x ^= static_cast<unsigned char>(*q++);
-        if (p - q >= 3 && hex_value(q[1]) * 16 + hex_value(q[2]) == x)
-            ++good;
-        line = p + 1;
+    int64_t good = 0;
+    while (p < end) {
+        const auto *feed = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        if (!feed)
+            break;
+        const auto *dollar = static_cast<const char *>(memrchr(p, '$', size_t(feed - p)));
+        if (dollar) {
+            const char *q = dollar + 1;
+            unsigned char x = 0;
+            while (q < feed && *q != '*')
+                x ^= static_cast<unsigned char>(*q++);
+            good += feed - q >= 3 && hex_value(q[1]) * 16 + hex_value(q[2]) == x;
+        }
+        p = feed + 1;
     }
     return good;
+}
+
+// Every frame from 0xBA 0xCE whose length is at most 8192 and whose sum of
+// little-endian words matches its checksum; a good frame is skipped whole.
+inline int64_t reference_keobin_frames(const char *data, const char *end)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(data);
+    const auto *const stop = reinterpret_cast<const uint8_t *>(end);
+    int64_t good = 0;
+    while (p < stop) {
+        p = static_cast<const uint8_t *>(std::memchr(p, 0xBA, size_t(stop - p)));
+        if (!p || stop - p < 10)
+            break;
+        const int len = p[2] | p[3] << 8;
+        if (p[1] != 0xCE || len > 8192 || stop - p < len + 10) {
+            ++p;
+            continue;
+        }
+        uint32_t sum = 0;
+        for (int i = 0; i + 4 <= len + 4; i += 4) {
+            uint32_t word;
+            std::memcpy(&word, p + 2 + i, 4);
+            sum += word;
+        }
+        uint32_t stored;
+        std::memcpy(&stored, p + 6 + len, 4);
+        if (sum == stored) {
+            ++good;
+            p += len + 10;
+        } else {
+            ++p;
+        }
+    }
+    return good;
+}
+
+inline int64_t reference_pass(const QByteArray &data)
+{
+    const char *const p = data.constData();
+    return reference_nmea_lines(p, p + data.size()) + reference_keobin_frames(p, p + data.size());
 }
 
 // One pass over the named stream per iteration: the label ties the

@@ -69,6 +69,14 @@ void KeobinParser::pushFrameByte(keobin_reader &reader, uchar byte)
     dispatchFrame(reader);
 }
 
+void KeobinParser::parseBlock(keobin_reader &reader, const char *data, qsizetype size)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(data);
+    const auto *const end = p + size;
+    while ((p = keobin_reader_take(reader, p, end)) < end)
+        parseByte(reader, *p++);
+}
+
 void KeobinParser::emitPosition(double lat, double lon, float height, uint8_t posMode)
 {
     gnss_latlong latlong;

@@ -36,11 +36,13 @@ public:
         // just completed a frame or holds a start that was no frame's would
         // drop everything up to the next sync byte anyway. Most of a line is
         // NMEA; its bytes stop here, without a call.
-        if (byte != 0xBA && (count == 0 || reader.done ||
-                             (count >= 2 && (reader.buf[0] != 0xBA || reader.buf[1] != 0xCE))))
+        if (byte != 0xBA && keobin_reader_between_frames(reader))
             return;
         pushFrameByte(reader, byte);
     }
+    // Feeds a block as parseByte would byte by byte, stepping only over the
+    // bytes that may complete a frame.
+    void parseBlock(keobin_reader &reader, const char *data, qsizetype size);
     void dispatchFrame(const keobin_reader &reader);
 
     // Update the table from the per-satellite records of NAV-xxxINFO

@@ -234,6 +234,20 @@ void NmeaParser::set_decode(bool flag)
     m_decode = flag;
 }
 
+void NmeaParser::parseBlock(nmea_reader &reader, const char *data, qsizetype size)
+{
+    const char *p = data;
+    const char *const end = data + size;
+    while (p < end) {
+        const auto *feed = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        nmea_reader_store_run(reader, p, feed ? feed : end);
+        if (!feed)
+            return;
+        parseByte(reader, *feed);
+        p = feed + 1;
+    }
+}
+
 void NmeaParser::lineComplete(nmea_reader &reader)
 {
     // The raw line is copied into a byte array only for a signal that has a

@@ -1,6 +1,7 @@
 #include "keobin_reader.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 static bool synchronised(const keobin_reader &r)
@@ -96,4 +97,33 @@ QByteArray keobin_make_frame(int cls, int sub, const QByteArray &payload)
     // those of the payload actually written.
     qToLittleEndian<uint32_t>(keobin_checksum(p + 2, len), p + 6 + len);
     return frame;
+}
+
+const uint8_t *keobin_reader_take(keobin_reader &r, const uint8_t *p, const uint8_t *end)
+{
+    while (p < end) {
+        if (keobin_reader_between_frames(r)) {
+            p = static_cast<const uint8_t *>(std::memchr(p, 0xBA, size_t(end - p)));
+            if (!p)
+                return end;
+            keobin_reader_push(r, *p++);
+            continue;
+        } else if (r.count >= 4 && synchronised(r)) {
+            // The length is known and within bounds (a longer one set done).
+            const int frame = qFromLittleEndian<uint16_t>(r.buf + 2) + KEOBIN_FRAME_OVERHEAD;
+            const ptrdiff_t quiet = std::min<ptrdiff_t>(frame - 1 - r.count, end - p);
+            if (quiet <= 0)
+                return p; // the frame's last byte
+            std::memcpy(r.buf + r.count, p, size_t(quiet));
+            r.count += int32_t(quiet);
+            if (r.count > r.high)
+                r.high = r.count;
+            p += quiet;
+            continue;
+        }
+        // A sync byte, or a byte of a frame's first four: neither completes
+        // a frame (the shortest has ten bytes).
+        keobin_reader_push(r, *p++);
+    }
+    return end;
 }

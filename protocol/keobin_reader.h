@@ -47,6 +47,20 @@ bool keobin_reader_checksum_ok(const keobin_reader &reader);
 // for a payload of `len` bytes.
 uint32_t keobin_checksum(const uint8_t *p, int len);
 
+// Whether a reader waits for a sync byte: it is empty, has just completed a
+// frame or holds a start that was no frame's. Every other byte would be
+// dropped at the next sync byte anyway, so such a reader need not see it.
+inline bool keobin_reader_between_frames(const keobin_reader &r)
+{
+    return r.count == 0 || r.done || (r.count >= 2 && (r.buf[0] != 0xBA || r.buf[1] != 0xCE));
+}
+
+// Takes the bytes of [p, end) up to the first one that may complete a frame,
+// as KeobinParser::parseByte takes them one at a time, and returns that byte
+// (not taken) or end. Between frames it looks only for the sync byte, inside
+// a frame of known length it copies.
+const uint8_t *keobin_reader_take(keobin_reader &reader, const uint8_t *p, const uint8_t *end);
+
 // A complete frame; class and sub id are taken as their low 8 bits.
 QByteArray keobin_make_frame(int cls, int sub, const QByteArray &payload);
 

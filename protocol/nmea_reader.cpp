@@ -1,5 +1,6 @@
 #include "nmea_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -117,4 +118,46 @@ int nmea_build_sentence(const char *body, char *out, size_t size)
 bool nmea_checksum_ok(const char *text)
 {
     return checksum_span_ok(text, text + std::strlen(text));
+}
+
+namespace {
+// Writes bytes at the reader's count as single stores would: the count is
+// eight bits wide, so a run longer than the buffer leaves only its last 256
+// bytes, and the count moves on by the run's length modulo 256.
+void store_ring(nmea_reader &reader, const char *p, const char *end)
+{
+    size_t n = size_t(end - p);
+    if (n > NMEA_READER_BUF_SIZE) {
+        reader.count = uint32_t(reader.count + (n - NMEA_READER_BUF_SIZE)) & 0xFF;
+        p = end - NMEA_READER_BUF_SIZE;
+        n = NMEA_READER_BUF_SIZE;
+    }
+    const size_t at = reader.count & 0xFF;
+    const size_t first = std::min(n, NMEA_READER_BUF_SIZE - at);
+    std::memcpy(reader.buf + at, p, first);
+    std::memcpy(reader.buf, p + first, n - first);
+    reader.count = uint32_t(at + n) & 0xFF;
+}
+} // namespace
+
+void nmea_reader_store_run(nmea_reader &reader, const char *p, const char *end)
+{
+    if (p == end)
+        return;
+    if (reader.complete) {
+        reader.count = 0;
+        reader.complete = 0;
+        reader.buf[0] = reader.buf[1] = reader.buf[2] = reader.buf[3] = 0;
+    }
+    // Every "$" starts the line afresh; what came before it stays in the
+    // buffer where single stores would have left it.
+    for (;;) {
+        const auto *dollar = static_cast<const char *>(std::memchr(p, '$', size_t(end - p)));
+        store_ring(reader, p, dollar ? dollar : end);
+        if (!dollar)
+            return;
+        reader.buf[0] = '$';
+        reader.count = 1;
+        p = dollar + 1;
+    }
 }

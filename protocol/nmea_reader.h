@@ -105,4 +105,9 @@ inline bool nmea_reader_store(nmea_reader &reader, char byte)
     return true;
 }
 
+// Stores a run of bytes that holds no "\n", leaving the reader exactly as
+// storing them one at a time would (over-long lines wrap alike): the bytes of
+// a line that completes nothing are copied, not stepped through.
+void nmea_reader_store_run(nmea_reader &reader, const char *p, const char *end);
+
 #endif // NMEA_READER_H

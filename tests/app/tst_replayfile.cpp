@@ -5,6 +5,7 @@
 #include "replay_fixtures.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +67,33 @@ QList<QByteArray> cut(const QByteArray &data, const replay_probe_result &probe)
     return chunks;
 }
 
+// The same cutting as the replay loop does it: runs of the data in pieces of
+// `piece` bytes (a file's blocks), each searched for its next cut.
+QList<QByteArray> scanCut(const QByteArray &data, const replay_probe_result &probe, int piece)
+{
+    replay_cutter cutter;
+    replay_cutter_start(cutter, probe);
+    QList<QByteArray> chunks;
+    QByteArray chunk;
+    for (qsizetype at = 0; at < data.size(); at += piece) {
+        const QByteArray block = data.mid(at, piece);
+        for (qsizetype i = 0; i < block.size();) {
+            const qsizetype n = block.size() - i;
+            const qsizetype cut =
+                replay_cutter_scan(cutter, block.constData() + i, n, chunk.size());
+            chunk += block.mid(i, std::min(cut + 1, n));
+            if (cut == n)
+                break;
+            chunks += chunk;
+            chunk.clear();
+            i += cut + 1;
+        }
+    }
+    if (!chunk.isEmpty())
+        chunks += chunk;
+    return chunks;
+}
+
 // The chunk sizes in order, as a short digest: the fingerprint of a cutting.
 QByteArray sizesDigest(const QList<QByteArray> &chunks)
 {
@@ -101,6 +129,8 @@ private Q_SLOTS:
     void ordinaryRecordingsCutAsBefore();
     void binaryTailIsCutInBoundedChunks();
     void epochSentenceSplitByTheBoundStillCuts();
+    void scanCutsWhereBytesCut_data();
+    void scanCutsWhereBytesCut();
     void findToken_data();
     void findToken();
     void findTokenAcrossPieces_data();
@@ -237,6 +267,53 @@ void TestReplayFile::ordinaryRecordingsCutAsBefore()
     QCOMPARE(chunks.join(), data);
     QCOMPARE(chunks.size(), count);
     QCOMPARE(sizesDigest(chunks), digest);
+}
+
+void TestReplayFile::scanCutsWhereBytesCut_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("piece");
+    QByteArray captures;
+    const QDir dir(QStringLiteral(ORBALYX_TEST_DATA "/nmea-captures"));
+    for (const QString &name : dir.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        captures += file.readAll();
+    }
+    QVERIFY(captures.size() > 1000000);
+    // Line starts, line ends and epoch types packed closer than any receiver
+    // sends them: "$" and "\n" within the six bytes of a line's start.
+    QByteArray dense;
+    const char parts[][8] = {"$GNGGA", "$GP",  "GGA", "\n",     "$VQPPS",
+                             "$VQP\n", "RMC,", "$",   "$GNRMC", "x"};
+    for (uint32_t i = 0, x = 1; i < 40000; ++i) {
+        x = x * 1103515245u + 12345u;
+        dense += parts[(x >> 16) % 10];
+    }
+    for (const int piece : {1, 5, 8192}) {
+        QTest::addRow("real captures, pieces of %d", piece) << captures << piece;
+        QTest::addRow("dense starts, pieces of %d", piece) << dense << piece;
+    }
+    QTest::addRow("binary, pieces of 8192") << binaryRecording(3 << 20) << 8192;
+    QByteArray mixed;
+    for (int i = 0; i < 12; ++i)
+        mixed += replay_fixture_epochs(1, true) + binaryRecording(i * 100000);
+    QTest::addRow("epochs with binary, pieces of 8192") << mixed << 8192;
+}
+
+void TestReplayFile::scanCutsWhereBytesCut()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, piece);
+    for (const bool rmc : {false, true}) {
+        for (const bool nmea : {false, true}) {
+            const replay_probe_result probe{{rmc ? 'R' : 'G', rmc ? 'M' : 'G', rmc ? 'C' : 'A', 0},
+                                            nmea};
+            const QList<QByteArray> bytewise = cut(data, probe);
+            QVERIFY(bytewise.size() > 1);
+            QCOMPARE(sizesDigest(scanCut(data, probe, piece)), sizesDigest(bytewise));
+        }
+    }
 }
 
 void TestReplayFile::binaryTailIsCutInBoundedChunks()

@@ -6,17 +6,25 @@
 // The first input byte sets the NMEA checksum check (bit 0) and the decode
 // option (bit 1); with bit 2 the rest is cut at line feeds and each piece
 // becomes a sentence with a good checksum, so lines get past the check.
+//
+// The stream goes through the block road in blocks of 1 to 64 bytes, and a
+// second pair of readers takes it a byte at a time: after every block both
+// pairs must hold exactly the same framing state.
 
 #include "KeobinParser.h"
 #include "NmeaParser.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
 #include "nmea_sentences.h"
+#include "receive_road.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -68,17 +76,40 @@ struct Road
                          [](const gnss_sate_table &t) { sink += t.sates[299].signals[15].cn0; });
     }
 
+    // The readers fed a byte at a time, beside the block road's.
+    NmeaParser bytewiseNmea;
+    KeobinParser bytewiseKeobin;
+    std::unique_ptr<nmea_reader> bytewiseNmeaReader{new nmea_reader};
+    std::unique_ptr<keobin_reader> bytewiseKeobinReader{new keobin_reader};
+
     void reset()
     {
         nmea_reader_clear(*nmeaReader);
         keobin_reader_clear(*keobinReader);
+        nmea_reader_clear(*bytewiseNmeaReader);
+        keobin_reader_clear(*bytewiseKeobinReader);
     }
 
-    void feed(const QByteArray &bytes)
+    void feed(const QByteArray &bytes, uint32_t seed)
     {
-        for (char c : bytes) {
-            nmea->parseByte(*nmeaReader, c);
-            keobin->parseByte(*keobinReader, static_cast<uchar>(c));
+        for (qsizetype at = 0; at < bytes.size();) {
+            seed = seed * 1103515245u + 12345u;
+            const qsizetype n = std::min<qsizetype>(1 + (seed >> 16) % 64, bytes.size() - at);
+            receive_road_feed(*nmea, *nmeaReader, *keobin, *keobinReader, bytes.constData() + at,
+                              n);
+            for (qsizetype i = at; i < at + n; ++i) {
+                bytewiseNmea.parseByte(*bytewiseNmeaReader, bytes[i]);
+                bytewiseKeobin.parseByte(*bytewiseKeobinReader, uchar(bytes[i]));
+            }
+            // The satellite tables carry the clock's times: only the framing
+            // is compared.
+            const nmea_reader &a = *nmeaReader, &b = *bytewiseNmeaReader;
+            if (std::memcmp(a.buf, b.buf, sizeof a.buf) != 0 || a.count != b.count ||
+                a.complete != b.complete || std::memcmp(a.last_id, b.last_id, 5) != 0 ||
+                std::memcmp(keobinReader.get(), bytewiseKeobinReader.get(),
+                            sizeof(keobin_reader)) != 0)
+                std::abort();
+            at += n;
         }
     }
 };
@@ -109,9 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QByteArray stream;
         for (const QByteArray &line : input.split('\n'))
             stream += nmea_make_sentence(line);
-        road->feed(stream);
+        road->feed(stream, data[0]);
     } else {
-        road->feed(input);
+        road->feed(input, data[0]);
     }
     return 0;
 }

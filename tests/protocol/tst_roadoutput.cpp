@@ -3,7 +3,8 @@
 // arguments, in emission order, hashed. The expected fingerprints were taken
 // from the parsers as they were before their speed work; any change to what a
 // listener sees (a record, a table entry, a signal more or less, the order)
-// shows here.
+// shows here. The real receivers' captures were fingerprinted with the
+// byte-by-byte feed before the road took blocks.
 
 #include "KeobinParser.h"
 #include "NmeaParser.h"
@@ -12,6 +13,7 @@
 #include "keobin_reader.h"
 #include "nmea_reader.h"
 #include "nmea_sentences.h"
+#include "receive_road.h"
 #include "road_streams.h"
 
 #include <QCryptographicHash>
@@ -19,6 +21,7 @@
 #include <QMetaMethod>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -26,6 +29,9 @@
 namespace {
 
 int64_t g_now = 0;
+
+// A feed that stops the block road after every byte that reached a parser.
+const int held = -1;
 int64_t test_clock()
 {
     return g_now;
@@ -244,11 +250,49 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("stream");
         QTest::addColumn<QByteArray>("hash");
         QTest::addColumn<qint64>("emissions");
-        QTest::newRow("NMEA 10 Hz")
-            << QByteArray("nmea") << QByteArray("5bcf89572397fd51e15ef3f580110f60")
-            << qint64(76910);
-        QTest::newRow("NMEA and KEOBIN 1 Hz")
-            << QByteArray("two") << QByteArray("ff1ed78d6bcce9d8a81b58e2fea37d3b") << qint64(34084);
+        QTest::addColumn<int>("feed");
+        // Every stream byte by byte, as the fingerprints were taken, and
+        // through the block road: in blocks that split lines and frames
+        // anywhere, in the blocks a port at speed hands over, and stopped
+        // after every byte that reached a parser's signal code.
+        const auto rows = [](const char *name, const QByteArray &stream, const QByteArray &hash,
+                             qint64 emissions) {
+            for (const int feed : {0, 13, 4096, held})
+                QTest::addRow("%s, %s", name,
+                              feed == 0      ? "byte by byte"
+                              : feed == held ? "held at every stop"
+                                             : qPrintable(QStringLiteral("blocks of %1").arg(feed)))
+                    << stream << hash << emissions << feed;
+        };
+        rows("NMEA 10 Hz", "nmea", "5bcf89572397fd51e15ef3f580110f60", 76910);
+        rows("NMEA and KEOBIN 1 Hz", "two", "ff1ed78d6bcce9d8a81b58e2fea37d3b", 34084);
+        // Real receivers, recorded: the captures of tests/data/nmea-captures.
+        const struct
+        {
+            const char *file;
+            const char *hash;
+            qint64 emissions;
+        } captures[] = {
+            {"beidou-gb.log", "5caf97b987dd0dce773d4c6693d81eb1", 311},
+            {"bu353-glonass.log", "d69ecb560a43d37151d2f3acb5e99a1d", 724},
+            {"bundg_zeus_9.log", "2252137778e735f0967c48b9af330872", 18013},
+            {"ericsson-gru04-02-70sec.log", "2e8ce4c9e1aa29e3ade696dcbdde09e6", 2803},
+            {"haicom-305N.log", "45dfbcfd778723ba9f319cbad2c606b7", 2070},
+            {"hemi.log", "c49a0a5a2e1eaa833e2a72959433fcc6", 3981},
+            {"neo-m8n.log", "e12f00a03661aaed125f16129f87267b", 1473},
+            {"nmea-rtk.log", "ae60df01172b34642a595f031c5944db", 2205},
+            {"sirfstarv-nmea.log", "8d22fdfa0a056df41ac927ed67ebf0df", 2728},
+            {"skytraq-dgps.log", "ec6ddbb7d20dd82e473c7d04c7a74976", 5543},
+            {"st-teseo-liv3f.log", "02db6857e25de5cad110de31bcd72f6f", 1982},
+            {"telit-he910.log", "aa32d238292f6a1723de5027a06b0ad0", 9388},
+            {"ublox-8.log", "2bbc25cc812d2f6ab7b0c5e2054dcee4", 4907},
+            {"ublox-neo-m9n-nmea.log", "bb6b043d2c6b4732c30bd3c26711fde3", 6538},
+            {"ublox-zed-f9p_hpg1.11.log", "a2cb5f61fd9484fe05a2bd650c7cae2c", 27307},
+            {"ublox-zed-f9r.log", "c2de5747189a25c08184dd03848817fc", 4257},
+            {"unicore-um621.log", "05acaa12bcf664ea051400c4b279476f", 3443},
+        };
+        for (const auto &c : captures)
+            rows(c.file, c.file, c.hash, c.emissions);
     }
 
     void sameOutput()
@@ -256,8 +300,18 @@ private Q_SLOTS:
         QFETCH(QByteArray, stream);
         QFETCH(QByteArray, hash);
         QFETCH(qint64, emissions);
-        const road_stream s =
-            stream == "nmea" ? road_nmea_stream(600) : road_two_protocol_stream(300);
+        QFETCH(int, feed);
+        road_stream s;
+        if (stream == "nmea") {
+            s = road_nmea_stream(600);
+        } else if (stream == "two") {
+            s = road_two_protocol_stream(300);
+        } else {
+            QFile file(QStringLiteral(ORBALYX_TEST_DATA "/nmea-captures/") +
+                       QString::fromLatin1(stream));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            s = road_capture_stream(file.readAll());
+        }
 
         NmeaParser nmea;
         KeobinParser keobin;
@@ -273,10 +327,22 @@ private Q_SLOTS:
             g_now = s.clock[step].now_ms;
             const qsizetype end =
                 step + 1 < s.clock.size() ? s.clock[step + 1].offset : s.bytes.size();
-            for (qsizetype i = s.clock[step].offset; i < end; ++i) {
-                const char c = s.bytes[i];
-                nmea.parseByte(*nmeaReader, c);
-                keobin.parseByte(*keobinReader, uchar(c));
+            qsizetype i = s.clock[step].offset;
+            if (feed == 0) {
+                for (; i < end; ++i) {
+                    const char c = s.bytes[i];
+                    nmea.parseByte(*nmeaReader, c);
+                    keobin.parseByte(*keobinReader, uchar(c));
+                }
+            }
+            while (i < end) {
+                const qsizetype n = feed == held ? end - i : std::min<qsizetype>(feed, end - i);
+                const qsizetype fed =
+                    receive_road_feed(nmea, *nmeaReader, keobin, *keobinReader,
+                                      s.bytes.constData() + i, n, [feed] { return feed == held; });
+                QVERIFY(fed > 0 && fed <= n);
+                QVERIFY(feed == held || fed == n);
+                i += fed;
             }
         }
 
@@ -286,6 +352,52 @@ private Q_SLOTS:
         }
         QCOMPARE(out.total(), emissions);
         QCOMPARE(out.result(), hash);
+    }
+
+    // Blocks that end where a frame may start: the reader must stand where a
+    // byte-by-byte feed leaves it, and take nothing past a block's end.
+    void blockEndingAtASyncByte_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("sync byte between frames")
+            << QByteArray("$GPGSV,2,2\r\n\xba", 13) << QByteArray("\xce\x04\x00\x06\x01", 6);
+        QTest::newRow("sync bytes after a false start")
+            << QByteArray("\xba\x01\xfb\x2c\x00\x11\xba\xba\x30\x88\xba", 11)
+            << QByteArray("\x01\x02", 2);
+        QTest::newRow("sync byte after a frame")
+            << keobin_make_frame(0x0A, 0x04, {}) + QByteArray("\xba", 1) << QByteArray("x");
+    }
+
+    void blockEndingAtASyncByte()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        NmeaParser nmea;
+        KeobinParser keobin;
+        auto blockNmea = std::make_unique<nmea_reader>();
+        auto byteNmea = std::make_unique<nmea_reader>();
+        auto blockKeobin = std::make_unique<keobin_reader>();
+        auto byteKeobin = std::make_unique<keobin_reader>();
+        nmea_reader_clear(*blockNmea);
+        nmea_reader_clear(*byteNmea);
+        keobin_reader_clear(*blockKeobin);
+        keobin_reader_clear(*byteKeobin);
+        for (const QByteArray &block : {first, second}) {
+            // A block of its own, so what follows its end is not the stream.
+            const QByteArray copy(block.constData(), block.size());
+            QCOMPARE(receive_road_feed(nmea, *blockNmea, keobin, *blockKeobin, copy.constData(),
+                                       copy.size()),
+                     copy.size());
+            for (const char c : copy) {
+                nmea.parseByte(*byteNmea, c);
+                keobin.parseByte(*byteKeobin, uchar(c));
+            }
+            QCOMPARE(blockKeobin->count, byteKeobin->count);
+            QCOMPARE(blockKeobin->done, byteKeobin->done);
+            QVERIFY(std::memcmp(blockKeobin.get(), byteKeobin.get(), sizeof(keobin_reader)) == 0);
+            QCOMPARE(blockNmea->count, byteNmea->count);
+        }
     }
 };
 

@@ -391,3 +391,20 @@ road_stream road_two_protocol_stream(int epochs)
     }
     return s;
 }
+
+road_stream road_capture_stream(const QByteArray &bytes)
+{
+    road_stream s;
+    s.bytes = bytes;
+    int64_t now = startMs;
+    s.clock.append({0, now});
+    int lines = 0;
+    for (qsizetype at = bytes.indexOf('\n'); at >= 0 && at + 1 < bytes.size();
+         at = bytes.indexOf('\n', at + 1)) {
+        if (++lines % 10 == 0) {
+            now += 100;
+            s.clock.append({at + 1, now});
+        }
+    }
+    return s;
+}

@@ -39,4 +39,9 @@ struct road_stream
 road_stream road_nmea_stream(int epochs);
 road_stream road_two_protocol_stream(int epochs);
 
+// A receiver's capture as it was recorded, which carries no times of its own:
+// the clock starts at a fixed time and moves 100 ms at every tenth line, so
+// a receiver's tables age about as they would live.
+road_stream road_capture_stream(const QByteArray &bytes);
+
 #endif // ROAD_STREAMS_H
