@@ -100,6 +100,8 @@ public:
 
 Q_SIGNALS:
     void sendMessage(QByteArray msg);
+    // A file the view writes on its own could not be written.
+    void showStatusMessage(QString text, int duration);
     void baudrateChanged(int baudrate);
     void pollSerialportBaudrate();
 

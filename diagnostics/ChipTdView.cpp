@@ -49,7 +49,7 @@ bool ChipTdView::makepdf(QString xlspath)
     if (!report.read(xlspath) || !report.hasDataColumn())
         return false;
     const QString pdfpath = ChipTdReport::pdfPathFor(xlspath);
-    if (!report.write(pdfpath, QFileInfo(xlspath).completeBaseName()))
+    if (!report.write(pdfpath, QFileInfo(xlspath).completeBaseName(), &m_failure))
         return false;
     if (ui->checkBoxAutoOpen->isChecked())
         dialog_hooks::openUrl(QUrl::fromLocalFile(pdfpath));
@@ -72,9 +72,12 @@ void ChipTdView::on_pushButtonMake_clicked()
     QPointer<ChipTdView> alive(this);
     for (int i = 0; i < ui->listWidget->count(); ++i) {
         QListWidgetItem *item = ui->listWidget->item(i);
+        m_failure.clear();
         const bool made = makepdf(item->text());
         item->setIcon(
             QIcon(made ? QStringLiteral(":/gfx/tick.png") : QStringLiteral(":/gfx/cross.png")));
+        // A report that could not be written says why on the item.
+        item->setToolTip(m_failure);
         ui->listWidget->repaint();
         QCoreApplication::processEvents();
         if (!alive)

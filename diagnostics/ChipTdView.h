@@ -40,6 +40,7 @@ private:
     std::unique_ptr<Ui::ChipTdView> ui;
     QSettings m_settings;
     QString m_logPath;
+    QString m_failure; // why the last report was not written, empty when it was
 };
 
 #endif // CHIPTDVIEW_H

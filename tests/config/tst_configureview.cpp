@@ -2,6 +2,8 @@
 // frame around Send, Save and the ACK/NACK mark, the NMEA pages' messages,
 // and the receiver's answers entering as bytes through a real NmeaParser.
 #include "ConfigureView.h"
+#include "FileSizeLimit.h"
+#include "app_files.h"
 #include "NmeaParser.h"
 #include "config_test_support.h"
 #include "keobin_reader.h"
@@ -686,10 +688,18 @@ void TestConfigureView::signalMaskAnswer()
     QVERIFY(w<QCheckBox>("checkBoxQzss")->isChecked());
 }
 
+// The list goes to the program's data folder, not the working folder, and a
+// line that cannot be written is reported and taken back.
 void TestConfigureView::chipIdsAreAppendedOnlyWithAutoSave()
 {
     ScratchWorkDir scratch;
-    const QString path = scratch.filePath(QStringLiteral("chipids.txt"));
+    const QString path = app_data_place(QStringLiteral("chipids.txt"));
+    QVERIFY(path.startsWith(scratch.filePath(QStringLiteral("data"))));
+    // The tip names the data folder of the view's start.
+    QVERIFY(w<QPushButton>("pushButtonAutoSaveChipID")
+                ->toolTip()
+                .contains(QDir::toNativeSeparators(QStringLiteral("/Pemrix/Orbalyx3/chipids.txt"))));
+    QSignalSpy told(m_view.get(), &ConfigureView::showStatusMessage);
     feed(txt("IC=,AB12"));
     QCOMPARE(w<QLabel>("labelChipId")->text(), QStringLiteral("AB12"));
     QVERIFY(!QFile::exists(path));
@@ -700,6 +710,18 @@ void TestConfigureView::chipIdsAreAppendedOnlyWithAutoSave()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("CD34\nCD34\n"));
     file.close();
+    QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("chipids.txt"))));
+
+    {
+        const FileSizeLimit full(12);
+        feed(txt("IC=,GH78"));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("CD34\nCD34\n"));
+    file.close();
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told.at(0).at(0).toString().startsWith(
+        QStringLiteral("Can not write %1: ").arg(QDir::toNativeSeparators(path))));
 
     w<QPushButton>("pushButtonAutoSaveChipID")->click();
     feed(txt("IC=,EF56"));

@@ -1,0 +1,62 @@
+#include "StatusLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+StatusLog::StatusLog(const QString &path, qint64 limit) : m_file(path), m_limit(limit) {}
+
+QString StatusLog::earlierFileName() const
+{
+    const QFileInfo info(m_file.fileName());
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+           QStringLiteral(".1.") + info.suffix();
+}
+
+bool StatusLog::open(const QString &startLine)
+{
+    m_failure.clear();
+    const QFileInfo info(m_file.fileName());
+    if (info.exists() && !info.isFile())
+        return false;
+    if (info.size() >= m_limit && !rotate())
+        return false;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    return append(startLine.toLocal8Bit() + "\r\n");
+}
+
+void StatusLog::close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+bool StatusLog::rotate()
+{
+    const bool wasOpen = m_file.isOpen();
+    close();
+    const QString earlier = earlierFileName();
+    QFile::remove(earlier);
+    if (!QFile::rename(m_file.fileName(), earlier))
+        return false;
+    return !wasOpen || m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+bool StatusLog::append(const QByteArray &line)
+{
+    if (!m_file.isOpen())
+        return false;
+    if (m_file.size() + line.size() > m_limit && m_file.size() > 0 && !rotate())
+        return fail();
+    if (m_file.write(line) != line.size() || !m_file.flush())
+        return fail();
+    return true;
+}
+
+bool StatusLog::fail()
+{
+    m_failure = tr("Status log stopped, can not write %1: %2")
+                    .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
+    close();
+    return false;
+}
