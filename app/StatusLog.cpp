@@ -20,7 +20,9 @@ bool StatusLog::open(const QString &startLine)
         return false;
     if (info.size() >= m_limit && !rotate())
         return false;
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered: every line is on its way at once, and a line cut by a full
+    // disk can be taken back.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return false;
     return append(startLine.toLocal8Bit() + "\r\n");
 }
@@ -39,7 +41,8 @@ bool StatusLog::rotate()
     QFile::remove(earlier);
     if (!QFile::rename(m_file.fileName(), earlier))
         return false;
-    return !wasOpen || m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    return !wasOpen ||
+           m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
 }
 
 bool StatusLog::append(const QByteArray &line)
@@ -48,8 +51,12 @@ bool StatusLog::append(const QByteArray &line)
         return false;
     if (m_file.size() + line.size() > m_limit && m_file.size() > 0 && !rotate())
         return fail();
-    if (m_file.write(line) != line.size() || !m_file.flush())
-        return fail();
+    const qint64 before = m_file.size();
+    if (m_file.write(line) != line.size()) {
+        const bool failed = fail();
+        QFile::resize(m_file.fileName(), before);
+        return failed;
+    }
     return true;
 }
 

@@ -100,10 +100,10 @@ public:
 
 Q_SIGNALS:
     void sendMessage(QByteArray msg);
-    // A file the view writes on its own could not be written.
-    void showStatusMessage(QString text, int duration);
     void baudrateChanged(int baudrate);
     void pollSerialportBaudrate();
+    // A file the view writes on its own could not be written.
+    void showStatusMessage(QString text, int duration);
 
 public Q_SLOTS:
     void onTreeItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);

@@ -315,9 +315,10 @@ void ConfigureView::onChipId(const QByteArray &id)
     const QString path = app_data_file(QStringLiteral("chipids.txt"));
     QFile file(path);
     const QByteArray line = id + '\n';
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Unbuffered: a write that fails leaves nothing pending to take back.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         const qint64 before = file.size();
-        if (file.write(line) == line.size() && file.flush())
+        if (file.write(line) == line.size())
             return;
         // A line cut by a full disk is taken back: the list stays one
         // identifier a line.

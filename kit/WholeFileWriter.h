@@ -16,7 +16,8 @@ class QTemporaryFile;
 // fails, the target keeps what it held (or stays absent) and the temporary
 // file is removed; a writer dropped without commit() discards too, so an
 // early return or a stopped run never leaves a cut file under the user's
-// name. A killed process leaves at most a hidden temporary file beside it.
+// name. A killed process leaves at most a hidden temporary file beside it
+// (none where the system can keep a file without a name until it is done).
 //
 // A target that exists but is not a regular file (a folder, a named pipe, a
 // device) is refused: replacing it would destroy it, and writing into it

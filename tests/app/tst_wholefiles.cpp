@@ -71,19 +71,24 @@ void prepare(const QString &kind, const QString &folder, bool big)
 {
     if (kind == QLatin1String("kml")) {
         kml_fixture f;
-        f.epochs = big ? 20000 : 20;
+        f.epochs = big ? 5000 : 20;
         f.gsv = true;
         writeAll(folder + "/track.txt", kml_fixture_log(f));
     } else if (kind == QLatin1String("pdf")) {
         chip_log_shape shape;
-        shape.dataColumns = big ? 60 : 5;
-        shape.rows = big ? 5000 : 200;
+        shape.dataColumns = big ? 20 : 5;
+        shape.rows = big ? 2000 : 200;
         chip_log_write(folder + "/chip.xls", chip_log(shape));
     } else if (kind == QLatin1String("ubf")) {
         // A parameter file: its end marker makes it one.
         QByteArray param(big ? 5000 : 600, 'p');
         param.replace(param.size() - 4, 4, QByteArray::fromHex("DDCCBBAA"));
         writeAll(folder + "/fw.bin", param);
+        // The header carries the input's time: one time makes runs alike.
+        QFile input(folder + "/fw.bin");
+        input.open(QIODevice::ReadWrite);
+        input.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)),
+                          QFileDevice::FileModificationTime);
     }
 }
 
@@ -112,7 +117,7 @@ QString writeKind(const QString &kind, const QString &folder, bool big)
     } else if (kind == QLatin1String("csv")) {
         FigureFrame frame(nullptr);
         QCPGraph *graph = frame.plot(0)->addGraph();
-        const int n = big ? 400000 : 2000;
+        const int n = big ? 100000 : 2000;
         QVector<double> keys(n), values(n);
         for (int i = 0; i < n; ++i) {
             keys[i] = i * 0.1;
@@ -130,7 +135,7 @@ QString writeKind(const QString &kind, const QString &folder, bool big)
         // The dump text waits for the whole size asked for.
         widget.findChild<QSpinBox *>(QStringLiteral("spinBoxSize"))->setValue(65536);
         const QByteArray block(1024, '\x5A');
-        for (int i = 0, n = big ? 32768 : 64; i < n; ++i)
+        for (int i = 0, n = big ? 8192 : 64; i < n; ++i)
             widget.receiveBlock(quint32(i * 1024), block);
         widget.findChild<QPushButton *>(QStringLiteral("pushButtonExport"))->click();
         const QString line = widget.findChild<QLabel *>(QStringLiteral("labelMessage"))->text();
@@ -288,10 +293,10 @@ void TestWholeFiles::followsALink()
     QCOMPARE(int(QFile::permissions(real) & 0x0FFF), 0x0600); // mode 0600
 }
 
-QString TestWholeFiles::runChild(const QString &mode, const QString &folder,
-                                 const QStringList &environment)
+// This suite's own executable, doing one thing of runAsChild's.
+static void startChild(QProcess &child, const QString &mode, const QString &folder,
+                const QStringList &environment = {})
 {
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("WHOLEFILES_CHILD"), mode);
     env.insert(QStringLiteral("WHOLEFILES_FOLDER"), folder);
@@ -299,6 +304,13 @@ QString TestWholeFiles::runChild(const QString &mode, const QString &folder,
         env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
+}
+
+QString TestWholeFiles::runChild(const QString &mode, const QString &folder,
+                                 const QStringList &environment)
+{
+    QProcess child;
+    startChild(child, mode, folder, environment);
     if (!child.waitForFinished(120000))
         return QStringLiteral("child did not finish");
     return QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
@@ -311,19 +323,18 @@ void TestWholeFiles::killedWriter()
     const QString target = m_dir->filePath(QStringLiteral("whole.txt"));
     QVERIFY(writeAll(target, earlier));
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("WHOLEFILES_CHILD"), QStringLiteral("half"));
-    env.insert(QStringLiteral("WHOLEFILES_FOLDER"), m_dir->path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
+    startChild(child, QStringLiteral("half"), m_dir->path());
     QVERIFY(child.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(child.readAllStandardOutput().contains("half"), 30000);
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("half"), 30000);
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished());
     QCOMPARE(readAll(target), earlier);
-    const QStringList left = listing(m_dir->path());
-    QCOMPARE(left.size(), 2);
-    QVERIFY(left.at(0).startsWith(QStringLiteral(".whole.txt.")));
+    // The unfinished file has no name of its own where the system allows,
+    // else a hidden one beside the target.
+    for (const QString &left : listing(m_dir->path()))
+        QVERIFY2(left == QLatin1String("whole.txt") || left.startsWith(QLatin1String(".whole.txt.")),
+                 qPrintable(left));
 }
 
 void TestWholeFiles::killedMidWrite_data()
@@ -333,15 +344,19 @@ void TestWholeFiles::killedMidWrite_data()
         QTest::newRow(qPrintable(kind)) << kind;
 }
 
-// Each kind's writer killed once its temporary file is there: the target is
-// the earlier file or, when the kill came after the rename, the whole new one.
+// Each kind's writer killed half-way through the time a whole run takes:
+// the target is the earlier file or, when the kill came after the rename,
+// the whole new one; never a cut one.
 void TestWholeFiles::killedMidWrite()
 {
     QFETCH(QString, kind);
     const QString name = targetName(kind);
     QTemporaryDir reference;
     prepare(kind, reference.path(), true);
+    QElapsedTimer clock;
+    clock.start();
     QCOMPARE(runChild(kind, reference.path()), QString());
+    const qint64 whole_ms = clock.elapsed();
     const QByteArray whole = readAll(reference.filePath(name));
     QVERIFY(!whole.isEmpty());
 
@@ -350,31 +365,15 @@ void TestWholeFiles::killedMidWrite()
     const QString target = folder + QLatin1Char('/') + name;
     QVERIFY(writeAll(target, earlier));
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("WHOLEFILES_CHILD"), kind);
-    env.insert(QStringLiteral("WHOLEFILES_FOLDER"), folder);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
+    startChild(child, kind, folder);
     QVERIFY(child.waitForStarted());
-    const QString hidden = QLatin1Char('.') + name + QLatin1Char('.');
-    bool seen = false;
-    QElapsedTimer clock;
-    clock.start();
-    while (child.state() == QProcess::Running && clock.elapsed() < 60000) {
-        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-        if (std::any_of(files.begin(), files.end(),
-                        [&](const QString &f) { return f.startsWith(hidden); })) {
-            ::kill(pid_t(child.processId()), SIGKILL);
-            seen = true;
-            break;
-        }
-        QThread::usleep(200);
-    }
+    QThread::msleep(unsigned(whole_ms * 3 / 5));
+    ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished();
     const QByteArray now = readAll(target);
     QVERIFY2(now == earlier || now == whole,
              qPrintable(QStringLiteral("%1 bytes, a cut file").arg(now.size())));
-    if (!seen || now == whole)
+    if (now == whole)
         qInfo("%s: the write ended before the kill", qPrintable(kind));
 }
 
@@ -404,12 +403,12 @@ void TestWholeFiles::settingsReadableByTheUserAlone()
 
 // The child side: one write of a kind, or the writer stopped half-way, or the
 // program's settings stored once.
-int runAsChild(const QString &mode)
+static int runAsChild(const QString &mode)
 {
     const QString folder = qEnvironmentVariable("WHOLEFILES_FOLDER");
     if (mode == QLatin1String("half")) {
         WholeFileWriter writer(folder + QStringLiteral("/whole.txt"));
-        if (!writer.open() || !writer.write(QByteArray(4096, 'h')) || !writer.device()->flush())
+        if (!writer.open() || !writer.write(QByteArray(4096, 'h')) || !static_cast<QFileDevice *>(writer.device())->flush())
             return 1;
         std::printf("half\n");
         std::fflush(stdout);

@@ -344,8 +344,12 @@ void TestAgnssView::firstStartAndRestore()
     });
     child<QLineEdit>(v, "lineEditSaveName")->setText(m_dir.filePath(QStringLiteral("x")));
     child<QPushButton>(v, "pushButtonOpenSavedFolder")->click();
+    // A name without a folder lives in the program's data folder.
+    child<QLineEdit>(v, "lineEditSaveName")->setText(QStringLiteral("kept"));
+    child<QPushButton>(v, "pushButtonOpenSavedFolder")->click();
     dialog_hooks::setOpenUrlHook(nullptr);
-    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(m_dir.path())});
+    QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(m_dir.path()),
+                                  QUrl::fromLocalFile(app_data_place(QString()))}));
 }
 
 void TestAgnssView::requestBytes_data()
