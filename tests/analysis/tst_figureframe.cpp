@@ -374,12 +374,19 @@ void TestFigureFrame::exportWhileFiguresArrive()
     FigureFrame frame;
     frame.show();
     QCustomPlot *plot = frame.plot(0);
+    // Points held without spare room, as large blocks: the first figure that
+    // grows a graph moves its points, and the old block goes back to the
+    // system at once.
     const int keys = 20000;
     for (int g = 0; g < 2; ++g) {
         QCPGraph *graph = plot->addGraph();
         graph->setName(QStringLiteral("g%1").arg(g));
-        for (int i = 0; i < keys; ++i)
-            graph->addData(i, i * (g + 1));
+        QVector<double> x(keys), y(keys);
+        for (int i = 0; i < keys; ++i) {
+            x[i] = i;
+            y[i] = i * (g + 1);
+        }
+        graph->setData(x, y, true);
     }
     const QString before = dir.filePath(QStringLiteral("before.CSV"));
     frame.exportPlot(plot, before);
