@@ -281,7 +281,8 @@ void CfgRfView::exportFile(QTableWidget *table, const QString &path)
 {
     QByteArray text;
     for (int row = 0; row < Rows; ++row)
-        text += QStringLiteral("%1,%2\r\n").arg(row).arg(valueItem(table, row)->text()).toLocal8Bit();
+        text +=
+            QStringLiteral("%1,%2\r\n").arg(row).arg(valueItem(table, row)->text()).toLocal8Bit();
     // Whole or not at all: a failed export leaves an earlier file as it was.
     WholeFileWriter file(path);
     if (!file.open()) {

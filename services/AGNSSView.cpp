@@ -96,9 +96,8 @@ AGNSSView::AGNSSView(QWidget *parent) : QWidget(parent), ui(new Ui::AGNSSView)
     ui->pushButtonClear->setStatusTip(tr("Clear textbox's contains"));
     ui->pushButtonRestoreToDefault->setStatusTip(tr("Restore default AGNSS settings"));
     ui->pushButtonAGNSS->setStatusTip(tr("Download AGNSS data and send to receiver"));
-    ui->lineEditSaveName->setToolTip(
-        tr("Aid files named without a folder are kept in %1")
-            .arg(QDir::toNativeSeparators(app_data_place(QString()))));
+    ui->lineEditSaveName->setToolTip(tr("Aid files named without a folder are kept in %1")
+                                         .arg(QDir::toNativeSeparators(app_data_place(QString()))));
 }
 
 AGNSSView::~AGNSSView()
@@ -296,7 +295,8 @@ void AGNSSView::takeDataPart()
     if (file.open() && file.write(m_reply) && file.commit())
         log(QStringLiteral("Save aid data to file: \"%1\"").arg(name));
     else
-        log(QStringLiteral("Can not save aid data to file: \"%1\": %2").arg(name, file.errorString()));
+        log(QStringLiteral("Can not save aid data to file: \"%1\": %2")
+                .arg(name, file.errorString()));
 
     listFrames(m_reply);
 

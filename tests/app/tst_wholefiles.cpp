@@ -59,7 +59,7 @@ bool writeAll(const QString &path, const QByteArray &data)
 QString targetName(const QString &kind)
 {
     static const QHash<QString, QString> names = {
-        {"kml", "track.kml"}, {"csv", "plot.CSV"},   {"pdf", "chip.pdf"},
+        {"kml", "track.kml"},  {"csv", "plot.CSV"},      {"pdf", "chip.pdf"},
         {"dump", "flash.bin"}, {"cfgrf", "cfg_ana.txt"}, {"ubf", "fw.ubf"},
     };
     return names.value(kind);
@@ -295,7 +295,7 @@ void TestWholeFiles::followsALink()
 
 // This suite's own executable, doing one thing of runAsChild's.
 static void startChild(QProcess &child, const QString &mode, const QString &folder,
-                const QStringList &environment = {})
+                       const QStringList &environment = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("WHOLEFILES_CHILD"), mode);
@@ -333,7 +333,8 @@ void TestWholeFiles::killedWriter()
     // The unfinished file has no name of its own where the system allows,
     // else a hidden one beside the target.
     for (const QString &left : listing(m_dir->path()))
-        QVERIFY2(left == QLatin1String("whole.txt") || left.startsWith(QLatin1String(".whole.txt.")),
+        QVERIFY2(left == QLatin1String("whole.txt") ||
+                     left.startsWith(QLatin1String(".whole.txt.")),
                  qPrintable(left));
 }
 
@@ -390,8 +391,7 @@ void TestWholeFiles::settingsReadableByTheUserAlone()
     QVERIFY(readAll(file).contains("Password=secret"));
 
     const QFileDevice::Permissions forAll = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QVERIFY(QFile::setPermissions(file,
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | forAll));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | forAll));
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner | forAll |
                                               QFileDevice::ExeGroup | QFileDevice::ExeOther));
@@ -408,7 +408,8 @@ static int runAsChild(const QString &mode)
     const QString folder = qEnvironmentVariable("WHOLEFILES_FOLDER");
     if (mode == QLatin1String("half")) {
         WholeFileWriter writer(folder + QStringLiteral("/whole.txt"));
-        if (!writer.open() || !writer.write(QByteArray(4096, 'h')) || !static_cast<QFileDevice *>(writer.device())->flush())
+        if (!writer.open() || !writer.write(QByteArray(4096, 'h')) ||
+            !static_cast<QFileDevice *>(writer.device())->flush())
             return 1;
         std::printf("half\n");
         std::fflush(stdout);

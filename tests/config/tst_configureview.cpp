@@ -3,8 +3,8 @@
 // and the receiver's answers entering as bytes through a real NmeaParser.
 #include "ConfigureView.h"
 #include "FileSizeLimit.h"
-#include "app_files.h"
 #include "NmeaParser.h"
+#include "app_files.h"
 #include "config_test_support.h"
 #include "keobin_reader.h"
 #include "nmea_test_support.h"
@@ -697,9 +697,10 @@ void TestConfigureView::chipIdsAreAppendedOnlyWithAutoSave()
     const QString path = app_data_place(QStringLiteral("chipids.txt"));
     QVERIFY(path.startsWith(scratch.filePath(QStringLiteral("data"))));
     // The tip names the data folder of the view's start.
-    QVERIFY(w<QPushButton>("pushButtonAutoSaveChipID")
-                ->toolTip()
-                .contains(QDir::toNativeSeparators(QStringLiteral("/Pemrix/Orbalyx3/chipids.txt"))));
+    QVERIFY(
+        w<QPushButton>("pushButtonAutoSaveChipID")
+            ->toolTip()
+            .contains(QDir::toNativeSeparators(QStringLiteral("/Pemrix/Orbalyx3/chipids.txt"))));
     QSignalSpy told(m_view.get(), &ConfigureView::showStatusMessage);
     feed(txt("IC=,AB12"));
     QCOMPARE(w<QLabel>("labelChipId")->text(), QStringLiteral("AB12"));
