@@ -2,6 +2,7 @@
 
 #include "QCustomPlotWrapper.h"
 #include "StatisticsPanel.h"
+#include "WholeFileWriter.h"
 #include "dialog_hooks.h"
 #include "graph_color.h"
 #include "ui_FigureFrame.h"
@@ -391,16 +392,32 @@ void FigureFrame::onPlotExport()
 
 void FigureFrame::exportPlot(QCustomPlot *plot, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        dialog_hooks::messageBox(this, QMessageBox::Critical, tr("Error"),
-                                 tr("Can't export to path:") + path, QMessageBox::Ok);
+    // Whole or not at all: the lines go to a temporary file that takes the
+    // chosen name once the last one is written.
+    WholeFileWriter file(path);
+    // A file that cannot be created gets the box alone; one that fails while
+    // written also says why.
+    const auto failed = [&](bool why) {
+        QString text = tr("Can't export to path:") + path;
+        if (why)
+            text += QLatin1Char('\n') + file.errorString();
+        dialog_hooks::messageBox(this, QMessageBox::Critical, tr("Error"), text, QMessageBox::Ok);
+    };
+    if (!file.open()) {
+        failed(false);
         return;
     }
+    // The progress dialog runs the event loop, and figures that arrive
+    // meanwhile grow the graphs (or a reset removes them): the export walks
+    // copies taken now. The copies share the points until a graph changes.
     const int graphs = plot->graphCount();
+    std::vector<QCPGraphDataContainer> data;
+    data.reserve(size_t(graphs));
     QByteArray out = "Keys";
-    for (int g = 0; g < graphs; ++g)
+    for (int g = 0; g < graphs; ++g) {
         out += ',' + csvField(plot->graph(g)->name());
+        data.push_back(*plot->graph(g)->data());
+    }
     out += '\n';
 
     // Each graph's points are sorted by key, so merging them visits every
@@ -420,8 +437,8 @@ void FigureFrame::exportPlot(QCustomPlot *plot, const QString &path)
     std::vector<Cursor> cursors(static_cast<size_t>(graphs));
     const auto restart = [&] {
         for (int g = 0; g < graphs; ++g) {
-            const auto &data = *plot->graph(g)->data();
-            cursors[size_t(g)] = {data.constBegin(), data.constEnd()};
+            const QCPGraphDataContainer &points = data[size_t(g)];
+            cursors[size_t(g)] = {points.constBegin(), points.constEnd()};
         }
     };
     const auto nextKey = [&](double &key) {
@@ -453,7 +470,8 @@ void FigureFrame::exportPlot(QCustomPlot *plot, const QString &path)
             progress.setValue(j);
             if (progress.wasCanceled())
                 break;
-            file.write(out);
+            if (!file.write(out))
+                break;
             out.clear();
         }
         const double key = keys[size_t(j)];
@@ -469,7 +487,11 @@ void FigureFrame::exportPlot(QCustomPlot *plot, const QString &path)
         }
         out += '\n';
     }
-    file.write(out);
+    // A cancelled export keeps the lines written so far, as a whole file.
+    if (!file.write(out) || !file.commit()) {
+        progress.reset();
+        failed(true);
+        return;
+    }
     progress.setValue(j);
-    file.close();
 }

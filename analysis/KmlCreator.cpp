@@ -201,7 +201,7 @@ const char *kml_quality_name(fix_quality quality)
 
 KmlCreator::KmlCreator(const QString &fileName, bool includeSatellites, bool asciiLite,
                        bool includeErrors, const QString &name, QObject *parent)
-    : QObject(parent), file(fileName), device(&file), includeSatellites(includeSatellites),
+    : QObject(parent), file(fileName), device(nullptr), includeSatellites(includeSatellites),
       asciiLite(asciiLite), includeErrors(includeErrors),
       name(name.isEmpty() ? QStringLiteral("GNSS") : name)
 {
@@ -225,9 +225,12 @@ KmlCreator::~KmlCreator()
 
 bool KmlCreator::begin()
 {
-    if (device == &file) {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!device || device == file.device()) {
+        // The document goes to a temporary file that takes its name only when
+        // it is closed whole.
+        if (!file.open())
             return false;
+        device = file.device();
     } else if (!device->isOpen() && !device->open(QIODevice::WriteOnly)) {
         return false;
     }
@@ -244,7 +247,7 @@ bool KmlCreator::begin()
 
 void KmlCreator::end()
 {
-    if (!device->isOpen())
+    if (!device || !device->isOpen())
         return;
     // The last fix of a log has no later time to close its epoch.
     writeEpoch();
@@ -253,11 +256,19 @@ void KmlCreator::end()
 
 void KmlCreator::closeDocument()
 {
-    if (!device->isOpen())
+    if (!device || !device->isOpen())
         return;
     writeClosingLines();
     flushOut();
-    device->close();
+    if (device != file.device()) {
+        device->close();
+        return;
+    }
+    if (failed)
+        file.discard();
+    else if (!file.commit())
+        failed = true;
+    device = nullptr; // the temporary file is gone with the commit
 }
 
 void KmlCreator::writeClosingLines()
@@ -276,7 +287,7 @@ void KmlCreator::flushOut()
 {
     if (out.isEmpty())
         return;
-    if (!device->isOpen() || device->write(out) != out.size())
+    if (!device || !device->isOpen() || device->write(out) != out.size())
         failed = true;
     out.resize(0);
 }

@@ -1,6 +1,7 @@
 #ifndef KMLCREATOR_H
 #define KMLCREATOR_H
 
+#include "WholeFileWriter.h"
 #include "gnss_types.h"
 
 #include <QByteArray>
@@ -71,7 +72,8 @@ public:
 
     // Writes the two closing lines, without the epoch still open, and closes
     // the file: what a stopped conversion keeps is still a well-formed
-    // document.
+    // document. The file takes its name here, and only when every write went
+    // through; a creator destroyed before leaves no file behind.
     void closeDocument();
     // True once any write to the document failed (a full disk, say).
     bool writeFailed() const { return failed; }
@@ -111,8 +113,8 @@ private:
     void write(const QByteArray &text);
     void flushOut();
 
-    QFile file;
-    QIODevice *device; // the file, or the device given
+    WholeFileWriter file;
+    QIODevice *device; // the file's device once begun, or the device given
     kml_node node;
     gnss_time lastTime;
     gnss_latlong lastLatlong;

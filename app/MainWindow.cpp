@@ -2,6 +2,8 @@
 #include "ui_MainWindow.h"
 
 #include "AboutUs.h"
+#include "StatusLog.h"
+#include "app_files.h"
 #include "KeobinParser.h"
 #include "NmeaParser.h"
 #include "appearance.h"
@@ -120,10 +122,14 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     closing = false;
     setWindowTitle(QStringLiteral("Orbalyx3"));
 
-    // The status log starts empty at every start; when it cannot be created,
-    // messages still reach the status bar.
-    statusLog = new QFile(QStringLiteral("log.txt"));
-    statusLog->open(QIODevice::WriteOnly);
+    // The status log goes on from run to run in the program's data folder,
+    // never in the folder it was started from, which may hold a log.txt of
+    // the user's. When it cannot be opened, messages still reach the status
+    // bar.
+    statusLog = new StatusLog(app_data_file(QStringLiteral("log.txt")));
+    statusLog->open(QStringLiteral("[%1]Orbalyx3.0.112 started")
+                        .arg(QDateTime::currentDateTime().toString(
+                            QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
 
     mdiArea = new QMdiArea(this);
     setCentralWidget(mdiArea);
@@ -136,6 +142,9 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     createToolBar();
     createMenus();
     createStatusBar();
+    // Where the status messages are kept, for a user looking for them.
+    statusBar()->setToolTip(
+        tr("Status log: %1").arg(QDir::toNativeSeparators(statusLog->fileName())));
 
     rxBytes = 0;
     serialPort = new QSerialPort;
@@ -529,8 +538,8 @@ void MainWindow::onStatusMessage(QString text, int duration)
         const QString line =
             QStringLiteral("[%1]%2\r\n")
                 .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), text);
-        statusLog->write(line.toLocal8Bit());
-        statusLog->flush();
+        if (!statusLog->append(line.toLocal8Bit()))
+            statusBar()->showMessage(statusLog->failureText(), 0);
     }
 }
 

@@ -22,6 +22,7 @@ class GnssUpdater;
 class KeobinParser;
 class NmeaParser;
 class QFile;
+class StatusLog;
 class QFrame;
 class QLabel;
 class QMdiArea;
@@ -166,7 +167,7 @@ private:
     // Files: record, replay and the status log.
     QFile *saveFile = nullptr;
     QFile *replayFile = nullptr;
-    QFile *statusLog = nullptr;
+    StatusLog *statusLog = nullptr;
     // The status message on show and how long it keeps status tips away.
     QString pinnedStatus;
     QElapsedTimer pinnedStatusClock;

@@ -1,6 +1,7 @@
 // The main window's working set across runs: restored at the end of
 // construction, saved when the window closes.
 #include "MainWindow.h"
+#include "StatusLog.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

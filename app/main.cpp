@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "app_files.h"
 #include "appearance.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ int main(int argc, char *argv[])
         static_cast<Qt::HighDpiScaleFactorRoundingPolicy>(3));
 
     QApplication app(argc, argv);
+    // Before anything is stored: the store holds the services' passwords.
+    secure_settings_store();
     QTranslator translator;
     setupAppearance(translator);
 

@@ -1,6 +1,7 @@
 #include "CfgRfView.h"
 #include "ui_CfgRfView.h"
 
+#include "WholeFileWriter.h"
 #include "dialog_hooks.h"
 #include "view_scroll.h"
 
@@ -280,13 +281,19 @@ void CfgRfView::on_pushButtonExport_clicked()
 
 void CfgRfView::exportFile(QTableWidget *table, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    cfgPath = QFileInfo(path).absolutePath();
+    QByteArray text;
     for (int row = 0; row < Rows; ++row)
-        file.write(
-            QStringLiteral("%1,%2\r\n").arg(row).arg(valueItem(table, row)->text()).toLocal8Bit());
+        text +=
+            QStringLiteral("%1,%2\r\n").arg(row).arg(valueItem(table, row)->text()).toLocal8Bit();
+    // Whole or not at all: a failed export leaves an earlier file as it was.
+    WholeFileWriter file(path);
+    if (!file.open()) {
+        dialog_hooks::messageBox(this, QMessageBox::Warning, tr("Export"), file.failureText());
+        return;
+    }
+    cfgPath = QFileInfo(path).absolutePath();
+    if (!file.write(text) || !file.commit())
+        dialog_hooks::messageBox(this, QMessageBox::Warning, tr("Export"), file.failureText());
 }
 
 void CfgRfView::closeEvent(QCloseEvent *event)

@@ -1,6 +1,8 @@
 #include "ConfigureView.h"
 #include "ui_ConfigureView.h"
 
+#include "app_files.h"
+
 #include "keobin_reader.h"
 #include "nmea_reader.h"
 #include "view_scroll.h"
@@ -8,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDir>
 #include <QMenu>
 #include <QStyle>
 #include <QTimerEvent>
@@ -99,6 +102,10 @@ ConfigureView::ConfigureView(QWidget *parent)
     ui->pushButtonSave->setStatusTip(tr("Save configuration to flash"));
     ui->pushButtonSend->setStatusTip(tr("Send configuration to receiver"));
     ui->pushButtonPoll->setStatusTip(tr("Poll configuration of receiver"));
+    // The list is kept in the program's data folder, not the working folder.
+    ui->pushButtonAutoSaveChipID->setToolTip(
+        tr("Auto save chip ID to file \"%1\".")
+            .arg(QDir::toNativeSeparators(app_data_place(QStringLiteral("chipids.txt")))));
     // Polls go out from the tree only.
     ui->pushButtonPoll->hide();
     ui->lineEditSend->setStatusTip(tr("Display the last message send to receiver"));

@@ -102,6 +102,8 @@ Q_SIGNALS:
     void sendMessage(QByteArray msg);
     void baudrateChanged(int baudrate);
     void pollSerialportBaudrate();
+    // A file the view writes on its own could not be written.
+    void showStatusMessage(QString text, int duration);
 
 public Q_SLOTS:
     void onTreeItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);

@@ -4,10 +4,12 @@
 #include "ConfigureView.h"
 #include "ui_ConfigureView.h"
 
+#include "app_files.h"
 #include "nmea_reader.h"
 
 #include <QCompleter>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -310,10 +312,24 @@ void ConfigureView::onChipId(const QByteArray &id)
     ui->labelChipId->setText(QString::fromUtf8(id));
     if (!ui->pushButtonAutoSaveChipID->isChecked())
         return;
-    QFile file(QStringLiteral("chipids.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    const QString path = app_data_file(QStringLiteral("chipids.txt"));
+    QFile file(path);
+    const QByteArray line = id + '\n';
+    // Unbuffered: a write that fails leaves nothing pending to take back.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        const qint64 before = file.size();
+        if (file.write(line) == line.size())
+            return;
+        // A line cut by a full disk is taken back: the list stays one
+        // identifier a line.
+        const QString reason = file.errorString();
+        file.resize(before);
+        Q_EMIT showStatusMessage(
+            tr("Can not write %1: %2").arg(QDir::toNativeSeparators(path), reason), 3000);
         return;
-    file.write(id + '\n');
+    }
+    Q_EMIT showStatusMessage(
+        tr("Can not write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()), 3000);
 }
 
 void ConfigureView::onStandbyValueChanged(int value)

@@ -1,6 +1,7 @@
 #include "MemWidget.h"
 #include "ui_MemWidget.h"
 
+#include "WholeFileWriter.h"
 #include "dialog_hooks.h"
 
 #include <QCoreApplication>
@@ -109,10 +110,14 @@ void MemWidget::on_pushButtonExport_clicked()
                                    QStringLiteral("Binary file(*.bin);;All files(*.*)"));
     if (name.isEmpty())
         return;
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Whole or not at all: a dump cut by a full disk would pass for memory
+    // contents.
+    WholeFileWriter file(name);
+    if (!file.open()) {
         ui->labelMessage->setText(QStringLiteral("Can't open file: %1").arg(name));
         return;
     }
-    file.write(m_buffer);
+    if (!file.write(m_buffer) || !file.commit())
+        ui->labelMessage->setText(
+            QStringLiteral("Can't write file: %1: %2").arg(name, file.errorString()));
 }

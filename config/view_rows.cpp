@@ -19,6 +19,8 @@ void connectConfigureView(const view_wiring &w, QWidget *v)
     NmeaParser *nmea = w.nmea;
     KeobinParser *keobin = w.keobin;
     QObject::connect(view, &ConfigureView::sendMessage, w.main, &ShellWindow::onSendSerialData);
+    QObject::connect(view, &ConfigureView::showStatusMessage, w.main,
+                     qOverload<QString, int>(&ShellWindow::onStatusMessage));
     QObject::connect(view, &ConfigureView::baudrateChanged, w.main,
                      &ShellWindow::onBaudrateChanged);
     QObject::connect(view, &ConfigureView::pollSerialportBaudrate, w.main,

@@ -1,5 +1,6 @@
 #include "ChipTdReport.h"
 
+#include "WholeFileWriter.h"
 #include "regular_file.h"
 
 #include <QDebug>
@@ -198,7 +199,42 @@ QString ChipTdReport::pdfPathFor(const QString &xlspath)
     return QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".pdf"));
 }
 
-bool ChipTdReport::write(const QString &pdfpath, const QString &headline)
+bool ChipTdReport::write(const QString &pdfpath, const QString &headline, QString *failure)
+{
+    // The printer writes a temporary file beside the report, which takes the
+    // report's name only when it is whole: a full disk or a crash never
+    // leaves a cut PDF, and an earlier report stays until then.
+    WholeFileWriter file(pdfpath);
+    const auto fail = [&] {
+        if (failure)
+            *failure = file.failureText();
+        return false;
+    };
+    if (!file.open())
+        return fail();
+    if (!printPdf(file.temporaryFileName(), headline)) {
+        file.fail(tr("the disk is full or the file could not be written"));
+        return fail();
+    }
+    if (!endsLikePdf(file.temporaryFileName())) {
+        // The printer does not report its write errors; a PDF that lost
+        // bytes lacks its closing marker.
+        file.fail(tr("the disk is full or the file could not be written"));
+        return fail();
+    }
+    return file.commit() || fail();
+}
+
+bool ChipTdReport::endsLikePdf(const QString &path)
+{
+    QFile pdf(path);
+    if (!pdf.open(QIODevice::ReadOnly) || pdf.size() < 6)
+        return false;
+    pdf.seek(pdf.size() - 8 > 0 ? pdf.size() - 8 : 0);
+    return pdf.readAll().contains("%%EOF");
+}
+
+bool ChipTdReport::printPdf(const QString &pdfpath, const QString &headline)
 {
     QPrinter printer(QPrinter::ScreenResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

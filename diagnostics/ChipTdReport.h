@@ -7,12 +7,15 @@
 
 #include "chiptd.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 class QPainter;
 
 class ChipTdReport
 {
+    Q_DECLARE_TR_FUNCTIONS(ChipTdReport)
+
 public:
     ChipTdReport();
     ~ChipTdReport();
@@ -22,9 +25,10 @@ public:
     // Reads the whole log; false when it cannot be opened or read.
     bool read(const QString &xlspath);
     bool hasDataColumn() const;
-    // Writes the report of what was read; false when the PDF cannot be
-    // created. The header names the log by its complete base name.
-    bool write(const QString &pdfpath, const QString &headline);
+    // Writes the report of what was read, whole or not at all; false, with
+    // failure saying why, when the PDF cannot be written. The header names
+    // the log by its complete base name.
+    bool write(const QString &pdfpath, const QString &headline, QString *failure = nullptr);
     // Releases every sample store.
     void reset();
 
@@ -36,6 +40,8 @@ public:
     static QString pdfPathFor(const QString &xlspath);
 
 private:
+    bool printPdf(const QString &pdfpath, const QString &headline);
+    static bool endsLikePdf(const QString &path);
     void drawBlock(QPainter &p, chiptd_column &c, int width, int lineHeight);
 
     chiptd_column m_columns[CHIPTD_COLUMNS];

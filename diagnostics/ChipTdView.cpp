@@ -49,13 +49,14 @@ bool ChipTdView::makepdf(QString xlspath)
 {
     ChipTdReport report;
     m_columnsLeftOut = 0;
+    m_failure.clear();
     if (!report.read(xlspath))
         return false;
     m_columnsLeftOut = report.columnsLeftOut();
     if (!report.hasDataColumn())
         return false;
     const QString pdfpath = ChipTdReport::pdfPathFor(xlspath);
-    if (!report.write(pdfpath, QFileInfo(xlspath).completeBaseName()))
+    if (!report.write(pdfpath, QFileInfo(xlspath).completeBaseName(), &m_failure))
         return false;
     if (ui->checkBoxAutoOpen->isChecked())
         dialog_hooks::openUrl(QUrl::fromLocalFile(pdfpath));
@@ -78,14 +79,20 @@ void ChipTdView::on_pushButtonMake_clicked()
     QPointer<ChipTdView> alive(this);
     for (int i = 0; i < ui->listWidget->count(); ++i) {
         QListWidgetItem *item = ui->listWidget->item(i);
+        m_failure.clear();
         const bool made = makepdf(item->text());
         item->setIcon(
             QIcon(made ? QStringLiteral(":/gfx/tick.png") : QStringLiteral(":/gfx/cross.png")));
-        item->setToolTip(m_columnsLeftOut == 0
-                             ? QString()
-                             : tr("%1 measured columns after column %2 are left out of the report.")
-                                   .arg(m_columnsLeftOut)
-                                   .arg(int(CHIPTD_COLUMNS)));
+        // A report that could not be written says why on the item, and one
+        // that could not hold every measured column says how many it left out.
+        QStringList notes;
+        if (!m_failure.isEmpty())
+            notes.append(m_failure);
+        if (m_columnsLeftOut != 0)
+            notes.append(tr("%1 measured columns after column %2 are left out of the report.")
+                             .arg(m_columnsLeftOut)
+                             .arg(int(CHIPTD_COLUMNS)));
+        item->setToolTip(notes.join(QLatin1Char('\n')));
         ui->listWidget->repaint();
         QCoreApplication::processEvents();
         if (!alive)

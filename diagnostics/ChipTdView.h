@@ -42,6 +42,7 @@ private:
     QString m_logPath;
     // Measured columns the last report read could not hold.
     uint32_t m_columnsLeftOut = 0;
+    QString m_failure; // why the last report was not written, empty when it was
 };
 
 #endif // CHIPTDVIEW_H

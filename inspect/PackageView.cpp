@@ -234,6 +234,11 @@ void PackageView::flushRecord(const package_record &record, const QString &time)
 void PackageView::stopLogging(const char *why)
 {
     qDebug() << "PackageView: log file" << logFile.fileName() << why << logFile.errorString();
+    // Said where the user looks, as the recording does.
+    Q_EMIT showStatusMessage(tr("Package log stopped, can not write %1: %2")
+                                 .arg(QDir::toNativeSeparators(logFile.fileName()),
+                                      logFile.errorString()),
+                             3000);
     logFile.close();
     ui->pushButtonSave->setChecked(false);
 }
@@ -273,7 +278,10 @@ void PackageView::on_pushButtonSave_clicked()
         if (!chosen.isEmpty()) {
             logFile.setFileName(chosen);
             if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                qDebug() << "PackageView: can not open" << chosen << logFile.errorString();
+                Q_EMIT showStatusMessage(tr("Can not write %1: %2")
+                                             .arg(QDir::toNativeSeparators(chosen),
+                                                  logFile.errorString()),
+                                         3000);
         }
     }
     ui->pushButtonSave->setChecked(logFile.isOpen());

@@ -49,6 +49,10 @@ public:
     // event instead of waiting for it.
     int flushTimer() const { return flushTimerId; }
 
+Q_SIGNALS:
+    // The package log could not be opened or written.
+    void showStatusMessage(QString text, int duration);
+
 public Q_SLOTS:
     void sendToReceiver(QByteArray ba);
     void onNmeaLength(uint len);

@@ -59,6 +59,8 @@ const view_row rows[] = {
          PackageView *view = view_as<PackageView>(v);
          QObject::connect(w.main, &ShellWindow::broadcastSendToReceiver, view,
                           &PackageView::sendToReceiver);
+         QObject::connect(view, &PackageView::showStatusMessage, w.main,
+                          qOverload<QString, int>(&ShellWindow::onStatusMessage));
          const NmeaParser *n = w.nmea;
          QObject::connect(n, &NmeaParser::broadcastNmeaGGA, view, &PackageView::recvNmeaGGA);
          QObject::connect(n, &NmeaParser::broadcastNmeaGLL, view, &PackageView::recvNmeaGLL);

@@ -99,6 +99,10 @@
       <source>Select LTE file</source>
       <translation>选择 LTE 文件</translation>
     </message>
+    <message>
+      <source>Aid files named without a folder are kept in %1</source>
+      <translation>未指定文件夹的辅助数据文件保存在 %1</translation>
+    </message>
   </context>
   <context>
     <name>AboutUs</name>
@@ -312,6 +316,13 @@
     <message>
       <source>Attr</source>
       <translation>属性</translation>
+    </message>
+  </context>
+  <context>
+    <name>ChipTdReport</name>
+    <message>
+      <source>the disk is full or the file could not be written</source>
+      <translation>磁盘已满或文件无法写入</translation>
     </message>
   </context>
   <context>
@@ -1522,6 +1533,14 @@
     <message>
       <source>Choose a file to send</source>
       <translation>选择要发送的文件</translation>
+    </message>
+    <message>
+      <source>Auto save chip ID to file "%1".</source>
+      <translation>自动将芯片 ID 保存到文件 "%1"。</translation>
+    </message>
+    <message>
+      <source>Can not write %1: %2</source>
+      <translation>无法写入 %1: %2</translation>
     </message>
   </context>
   <context>
@@ -2929,6 +2948,10 @@
       <source>Seeking %1...</source>
       <translation>正在查找 %1...</translation>
     </message>
+    <message>
+      <source>Status log: %1</source>
+      <translation>状态日志: %1</translation>
+    </message>
   </context>
   <context>
     <name>MakeUBFDlg</name>
@@ -3506,6 +3529,14 @@ Enable this will increase filesize of KML.</source>
       <source>Save packages.</source>
       <translation>保存数据包.</translation>
     </message>
+    <message>
+      <source>Package log stopped, can not write %1: %2</source>
+      <translation>数据包日志已停止,无法写入 %1: %2</translation>
+    </message>
+    <message>
+      <source>Can not write %1: %2</source>
+      <translation>无法写入 %1: %2</translation>
+    </message>
   </context>
   <context>
     <name>PlotsOptDlg</name>
@@ -4017,6 +4048,13 @@ Enable this will increase filesize of KML.</source>
     </message>
   </context>
   <context>
+    <name>StatusLog</name>
+    <message>
+      <source>Status log stopped, can not write %1: %2</source>
+      <translation>状态日志已停止,无法写入 %1: %2</translation>
+    </message>
+  </context>
+  <context>
     <name>TesselView</name>
     <message>
       <source>Form</source>
@@ -4088,6 +4126,29 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Timeout.</source>
       <translation>超时。</translation>
+    </message>
+  </context>
+  <context>
+    <name>WholeFileWriter</name>
+    <message>
+      <source>no file name</source>
+      <translation>没有文件名</translation>
+    </message>
+    <message>
+      <source>not a regular file</source>
+      <translation>不是普通文件</translation>
+    </message>
+    <message>
+      <source>not open</source>
+      <translation>未打开</translation>
+    </message>
+    <message>
+      <source>unknown error</source>
+      <translation>未知错误</translation>
+    </message>
+    <message>
+      <source>Can not write %1: %2</source>
+      <translation>无法写入 %1: %2</translation>
     </message>
   </context>
   <context>

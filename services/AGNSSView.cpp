@@ -1,7 +1,9 @@
 #include "AGNSSView.h"
 
+#include "WholeFileWriter.h"
 #include "agnss_lines.h"
 #include "agnss_request.h"
+#include "app_files.h"
 #include "dialog_hooks.h"
 #include "regular_file.h"
 #include "ui_AGNSSView.h"
@@ -9,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -95,6 +98,8 @@ AGNSSView::AGNSSView(QWidget *parent) : QWidget(parent), ui(new Ui::AGNSSView)
     ui->pushButtonClear->setStatusTip(tr("Clear textbox's contains"));
     ui->pushButtonRestoreToDefault->setStatusTip(tr("Restore default AGNSS settings"));
     ui->pushButtonAGNSS->setStatusTip(tr("Download AGNSS data and send to receiver"));
+    ui->lineEditSaveName->setToolTip(tr("Aid files named without a folder are kept in %1")
+                                         .arg(QDir::toNativeSeparators(app_data_place(QString()))));
 }
 
 AGNSSView::~AGNSSView()
@@ -190,12 +195,17 @@ void AGNSSView::on_pushButtonClear_clicked()
 
 void AGNSSView::on_pushButtonOpenSavedFolder_clicked()
 {
+    app_data_folder(); // the folder of names without one, made on first use
     dialog_hooks::openUrl(QUrl::fromLocalFile(QFileInfo(savedFileName()).absolutePath()));
 }
 
 QString AGNSSView::savedFileName() const
 {
-    return agnss_saved_file_name(ui->lineEditSaveName->text(), ui->comboBoxDatatype->currentText());
+    // A name without a folder (the default "aid_data" among them) is kept in
+    // the program's data folder, not in whatever folder it was started from.
+    const QString name =
+        agnss_saved_file_name(ui->lineEditSaveName->text(), ui->comboBoxDatatype->currentText());
+    return QDir::cleanPath(QDir(app_data_place(QString())).absoluteFilePath(name));
 }
 
 // --- Download ---------------------------------------------------------------------
@@ -279,13 +289,16 @@ void AGNSSView::onClientError(QAbstractSocket::SocketError)
 
 void AGNSSView::takeDataPart()
 {
+    // Whole or not at all, and said only once it is so: a full disk leaves
+    // an earlier aid file as it was.
     const QString name = savedFileName();
-    QFile file(name);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    app_data_folder();
+    WholeFileWriter file(name);
+    if (file.open() && file.write(m_reply) && file.commit())
         log(QStringLiteral("Save aid data to file: \"%1\"").arg(name));
-        file.write(m_reply);
-        file.close();
-    }
+    else
+        log(QStringLiteral("Can not save aid data to file: \"%1\": %2")
+                .arg(name, file.errorString()));
 
     listFrames(m_reply);
 

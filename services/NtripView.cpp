@@ -271,8 +271,14 @@ void NtripView::takeChunk(const QByteArray &bytes)
     QString headers;
     if (const int found = m_reply.scan(chunk, headers))
         pendLog(headers, found);
-    if (m_saveFile.isOpen())
-        m_saveFile.write(chunk);
+    if (m_saveFile.isOpen() && m_saveFile.write(chunk) != chunk.size()) {
+        // A full disk or a vanished drive: stop saving at once and say so,
+        // rather than pretend to keep the stream.
+        log(QStringLiteral("Save data stopped, can not write %1: %2")
+                .arg(QDir::toNativeSeparators(m_saveFile.fileName()), m_saveFile.errorString()));
+        m_saveFile.close();
+        ui->pushButtonAutoSave->setChecked(false);
+    }
     if (m_provider.isListening())
         forwardToConsumers(chunk);
     Q_EMIT sendMessage(chunk);
@@ -489,7 +495,10 @@ void NtripView::on_pushButtonAutoSave_clicked(bool checked)
     m_saveFile.setFileName(name);
     ui->lineEditSaveFile->setText(name);
     // Unbuffered: what was received is on disk, whatever happens next.
-    m_saveFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    if (!m_saveFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        log(QStringLiteral("Can not open save file %1: %2")
+                .arg(QDir::toNativeSeparators(name), m_saveFile.errorString()));
+    ui->pushButtonAutoSave->setChecked(m_saveFile.isOpen());
 }
 
 bool NtripView::eventFilter(QObject *obj, QEvent *e)

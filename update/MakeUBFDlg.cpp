@@ -1,6 +1,7 @@
 #include "MakeUBFDlg.h"
 #include "ui_MakeUBFDlg.h"
 
+#include "WholeFileWriter.h"
 #include "dialog_hooks.h"
 #include "ubf_file.h"
 
@@ -10,12 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryFile>
 
-#include <filesystem>
 #include <memory>
 #include <new>
-#include <system_error>
 
 namespace {
 
@@ -44,32 +42,6 @@ bool readBounded(QFile &in, QByteArray &data, qint64 limit)
         got += r;
     }
     data.resize(qsizetype(got));
-    return true;
-}
-
-// Writes the file beside its final name and puts it in place in one rename,
-// so a failed write (a full disk) leaves an earlier file as it was rather
-// than cut. Unlike QSaveFile it does not wait for the disk to confirm the
-// bytes, which for an 8 MiB file costs more than making it.
-bool replaceFile(const QString &path, const uint8_t *data, qint64 size)
-{
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open())
-        return false;
-    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    // An earlier file keeps its permissions; a new one is readable by all,
-    // as a plainly created file would be.
-    file.setPermissions(QFileInfo::exists(path) ? QFile::permissions(path) : readable);
-    if (file.write(reinterpret_cast<const char *>(data), size) != size || !file.flush())
-        return false;
-    file.close();
-    std::error_code error;
-    std::filesystem::rename(file.filesystemFileName(), QFile(path).filesystemFileName(), error);
-    if (error)
-        return false;
-    file.setAutoRemove(false);
     return true;
 }
 
@@ -198,7 +170,11 @@ MakeUBFDlg::Outcome MakeUBFDlg::makeOne(const QString &path, bool &overwriteAll)
         }
     }
 
-    if (!replaceFile(outPath, out.get(), written)) {
+    // Whole or not at all: an earlier file stays as it was when the write
+    // fails (a full disk).
+    WholeFileWriter file(outPath);
+    if (!file.open() || !file.write(reinterpret_cast<const char *>(out.get()), written) ||
+        !file.commit()) {
         log(QStringLiteral("Write to %1 failed.").arg(outPath));
         return Outcome::Stopped;
     }

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void exportQuotesNames();
     void exportWithoutGraphs();
     void exportCancelled();
+    void exportWhileFiguresArrive_data();
+    void exportWhileFiguresArrive();
     void baseName_data();
     void baseName();
     void suggestedPath();
@@ -353,6 +355,57 @@ void TestFigureFrame::exportCancelled()
     QVERIFY(written.count('\n') < keys + 1);
     QVERIFY(all.startsWith(written)); // whole lines, those before the cancel
     QVERIFY(written.endsWith('\n'));
+}
+
+void TestFigureFrame::exportWhileFiguresArrive_data()
+{
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("figures arrive") << false;
+    QTest::newRow("figures arrive, plots reset") << true;
+}
+
+// The progress dialog runs the event loop while the lines are written: the
+// figures that arrive meanwhile (or a reset that removes the graphs) change
+// the plot, not the export, which holds the points of its start.
+void TestFigureFrame::exportWhileFiguresArrive()
+{
+    QFETCH(bool, reset);
+    QTemporaryDir dir;
+    FigureFrame frame;
+    frame.show();
+    QCustomPlot *plot = frame.plot(0);
+    // Points held without spare room, as large blocks: the first figure that
+    // grows a graph moves its points, and the old block goes back to the
+    // system at once.
+    const int keys = 20000;
+    for (int g = 0; g < 2; ++g) {
+        QCPGraph *graph = plot->addGraph();
+        graph->setName(QStringLiteral("g%1").arg(g));
+        QVector<double> x(keys), y(keys);
+        for (int i = 0; i < keys; ++i) {
+            x[i] = i;
+            y[i] = i * (g + 1);
+        }
+        graph->setData(x, y, true);
+    }
+    const QString before = dir.filePath(QStringLiteral("before.CSV"));
+    frame.exportPlot(plot, before);
+
+    int fed = 0;
+    QTimer feed;
+    feed.setInterval(0);
+    connect(&feed, &QTimer::timeout, &frame, [&] {
+        ++fed;
+        frame.showFigure(figure(1, "T", float(keys + fed), {1, 2, 3}));
+        if (reset && fed == 3)
+            frame.resetPlots();
+    });
+    feed.start();
+    const QString during = dir.filePath(QStringLiteral("during.CSV"));
+    frame.exportPlot(plot, during);
+    feed.stop();
+    QVERIFY2(fed > 3, qPrintable(QString::number(fed)));
+    QCOMPARE(readAll(during), readAll(before));
 }
 
 void TestFigureFrame::baseName_data()

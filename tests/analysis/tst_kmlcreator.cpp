@@ -1,6 +1,7 @@
 // The KML writer: epochs from the parser's generic signals, the document's
 // templates, descriptions, styles and ellipses, checked as text and with
 // xmllint.
+#include "FileSizeLimit.h"
 #include "KmlCreator.h"
 #include "NMEAtoKMLDialog.h"
 #include "NmeaParser.h"
@@ -535,24 +536,33 @@ void TestKmlCreator::stoppedDocumentIsClosed()
     QCOMPARE(kml_points(out), 1); // the open epoch is left out
 }
 
+// A full disk is reported and leaves no document behind; a device such as
+// /dev/full is not a file to write a document into.
 void TestKmlCreator::fullDiskIsReported()
 {
-    if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
-        QSKIP("no /dev/full");
+    QVERIFY(!KmlCreator(QStringLiteral("/dev/full"), true, false, true, QString()).begin());
     kml_fixture f;
     f.epochs = 50;
     f.gsv = true;
     NmeaParser parser;
     auto reader = std::make_unique<nmea_reader>();
     nmea_reader_clear(*reader);
-    KmlCreator writer(QStringLiteral("/dev/full"), true, false, true, QString());
+    const QString out = path("full.kml");
+    KmlCreator writer(out, true, false, true, QString());
     QVERIFY(writer.begin());
-    writer.setStyle(Qt::red, 0, false);
-    nmea_to_kml_connect(&parser, &writer);
-    for (char c : kml_fixture_log(f))
-        parser.parseByte(*reader, c);
-    writer.end();
+    {
+        const FileSizeLimit full(1024);
+        writer.setStyle(Qt::red, 0, false);
+        nmea_to_kml_connect(&parser, &writer);
+        for (char c : kml_fixture_log(f))
+            parser.parseByte(*reader, c);
+        writer.end();
+    }
     QVERIFY(writer.writeFailed());
+    QVERIFY(!QFile::exists(out));
+    QCOMPARE(QDir(QFileInfo(out).absolutePath()).entryList({QStringLiteral(".full.kml*")},
+                                                            QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_MAIN(TestKmlCreator)

@@ -2,6 +2,9 @@
 // documents and the appearance entries of the Help menu.
 #include "AboutUs.h"
 #include "MainWindow.h"
+#include "StatusLog.h"
+#include "app_files.h"
+#include "FileSizeLimit.h"
 #include "appearance.h"
 #include "dialog_hooks.h"
 #include "nmea_reader.h"
@@ -71,6 +74,7 @@ private Q_SLOTS:
     void helpChecks_data();
     void helpChecks();
     void statusMessages();
+    void statusLogBounded();
     void statusLogUnwritable();
     void restartRequired();
     void findDocument_data();
@@ -106,6 +110,7 @@ void TestMainWindow::init()
     boxes.clear();
     workDir = new QTemporaryDir;
     QVERIFY(QDir::setCurrent(workDir->path()));
+    qputenv("XDG_DATA_HOME", workDir->filePath(QStringLiteral("data")).toLocal8Bit());
 }
 
 void TestMainWindow::cleanup()
@@ -308,15 +313,25 @@ void TestMainWindow::helpChecks()
     QVERIFY(entry(help, QStringLiteral("Check NMEA"))->isChecked());
 }
 
+// The status log is the program's own: it goes to its data folder, goes on
+// from run to run, and leaves a log.txt of the user's in the folder the
+// program was started from as it was.
 void TestMainWindow::statusMessages()
 {
     {
-        QFile stale(QStringLiteral("log.txt"));
-        QVERIFY(stale.open(QIODevice::WriteOnly));
-        stale.write("old contents\r\n");
+        QFile users(QStringLiteral("log.txt"));
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write("my own notes\n");
+    }
+    const QString logPath = app_data_file(QStringLiteral("log.txt"));
+    QVERIFY(QFileInfo(logPath).absolutePath() != QDir::currentPath());
+    {
+        QFile earlier(logPath);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("[10:00:00]an earlier run\r\n");
     }
     MainWindow w;
-    QCOMPARE(QFileInfo(QStringLiteral("log.txt")).size(), 0);
+    QVERIFY(w.statusBar()->toolTip().contains(QDir::toNativeSeparators(logPath)));
 
     w.onStatusMessage(QStringLiteral("Port %1 opened"));
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Port %1 opened"));
@@ -327,16 +342,20 @@ void TestMainWindow::statusMessages()
     QTest::qWait(100);
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("stays"));
 
-    QFile log(QStringLiteral("log.txt"));
+    QFile log(logPath);
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray bytes = log.readAll();
     const QList<QByteArray> lines = bytes.split('\n');
-    QCOMPARE(lines.size(), 5); // four lines and the empty rest after the last LF
+    QCOMPARE(lines.size(), 7); // six lines and the empty rest after the last LF
+    QCOMPARE(lines.at(0), QByteArray("[10:00:00]an earlier run\r"));
+    static const QRegularExpression startRe(
+        QStringLiteral("^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\]Orbalyx3.0.112 started\\r$"));
+    QVERIFY2(startRe.match(QString::fromLocal8Bit(lines.at(1))).hasMatch(), lines.at(1).constData());
     static const QRegularExpression lineRe(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\](.*)\\r$"));
     const QStringList texts = {"Port %1 opened", "stays", "short", "stays"};
     for (int i = 0; i < 4; ++i) {
-        const auto match = lineRe.match(QString::fromLocal8Bit(lines.at(i)));
-        QVERIFY2(match.hasMatch(), lines.at(i).constData());
+        const auto match = lineRe.match(QString::fromLocal8Bit(lines.at(i + 2)));
+        QVERIFY2(match.hasMatch(), lines.at(i + 2).constData());
         QCOMPARE(match.captured(1), texts.at(i));
     }
 
@@ -344,15 +363,65 @@ void TestMainWindow::statusMessages()
     w.close();
     w.onStatusMessage(QStringLiteral("after close"));
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("after close"));
-    QCOMPARE(QFileInfo(QStringLiteral("log.txt")).size(), bytes.size());
+    QCOMPARE(QFileInfo(logPath).size(), bytes.size());
+
+    QFile users(QStringLiteral("log.txt"));
+    QVERIFY(users.open(QIODevice::ReadOnly));
+    QCOMPARE(users.readAll(), QByteArray("my own notes\n"));
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"log.txt"});
+}
+
+// The log keeps the current file and one earlier one, each within the limit,
+// the newest lines in the current one.
+void TestMainWindow::statusLogBounded()
+{
+    const QString path = QDir::current().filePath(QStringLiteral("bounded.txt"));
+    StatusLog log(path, 100);
+    QVERIFY(log.open(QStringLiteral("start")));
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(log.append(QStringLiteral("line %1\r\n").arg(i, 2, 10, QLatin1Char('0')).toLatin1()));
+    log.close();
+    QCOMPARE(log.earlierFileName(), QDir::current().filePath(QStringLiteral("bounded.1.txt")));
+    QFile current(path), earlier(log.earlierFileName());
+    QVERIFY(current.open(QIODevice::ReadOnly));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    const QByteArray now = current.readAll(), before = earlier.readAll();
+    QVERIFY(now.size() <= 100 && before.size() <= 100);
+    QVERIFY(now.endsWith("line 39\r\n"));
+    QVERIFY(before.endsWith("line " + QByteArray::number(39 - now.count('\n')) + "\r\n"));
+    QCOMPARE(QDir().entryList({QStringLiteral("bounded*")}, QDir::Files).size(), 2);
+
+    // A log found at its limit starts afresh; the full one becomes the earlier.
+    StatusLog again(path, now.size());
+    QVERIFY(again.open(QStringLiteral("start")));
+    again.close();
+    QCOMPARE(QFileInfo(path).size(), 7);
+    QCOMPARE(QFileInfo(log.earlierFileName()).size(), now.size());
 }
 
 void TestMainWindow::statusLogUnwritable()
 {
-    QVERIFY(QDir().mkdir(QStringLiteral("log.txt"))); // a folder where the log should go
+    // A folder where the log should go.
+    QVERIFY(QDir().mkpath(app_data_file(QStringLiteral("log.txt"))));
+    {
+        MainWindow w;
+        w.onStatusMessage(QStringLiteral("still shown"));
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("still shown"));
+    }
+    QVERIFY(QDir(app_data_folder()).removeRecursively());
+
+    // A full disk: the message is shown, and the log says once that it stops.
     MainWindow w;
-    w.onStatusMessage(QStringLiteral("still shown"));
-    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("still shown"));
+    const qint64 size = QFileInfo(app_data_file(QStringLiteral("log.txt"))).size();
+    {
+        const FileSizeLimit limit(size + 10);
+        w.onStatusMessage(QStringLiteral("a message longer than the room left"));
+    }
+    QVERIFY(w.statusBar()->currentMessage().startsWith(QStringLiteral("Status log stopped, can not write ")));
+    QVERIFY(w.statusBar()->currentMessage().contains(QStringLiteral("log.txt")));
+    w.onStatusMessage(QStringLiteral("later"));
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("later"));
+    QCOMPARE(QFileInfo(app_data_file(QStringLiteral("log.txt"))).size(), size);
 }
 
 void TestMainWindow::restartRequired()
@@ -459,9 +528,9 @@ void TestMainWindow::helpDocuments()
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Open document: ") + path);
     dialog_hooks::setOpenUrlHook(nullptr);
 
-    QFile log(QStringLiteral("log.txt"));
+    QFile log(app_data_file(QStringLiteral("log.txt")));
     QVERIFY(log.open(QIODevice::ReadOnly));
-    QCOMPARE(log.readAll().count("\r\n"), 3);
+    QCOMPARE(log.readAll().count("\r\n"), 4); // the start line and three messages
 }
 
 void TestMainWindow::checkNmea()

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "NetworkDlg.h"
 #include "SetTagDlg.h"
+#include "app_files.h"
 #include "dialog_hooks.h"
 #include "replay_fixtures.h"
 #include "window_test_support.h"
@@ -190,11 +191,11 @@ void TestPathline::errorReplyDisconnects()
         // Shown until the next message, and logged on one line.
         QTest::qWait(100);
         QCOMPARE(w.statusBar()->currentMessage(), shown);
-        QFile log(QStringLiteral("log.txt"));
+        QFile log(app_data_file(QStringLiteral("log.txt")));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = log.readAll().split('\n');
-        QCOMPARE(lines.size(), 2);
-        QVERIFY(lines[0].endsWith(shown.toUtf8() + '\r'));
+        QCOMPARE(lines.size(), 3); // the start line, the message, the rest after the last LF
+        QVERIFY(lines[1].endsWith(shown.toUtf8() + '\r'));
     } else {
         QTest::qWait(200);
         QCOMPARE(peer->state(), QAbstractSocket::ConnectedState);

@@ -9,6 +9,7 @@
 #include "NmeaParser.h"
 #include "PtyPair.h"
 #include "SimulatedReceiver.h"
+#include "app_files.h"
 #include "dialog_hooks.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@ QByteArray fileBytes(const QString &path)
 
 int countInStatusLog(const QByteArray &text)
 {
-    return int(fileBytes(QStringLiteral("log.txt")).count(text));
+    return int(fileBytes(app_data_file(QStringLiteral("log.txt"))).count(text));
 }
 
 } // namespace
@@ -163,13 +164,16 @@ void TestReceiverLink::initTestCase()
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
     QVERIFY(m_dir.isValid());
-    // The status log "log.txt" goes to the working directory.
     QVERIFY(QDir::setCurrent(m_dir.path()));
+    // The status log goes to the program's data folder.
+    qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toLocal8Bit());
 }
 
 void TestReceiverLink::init()
 {
     QSettings().clear();
+    // Each case counts its own status messages.
+    QFile::remove(app_data_file(QStringLiteral("log.txt")));
     m_saveName.clear();
     m_saveSuggestions.clear();
     dialog_hooks::setSaveFileHook(

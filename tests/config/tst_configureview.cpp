@@ -2,7 +2,9 @@
 // frame around Send, Save and the ACK/NACK mark, the NMEA pages' messages,
 // and the receiver's answers entering as bytes through a real NmeaParser.
 #include "ConfigureView.h"
+#include "FileSizeLimit.h"
 #include "NmeaParser.h"
+#include "app_files.h"
 #include "config_test_support.h"
 #include "keobin_reader.h"
 #include "nmea_test_support.h"
@@ -212,6 +214,7 @@ void TestConfigureView::declaresItsInterfaceInOrder()
     const QStringList expected = {"sendMessage(QByteArray)",
                                   "baudrateChanged(int)",
                                   "pollSerialportBaudrate()",
+                                  "showStatusMessage(QString,int)",
                                   "onTreeItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)",
                                   "onSerialportBaudrate(int)",
                                   "onConstellMode(int)",
@@ -278,7 +281,7 @@ void TestConfigureView::declaresItsInterfaceInOrder()
                                   "on_checkBoxIRnss_clicked(bool)",
                                   "on_pushButtonBrowseExportTo_clicked()",
                                   "on_pushButtonExportTo_clicked()"};
-    QCOMPARE(expected.size(), 69);
+    QCOMPARE(expected.size(), 70);
     QCOMPARE(view_test_methods(ConfigureView::staticMetaObject), expected);
 }
 
@@ -689,10 +692,19 @@ void TestConfigureView::signalMaskAnswer()
     QVERIFY(w<QCheckBox>("checkBoxQzss")->isChecked());
 }
 
+// The list goes to the program's data folder, not the working folder, and a
+// line that cannot be written is reported and taken back.
 void TestConfigureView::chipIdsAreAppendedOnlyWithAutoSave()
 {
     ScratchWorkDir scratch;
-    const QString path = scratch.filePath(QStringLiteral("chipids.txt"));
+    const QString path = app_data_place(QStringLiteral("chipids.txt"));
+    QVERIFY(path.startsWith(scratch.filePath(QStringLiteral("data"))));
+    // The tip names the data folder of the view's start.
+    QVERIFY(
+        w<QPushButton>("pushButtonAutoSaveChipID")
+            ->toolTip()
+            .contains(QDir::toNativeSeparators(QStringLiteral("/Pemrix/Orbalyx3/chipids.txt"))));
+    QSignalSpy told(m_view.get(), &ConfigureView::showStatusMessage);
     feed(txt("IC=,AB12"));
     QCOMPARE(w<QLabel>("labelChipId")->text(), QStringLiteral("AB12"));
     QVERIFY(!QFile::exists(path));
@@ -703,6 +715,18 @@ void TestConfigureView::chipIdsAreAppendedOnlyWithAutoSave()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("CD34\nCD34\n"));
     file.close();
+    QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("chipids.txt"))));
+
+    {
+        const FileSizeLimit full(12);
+        feed(txt("IC=,GH78"));
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("CD34\nCD34\n"));
+    file.close();
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told.at(0).at(0).toString().startsWith(
+        QStringLiteral("Can not write %1: ").arg(QDir::toNativeSeparators(path))));
 
     w<QPushButton>("pushButtonAutoSaveChipID")->click();
     feed(txt("IC=,EF56"));

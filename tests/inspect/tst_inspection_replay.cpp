@@ -4,6 +4,7 @@
 // recording holds. The replay runs once; each test reads one view after it.
 #include "ConsoleLines.h"
 #include "ConsolePane.h"
+#include "app_files.h"
 #include "DebugView.h"
 #include "HexView.h"
 #include "InspectionRecording.h"
@@ -359,7 +360,7 @@ void TestInspectionReplay::positionViewsDraw()
 // fault while the recording replayed.
 void TestInspectionReplay::noErrorInTheStatusBar()
 {
-    QFile log(QStringLiteral("log.txt"));
+    QFile log(app_data_file(QStringLiteral("log.txt")));
     if (log.open(QIODevice::ReadOnly))
         statusMessages += QString::fromLocal8Bit(log.readAll()).split(QLatin1Char('\n'));
     static const QRegularExpression fault(QStringLiteral("error|fail|cannot|invalid|lost"),

@@ -235,6 +235,7 @@ void TestPackageView::logWriteFailureStopsLogging()
     dialog_hooks::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &) {
         return QStringLiteral("/dev/full");
     });
+    QSignalSpy told(view, &PackageView::showStatusMessage);
     saveButton(view)->click();
     QVERIFY(saveButton(view)->isChecked());
     rig->feed(nmea_test_sentence("GPTXT,01,01,02,lost"));
@@ -242,6 +243,10 @@ void TestPackageView::logWriteFailureStopsLogging()
     QVERIFY(!view->logging());
     QVERIFY(!saveButton(view)->isChecked());
     QCOMPARE(model(view)->rowCount(), 1);
+    // Said where the user looks, once.
+    QCOMPARE(told.size(), 1);
+    QVERIFY(told.at(0).at(0).toString().startsWith(
+        QStringLiteral("Package log stopped, can not write /dev/full: ")));
 }
 
 void TestPackageView::suggestedName_data()

@@ -4,11 +4,13 @@
 // pseudo-terminal pair that answers each frame it gets with ACK-ACK or
 // ACK-NACK.
 #include "AGNSSView.h"
+#include "FileSizeLimit.h"
 #include "MainWindow.h"
 #include "PtyPair.h"
 #include "RebootTestView.h"
 #include "SimulatedReceiver.h"
 #include "agnss_fixtures.h"
+#include "app_files.h"
 #include "dialog_hooks.h"
 #include "keobin_reader.h"
 #include "window_test_support.h"
@@ -31,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -205,6 +209,8 @@ private Q_SLOTS:
     void replyShapes_data();
     void replyShapes();
     void downloadListsSavesAndSends();
+    void aidFileWholeOrNotAtAll_data();
+    void aidFileWholeOrNotAtAll();
     void longTermDataStepsOnAnswers_data();
     void longTermDataStepsOnAnswers();
     void withoutReceiverTimeoutsStepToTheEnd();
@@ -338,8 +344,12 @@ void TestAgnssView::firstStartAndRestore()
     });
     child<QLineEdit>(v, "lineEditSaveName")->setText(m_dir.filePath(QStringLiteral("x")));
     child<QPushButton>(v, "pushButtonOpenSavedFolder")->click();
+    // A name without a folder lives in the program's data folder.
+    child<QLineEdit>(v, "lineEditSaveName")->setText(QStringLiteral("kept"));
+    child<QPushButton>(v, "pushButtonOpenSavedFolder")->click();
     dialog_hooks::setOpenUrlHook(nullptr);
-    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(m_dir.path())});
+    QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(m_dir.path()),
+                                  QUrl::fromLocalFile(app_data_place(QString()))}));
 }
 
 void TestAgnssView::requestBytes_data()
@@ -512,17 +522,22 @@ void TestAgnssView::replyShapes()
 }
 
 // The data part's frames listed between the two markers, in order; saved
-// under the default name in the working folder.
+// under the default name in the program's data folder, not the working folder.
 void TestAgnssView::downloadListsSavesAndSends()
 {
     ScratchWorkDir work;
+    const QString saved = app_data_place(QStringLiteral("aid_data.aid"));
     Rig rig;
     Service service;
     QVERIFY(rig.start() && service.listen());
     setDatatype(rig.view, QStringLiteral("aid"));
     const QByteArray data = agnss_data_part(2);
     QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
-    QCOMPARE(readFile(QStringLiteral("aid_data.aid")), data);
+    QCOMPARE(readFile(saved), data);
+    QVERIFY(!QFile::exists(QStringLiteral("aid_data.aid")));
+    QVERIFY(child<QLineEdit>(rig.view, "lineEditSaveName")
+                ->toolTip()
+                .contains(QDir::toNativeSeparators(app_data_place(QString()))));
     QTRY_COMPARE_WITH_TIMEOUT(rig.receivedFrames(), data, 5000);
 
     const QStringList lines = logLines(rig.view);
@@ -541,7 +556,7 @@ void TestAgnssView::downloadListsSavesAndSends()
         QStringLiteral("Send aid data to receiver."),
     };
     QCOMPARE(lines.mid(from), expected);
-    QCOMPARE(lines.at(from - 1), QStringLiteral("Save aid data to file: \"aid_data.aid\""));
+    QCOMPARE(lines.at(from - 1), QStringLiteral("Save aid data to file: \"%1\"").arg(saved));
     QCOMPARE(lines.at(from - 2), QStringLiteral("}"));
     QVERIFY(lines.first().startsWith(QStringLiteral("Try to connect server: ")));
     // The first chunk's preview: its first 32 bytes, CR LF shown by code.
@@ -549,6 +564,52 @@ void TestAgnssView::downloadListsSavesAndSends()
     QVERIFY2(lines.at(2).endsWith(
                  QStringLiteral(" bytes): \"HTTP/1.1 200 OK[0D][0A]Content-Type: a\".")),
              qPrintable(lines.at(2)));
+}
+
+void TestAgnssView::aidFileWholeOrNotAtAll_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::newRow("full disk") << false;
+    QTest::newRow("folder not writable") << true;
+}
+
+// A full disk or a folder that cannot be written leaves an earlier aid file
+// as it was, no temporary file beside it, and a line that says so; nothing
+// claims the file was saved.
+void TestAgnssView::aidFileWholeOrNotAtAll()
+{
+    QFETCH(bool, readOnlyFolder);
+    if (readOnlyFolder && geteuid() == 0)
+        QSKIP("permissions do not bind the superuser");
+    ScratchWorkDir work;
+    const QString folder = work.filePath(QStringLiteral("aid"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/today.aid");
+    {
+        QFile earlier(file);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier aid data");
+    }
+    Rig rig;
+    Service service;
+    QVERIFY(rig.start() && service.listen());
+    setDatatype(rig.view, QStringLiteral("aid"));
+    child<QLineEdit>(rig.view, "lineEditSaveName")->setText(file);
+    const QByteArray data = agnss_data_part(2);
+    if (readOnlyFolder) {
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    } else {
+        const FileSizeLimit full(64);
+        QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
+    }
+    QCOMPARE(readFile(file), QByteArray("earlier aid data"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"today.aid"});
+    const QString lines = logText(rig.view);
+    QVERIFY(lines.contains(QStringLiteral("Can not save aid data to file: \"%1\": ").arg(file)));
+    QVERIFY(!lines.contains(QStringLiteral("Save aid data to file")));
 }
 
 void TestAgnssView::longTermDataStepsOnAnswers_data()

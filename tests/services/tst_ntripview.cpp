@@ -87,6 +87,7 @@ private Q_SLOTS:
     void invalidTargetConnectsNothing_data();
     void invalidTargetConnectsNothing();
     void streamReachesReceiverAndSaveFile();
+    void saveFileThatFailsStops();
     void refusalForwardsNothing_data();
     void refusalForwardsNothing();
     void sourceTableIsBounded();
@@ -343,6 +344,40 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
     QTRY_VERIFY(pane->toPlainText().endsWith(
         QStringLiteral("Receive RTCM: Length( 85) Type(1365) Station(1365)")));
     QCOMPARE(pane->document()->blockCount(), NtripView::LogLines);
+}
+
+// A save file that cannot take the stream (a full disk) is closed at the
+// first failed write and the log pane says so; the stream goes on to the
+// receiver. One that cannot be opened is said at once.
+void TestNtripView::saveFileThatFailsStops()
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    Rig rig;
+    QVERIFY(rig.start());
+    QWidget *view = rig.view;
+    setServer(view, QStringLiteral("127.0.0.1"), m_caster.port());
+    setCredentials(view, QStringLiteral("user"), QStringLiteral("pw"));
+    setMountPoints(view, {QStringLiteral("MP1")});
+    QPushButton *autoSave = child<QPushButton>(view, "pushButtonAutoSave");
+
+    m_saveName = m_dir.filePath(QStringLiteral("no/such/folder.bin"));
+    autoSave->click();
+    QVERIFY(!autoSave->isChecked());
+    QVERIFY(logText(view).contains(
+        QStringLiteral("Can not open save file %1: ").arg(QDir::toNativeSeparators(m_saveName))));
+
+    m_saveName = QStringLiteral("/dev/full");
+    autoSave->click();
+    QTRY_VERIFY(autoSave->isChecked());
+    child<QPushButton>(view, "pushButtonGetRTCM")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, QByteArray(icyOk), 5000);
+    QTRY_VERIFY(!autoSave->isChecked());
+    QVERIFY(logText(view).contains(QStringLiteral("Save data stopped, can not write /dev/full: ")));
+    const QByteArray frame = Str2strCaster::rtcm1005(0);
+    QVERIFY(m_caster.feed(frame));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, QByteArray(icyOk) + frame, 5000);
+    QCOMPARE(logText(view).count(QStringLiteral("Save data stopped")), 1);
 }
 
 void TestNtripView::refusalForwardsNothing_data()

@@ -88,10 +88,15 @@ ScratchWorkDir::ScratchWorkDir()
 {
     QSettings().clear();
     QDir::setCurrent(m_dir.path());
+    qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toLocal8Bit());
 }
 
 ScratchWorkDir::~ScratchWorkDir()
 {
     // Back to the test's own folder, not one that other processes share.
     QDir::setCurrent(m_previous);
+    if (!m_hadData)
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", m_previousData);
 }

@@ -53,7 +53,8 @@ template <class T> T *named_child(QWidget &w, const char *name)
 }
 
 // Empties the settings store and makes a fresh temporary folder the working
-// folder (where the status log goes) for as long as it lives.
+// folder, and a folder in it the program's data folder (where the status log
+// goes), for as long as it lives.
 class ScratchWorkDir
 {
 public:
@@ -63,6 +64,8 @@ public:
 
 private:
     QString m_previous = QDir::currentPath();
+    bool m_hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    QByteArray m_previousData = qgetenv("XDG_DATA_HOME");
     QTemporaryDir m_dir;
 };
 
