@@ -2,7 +2,9 @@
 #include "ui_CfgRfView.h"
 
 #include "dialog_hooks.h"
+#include "regular_file.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,9 @@ namespace {
 
 constexpr int Rows = 16;
 constexpr int WrittenRows = 14;
+// A register file is sixteen short lines; one of many thousand lines is not
+// one, and reading it would hold the window.
+constexpr qint64 kMaxFileSize = 1 << 20;
 
 QTableWidgetItem *valueItem(QTableWidget *table, int row)
 {
@@ -245,12 +250,19 @@ void CfgRfView::onHistoryActionTriggered()
 
 void CfgRfView::importFile(QTableWidget *table, const QString &path)
 {
+    // Only a regular file of a size a register file can have: a pipe or a
+    // device would hold the window, a huge file fill its memory.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    const bool read = open_regular_file(file) && read_bounded(file, kMaxFileSize, bytes);
+    file.close();
+    if (!read || bytes.size() > kMaxFileSize)
         return;
     cfgPath = QFileInfo(path).absolutePath();
-    while (!file.atEnd()) {
-        const QList<QByteArray> fields = file.readLine(1024).split(',');
+    QBuffer lines(&bytes);
+    lines.open(QIODevice::ReadOnly);
+    while (!lines.atEnd()) {
+        const QList<QByteArray> fields = lines.readLine(1024).split(',');
         if (fields.size() < 2)
             continue;
         bool ok = false;
@@ -259,7 +271,6 @@ void CfgRfView::importFile(QTableWidget *table, const QString &path)
             continue;
         valueItem(table, row)->setText(QString::fromUtf8(fields[1].trimmed()));
     }
-    file.close();
     if (!history.contains(path))
         history << path;
     if (actionAutoSetup->isChecked())
@@ -279,7 +290,7 @@ void CfgRfView::on_pushButtonExport_clicked()
 void CfgRfView::exportFile(QTableWidget *table, const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!open_regular_file(file, QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     cfgPath = QFileInfo(path).absolutePath();
     for (int row = 0; row < Rows; ++row)

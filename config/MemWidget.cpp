@@ -2,6 +2,7 @@
 #include "ui_MemWidget.h"
 
 #include "dialog_hooks.h"
+#include "regular_file.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -110,7 +111,7 @@ void MemWidget::on_pushButtonExport_clicked()
     if (name.isEmpty())
         return;
     QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!open_regular_file(file, QIODevice::WriteOnly | QIODevice::Truncate)) {
         ui->labelMessage->setText(QStringLiteral("Can't open file: %1").arg(name));
         return;
     }

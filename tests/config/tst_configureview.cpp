@@ -211,6 +211,7 @@ void TestConfigureView::declaresItsInterfaceInOrder()
     const QStringList expected = {"sendMessage(QByteArray)",
                                   "baudrateChanged(int)",
                                   "pollSerialportBaudrate()",
+                                  "showStatusMessage(QString,int)",
                                   "onTreeItemChanged(QTreeWidgetItem*,QTreeWidgetItem*)",
                                   "onSerialportBaudrate(int)",
                                   "onConstellMode(int)",
@@ -277,7 +278,7 @@ void TestConfigureView::declaresItsInterfaceInOrder()
                                   "on_checkBoxIRnss_clicked(bool)",
                                   "on_pushButtonBrowseExportTo_clicked()",
                                   "on_pushButtonExportTo_clicked()"};
-    QCOMPARE(expected.size(), 69);
+    QCOMPARE(expected.size(), 70);
     QCOMPARE(view_test_methods(ConfigureView::staticMetaObject), expected);
 }
 
