@@ -23,8 +23,12 @@ GnssUpdateDialog::GnssUpdateDialog(QWidget *parent) : QDialog(parent), ui(new Ui
     ui->labelStatus->installEventFilter(this);
     // The lines take the width the dialog has instead of asking for the
     // width of their text.
-    for (QLabel *label : {ui->labelSection, ui->labelStatus, ui->labelError})
-        label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+    for (QLabel *label : {ui->labelSection, ui->labelStatus, ui->labelError}) {
+        QSizePolicy policy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+        // All the room the icons and the button leave.
+        policy.setHorizontalStretch(1);
+        label->setSizePolicy(policy);
+    }
     ui->labelSection->installEventFilter(this);
     ui->labelError->installEventFilter(this);
 }
