@@ -640,6 +640,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Close)
         forgetClosingSubWindow(watched);
+    else if (event->type() == QEvent::WindowStateChange)
+        subWindowStateChanged(watched);
     if (watched == linkText && event->type() == QEvent::MouseButtonRelease)
         rxRateFormat = (rxRateFormat + 1) % 3;
     return QMainWindow::eventFilter(watched, event);

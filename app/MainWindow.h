@@ -126,6 +126,8 @@ private:
     // Close handling of the view sub-windows: stores the geometry and marks
     // the view closed; the sub-window then closes with its view.
     void forgetClosingSubWindow(QObject *watched);
+    // A view maximized, minimized or restored by the user breaks the tiling.
+    void subWindowStateChanged(QObject *watched);
 
     // Receiver link, receive road and recording (MainWindowLink.cpp,
     // MainWindowRecord.cpp).
@@ -243,6 +245,9 @@ private:
     QToolButton *rebootButton = nullptr;
     QToolButton *trackButton = nullptr;
     QToolButton *tileButton = nullptr;
+    // The tile button shows whether the views lie tiled: a click then
+    // cascades them, and otherwise tiles them, whatever was done meanwhile.
+    bool arrangingViews = false;
     QButtonGroup *viewButtons = nullptr;
     QSlider *replaySlider = nullptr;
     QLabel *replayProgress = nullptr;

@@ -334,8 +334,10 @@ void MainWindow::onSendSerialData(QByteArray data)
         link = serialPort;
     else if (networkSocket->state() == QAbstractSocket::ConnectedState)
         link = networkSocket;
-    if (!link)
+    if (!link) {
+        Q_EMIT broadcastSendDropped(data);
         return;
+    }
     // Only what the link took is shown as sent. What the line takes at once
     // goes out now, not at the event loop's next turn: a poll would
     // otherwise wait behind the repaint of the page that sent it, and the
@@ -355,8 +357,10 @@ void MainWindow::onSendSerialData(QByteArray data)
         if (written > 0)
             networkSocket->flush();
     }
-    if (written <= 0)
+    if (written <= 0) {
+        Q_EMIT broadcastSendDropped(data);
         return;
+    }
     Q_EMIT broadcastSendToReceiver(written == data.size() ? data : data.left(written));
 }
 

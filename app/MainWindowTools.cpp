@@ -61,8 +61,8 @@ bool MainWindow::loadUpdate(GnssUpdater *updater, const QString &fileName)
 {
     if (updater->load(fileName, serialPort))
         return true;
-    // A file that cannot be read is dropped without a word; one the section
-    // table refuses is named with the reason, and nothing is sent.
+    // A file that cannot be read, or one the section table refuses, is named
+    // with the reason, and nothing is sent.
     const ubf_parse_result result = updater->loadResult();
     if (result.status != UBF_OK)
         dialog_hooks::messageBox(
@@ -90,6 +90,7 @@ void MainWindow::runUpdate(GnssUpdater *updater, GnssUpdateDialog *dialog)
     connect(updater, &GnssUpdater::reportStatus, dialog, &GnssUpdateDialog::onStatus);
     connect(updater, &GnssUpdater::reportError, dialog, &GnssUpdateDialog::onError);
     connect(updater, &GnssUpdater::updateFinished, dialog, &GnssUpdateDialog::onUpdateFinished);
+    connect(updater, &GnssUpdater::reportWriting, dialog, &GnssUpdateDialog::onWriting);
     connect(dialog, &GnssUpdateDialog::retry, updater, &GnssUpdater::begin);
 
     activeUpdater = updater;
@@ -107,9 +108,7 @@ void MainWindow::failUpdateOnClosedPort()
 {
     if (!activeUpdater || !activeUpdater->isRunning())
         return;
-    activeUpdater->end(1);
-    if (activeUpdateDialog)
-        activeUpdateDialog->onStatus(tr("The serial port has closed."));
+    activeUpdater->fail(1, tr("The serial port has closed."));
 }
 
 void MainWindow::onUpdateGnssCode()
@@ -127,10 +126,9 @@ void MainWindow::startUpdate(bool module)
     if (!updateMayStart())
         return;
     updateBusy = true;
-    const QString fileName = module ? chooseUpdateFile(QStringLiteral("KorvaUbfPath"),
-                                                       QStringLiteral("Select Korva code file"))
-                                    : chooseUpdateFile(QStringLiteral("UbfPath"),
-                                                       QStringLiteral("Select gnss code file"));
+    const QString fileName =
+        module ? chooseUpdateFile(QStringLiteral("KorvaUbfPath"), tr("Select Korva code file"))
+               : chooseUpdateFile(QStringLiteral("UbfPath"), tr("Select gnss code file"));
     if (!fileName.isEmpty()) {
         KorvaUpdater *korva = module ? new KorvaUpdater(this) : nullptr;
         GnssUpdater *updater = module ? korva : new GnssUpdater(this);

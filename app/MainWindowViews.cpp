@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QToolButton>
 
 namespace {
 
@@ -89,6 +90,8 @@ void MainWindow::onSubwndToolbtnClicked(int id)
         added->show();
         restoreSubWindowGeometry(
             added, settings.value(QStringLiteral("SubWindow%1/Geometry").arg(id)).toByteArray());
+        // A new view is not part of any tiling.
+        tileButton->setChecked(false);
     }
     if (button)
         button->setChecked(true);
@@ -106,16 +109,30 @@ void MainWindow::forgetClosingSubWindow(QObject *watched)
         subWindows[i] = nullptr;
         if (QAbstractButton *button = viewButtons->button(i))
             button->setChecked(false);
+        // The views left no longer fill the area.
+        tileButton->setChecked(false);
         return;
     }
 }
 
 void MainWindow::onTileSubwindowToolButtonClicked(bool checked)
 {
+    // Tiling restores a maximized view itself; that is no change of the user's.
+    arrangingViews = true;
     if (checked)
         mdiArea->tileSubWindows();
     else
         mdiArea->cascadeSubWindows();
+    arrangingViews = false;
+}
+
+void MainWindow::subWindowStateChanged(QObject *watched)
+{
+    if (arrangingViews)
+        return;
+    for (QMdiSubWindow *sub : subWindows)
+        if (sub && sub == watched)
+            tileButton->setChecked(false);
 }
 
 void MainWindow::onOpenAGNSS()

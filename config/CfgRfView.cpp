@@ -4,7 +4,9 @@
 #include "WholeFileWriter.h"
 #include "dialog_hooks.h"
 #include "view_scroll.h"
+#include "regular_file.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,9 @@ namespace {
 
 constexpr int Rows = 16;
 constexpr int WrittenRows = 14;
+// A register file is sixteen short lines; one of many thousand lines is not
+// one, and reading it would hold the window.
+constexpr qint64 kMaxFileSize = 1 << 20;
 
 QTableWidgetItem *valueItem(QTableWidget *table, int row)
 {
@@ -248,12 +253,19 @@ void CfgRfView::onHistoryActionTriggered()
 
 void CfgRfView::importFile(QTableWidget *table, const QString &path)
 {
+    // Only a regular file of a size a register file can have: a pipe or a
+    // device would hold the window, a huge file fill its memory.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    const bool read = open_regular_file(file) && read_bounded(file, kMaxFileSize, bytes);
+    file.close();
+    if (!read || bytes.size() > kMaxFileSize)
         return;
     cfgPath = QFileInfo(path).absolutePath();
-    while (!file.atEnd()) {
-        const QList<QByteArray> fields = file.readLine(1024).split(',');
+    QBuffer lines(&bytes);
+    lines.open(QIODevice::ReadOnly);
+    while (!lines.atEnd()) {
+        const QList<QByteArray> fields = lines.readLine(1024).split(',');
         if (fields.size() < 2)
             continue;
         bool ok = false;
@@ -262,7 +274,6 @@ void CfgRfView::importFile(QTableWidget *table, const QString &path)
             continue;
         valueItem(table, row)->setText(QString::fromUtf8(fields[1].trimmed()));
     }
-    file.close();
     if (!history.contains(path))
         history << path;
     if (actionAutoSetup->isChecked())

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QTimerEvent>
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -324,13 +325,42 @@ void ConfigureView::on_pushButtonSend_clicked()
 
     const bool hex = (id >= PageKeobin && id <= PageCfgSat) ||
                      (id == PageCustom && ui->pushButtonTextOrHex->isChecked());
-    ui->lineEditSend->setText(hex ? hexText(message) : QString::fromUtf8(message));
-    Q_EMIT sendMessage(message);
+    if (sendToReceiver(message)) {
+        ui->lineEditSend->setPlaceholderText(QString());
+        ui->lineEditSend->setText(hex ? hexText(message) : QString::fromUtf8(message));
+    } else {
+        // The line shows what went out: nothing did.
+        ui->lineEditSend->clear();
+        ui->lineEditSend->setPlaceholderText(portClosedText());
+    }
 }
 
 void ConfigureView::on_pushButtonSave_clicked()
 {
-    Q_EMIT sendMessage(nmea_make_sentence(QByteArrayLiteral("PKEO00")));
+    sendToReceiver(nmea_make_sentence(QByteArrayLiteral("PKEO00")));
+}
+
+QString ConfigureView::portClosedText()
+{
+    return tr("The port is closed: nothing was sent.");
+}
+
+bool ConfigureView::sendToReceiver(const QByteArray &message)
+{
+    m_sendDropped = false;
+    m_sending = true;
+    Q_EMIT sendMessage(message);
+    m_sending = false;
+    if (!m_sendDropped)
+        return true;
+    Q_EMIT showStatusMessage(portClosedText(), 3000);
+    return false;
+}
+
+void ConfigureView::onSendDropped(const QByteArray &)
+{
+    if (m_sending)
+        m_sendDropped = true;
 }
 
 void ConfigureView::startBaudChange(int baudrate)
@@ -392,8 +422,24 @@ void ConfigureView::loadSettings()
     ui->pushButtonAutoSaveChipID->setChecked(
         m_settings.value(key("AutoSaveChipID"), false).toBool());
 
+    // The stored count may say anything up to 2^63 - 1: only the entries the
+    // store holds below it are looked up, in the order of their numbers, and
+    // of those the newest the history keeps.
     const qint64 n = m_settings.value(key("HistoryLength"), 0).toLongLong();
-    for (qint64 i = 0; i < n; ++i) {
+    m_settings.beginGroup(kGroup.chopped(1));
+    const QStringList keys = m_settings.childKeys();
+    m_settings.endGroup();
+    QList<qint64> stored;
+    for (const QString &k : keys) {
+        bool number = false;
+        const qint64 i = k.startsWith(QLatin1String("History")) ? k.mid(7).toLongLong(&number) : -1;
+        if (number && i >= 0 && i < n && k == QStringLiteral("History%1").arg(i))
+            stored.append(i);
+    }
+    std::sort(stored.begin(), stored.end());
+    if (stored.size() > kHistoryLimit)
+        stored.remove(0, stored.size() - kHistoryLimit);
+    for (const qint64 i : qAsConst(stored)) {
         const QByteArray entry =
             m_settings.value(kGroup + QStringLiteral("History%1").arg(i)).toByteArray();
         if (!entry.isEmpty())

@@ -77,6 +77,12 @@ public:
     // The port follows a baud-rate command this long after the last Send.
     static constexpr int kBaudChangeDelayMs = 1000;
     static constexpr int kSendFileResetMs = 5000;
+    // How long a file sending in Ack mode still waits for the right answer
+    // to a package once the receiver has answered it with another.
+    static constexpr int kWrongAckWaitMs = 3000;
+    // The custom messages the history keeps, the newest last; a longer list
+    // would only make the menu taller than any screen.
+    static constexpr int kHistoryLimit = 100;
 
     explicit ConfigureView(QWidget *parent = nullptr);
     ~ConfigureView() override;
@@ -97,6 +103,9 @@ public:
     static bool isHexDisplayText(const QString &text);
     int pendingBaudrate() const { return m_pendingBaudrate; }
     bool baudChangePending() const { return m_baudTimerId != 0; }
+    // The window's word that the bytes it was handed went nowhere; it counts
+    // only for the message Send, Save or the history is sending right now.
+    void onSendDropped(const QByteArray &data);
 
 Q_SIGNALS:
     void sendMessage(QByteArray msg);
@@ -219,6 +228,10 @@ private:
     // Arms (or re-arms) the wait after which the port follows the receiver.
     void startBaudChange(int baudrate);
     void setAckMark(const QString &path);
+    // Emits a message the user sent; false, and the status bar says so,
+    // when no link took it.
+    bool sendToReceiver(const QByteArray &message);
+    static QString portClosedText();
 
     Ui::ConfigureView *ui;
     QLineEdit *m_sentenceFields[14];
@@ -243,6 +256,11 @@ private:
     QButtonGroup *cfgSatUseGroup = nullptr;
     QFile m_sendFile;
     bool m_sendFileAck = false;
+    bool m_sendFileWrongAck = false;
+    char m_sendFileWrongAckChar = 0;
+    QElapsedTimer m_sendFileWrongAckClock;
+    bool m_sending = false;
+    bool m_sendDropped = false;
     QSettings m_settings;
 };
 

@@ -4,6 +4,7 @@
 #include "ui_ConfigureView.h"
 
 #include "dialog_hooks.h"
+#include "regular_file.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
 
@@ -103,8 +104,11 @@ void ConfigureView::addCustomHistory(const QByteArray &message)
 {
     const QByteArray entry =
         (ui->pushButtonTextOrHex->isChecked() ? kHexEntry : kTextEntry) + message;
-    if (!m_history.contains(entry))
-        m_history.append(entry);
+    if (m_history.contains(entry))
+        return;
+    m_history.append(entry);
+    if (m_history.size() > kHistoryLimit)
+        m_history.removeFirst();
 }
 
 void ConfigureView::onShowHistoryMenu()
@@ -141,7 +145,7 @@ void ConfigureView::onHistoryMenuTriggered(QAction *act)
     // The stored bytes already carry any checksum.
     ui->checkBoxAutoChecksum->setChecked(false);
     ui->plainTextEditCustom->setPlainText(act->text());
-    Q_EMIT sendMessage(entry.mid(1));
+    sendToReceiver(entry.mid(1));
 }
 
 void ConfigureView::on_pushButtonTextOrHex_clicked(bool checked)
@@ -227,7 +231,7 @@ void ConfigureView::on_pushButtonExportTo_clicked()
     const QIODevice::OpenMode mode =
         QIODevice::WriteOnly |
         (ui->checkBoxAppendMode->isChecked() ? QIODevice::Append : QIODevice::Truncate);
-    if (!file.open(mode)) {
+    if (!open_regular_file(file, mode)) {
         ui->labelExportResult->setText(QStringLiteral("Export failed."));
         return;
     }

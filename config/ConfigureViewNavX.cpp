@@ -109,8 +109,11 @@ void ConfigureView::onCfgNavX(const cfg_navx &navx)
     fillReal(ui->doubleSpinBoxCfgNavXpAcc, navx.pAcc.value());
     fillReal(ui->doubleSpinBoxCfgNavXtAcc, navx.tAcc.value());
     fillReal(ui->doubleSpinBoxCfgNavXStaticHoldTh, navx.staticHoldTh.value());
-    // The NMEA page's model is the same setting.
-    ui->comboBoxDynamicModel->setCurrentIndex(navx.dynModel);
+    // The NMEA page's model is the same setting. A model it does not list
+    // would leave it without a selection, and its Send would then ask the
+    // receiver for model -1: it keeps what it showed, as for "DM=".
+    if (navx.dynModel < ui->comboBoxDynamicModel->count())
+        ui->comboBoxDynamicModel->setCurrentIndex(navx.dynModel);
 }
 
 void ConfigureView::on_checkBoxCfgNavXAllOn_clicked(bool checked)

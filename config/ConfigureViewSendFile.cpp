@@ -22,6 +22,13 @@ namespace {
 // only bounds how long one pass of the event loop may sleep.
 constexpr int kAckWaitSliceMs = 100;
 
+// The acknowledgement as the receiver sent it: the first character of its
+// field 1, none when it had no field 1.
+QString ackSentenceText(char c)
+{
+    return c ? QStringLiteral("$SNDFILE,%1").arg(QChar::fromLatin1(c)) : QStringLiteral("$SNDFILE");
+}
+
 } // namespace
 
 void ConfigureView::sendFile()
@@ -93,11 +100,29 @@ void ConfigureView::sendFile()
 
         clock.start();
         m_sendFileAck = false;
+        m_sendFileWrongAck = false;
         for (;;) {
             if (ackMode) {
                 if (m_sendFileAck)
                     break;
-                wake.start(kAckWaitSliceMs);
+                int sliceMs = kAckWaitSliceMs;
+                if (m_sendFileWrongAck) {
+                    // Another answer came: the right one may still follow
+                    // it, but the receiver has spoken, and without it the
+                    // sending would wait for good.
+                    const qint64 left = kWrongAckWaitMs - m_sendFileWrongAckClock.elapsed();
+                    if (left <= 0) {
+                        m_sendFile.close();
+                        ui->labelSendFileLog->setText(
+                            tr("Stopped: the receiver answered \"%1\" in place of \"%2\".")
+                                .arg(ackSentenceText(m_sendFileWrongAckChar), ackSentenceText('A')));
+                        startSendFileReset();
+                        ui->pushButtonSend->setText(tr("Send"));
+                        return;
+                    }
+                    sliceMs = int(qMin<qint64>(left, sliceMs));
+                }
+                wake.start(sliceMs);
             } else {
                 const qint64 left = intervalMs - clock.elapsed();
                 if (left <= 0)
@@ -110,7 +135,8 @@ void ConfigureView::sendFile()
             if (!self)
                 return;
             if (!m_sendFile.isOpen()) {
-                // Stopped, or the view closed: no result text.
+                // Stopped, or the view closed.
+                ui->labelSendFileLog->setText(tr("Send stopped."));
                 startSendFileReset();
                 ui->pushButtonSend->setText(tr("Send"));
                 return;
@@ -134,8 +160,14 @@ void ConfigureView::startSendFileReset()
 
 void ConfigureView::onSendFileAck(char p)
 {
-    if (p == 'A')
+    if (p == 'A') {
         m_sendFileAck = true;
+    } else if (!m_sendFileWrongAck) {
+        // The first wrong answer to a package is the one the user is told.
+        m_sendFileWrongAck = true;
+        m_sendFileWrongAckChar = p;
+        m_sendFileWrongAckClock.start();
+    }
 }
 
 void ConfigureView::resetSendFileUI()

@@ -28,6 +28,9 @@ Q_SIGNALS:
     void broadcastSerialData(QByteArray data);
     void broadcastReplayData(QByteArray data);
     void broadcastSendToReceiver(QByteArray data);
+    // Bytes of onSendSerialData that no link took: no port or source was
+    // open, or the open one refused them.
+    void broadcastSendDropped(QByteArray data);
     // Relays with no emitter of their own: one view feeds them, another
     // listens while both are open.
     void requestAGNSS();

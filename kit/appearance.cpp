@@ -44,6 +44,26 @@ QString fontFamilyNames(int id)
     return names.at(id);
 }
 
+namespace {
+
+// Every role a control draws with gets its disabled colour, not only Base
+// and Text: a disabled button, drop-down list or check box label otherwise
+// looks exactly like an enabled one. Texts take the theme's disabled text
+// colour, button faces a flatter fill, selections lose their accent.
+void setDisabledGroup(QPalette &p, const QColor &text, const QColor &button,
+                      const QColor &highlight, const QColor &highlightedText)
+{
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::ToolTipText,
+          QPalette::PlaceholderText, QPalette::Link, QPalette::LinkVisited})
+        p.setColor(QPalette::Disabled, role, text);
+    p.setColor(QPalette::Disabled, QPalette::Button, button);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, highlight);
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText, highlightedText);
+}
+
+} // namespace
+
 QPalette lightPalette(const QPalette &base)
 {
     QPalette p(base);
@@ -65,6 +85,8 @@ QPalette lightPalette(const QPalette &base)
     p.setColor(QPalette::Shadow, QColor(0x7F, 0x8C, 0x8D));
     p.setColor(QPalette::Disabled, QPalette::Base, QColor(0xBD, 0xC3, 0xC7));
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x7F, 0x8C, 0x8D));
+    setDisabledGroup(p, QColor(0x7F, 0x8C, 0x8D), QColor(0xEC, 0xF0, 0xF1), QColor(0x95, 0xA5, 0xA6),
+                     QColor(0xEC, 0xF0, 0xF1));
     return p;
 }
 
@@ -91,6 +113,8 @@ QPalette darkPalette()
     p.setColor(QPalette::Shadow, QColor(0x34, 0x34, 0x34));
     p.setColor(QPalette::Disabled, QPalette::Base, QColor(0x63, 0x63, 0x63));
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(0xA1, 0xA2, 0xA3));
+    setDisabledGroup(p, QColor(0xA1, 0xA2, 0xA3), QColor(0x4A, 0x4A, 0x4A), QColor(0x70, 0x70, 0x70),
+                     QColor(0x34, 0x34, 0x34));
     return p;
 }
 

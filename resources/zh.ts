@@ -1542,6 +1542,18 @@
       <source>Can not write %1: %2</source>
       <translation>无法写入 %1: %2</translation>
     </message>
+    <message>
+      <source>The port is closed: nothing was sent.</source>
+      <translation>端口未打开：没有发送任何内容。</translation>
+    </message>
+    <message>
+      <source>Stopped: the receiver answered "%1" in place of "%2".</source>
+      <translation>已停止：接收机应答了“%1”，而不是“%2”。</translation>
+    </message>
+    <message>
+      <source>Send stopped.</source>
+      <translation>发送已停止。</translation>
+    </message>
   </context>
   <context>
     <name>ConsolePane</name>
@@ -2187,6 +2199,14 @@
     <message>
       <source>Exit</source>
       <translation>退出</translation>
+    </message>
+    <message>
+      <source>Abort update</source>
+      <translation>中止更新</translation>
+    </message>
+    <message>
+      <source>The receiver's firmware will be incomplete, and the receiver may not start until an update runs to its end. Abort the update?</source>
+      <translation>接收机的固件将不完整，在一次更新完整结束之前，接收机可能无法启动。要中止更新吗？</translation>
     </message>
   </context>
   <context>
@@ -2951,6 +2971,14 @@
     <message>
       <source>Status log: %1</source>
       <translation>状态日志: %1</translation>
+    </message>
+    <message>
+      <source>Select gnss code file</source>
+      <translation>选择 GNSS 固件文件</translation>
+    </message>
+    <message>
+      <source>Select Korva code file</source>
+      <translation>选择 Korva 固件文件</translation>
     </message>
   </context>
   <context>
@@ -4207,6 +4235,14 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Not enough memory for the file.</source>
       <translation>内存不足，无法载入文件。</translation>
+    </message>
+    <message>
+      <source>The file can not be opened.</source>
+      <translation>无法打开该文件。</translation>
+    </message>
+    <message>
+      <source>The file is larger than a UBF file can be.</source>
+      <translation>该文件超过了 UBF 文件可能的最大大小。</translation>
     </message>
   </context>
 </TS>

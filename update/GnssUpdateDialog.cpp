@@ -1,10 +1,13 @@
 #include "GnssUpdateDialog.h"
 #include "ui_GnssUpdateDialog.h"
 
+#include "dialog_hooks.h"
+
 #include <QEvent>
 #include <QIcon>
 #include <QMovie>
 #include <QPainter>
+#include <QScreen>
 #include <QTimerEvent>
 
 GnssUpdateDialog::GnssUpdateDialog(QWidget *parent) : QDialog(parent), ui(new Ui::GnssUpdateDialog)
@@ -18,6 +21,16 @@ GnssUpdateDialog::GnssUpdateDialog(QWidget *parent) : QDialog(parent), ui(new Ui
     movie->start();
     timer = startTimer(100, Qt::CoarseTimer);
     ui->labelStatus->installEventFilter(this);
+    // The lines take the width the dialog has instead of asking for the
+    // width of their text.
+    for (QLabel *label : {ui->labelSection, ui->labelStatus, ui->labelError}) {
+        QSizePolicy policy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+        // All the room the icons and the button leave.
+        policy.setHorizontalStretch(1);
+        label->setSizePolicy(policy);
+    }
+    ui->labelSection->installEventFilter(this);
+    ui->labelError->installEventFilter(this);
 }
 
 GnssUpdateDialog::~GnssUpdateDialog()
@@ -59,17 +72,57 @@ void GnssUpdateDialog::showStatusLine()
 
 void GnssUpdateDialog::onSection(QString t)
 {
-    ui->labelSection->setText(t);
+    sectionText = t;
+    showElided(ui->labelSection, sectionText);
 }
 
 void GnssUpdateDialog::onError(QString err)
 {
-    ui->labelError->setText(err);
+    errorText = err;
+    showElided(ui->labelError, errorText);
+}
+
+void GnssUpdateDialog::showElided(QLabel *label, const QString &text)
+{
+    const QString shown =
+        laidOut ? label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->contentsRect().width())
+                : text;
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
 }
 
 void GnssUpdateDialog::onUpdateFinished(bool succeed)
 {
     state = succeed ? Succeeded : Failed;
+}
+
+void GnssUpdateDialog::onWriting(bool on)
+{
+    writing = on;
+}
+
+void GnssUpdateDialog::reject()
+{
+    // Half a firmware is worse than an old one: the user decides.
+    if (state == Running && writing &&
+        dialog_hooks::messageBox(
+            this, QMessageBox::Warning, tr("Abort update"),
+            tr("The receiver's firmware will be incomplete, and the receiver may not start "
+               "until an update runs to its end. Abort the update?"),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    QDialog::reject();
+}
+
+void GnssUpdateDialog::showEvent(QShowEvent *event)
+{
+    // However the lines change, the dialog stays on its screen.
+    if (const QScreen *on = screen())
+        setMaximumSize(on->availableGeometry().size());
+    QDialog::showEvent(event);
+    laidOut = true;
+    showElided(ui->labelSection, sectionText);
+    showElided(ui->labelError, errorText);
 }
 
 void GnssUpdateDialog::timerEvent(QTimerEvent *event)
@@ -119,6 +172,10 @@ bool GnssUpdateDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ui->labelStatus && event->type() == QEvent::Paint)
         paintBar();
+    else if (event->type() == QEvent::Resize && watched == ui->labelSection)
+        showElided(ui->labelSection, sectionText);
+    else if (event->type() == QEvent::Resize && watched == ui->labelError)
+        showElided(ui->labelError, errorText);
     return QDialog::eventFilter(watched, event);
 }
 

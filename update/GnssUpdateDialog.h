@@ -4,6 +4,7 @@
 #include <QBasicTimer>
 #include <QDialog>
 
+class QLabel;
 class QMovie;
 
 namespace Ui {
@@ -34,9 +35,16 @@ public Q_SLOTS:
     void onSection(QString t);
     void onError(QString err);
     void onUpdateFinished(bool succeed);
+    // Whether packages are being written: closing then asks first.
+    void onWriting(bool writing);
+
+public:
+    // Abort, Escape and the title bar's close all end here.
+    void reject() override;
 
 protected:
     void timerEvent(QTimerEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private Q_SLOTS:
     void on_pushButtonAbort_clicked();
@@ -51,6 +59,10 @@ private:
     };
 
     void paintBar();
+    // A long line is cut in its middle to the label's width, whole in its
+    // tool tip: a name from a file name must not widen the dialog. Until
+    // the dialog is first shown the labels have no width of their own yet.
+    void showElided(QLabel *label, const QString &text);
     // The status line changes with every package; it is drawn at most
     // every redrawMs, the last text and percentage always shown.
     void showStatusLine();
@@ -66,6 +78,10 @@ private:
     QString statusText;
     bool statusChanged = false;
     bool barChanged = false;
+    bool writing = false;
+    bool laidOut = false;
+    QString sectionText;
+    QString errorText;
 };
 
 #endif

@@ -1,4 +1,5 @@
 #include "GnssUpdater.h"
+#include "regular_file.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -74,13 +75,16 @@ void GnssUpdater::setCheckTimeout(int ms)
 
 bool GnssUpdater::load(const QString &path, QSerialPort *port)
 {
+    // A regular file only, read no further than any UBF file can go: a pipe
+    // would hold the window, a device like /dev/zero fill the memory.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        parseResult = {UBF_OK, 0};
+    QByteArray bytes;
+    const bool read = open_regular_file(file) && read_bounded(file, UBF_MAX_FILE_SIZE, bytes);
+    file.close();
+    if (!read || bytes.size() > UBF_MAX_FILE_SIZE) {
+        parseResult = {read ? UBF_TOO_LARGE : UBF_CANNOT_OPEN, 0};
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
     if (!sections)
         return false;
     parseResult = loadSections(bytes.constData(), bytes.size());
@@ -131,6 +135,10 @@ void GnssUpdater::sendPackage()
 {
     frameLength = sections->packagePayload(frame);
     awaiting = Awaiting::Package;
+    if (!writing) {
+        writing = true;
+        Q_EMIT reportWriting(true);
+    }
     sendFrame(frame, frameLength);
     if (debugLines())
         qDebug().noquote() << "Send ubf package" << frameLength
@@ -207,6 +215,7 @@ void GnssUpdater::begin()
     receiver->clear();
     held.clear();
     transferFormat = tr("Transfer code data: %1/%2.");
+    failureReason.clear();
     Q_EMIT reportSection(tr("Begin update."));
     Q_EMIT reportStatus(tr("Enter update mode"));
     Q_EMIT reportError(QString());
@@ -229,11 +238,32 @@ void GnssUpdater::end(int err_code)
     awaiting = Awaiting::Nothing;
     ++run;
     timer.stop();
+    if (writing) {
+        writing = false;
+        Q_EMIT reportWriting(false);
+    }
     Q_EMIT reportSection(err_code == 0 ? tr("Update succeed!") : tr("Update failed."));
+    const QString reason = err_code == 1 || err_code == 2 ? failureReason : QString();
     const QPointer<GnssUpdater> self(this);
     afterEnd(err_code);
-    if (self)
-        Q_EMIT updateFinished(err_code == 0);
+    if (!self)
+        return;
+    // The reboot and the return to the old rate report their own steps;
+    // what the user must read is why the update failed.
+    if (!reason.isEmpty()) {
+        Q_EMIT reportStatus(reason);
+        Q_EMIT reportError(reason);
+    }
+    Q_EMIT updateFinished(err_code == 0);
+}
+
+void GnssUpdater::fail(int code, const QString &reason)
+{
+    if (!running)
+        return;
+    Q_EMIT reportStatus(reason);
+    failureReason = reason;
+    end(code);
 }
 
 void GnssUpdater::afterEnd(int)
@@ -262,9 +292,8 @@ void GnssUpdater::onTimeOut()
         return;
     }
     if (timeoutCount++ > 1) {
-        Q_EMIT reportStatus(tr("Communication timeout."));
         timeoutCount = 0;
-        end(1);
+        fail(1, tr("Communication timeout."));
         return;
     }
     Q_EMIT reportStatus(tr("Resend last message. %1/%2").arg(timeoutCount).arg(2));
@@ -400,8 +429,7 @@ void GnssUpdater::onBaudrateReply(int, int ack)
 void GnssUpdater::onOptionsReply(int ack)
 {
     if (ack != 0) {
-        Q_EMIT reportStatus(tr("Update options ack error, ack=%1").arg(ack));
-        end(2);
+        fail(2, tr("Update options ack error, ack=%1").arg(ack));
         return;
     }
     Q_EMIT reportStatus(QStringLiteral("Start transfer code data."));
@@ -411,8 +439,7 @@ void GnssUpdater::onOptionsReply(int ack)
 void GnssUpdater::onPackageReply(int number, int ack)
 {
     if (ack != 0 && ack != 2) {
-        Q_EMIT reportStatus(tr("Ubf package ack error, ack=%1").arg(ack));
-        end(2);
+        fail(2, tr("Ubf package ack error, ack=%1").arg(ack));
         return;
     }
     const int count = sections->sections[sections->current].package_count;
@@ -456,8 +483,7 @@ const QString &GnssUpdater::transferText(int number, int count)
 void GnssUpdater::onCheckReply(int result)
 {
     if (result != 0) {
-        Q_EMIT reportStatus(tr("Code data check error, ack=%1").arg(result));
-        end(2);
+        fail(2, tr("Code data check error, ack=%1").arg(result));
         return;
     }
     Q_EMIT reportStatus(tr("Section done."));

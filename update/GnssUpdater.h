@@ -40,12 +40,16 @@ public:
     // The transfer rate: 115200, or a faster rate of the VQBUP rate table.
     void setUpdateBaudrate(int rate);
     // Reads the file into the section table and keeps the port and its
-    // rate. False when the file cannot be read (loadResult() is then good)
-    // or when the section table refuses it (loadResult() says why).
+    // rate. False when the file cannot be read or when the section table
+    // refuses it; loadResult() says why.
     bool load(const QString &path, QSerialPort *port);
     ubf_parse_result loadResult() const { return parseResult; }
 
     bool isRunning() const { return running; }
+    // Ends the update as failed (code 1 or 2) for reason, which the status
+    // line shows and which stays on the status and error lines after the
+    // reboot has been reported.
+    void fail(int code, const QString &reason);
     // A new interval also applies to the wait under way of its kind.
     int stepTimeout() const { return stepMs; }
     void setStepTimeout(int ms);
@@ -59,6 +63,9 @@ Q_SIGNALS:
     void reportSection(QString t);
     void updateFinished(bool succeed);
     void reportError(QString err);
+    // True from the first package of a run to its end: closing then leaves
+    // the receiver's firmware incomplete.
+    void reportWriting(bool writing);
 
 public Q_SLOTS:
     void onEnterUpdateMode();
@@ -147,6 +154,8 @@ private:
     QString transferTexts[2];
     int transferFlip = 0;
     bool taking = false;
+    bool writing = false;
+    QString failureReason;
 };
 
 #endif

@@ -3,6 +3,7 @@
 
 #include "WholeFileWriter.h"
 #include "dialog_hooks.h"
+#include "regular_file.h"
 #include "ubf_file.h"
 
 #include <QDateTime>
@@ -21,27 +22,6 @@ const QString lastPathKey = QStringLiteral("MakeUBF/LastPath");
 // The largest input the maker takes.
 const qint64 maxInput = 8 << 20;
 
-// Reads the whole file, but never more than one byte past limit, so a file
-// that grew after it was measured, or a device without an end, cannot take
-// unbounded memory. False on a read error.
-bool readBounded(QFile &in, QByteArray &data, qint64 limit)
-{
-    qint64 got = 0;
-    data.resize(qsizetype(qMin(in.isSequential() ? 65536 : in.size(), limit) + 1));
-    for (;;) {
-        if (got == data.size()) {
-            if (got > limit)
-                break;
-            data.resize(qsizetype(qMin(2 * got, limit + 1)));
-        }
-        const qint64 r = in.read(data.data() + got, data.size() - got);
-        if (r < 0)
-            return false;
-        if (r == 0)
-            break;
-        got += r;
-    }
-    data.resize(qsizetype(got));
     return true;
 }
 
@@ -121,9 +101,10 @@ MakeUBFDlg::Outcome MakeUBFDlg::makeOne(const QString &path, bool &overwriteAll)
 
     QFile in(path);
     QByteArray input;
-    const bool opened = in.open(QIODevice::ReadOnly);
+    // Only a regular file: a pipe would hold the dialog before any byte came.
+    const bool opened = open_regular_file(in);
     // A read that fails half-way must not be wrapped as if it were the file.
-    const bool read = opened && readBounded(in, input, maxInput);
+    const bool read = opened && read_bounded(in, maxInput, input);
     in.close();
     if (!read) {
         log(QStringLiteral("Open %1 failed.").arg(name));

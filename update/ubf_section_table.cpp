@@ -101,6 +101,8 @@ QString ubf_parse_result_text(ubf_parse_result result)
         QT_TRANSLATE_NOOP("ubf_section_table", "Section %1: the image is too short for its chip."),
         QT_TRANSLATE_NOOP("ubf_section_table", "The file holds nothing to send."),
         QT_TRANSLATE_NOOP("ubf_section_table", "Not enough memory for the file."),
+        QT_TRANSLATE_NOOP("ubf_section_table", "The file can not be opened."),
+        QT_TRANSLATE_NOOP("ubf_section_table", "The file is larger than a UBF file can be."),
     };
     const int n = int(sizeof texts / sizeof texts[0]);
     const int i = result.status >= 0 && result.status < n ? result.status : 0;

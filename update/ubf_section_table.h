@@ -22,6 +22,10 @@ enum : int
     UBF_MIN_LENGTH = 5,
     UBF_KORVA_SLOTS = 3,
     UBF_PARAM_FLASH_ADDRESS = 0x3E000,
+    // The largest file an update reads: eight sections of the most packages
+    // a section can count, each with its header and XOR word.
+    UBF_MAX_FILE_SIZE =
+        UBF_MAX_SECTIONS * (UBF_HEADER_SIZE + UBF_MAX_PACKAGES * UBF_PACKAGE_SIZE + 4),
 };
 
 struct ubf_section
@@ -52,6 +56,10 @@ enum ubf_status : int
     UBF_NO_CHIP_FIELD,
     UBF_NOTHING_TO_SEND,
     UBF_NO_MEMORY,
+    // Before any reading: the name is no regular file that opens, or the
+    // file is larger than UBF_MAX_FILE_SIZE.
+    UBF_CANNOT_OPEN,
+    UBF_TOO_LARGE,
 };
 
 struct ubf_parse_result

@@ -20,7 +20,7 @@ void TestResources::everyNamedResourceExists()
 {
     static const QRegularExpression pathRe(QStringLiteral("[\">](:/?[A-Za-z][A-Za-z0-9_./-]*)"));
     QSet<QString> names;
-    for (const char *dir : {"app", "views", "inspect", "config", "update", "services",
+    for (const char *dir : {"app", "kit", "views", "inspect", "config", "update", "services",
                             "diagnostics", "analysis", "forms", "protocol"}) {
         QDirIterator it(QStringLiteral(ORBALYX_SOURCE_DIR "/") + QLatin1String(dir),
                         {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.ui")},

@@ -3,12 +3,15 @@
 #include "appearance.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QSettings>
 #include <QTranslator>
 #include <QtTest>
+#include <memory>
 
 class TestStartup : public QObject
 {
@@ -21,6 +24,8 @@ private Q_SLOTS:
     void appearanceFromSettings();
     void fontNames();
     void palettes();
+    void disabledControlsLookDisabled_data();
+    void disabledControlsLookDisabled();
 };
 
 void TestStartup::initTestCase()
@@ -166,6 +171,69 @@ void TestStartup::palettes()
     QCOMPARE(dark.color(QPalette::Disabled, QPalette::Text), QColor(0xA1, 0xA2, 0xA3));
     QCOMPARE(dark.color(QPalette::Active, QPalette::Text), QColor(0xEC, 0xF0, 0xF1));
     QCOMPARE(dark.color(QPalette::Active, QPalette::Midlight), QColor(0x60, 0x60, 0x60));
+}
+
+void TestStartup::disabledControlsLookDisabled_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("control");
+    for (const char *theme : {"light", "dark"})
+        for (const char *control : {"button", "drop-down list", "check box"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(theme, control)))
+                << QString::fromLatin1(theme) << QString::fromLatin1(control);
+}
+
+namespace {
+
+// The text of a control is its strongest ink: the darkest pixel on the
+// light theme, the brightest on the dark one.
+int inkLightness(const QImage &image, bool dark)
+{
+    int ink = dark ? 0 : 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int l = QColor(image.pixel(x, y)).lightness();
+            ink = dark ? qMax(ink, l) : qMin(ink, l);
+        }
+    return ink;
+}
+
+} // namespace
+
+// As the window draws them: the theme's palette and style sheet over the
+// application style. A disabled control must not look like an enabled one.
+void TestStartup::disabledControlsLookDisabled()
+{
+    QFETCH(QString, theme);
+    QFETCH(QString, control);
+    QApplication::setStyle(new MdiWndStyle);
+    appTheme = theme;
+    applyThemePalette();
+    std::unique_ptr<QWidget> widget;
+    if (control == QLatin1String("button")) {
+        widget = std::make_unique<QPushButton>(QStringLiteral("Send"));
+    } else if (control == QLatin1String("drop-down list")) {
+        auto combo = std::make_unique<QComboBox>();
+        combo->addItem(QStringLiteral("Automotive"));
+        widget = std::move(combo);
+    } else {
+        auto box = std::make_unique<QCheckBox>(QStringLiteral("Masks"));
+        box->setChecked(true);
+        widget = std::move(box);
+    }
+    widget->resize(widget->sizeHint() + QSize(20, 4));
+    const QImage enabled = widget->grab().toImage();
+    widget->setEnabled(false);
+    const QImage disabled = widget->grab().toImage();
+    qApp->setStyleSheet(QString());
+
+    QCOMPARE(disabled.size(), enabled.size());
+    const bool dark = theme == QLatin1String("dark");
+    const int on = inkLightness(enabled, dark);
+    const int off = inkLightness(disabled, dark);
+    // The text fades towards the background by a good part of its contrast.
+    QVERIFY2(qAbs(on - off) >= 40, qPrintable(QStringLiteral("%1 against %2").arg(on).arg(off)));
+    QVERIFY2(dark ? off < on : off > on, qPrintable(QStringLiteral("%1 against %2").arg(on).arg(off)));
 }
 
 QTEST_MAIN(TestStartup)

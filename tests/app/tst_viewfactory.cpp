@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QtTest>
 
 // QObject::receivers is protected; a pointer to it taken through a derived
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void idsWithoutAView();
     void plotsViewTakesNothingFromKeobin();
     void tileAndCascade();
+    void oneClickTilesAfterAMaximizedView_data();
+    void oneClickTilesAfterAMaximizedView();
     void positionViewsGiveBackWhatTheyTake_data();
     void positionViewsGiveBackWhatTheyTake();
 
@@ -316,6 +319,61 @@ void TestViewFactory::tileAndCascade()
     QCOMPARE(xs.size(), 3);
     QCOMPARE(ys.size(), 3);
     QVERIFY(subs[0]->geometry().intersects(subs[1]->geometry()));
+}
+
+void TestViewFactory::oneClickTilesAfterAMaximizedView_data()
+{
+    QTest::addColumn<bool>("tiledBefore"); // the views were tiled before one was maximized
+    QTest::addColumn<bool>("restore");     // the maximized view is restored before the click
+    QTest::newRow("restored") << false << true;
+    QTest::newRow("tiled, restored") << true << true;
+    QTest::newRow("still maximized") << false << false;
+    QTest::newRow("tiled, still maximized") << true << false;
+}
+
+// However the user left the views, one click on "Tile views" tiles every
+// open one: side by side, none hidden, maximized or outside the area.
+void TestViewFactory::oneClickTilesAfterAMaximizedView()
+{
+    QFETCH(bool, tiledBefore);
+    QFETCH(bool, restore);
+    QToolButton *tile = m_main->findChild<QToolButton *>();
+    for (QToolButton *b : m_main->findChildren<QToolButton *>())
+        if (b->toolTip() == QLatin1String("Tile views"))
+            tile = b;
+    QCOMPARE(tile->toolTip(), QStringLiteral("Tile views"));
+    open(4);
+    open(5);
+    open(10);
+    const auto subs = area()->subWindowList(QMdiArea::CreationOrder);
+    if (tiledBefore)
+        tile->click();
+    QTest::qWait(20);
+    QMdiSubWindow *big = subs.at(1);
+    big->showMaximized();
+    QTest::qWait(20);
+    if (restore) {
+        big->showNormal();
+        QTest::qWait(20);
+    }
+    tile->click();
+    QTest::qWait(50);
+    const QRect inside = area()->viewport()->rect();
+    qint64 covered = 0;
+    for (int i = 0; i < subs.size(); ++i) {
+        QMdiSubWindow *sub = subs[i];
+        QVERIFY(sub->isVisible());
+        QVERIFY(!sub->isMaximized() && !sub->isMinimized());
+        QString where;
+        QDebug(&where) << sub->geometry() << "in" << inside;
+        QVERIFY2(inside.contains(sub->geometry()), qPrintable(where));
+        covered += qint64(sub->width()) * sub->height();
+        for (int j = i + 1; j < subs.size(); ++j)
+            QVERIFY(!sub->geometry().intersects(subs[j]->geometry()));
+    }
+    // Together they fill the area.
+    QVERIFY(covered > qint64(inside.width()) * inside.height() * 9 / 10);
+    QVERIFY(tile->isChecked());
 }
 
 void TestViewFactory::positionViewsGiveBackWhatTheyTake_data()

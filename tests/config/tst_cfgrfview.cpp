@@ -3,7 +3,9 @@
 #include "dialog_hooks.h"
 #include "keobin_reader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -14,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // The register view alone, its answers fed through a real KEOBIN parser as
 // the view factory connects them.
@@ -36,6 +40,8 @@ private Q_SLOTS:
     void importLines();
     void exportAndReimport();
     void historyAndSettings();
+    void onlyRegularFilesAreReadOrWritten_data();
+    void onlyRegularFilesAreReadOrWritten();
 
 private:
     QTableWidget *table(const char *name) { return view->findChild<QTableWidget *>(name); }
@@ -283,6 +289,56 @@ void TestCfgRfView::historyAndSettings()
     QCOMPARE(s.value("RfCfgView/ImportHistory").toStringList(), QStringList({a, b}));
     QCOMPARE(s.value("RfCfgView/CfgPath").toString(), dir.path());
     QCOMPARE(s.value("RfCfgView/AutoSetup").toBool(), true);
+}
+
+void TestCfgRfView::onlyRegularFilesAreReadOrWritten_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::addColumn<QString>("kind"); // "fifo", "device" or "huge"
+    QTest::newRow("import from a pipe without a writer") << true << "fifo";
+    QTest::newRow("import from an endless device") << true << "device";
+    QTest::newRow("import of megabytes") << true << "huge";
+    QTest::newRow("export to a pipe without a reader") << false << "fifo";
+}
+
+// Anything but a register-sized regular file is a file that does not open:
+// nothing happens, and nothing holds the window.
+void TestCfgRfView::onlyRegularFilesAreReadOrWritten()
+{
+    QFETCH(bool, import);
+    QFETCH(QString, kind);
+    QString path = dir.filePath(QStringLiteral("registers.txt"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        path = QStringLiteral("/dev/zero");
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray line("3,1a2b\n");
+        for (int i = 0; i < (2 << 20) / line.size(); ++i)
+            file.write(line);
+    }
+    setCell("tableWidgetANA", 3, QStringLiteral("5"));
+    dialog_hooks::setOpenFileHook(
+        [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    dialog_hooks::setSaveFileHook(
+        [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    QElapsedTimer clock;
+    clock.start();
+    if (import)
+        QMetaObject::invokeMethod(view, "onImportCfgFile");
+    else
+        view->findChild<QPushButton *>("pushButtonExport")->click();
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(cell("tableWidgetANA", 3), QStringLiteral("5"));
+    QVERIFY(spy->isEmpty());
+    QCOMPARE(view->findChild<QLabel *>("labelCfgName")->text(), QString());
+    view->close();
+    QSettings s;
+    QCOMPARE(s.value("RfCfgView/ImportHistory").toStringList(), QStringList());
+    QCOMPARE(s.value("RfCfgView/CfgPath").toString(), QStringLiteral("./"));
+    QFile::remove(dir.filePath(QStringLiteral("registers.txt")));
 }
 
 QTEST_MAIN(TestCfgRfView)

@@ -7,6 +7,7 @@
 #include "config_records.h"
 #include "config_test_support.h"
 #include "keobin_reader.h"
+#include "nmea_reader.h"
 #include "view_test_support.h"
 
 #include <QCheckBox>
@@ -395,11 +396,15 @@ void TestConfigureBinaryMore::navXAnswerLeavesTheMasksAndMovesTheNmeaModel()
     expected[0] = 0x40;
     QCOMPARE(frame, keobin_make_frame(0x06, 0x07, expected));
 
-    // A model the combos lack empties both.
-    payload[4] = 9;
-    feed(keobin_make_frame(0x06, 0x07, payload));
-    QCOMPARE(w<QComboBox>("comboBoxCfgNavXDynModel")->currentIndex(), -1);
-    QCOMPARE(w<QComboBox>("comboBoxDynamicModel")->currentIndex(), -1);
+    // A model the combos lack empties the page's own; the NMEA page keeps
+    // the model it showed, and its Send still names that one.
+    for (const int model : {8, 9, 255}) {
+        payload[4] = char(model);
+        feed(keobin_make_frame(0x06, 0x07, payload));
+        QCOMPARE(w<QComboBox>("comboBoxCfgNavXDynModel")->currentIndex(), -1);
+        QCOMPARE(w<QComboBox>("comboBoxDynamicModel")->currentIndex(), 3);
+        QCOMPARE(sendPage(8), nmea_make_sentence("PKEO11,3"));
+    }
 }
 
 void TestConfigureBinaryMore::navXStartStateAndHiddenBoxes()

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,6 +25,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,6 +59,8 @@ private Q_SLOTS:
     void historyMenuShortensAndResendsWholeEntries();
     void removeAllHistoryStoresAnEmptyList();
     void historyRoundTripsThroughTheSettings();
+    void storedHistoryIsReadWithinBounds_data();
+    void storedHistoryIsReadWithinBounds();
     void exportWritesWhatSendWouldEmit_data();
     void exportWritesWhatSendWouldEmit();
     void browseForTheExportFile();
@@ -323,6 +328,60 @@ void TestConfigureCustom::historyRoundTripsThroughTheSettings()
     QCOMPARE(m_view->history(), history);
 }
 
+void TestConfigureCustom::storedHistoryIsReadWithinBounds_data()
+{
+    QTest::addColumn<qint64>("length"); // the stored "HistoryLength"
+    QTest::addColumn<QList<int>>("keys"); // the History%1 keys the store holds
+    QTest::addColumn<QList<int>>("read"); // whose entries the history shows, in order
+
+    QList<int> all;
+    for (int i = 0; i < 150; ++i)
+        all << i;
+    QTest::newRow("keys past the count") << qint64(3) << QList<int>{0, 2, 3, 10} << QList<int>{0, 2};
+    QTest::newRow("more than the view keeps")
+        << qint64(150) << all << all.mid(150 - ConfigureView::kHistoryLimit);
+    // Only the keys the store holds are looked up, whatever the count says.
+    QTest::newRow("count 2^40") << (qint64(1) << 40) << QList<int>{0, 1, 7} << QList<int>{0, 1, 7};
+    QTest::newRow("count 9e18")
+        << qint64(9000000000000000000LL) << QList<int>{4, 2} << QList<int>{2, 4};
+}
+
+void TestConfigureCustom::storedHistoryIsReadWithinBounds()
+{
+    QFETCH(qint64, length);
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<int>, read);
+    const auto entry = [](int i) { return QByteArray("Tmessage ") + QByteArray::number(i); };
+    {
+        QSettings s;
+        s.setValue("ConfigureView/HistoryLength", length);
+        for (const int i : keys)
+            s.setValue(QStringLiteral("ConfigureView/History%1").arg(i), entry(i));
+        // Not the key of any number.
+        s.setValue("ConfigureView/History01", QByteArray("Tleading zero"));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    m_view = std::make_unique<ConfigureView>();
+    QVERIFY(clock.elapsed() < 5000);
+    QList<QByteArray> expected;
+    for (const int i : read)
+        expected << entry(i);
+    QCOMPARE(m_view->history(), expected);
+
+    // A Send past the limit lets the oldest entry go.
+    w<QTreeWidget>("treeWidget")
+        ->setCurrentItem(config_test_item(w<QTreeWidget>("treeWidget"), ConfigureView::PageCustom));
+    compose(false, false, "newest");
+    pressSend();
+    expected << QByteArray("Tnewest\r\n");
+    if (expected.size() > ConfigureView::kHistoryLimit)
+        expected.removeFirst();
+    QCOMPARE(m_view->history(), expected);
+    m_view->close();
+    QCOMPARE(QSettings().value("ConfigureView/HistoryLength").toLongLong(), expected.size());
+}
+
 void TestConfigureCustom::exportWritesWhatSendWouldEmit_data()
 {
     QTest::addColumn<bool>("append");
@@ -336,6 +395,8 @@ void TestConfigureCustom::exportWritesWhatSendWouldEmit_data()
                               << "Export succeed.";
     QTest::newRow("no name") << true << "" << QByteArray() << "Export failed.";
     QTest::newRow("missing folder") << false << "*" << QByteArray() << "Export failed.";
+    // A pipe without a reader would hold the window: it does not open.
+    QTest::newRow("pipe") << true << "|" << QByteArray() << "Export failed.";
 }
 
 void TestConfigureCustom::exportWritesWhatSendWouldEmit()
@@ -349,6 +410,9 @@ void TestConfigureCustom::exportWritesWhatSendWouldEmit()
     QString path;
     if (name == "*") {
         path = dir.filePath("missing/out.txt");
+    } else if (name == "|") {
+        path = dir.filePath("pipe.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (!name.isEmpty()) {
         path = dir.filePath(name);
         QFile old(path);
@@ -362,7 +426,7 @@ void TestConfigureCustom::exportWritesWhatSendWouldEmit()
     compose(false, true, "AB");
     w<QPushButton>("pushButtonExportTo")->click();
     QCOMPARE(w<QLabel>("labelExportResult")->text(), result);
-    if (!path.isEmpty() && name != "*") {
+    if (!path.isEmpty() && name != "*" && name != "|") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);

@@ -28,6 +28,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void everyNmeaItemFillsItsPage();
     void sendOnBaudratePageMovesDeviceAndPort();
     void saveAndTheRelayReachTheDevice();
+    void sendWithThePortClosedSaysNothingWent_data();
+    void sendWithThePortClosedSaysNothingWent();
     void cfgFramesAreStoredAcknowledgedAndPolled();
     void answersKeepTheLineRate();
     void binaryPollShowsTheDeviceRecord_data();
@@ -205,6 +208,55 @@ void TestConfigureDevice::saveAndTheRelayReachTheDevice()
     w<QComboBox>("comboBoxReboot")->setCurrentIndex(1);
     w<QPushButton>("pushButtonSend")->click();
     QTRY_COMPARE(m_device->lastReboot(), 1);
+}
+
+void TestConfigureDevice::sendWithThePortClosedSaysNothingWent_data()
+{
+    QTest::addColumn<int>("pageId");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("hex"); // how the last-sent line shows a message that went out
+    QTest::newRow("NMEA page") << 9 << "pushButtonSend" << false;
+    QTest::newRow("CFG page") << 21 << "pushButtonSend" << true;
+    // Save leaves the line as it was in either case.
+    QTest::newRow("Save") << 9 << "pushButtonSave" << false;
+}
+
+void TestConfigureDevice::sendWithThePortClosedSaysNothingWent()
+{
+    QFETCH(int, pageId);
+    QFETCH(QString, button);
+    QFETCH(bool, hex);
+    const QByteArray message = m_view->pageMessage(pageId);
+    const QString shown = button == QLatin1String("pushButtonSave") ? QString()
+                          : hex ? config_test_hex(message)
+                                : QString::fromUtf8(message);
+    const QString closed = QStringLiteral("The port is closed: nothing was sent.");
+    auto *line = w<QLineEdit>("lineEditSend");
+    auto *press = w<QPushButton>(qPrintable(button));
+    w<QPushButton>("pushButtonQueryOnSelect")->setChecked(false);
+    select(pageId);
+    QSignalSpy wentOut(m_main.get(), &ShellWindow::broadcastSendToReceiver);
+    press->click();
+    QCOMPARE(wentOut.size(), 1);
+    QCOMPARE(line->text(), shown);
+    QVERIFY(m_main->statusBar()->currentMessage() != closed);
+
+    auto *portButton = window_tool_button(*m_main, QStringLiteral("Select serial port"));
+    portButton->click();
+    QVERIFY(!port()->isOpen());
+    press->click();
+    QCOMPARE(wentOut.size(), 1);
+    QCOMPARE(m_main->statusBar()->currentMessage(), closed);
+    QCOMPARE(line->text(), QString());
+    QCOMPARE(line->placeholderText(), shown.isEmpty() ? QString() : closed);
+
+    // Open again, the next Send shows its message as before.
+    portButton->click();
+    QVERIFY(port()->isOpen());
+    press->click();
+    QCOMPARE(wentOut.size(), 2);
+    QCOMPARE(line->text(), shown);
+    QCOMPARE(line->placeholderText(), QString());
 }
 
 void TestConfigureDevice::cfgFramesAreStoredAcknowledgedAndPolled()

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void timerModeSendsPackages_data();
     void timerModeSendsPackages();
     void ackModeWaitsForTheRightAnswer();
+    void wrongAnswerStopsTheSending_data();
+    void wrongAnswerStopsTheSending();
     void sendStopsTheSendingAndTheResultClearsLater();
     void relayStartsAndStops();
     void fileShrinkingMidwayEndsTheSending();
@@ -224,6 +226,41 @@ void TestConfigureSendFile::ackModeWaitsForTheRightAnswer()
     QCOMPARE(m_device->data(), m_file);
 }
 
+void TestConfigureSendFile::wrongAnswerStopsTheSending_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // the body of what the receiver says to package 1
+    QTest::addColumn<QString>("named");     // how the page names it
+    QTest::newRow("lower-case a") << QByteArray("SNDFILE,a") << "$SNDFILE,a";
+    QTest::newRow("N") << QByteArray("SNDFILE,N,busy") << "$SNDFILE,N";
+    QTest::newRow("no field") << QByteArray("SNDFILE") << "$SNDFILE";
+}
+
+// A receiver that answers a package with anything but "A" stops the sending
+// after a while, and the page says what came; the package is not sent again.
+void TestConfigureSendFile::wrongAnswerStopsTheSending()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, named);
+    setUpPage(writeFile(1000), 256, false, 1, 0);
+    m_device->setAnswer(FileReceiverModel::Answer::None);
+    connect(m_device.get(), &FileReceiverModel::packageReceived, this,
+            [&] { m_receiver->send(nmea_make_sentence(answer)); });
+    QElapsedTimer clock;
+    clock.start();
+    pressSend();
+    QVERIFY2(clock.elapsed() >= ConfigureView::kWrongAckWaitMs - 100,
+             qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(clock.elapsed() < ConfigureView::kWrongAckWaitMs + 3000);
+    QCOMPARE(m_device->packageCount(), 1);
+    QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 25);
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(),
+             QStringLiteral("Stopped: the receiver answered \"%1\" in place of \"$SNDFILE,A\".")
+                 .arg(named));
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+    QTest::qWait(100);
+    QCOMPARE(m_device->packageCount(), 1);
+}
+
 void TestConfigureSendFile::sendStopsTheSendingAndTheResultClearsLater()
 {
     setUpPage(writeFile(1000), 256, false, 1, 0);
@@ -237,14 +274,15 @@ void TestConfigureSendFile::sendStopsTheSendingAndTheResultClearsLater()
     pressSend();
     QCOMPARE(m_device->packageCount(), 2);
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
-    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QString());
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send stopped."));
     QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 51);
 
-    // The progress stays until the reset 5 s later.
+    // The outcome stays until the reset 5 s later.
     QElapsedTimer clock;
     clock.start();
     QTRY_COMPARE_WITH_TIMEOUT(w<QProgressBar>("progressBarSendFile")->value(), 0, 8000);
     QVERIFY2(clock.elapsed() > 4500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QString());
 
     // A new sending starts from a clean page.
     disconnect(stopper);

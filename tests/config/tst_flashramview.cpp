@@ -26,6 +26,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestFlashRamView : public QObject
 {
     Q_OBJECT
@@ -137,11 +139,19 @@ void TestFlashRamView::dumpAndExport()
                        : QString();
         });
     w->findChild<QPushButton *>("pushButtonExport")->click();
-    dialog_hooks::setSaveFileHook(nullptr);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), w->buffer());
     QCOMPARE(w->buffer().size(), 2048);
+
+    // A pipe without a reader is a file that does not open, not a wait.
+    const QString pipe = dir.filePath("pipe.bin");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    dialog_hooks::setSaveFileHook(
+        [&](QWidget *, const QString &, const QString &, const QString &) { return pipe; });
+    w->findChild<QPushButton *>("pushButtonExport")->click();
+    dialog_hooks::setSaveFileHook(nullptr);
+    QCOMPARE(message(w), QStringLiteral("Can't open file: %1").arg(pipe));
 }
 
 void TestFlashRamView::overAPort()

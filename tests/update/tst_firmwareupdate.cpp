@@ -13,6 +13,8 @@
 #include "vqbup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSerialPort>
@@ -24,6 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
+
+#include <sys/stat.h>
 
 using Model = UpdateReceiverModel;
 
@@ -71,7 +75,10 @@ private Q_SLOTS:
     void wholeUpdate();
     void faults_data();
     void faults();
-    void abortEndsTheUpdate();
+    void closingWhileWritingAsksFirst_data();
+    void closingWhileWritingAsksFirst();
+    void fileCaptionsAreTranslated_data();
+    void fileCaptionsAreTranslated();
     void retryStartsOver();
     void droppedPortFailsWithoutNetworkBytes();
     void refusedFile_data();
@@ -211,11 +218,15 @@ void TestFirmwareUpdate::faults_data()
     QTest::newRow("package ack 2 goes on")
         << int(Model::Package) << int(Model::Refuse) << 2 << 2 << true << 0
         << QStringLiteral("Transfer code data: 2/6.") << QStringLiteral("CMD=0x05, ACK=0x02.");
+    // A failure's reason stays on the error line too, unless the refused
+    // frame's codes came after it.
     QTest::newRow("check error") << int(Model::Check) << int(Model::FailCheck) << 1 << 1 << false
-                                 << 0 << QStringLiteral("Code data check error, ack=1") << none;
+                                 << 0 << QStringLiteral("Code data check error, ack=1")
+                                 << QStringLiteral("Code data check error, ack=1");
     // A device that stops answering.
     QTest::newRow("stall") << int(Model::Package) << int(Model::Stall) << 3 << 0 << false << 2
-                           << QStringLiteral("Communication timeout.") << none;
+                           << QStringLiteral("Communication timeout.")
+                           << QStringLiteral("Communication timeout.");
 }
 
 void TestFirmwareUpdate::faults()
@@ -259,33 +270,117 @@ void TestFirmwareUpdate::faults()
         QCOMPARE(run.lastSection, QStringLiteral("Update failed."));
         QCOMPARE(run.button, QStringLiteral("Retry"));
         QVERIFY(received.endsWith(rebootFrame));
-        QCOMPARE(run.statuses.last(), QStringLiteral("Reboot device."));
+        // The reboot is reported, and then the reason is back in view until
+        // the dialog closes.
+        QVERIFY(run.statuses.contains(QStringLiteral("Reboot device.")));
+        QCOMPARE(run.statuses.last(), status);
+        QCOMPARE(run.lastStatus, status);
     }
     QCOMPARE(rig.port()->baudRate(), 9600);
 }
 
-void TestFirmwareUpdate::abortEndsTheUpdate()
+void TestFirmwareUpdate::closingWhileWritingAsksFirst_data()
 {
+    QTest::addColumn<QString>("when"); // "before" the first package, "writing" or "after" the end
+    QTest::addColumn<bool>("escape");  // Escape, else the Abort button
+    QTest::addColumn<bool>("yes");     // the answer to the question
+    QTest::newRow("Abort while writing, kept on") << "writing" << false << false;
+    QTest::newRow("Abort while writing, confirmed") << "writing" << false << true;
+    QTest::newRow("Escape while writing, kept on") << "writing" << true << false;
+    QTest::newRow("Escape while writing, confirmed") << "writing" << true << true;
+    QTest::newRow("Escape before the first package") << "before" << true << false;
+    QTest::newRow("Escape after the end") << "after" << true << false;
+}
+
+// Closing while packages go out leaves half a firmware: the dialog asks
+// first. Before the first package and after the end it closes at once.
+void TestFirmwareUpdate::closingWhileWritingAsksFirst()
+{
+    QFETCH(QString, when);
+    QFETCH(bool, escape);
+    QFETCH(bool, yes);
     UpdateWindowRig rig;
     if (!rig.start(false))
         QSKIP("socat is missing");
     const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
     UpdateRun run;
+    int asked = 0;
+    QString question;
+    QMessageBox::StandardButtons offered;
     bool runningWhenClosed = false;
+    bool visibleAfter = true;
     rig.runEntry(false, path, run,
-                 [&](GnssUpdater *updater, GnssUpdateDialog *dialog, UpdateRun &) {
-                     QTRY_VERIFY(rig.device().seen(Model::Package) >= 3);
+                 [&](GnssUpdater *updater, GnssUpdateDialog *dialog, UpdateRun &r) {
+                     dialog_hooks::setMessageBoxHook(
+                         [&](QWidget *, QMessageBox::Icon, const QString &, const QString &text,
+                             QMessageBox::StandardButtons buttons) {
+                             ++asked;
+                             question = text;
+                             offered = buttons;
+                             return yes ? QMessageBox::Yes : QMessageBox::No;
+                         });
+                     if (when == QLatin1String("writing"))
+                         QTRY_VERIFY(rig.device().seen(Model::Package) >= 3);
+                     else if (when == QLatin1String("before"))
+                         QCOMPARE(rig.device().seen(Model::Package), 0);
+                     else
+                         QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
                      runningWhenClosed = updater->isRunning();
-                     // Abort closes the dialog; the window ends the update.
-                     rig.button(dialog)->click();
-                     QVERIFY(!dialog->isVisible());
+                     if (escape)
+                         QTest::keyClick(dialog, Qt::Key_Escape);
+                     else
+                         rig.button(dialog)->click();
+                     visibleAfter = dialog->isVisible();
+                     // Kept on, the update runs to its end.
+                     if (visibleAfter)
+                         QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
                  });
-    QVERIFY(runningWhenClosed);
-    QCOMPARE(run.finished, QList<bool>{false});
-    QCOMPARE(run.sectionTexts.last(), QStringLiteral("Update failed."));
+    const bool writing = when == QLatin1String("writing");
+    QCOMPARE(asked, writing ? 1 : 0);
+    if (writing)
+        QCOMPARE(offered, QMessageBox::Yes | QMessageBox::No);
+    if (writing)
+        QVERIFY2(question.startsWith(QStringLiteral("The receiver's firmware will be incomplete")),
+                 qPrintable(question));
+    QCOMPARE(runningWhenClosed, when != QLatin1String("after"));
+    QCOMPARE(visibleAfter, writing && !yes);
+    const bool completes = when == QLatin1String("after") || (writing && !yes);
+    QCOMPARE(run.finished, QList<bool>{completes});
+    QCOMPARE(run.sectionTexts.last(),
+             completes ? QStringLiteral("Update succeed!") : QStringLiteral("Update failed."));
     QVERIFY(rig.device().received().endsWith(rebootFrame));
     QCOMPARE(rig.port()->baudRate(), 9600);
     QTRY_COMPARE(rig.updaterCount(), 0);
+}
+
+void TestFirmwareUpdate::fileCaptionsAreTranslated_data()
+{
+    QTest::addColumn<bool>("module");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("receiver") << false << "Select gnss code file";
+    QTest::newRow("module") << true << "Select Korva code file";
+}
+
+void TestFirmwareUpdate::fileCaptionsAreTranslated()
+{
+    QFETCH(bool, module);
+    QFETCH(QString, english);
+    QTranslator chinese;
+    QVERIFY(chinese.load(QStringLiteral(":/translate/zh")));
+    QCoreApplication::installTranslator(&chinese);
+    UpdateWindowRig rig;
+    const bool started = rig.start(module);
+    UpdateRun run;
+    if (started)
+        rig.runEntry(module, QString(), run);
+    QCoreApplication::removeTranslator(&chinese);
+    if (!started)
+        QSKIP("socat is missing");
+    const QString translated = chinese.translate("MainWindow", qPrintable(english));
+    QVERIFY(!translated.isEmpty());
+    QVERIFY(translated != english);
+    QCOMPARE(run.fileCaption, translated);
+    QVERIFY(!run.dialogRan);
 }
 
 void TestFirmwareUpdate::retryStartsOver()
@@ -358,37 +453,54 @@ void TestFirmwareUpdate::droppedPortFailsWithoutNetworkBytes()
 void TestFirmwareUpdate::refusedFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("exists");
-    QTest::addColumn<QString>("reason"); // empty: no warning
+    QTest::addColumn<QString>("kind"); // "file", "missing", "fifo", "device" or "large"
+    QTest::addColumn<QString>("reason");
     QByteArray badCrc = receiverFile();
     badCrc[UBF_HEADER_SIZE + 100] = char(badCrc[UBF_HEADER_SIZE + 100] ^ 1);
     QTest::newRow("image fails its CRC")
-        << badCrc << true << QStringLiteral("Section 1: the image fails its CRC-32.");
-    QTest::newRow("not a UBF file") << QByteArray(600, 'x') << true
+        << badCrc << "file" << QStringLiteral("Section 1: the image fails its CRC-32.");
+    QTest::newRow("not a UBF file") << QByteArray(600, 'x') << "file"
                                     << QStringLiteral("Not a UBF file: no \"VQ\" at its start.");
-    QTest::newRow("no such file") << QByteArray() << false << QString();
+    // Names that are no regular file read as a file that does not open,
+    // without holding the window or filling its memory.
+    const QString cannotOpen = QStringLiteral("The file can not be opened.");
+    QTest::newRow("no such file") << QByteArray() << "missing" << cannotOpen;
+    QTest::newRow("named pipe without a writer") << QByteArray() << "fifo" << cannotOpen;
+    QTest::newRow("endless device") << QByteArray() << "device" << cannotOpen;
+    QTest::newRow("larger than any UBF file")
+        << QByteArray() << "large" << QStringLiteral("The file is larger than a UBF file can be.");
 }
 
 void TestFirmwareUpdate::refusedFile()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, exists);
+    QFETCH(QString, kind);
     QFETCH(QString, reason);
     UpdateWindowRig rig;
     if (!rig.start(false))
         QSKIP("socat is missing");
-    const QString path = exists ? rig.writeFile(QStringLiteral("bad.ubf"), bytes)
-                                : rig.filePath(QStringLiteral("missing.ubf"));
-    UpdateRun run;
-    rig.runEntry(false, path, run);
-    QVERIFY(!run.dialogRan);
-    if (reason.isEmpty()) {
-        QCOMPARE(run.warnings, 0);
-    } else {
-        QCOMPARE(run.warnings, 1);
-        QVERIFY(run.warningText.contains(QDir::toNativeSeparators(path)));
-        QVERIFY2(run.warningText.contains(reason), qPrintable(run.warningText));
+    QString path = rig.filePath(QStringLiteral("bad.ubf"));
+    if (kind == QLatin1String("file")) {
+        rig.writeFile(QStringLiteral("bad.ubf"), bytes);
+    } else if (kind == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else if (kind == QLatin1String("device")) {
+        path = QStringLiteral("/dev/zero");
+    } else if (kind == QLatin1String("large")) {
+        // Sparse: it takes no room on the disk.
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(qint64(UBF_MAX_FILE_SIZE) + 1));
     }
+    UpdateRun run;
+    QElapsedTimer clock;
+    clock.start();
+    rig.runEntry(false, path, run);
+    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY(!run.dialogRan);
+    QCOMPARE(run.warnings, 1);
+    QVERIFY(run.warningText.contains(QDir::toNativeSeparators(path)));
+    QVERIFY2(run.warningText.contains(reason), qPrintable(run.warningText));
     QTRY_COMPARE(rig.updaterCount(), 0);
     QTest::qWait(100);
     QCOMPARE(rig.device().received(), QByteArray());

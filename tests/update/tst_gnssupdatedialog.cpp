@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimerEvent>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void buttonClosesWhileRunningAndAfterSuccess_data();
     void buttonClosesWhileRunningAndAfterSuccess();
     void textsGoToTheirLines();
+    void longLinesElideAndTheDialogKeepsItsWidth_data();
+    void longLinesElideAndTheDialogKeepsItsWidth();
     void bar_data();
     void bar();
 
@@ -151,6 +154,52 @@ void TestGnssUpdateDialog::textsGoToTheirLines()
     dialog.onStatus(QStringLiteral("Transfer code data: 5/7."));
     QTRY_COMPARE_WITH_TIMEOUT(ui(dialog)->labelStatus->text(),
                               QStringLiteral("Transfer code data: 5/7."), 500);
+}
+
+void TestGnssUpdateDialog::longLinesElideAndTheDialogKeepsItsWidth_data()
+{
+    QTest::addColumn<bool>("section"); // the section line, else the error line
+    // The maker names a section after its input file: up to 127 characters.
+    const QString name = QStringLiteral("receiver-firmware-") + QString(109, QLatin1Char('x'));
+    QTest::addColumn<QString>("text");
+    QTest::newRow("section") << true << QStringLiteral("Section[1/2]: %1 V1.2.3.4.").arg(name);
+    QTest::newRow("error") << false << QStringLiteral("Failed: %1 at the end").arg(name);
+}
+
+void TestGnssUpdateDialog::longLinesElideAndTheDialogKeepsItsWidth()
+{
+    QFETCH(bool, section);
+    QFETCH(QString, text);
+    GnssUpdateDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QSize before = dialog.size();
+    QLabel *line = section ? ui(dialog)->labelSection : ui(dialog)->labelError;
+    if (section)
+        dialog.onSection(text);
+    else
+        dialog.onError(text);
+    QCoreApplication::processEvents();
+    QCOMPARE(dialog.size(), before);
+    QVERIFY(dialog.width() <= dialog.screen()->availableGeometry().width());
+    // Cut in the middle to what the line can show; the whole text in its tip.
+    const QString shown = line->text();
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QCOMPARE(shown.left(8), text.left(8));
+    QCOMPARE(shown.right(8), text.right(8));
+    QVERIFY(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width());
+    QCOMPARE(line->toolTip(), text);
+
+    // Wider, it shows more; a short text shows whole, without a tip.
+    dialog.resize(dialog.screen()->availableGeometry().width(), dialog.height());
+    QCoreApplication::processEvents();
+    QVERIFY(line->text().size() > shown.size());
+    if (section)
+        dialog.onSection(QStringLiteral("Update failed."));
+    else
+        dialog.onError(QStringLiteral("CMD=0x05, ACK=0x02."));
+    QVERIFY(!line->text().contains(QChar(0x2026)));
+    QCOMPARE(line->toolTip(), QString());
 }
 
 void TestGnssUpdateDialog::bar_data()

@@ -7,6 +7,7 @@
 #include "KorvaUpdater.h"
 #include "MainWindow.h"
 #include "ubf_fixtures.h"
+#include "dialog_hooks.h"
 #include "update_window_rig.h"
 
 #include <QDir>
@@ -195,7 +196,16 @@ void TestKorvaUpdate::cancelDuringChip1()
     rig.runEntry(true, path, run, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &) {
         QTRY_VERIFY(rig.device().selectedChip() == 1 && rig.device().seen(Model::Package) >= 8);
         sentBeforeCancel = int(rig.device().received().size());
+        // Abort while packages go out asks first; the user confirms.
+        int asked = 0;
+        dialog_hooks::setMessageBoxHook(
+            [&](QWidget *, QMessageBox::Icon, const QString &, const QString &,
+                QMessageBox::StandardButtons) {
+                ++asked;
+                return QMessageBox::Yes;
+            });
         rig.button(dialog)->click();
+        QCOMPARE(asked, 1);
     });
     QCOMPARE(run.finished, QList<bool>{false});
     QCOMPARE(run.sectionTexts.last(), QStringLiteral("Update failed."));

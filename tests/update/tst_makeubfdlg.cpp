@@ -24,6 +24,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace ubf_fixture;
 
 namespace {
@@ -299,8 +301,10 @@ void TestMakeUBFDlg::failureStopsTheRun_data()
     QTest::newRow("descriptor") << "broken.fw.bin" << badDescriptor << none
                                 << "Make ubf with broken.fw failed. error code=-3.";
     QTest::newRow("gone") << "gone.bin" << QByteArray() << none << "Open gone failed.";
-    // A device without an end is read no further than the limit.
-    QTest::newRow("endless") << "/dev/zero" << QByteArray() << none << "Size of zero is too large.";
+    // No regular file: a device without an end, a pipe without a writer
+    // (made for the row), each read as a file that does not open.
+    QTest::newRow("endless") << "/dev/zero" << QByteArray() << none << "Open zero failed.";
+    QTest::newRow("pipe") << "pipe.fifo" << QByteArray() << none << "Open pipe failed.";
     QTest::newRow("cancelled") << "asked.bin" << param(40) << QMessageBox::Cancel << "Canceled.";
     // Its output's place is taken by a folder.
     QTest::newRow("unwritable") << "blocked.bin" << param(40) << QMessageBox::Yes
@@ -316,6 +320,8 @@ void TestMakeUBFDlg::failureStopsTheRun()
     const QString failing = QFileInfo(name).isAbsolute() ? name : m_dir->filePath(name);
     if (!bytes.isEmpty())
         write(name, bytes);
+    if (name.endsWith(QLatin1String(".fifo")))
+        QCOMPARE(::mkfifo(QFile::encodeName(failing).constData(), 0600), 0);
     write(QStringLiteral("asked.ubf"), "there");
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("blocked.ubf")));
     const QStringList paths{write(QStringLiteral("first.bin"), firmware(6000)), failing,
