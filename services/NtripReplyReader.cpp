@@ -25,6 +25,8 @@ bool isTokenChar(char c)
     return std::strchr("!#$%&'*+-.^_`|~", c) != nullptr && c != 0;
 }
 
+constexpr int FieldNameBound = 64;
+
 enum class LineKind
 {
     Header, // a whole "Name: value" line
@@ -47,11 +49,15 @@ LineKind lineKind(const QByteArray &held, int from, int &length)
     }
     if (d[from] == '\r')
         return from + 1 < size ? LineKind::Data : LineKind::Open;
+    // A field name is short: a longer run of such characters is data.
+    const int nameEnd = std::min(size, from + FieldNameBound + 1);
     int i = from;
-    while (i < size && isTokenChar(d[i]))
+    while (i < nameEnd && isTokenChar(d[i]))
         ++i;
     if (i == size)
         return LineKind::Open;
+    if (i == nameEnd)
+        return LineKind::Data;
     if (i == from || d[i] != ':')
         return LineKind::Data;
     const int lf = int(held.indexOf('\n', i));

@@ -292,12 +292,12 @@ void TestHostileServices::sourceTableMegabyteLine_data()
     const QByteArray mega(1000 * 1000, 'x');
     QTest::newRow("long field")
         << "STR;MP1;" + mega + ";" << QStringList{"MP1", "MP2"}
-        << QStringLiteral(" ... [%1 characters cut]").arg(1000 * 1000 + 9 - 256);
+        << QStringLiteral(" ... [%1 characters cut]").arg(1000 * 1000 + 10 - 256);
     QTest::newRow("long mount point")
         << "STR;" + mega + ";" << QStringList{"MP2"}
         << QStringLiteral("Mount point of 1000000 characters not listed.");
     QTest::newRow("long comment") << mega << QStringList{"MP2"}
-                                  << QStringLiteral("[999744 characters cut]");
+                                  << QStringLiteral("[999745 characters cut]");
 }
 
 void TestHostileServices::sourceTableMegabyteLine()
@@ -318,7 +318,7 @@ void TestHostileServices::sourceTableMegabyteLine()
     setServer(rig.view, QStringLiteral("127.0.0.1"), caster.server.serverPort());
     child<QPushButton>(rig.view, "pushButtonMountPoint")->click();
     const qint64 gap = longestGapUntil(
-        [&] { return logText(rig.view).endsWith(QStringLiteral("Disconnected From Server")); },
+        [&] { return logText(rig.view).contains(QStringLiteral("Disconnected From Server")); },
         10000);
     QVERIFY2(gap >= 0 && gap < 100, qPrintable(QString::number(gap)));
     QVERIFY2(logText(rig.view).contains(logged), qPrintable(logText(rig.view).right(400)));

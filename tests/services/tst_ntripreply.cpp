@@ -160,6 +160,9 @@ void TestNtripReply::headerLinesAreNoData_data()
     QTest::newRow("text data that is no header line")
         << QList<QByteArray>{"ICY 200 OK\r\n", "abc", " def\r\n\r\n"}
         << QByteArray("abc def\r\n\r\n");
+    const QByteArray letters(100, 'x');
+    QTest::newRow("letters longer than a field name")
+        << QList<QByteArray>{"ICY 200 OK\r\n", letters.left(60), letters.mid(60)} << letters;
     QTest::newRow("empty line held at a lone CR")
         << QList<QByteArray>{"ICY 200 OK\r\n\r", "\n" + frame} << frame;
 }
@@ -275,9 +278,8 @@ void TestNtripReply::scanMatchesSinglePass()
     QFETCH(int, density);
     QFETCH(int, maxChunk);
     QRandomGenerator rng(1234);
-    NtripReplyReader reader;
+    QList<QByteArray> chunks;
     QByteArray stream;
-    QString log;
     while (stream.size() < 120000) {
         QByteArray chunk(1 + int(rng.bounded(maxChunk)), '\0');
         for (char &c : chunk) {
@@ -287,11 +289,31 @@ void TestNtripReply::scanMatchesSinglePass()
             if (density && rng.bounded(density) == 0)
                 c = char(0xD3);
         }
+        chunks.append(chunk);
         stream += chunk;
-        reader.scan(chunk, log);
-        QCOMPARE(log, rtcm3_single_pass(stream));
+    }
+    const QString whole = rtcm3_single_pass(stream);
+    // Where each line of the single pass begins, by header position.
+    QList<qsizetype> headerAt;
+    for (qsizetype p = 0; p + NtripReplyReader::ScanTail < stream.size(); ++p)
+        if (stream[p] == char(0xD3) && uchar(stream[p + 1]) < 4)
+            headerAt.append(p);
+
+    NtripReplyReader reader;
+    QString log;
+    qsizetype seen = 0;
+    qsizetype logged = 0;
+    qsizetype due = 0;
+    for (const QByteArray &chunk : chunks) {
+        seen += chunk.size();
+        logged += reader.scan(chunk, log);
+        // Every header with ten bytes from it by now, and no other.
+        while (due < headerAt.size() && headerAt.at(due) + NtripReplyReader::ScanTail < seen)
+            ++due;
+        QCOMPARE(logged, due);
         QVERIFY(reader.scanBuffer().size() <= NtripReplyReader::ScanTail);
     }
+    QCOMPARE(log, whole);
 }
 
 void TestNtripReply::scanBufferIsBounded()

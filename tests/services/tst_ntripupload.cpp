@@ -360,8 +360,10 @@ void TestNtripUpload::killedCasterIsKeptUntilBack()
 
     // Each attempt is told, then its outcome.
     const QStringList lines = logText(rig.view).split(QLatin1Char('\n'));
-    const qsizetype lost =
-        lines.indexOf(QRegularExpression(QStringLiteral("^RTCM Server connection lost")));
+    qsizetype lost = 0;
+    while (lost < lines.size() &&
+           !lines.at(lost).startsWith(QLatin1String("RTCM Server connection lost")))
+        ++lost;
     QStringList attempts;
     for (qsizetype i = lost + 1; i < lines.size(); ++i)
         if (lines.at(i).startsWith(QLatin1String("Keep Connection: next attempt")) ||
@@ -376,7 +378,11 @@ void TestNtripUpload::killedCasterIsKeptUntilBack()
                           "RTCM Server connection failed: Connection refused."}));
     QCOMPARE(attempts.last(), QStringLiteral("Caster accepted: ICY 200 OK"));
     QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")),
-             int(attempts.count(QRegularExpression(QStringLiteral("^Keep Connection: next")))) + 1);
+             int(std::count_if(attempts.begin(), attempts.end(),
+                               [](const QString &l) {
+                                   return l.startsWith(QLatin1String("Keep Connection: next"));
+                               })) +
+                 1);
 }
 
 void TestNtripUpload::keptStreamPausesGrow_data()

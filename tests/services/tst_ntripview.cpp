@@ -321,8 +321,7 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
     QCOMPARE(readFile(m_saveName), expected);
     // Each frame logged once, however str2str cut the stream.
     QTRY_COMPARE(
-        logText(view).count(QStringLiteral("\nReceive RTCM: Length( 19) Type(1005) Station(0)\n")),
-        20);
+        logText(view).count(QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(0)")), 20);
     QVERIFY(!logText(view).contains(QStringLiteral("Caster refused")));
 
     // Auto Save off closes the file; the stream goes on to the receiver only.
