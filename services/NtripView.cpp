@@ -83,7 +83,12 @@ NtripView::~NtripView()
     // The socket goes first: nothing it emits while closing may reach a
     // form that is gone.
     m_caster.reset();
-    delete m_sourceTableSocket;
+    if (QTcpSocket *socket = m_sourceTableSocket) {
+        // Its closing must not reach this view's handlers.
+        socket->disconnect(this);
+        m_sourceTableSocket = nullptr;
+        delete socket;
+    }
     m_consumer.disconnect(this);
     m_provider.disconnect(this);
     m_consumer.abort();
