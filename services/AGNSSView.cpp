@@ -12,11 +12,14 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QTcpSocket>
 #include <QUrl>
+#include <algorithm>
+#include <limits>
 
 const QString AGNSSView::defaultServer = QStringLiteral("127.0.0.1");
 
@@ -76,6 +79,9 @@ AGNSSView::AGNSSView(QWidget *parent) : QWidget(parent), ui(new Ui::AGNSSView)
     connect(ui->comboBoxDays, &QComboBox::currentTextChanged, this,
             &AGNSSView::onAgnssSettingsChanged);
 
+    m_listTimer.setSingleShot(true);
+    connect(&m_listTimer, &QTimer::timeout, this, &AGNSSView::listStep);
+
     connect(&m_sender, &KeobinSender::sendMessage, this, &AGNSSView::sendMessage);
     connect(&m_sender, &KeobinSender::reportProgress, this, &AGNSSView::onAGNSSSendProgress);
     connect(this, &AGNSSView::onKeobinAckAck, &m_sender, &KeobinSender::onRecvAckAck);
@@ -108,6 +114,16 @@ AGNSSView::~AGNSSView()
     // form that is gone.
     m_socket.reset();
     delete ui;
+}
+
+bool AGNSSView::takesLine()
+{
+    if (m_listed >= ListedFrames) {
+        ++m_unlisted;
+        return false;
+    }
+    ++m_listed;
+    return true;
 }
 
 void AGNSSView::log(const QString &line)
@@ -214,6 +230,11 @@ void AGNSSView::on_pushButtonAGNSS_clicked()
 {
     m_reply.clear();
     m_assembly.reset();
+    m_requested = false;
+    // A listing still running belongs to the download before.
+    m_listTimer.stop();
+    m_listData.clear();
+    m_listPos = 0;
     ui->plainTextEdit->clear();
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->disconnectFromHost();
@@ -243,6 +264,7 @@ void AGNSSView::onClientConnected()
         return;
     }
     m_socket->write(agnss_request_unmasked(ui->lineEditMessage->text(), password).toLocal8Bit());
+    m_requested = true;
     log(QStringLiteral("Server connected."));
 }
 
@@ -283,6 +305,14 @@ void AGNSSView::onClientReadyRead()
 void AGNSSView::onClientError(QAbstractSocket::SocketError)
 {
     log(QStringLiteral("Socket error: ") + m_socket->errorString());
+    // Bytes still unread belong to the reply, then the close ends it.
+    if (m_socket->bytesAvailable() > 0)
+        onClientReadyRead();
+    if (!m_requested || m_assembly.state() != AgnssReply::Waiting)
+        return;
+    m_requested = false;
+    m_assembly.finish();
+    log(QStringLiteral("Reply rejected: %1").arg(m_assembly.rejection()));
 }
 
 // --- Aid data ---------------------------------------------------------------------
@@ -300,8 +330,24 @@ void AGNSSView::takeDataPart()
         log(QStringLiteral("Can not save aid data to file: \"%1\": %2")
                 .arg(name, file.errorString()));
 
-    listFrames(m_reply);
+    // A large reply is listed a slice per turn of the event loop, so the
+    // window answers meanwhile; the data goes to the receiver after it.
+    beginListing(m_reply);
+    listStep();
+}
 
+void AGNSSView::listStep()
+{
+    if (!listSlice(ListSliceMs)) {
+        m_listTimer.start(0);
+        return;
+    }
+    endListing();
+    sendDataPart();
+}
+
+void AGNSSView::sendDataPart()
+{
     if (!ui->checkBoxAutoSend->isChecked())
         return;
     log(QStringLiteral("Send aid data to receiver."));
@@ -313,15 +359,51 @@ void AGNSSView::takeDataPart()
 
 void AGNSSView::listFrames(const QByteArray &data)
 {
-    QStringList lines;
-    m_batch = &lines;
+    beginListing(data);
+    while (!listSlice(std::numeric_limits<int>::max())) {
+    }
+    endListing();
+}
+
+void AGNSSView::beginListing(const QByteArray &data)
+{
+    m_listTimer.stop();
     log(QStringLiteral("---- Try display by packages. ----"));
     keobin_reader_clear(m_reader);
-    for (const char byte : data)
-        m_parser.parseByte(m_reader, static_cast<uchar>(byte));
-    log(QStringLiteral("---- Display by packages end. ----"));
+    m_listed = 0;
+    m_unlisted = 0;
+    m_listData = data;
+    m_listPos = 0;
+}
+
+bool AGNSSView::listSlice(int budgetMs)
+{
+    QStringList lines;
+    m_batch = &lines;
+    QElapsedTimer clock;
+    clock.start();
+    const qsizetype size = m_listData.size();
+    const auto *bytes = reinterpret_cast<const uchar *>(m_listData.constData());
+    while (m_listPos < size) {
+        const qsizetype end = std::min<qsizetype>(size, m_listPos + 64 * 1024);
+        for (; m_listPos < end; ++m_listPos)
+            m_parser.parseByte(m_reader, bytes[m_listPos]);
+        if (clock.elapsed() >= budgetMs)
+            break;
+    }
     m_batch = nullptr;
-    ui->plainTextEdit->appendPlainText(lines.join(QLatin1Char('\n')));
+    if (!lines.isEmpty())
+        ui->plainTextEdit->appendPlainText(lines.join(QLatin1Char('\n')));
+    return m_listPos >= size;
+}
+
+void AGNSSView::endListing()
+{
+    if (m_unlisted > 0)
+        log(QStringLiteral("... and %1 more frames, not listed.").arg(m_unlisted));
+    log(QStringLiteral("---- Display by packages end. ----"));
+    m_listData.clear();
+    m_listPos = 0;
 }
 
 void AGNSSView::sendWrapped(const QByteArray &data)
@@ -353,40 +435,48 @@ void AGNSSView::onAGNSSSendProgress(int pos, int total)
 
 void AGNSSView::onAidLtoData(const aid_ltodata &m)
 {
-    log(agnss_lto_line(m));
+    if (takesLine())
+        log(agnss_lto_line(m));
 }
 
 void AGNSSView::onMsgGpsEph(const MsgGpsEph &m)
 {
-    log(agnss_gps_eph_line(m));
+    if (takesLine())
+        log(agnss_gps_eph_line(m));
 }
 
 void AGNSSView::onMsgGpsUtc(const MsgGnssUtc &m)
 {
-    log(agnss_gps_utc_line(m));
+    if (takesLine())
+        log(agnss_gps_utc_line(m));
 }
 
 void AGNSSView::onMsgGpsIon(const MsgGnssIon &)
 {
-    log(QStringLiteral("GPS-ION"));
+    if (takesLine())
+        log(QStringLiteral("GPS-ION"));
 }
 
 void AGNSSView::onMsgBdsEph(const MsgBdsEph &m)
 {
-    log(agnss_bds_eph_line(m));
+    if (takesLine())
+        log(agnss_bds_eph_line(m));
 }
 
 void AGNSSView::onMsgBdsUtc(const MsgGnssUtc &m)
 {
-    log(agnss_bds_utc_line(m));
+    if (takesLine())
+        log(agnss_bds_utc_line(m));
 }
 
 void AGNSSView::onMsgBdsIon(const MsgGnssIon &)
 {
-    log(QStringLiteral("BDS-ION"));
+    if (takesLine())
+        log(QStringLiteral("BDS-ION"));
 }
 
 void AGNSSView::onAidIni(const AidIni &m)
 {
-    log(agnss_aid_ini_line(m));
+    if (takesLine())
+        log(agnss_aid_ini_line(m));
 }

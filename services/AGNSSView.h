@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -45,6 +46,10 @@ public:
     KeobinSender &aidSender() { return m_sender; }
 
     static constexpr int LogLines = 100000;
+    // A download lists its first frames; the rest are counted.
+    static constexpr int ListedFrames = 1000;
+    // The listing holds the window at most about this long at a time.
+    static constexpr int ListSliceMs = 20;
     static const QString defaultServer;
 
 Q_SIGNALS:
@@ -78,9 +83,20 @@ protected:
 
 private:
     void log(const QString &line);
+    // Whether a frame of the listing gets its line: the first ListedFrames
+    // do, the rest are only counted.
+    bool takesLine();
     // Save, list and send the data part of a completed reply.
     void takeDataPart();
+    void listStep();
+    void sendDataPart();
+    // Lists every frame of data at once.
     void listFrames(const QByteArray &data);
+    void beginListing(const QByteArray &data);
+    // Lists from where the last slice ended for about budgetMs; true once
+    // the data is through.
+    bool listSlice(int budgetMs);
+    void endListing();
     // Starts the stepped injection of data between the two empty AID frames.
     void sendWrapped(const QByteArray &data);
 
@@ -95,6 +111,13 @@ private:
     // While frames are listed their lines gather here and reach the pane
     // in one piece.
     QStringList *m_batch = nullptr;
+    QByteArray m_listData;
+    qsizetype m_listPos = 0;
+    QTimer m_listTimer;
+    int m_listed = 0;
+    qint64 m_unlisted = 0;
+    // The request was written: a close from now on ends the reply.
+    bool m_requested = false;
 };
 
 #endif // AGNSSVIEW_H

@@ -83,9 +83,26 @@ AgnssReply::State AgnssReply::take(const QByteArray &chunk)
         if (m_countFinal && m_headerEnd >= 0)
             m_buffer.reserve(m_headerEnd + m_announced + chunk.size());
     }
-    if (dataSize() >= m_announced)
+    // Bytes past the count are no part of what was announced: the reply
+    // cannot be told apart from a broken one.
+    if (dataSize() > m_announced)
+        return reject(QStringLiteral("%1 data bytes where %2 were announced")
+                          .arg(dataSize())
+                          .arg(m_announced));
+    if (dataSize() == m_announced)
         m_state = Complete;
     return m_state;
+}
+
+AgnssReply::State AgnssReply::finish()
+{
+    if (m_state != Waiting)
+        return m_state;
+    if (m_announced < 0)
+        return reject(QStringLiteral("connection closed before DataLength arrived"));
+    return reject(QStringLiteral("connection closed after %1 of %2 announced data bytes")
+                      .arg(dataSize())
+                      .arg(m_announced));
 }
 
 void AgnssReply::readAnnouncement()

@@ -3,9 +3,10 @@
 
 // Assembles the assisted-GNSS data service's reply: a text header that
 // announces a byte count ("DataLength: " and decimal digits), ended by the
-// first byte 0xBA, then that many bytes of KEOBIN frames. Bounded: a header
-// or an announcement beyond the limits below rejects the reply instead of
-// growing without end. Qt Core only.
+// first byte 0xBA, then exactly that many bytes of KEOBIN frames: more bytes
+// than announced, or a close before they all came, reject the reply. Bounded:
+// a header or an announcement beyond the limits below rejects the reply
+// instead of growing without end. Qt Core only.
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,9 @@ public:
     // Appends one chunk as read from the socket and tests the reply; once
     // complete or rejected, further chunks are ignored.
     State take(const QByteArray &chunk);
+    // The service closed the connection: a reply still waiting for bytes
+    // is rejected.
+    State finish();
 
     State state() const { return m_state; }
     // The announced byte count; -1 while no count was read.
@@ -39,8 +43,9 @@ public:
     const QByteArray &buffer() const { return m_buffer; }
     // The bytes before the first 0xBA, or all of them when there is none.
     QByteArray header() const;
-    // From the first 0xBA to the end, bytes past the announced count
-    // included; empty without a 0xBA.
+    // From the first 0xBA to the end: the announced count exactly once the
+    // reply is complete (a reply with more bytes is rejected); empty without
+    // a 0xBA.
     QByteArray dataPart() const;
     qint64 dataSize() const;
     // Why the reply was rejected, for the log.

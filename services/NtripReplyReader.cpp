@@ -5,13 +5,78 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+QString printable(const QByteArray &line)
+{
+    QString text;
+    text.reserve(line.size());
+    for (char c : line)
+        if (c >= 0x20 && c < 0x7F)
+            text += QLatin1Char(c);
+    return text;
+}
+
+// The characters of a header field's name.
+bool isTokenChar(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return std::strchr("!#$%&'*+-.^_`|~", c) != nullptr && c != 0;
+}
+
+constexpr int FieldNameBound = 64;
+
+enum class LineKind
+{
+    Header, // a whole "Name: value" line
+    Empty,  // the empty line that ends the header
+    Data,   // the bytes cannot begin a header line
+    Open    // too few bytes to tell
+};
+
+// What the held bytes begin with at from; length is the line's length, LF
+// included.
+LineKind lineKind(const QByteArray &held, int from, int &length)
+{
+    const int size = int(held.size());
+    const char *d = held.constData();
+    if (from >= size)
+        return LineKind::Open;
+    if (d[from] == '\n' || (d[from] == '\r' && from + 1 < size && d[from + 1] == '\n')) {
+        length = d[from] == '\n' ? 1 : 2;
+        return LineKind::Empty;
+    }
+    if (d[from] == '\r')
+        return from + 1 < size ? LineKind::Data : LineKind::Open;
+    // A field name is short: a longer run of such characters is data.
+    const int nameEnd = std::min(size, from + FieldNameBound + 1);
+    int i = from;
+    while (i < nameEnd && isTokenChar(d[i]))
+        ++i;
+    if (i == size)
+        return LineKind::Open;
+    if (i == nameEnd)
+        return LineKind::Data;
+    if (i == from || d[i] != ':')
+        return LineKind::Data;
+    const int lf = int(held.indexOf('\n', i));
+    if (lf < 0)
+        return LineKind::Open;
+    length = lf + 1 - from;
+    return LineKind::Header;
+}
+
+} // namespace
+
 void NtripReplyReader::reset()
 {
     m_held.clear();
     m_scan.clear();
-    m_examined = 0;
+    m_headerBytes = 0;
     m_status = Waiting;
-    m_refusal.clear();
+    m_inHeader = false;
+    m_statusLine.clear();
 }
 
 bool NtripReplyReader::isAcceptance(const QByteArray &statusLine)
@@ -27,41 +92,83 @@ bool NtripReplyReader::isAcceptance(const QByteArray &statusLine)
     return code == "200" || code.startsWith("200 ");
 }
 
+void NtripReplyReader::refuse(const QByteArray &line)
+{
+    m_status = Refused;
+    m_inHeader = false;
+    m_held.clear();
+    m_statusLine = printable(line);
+}
+
+bool NtripReplyReader::skipHeaderLines()
+{
+    int from = 0;
+    bool through = false;
+    // Past the bound no further line is looked at.
+    while (!through && m_headerBytes <= HeaderBound) {
+        int length = 0;
+        const LineKind kind = lineKind(m_held, from, length);
+        if (kind == LineKind::Open)
+            break;
+        through = kind != LineKind::Header;
+        if (kind != LineKind::Data) {
+            from += length;
+            m_headerBytes += length;
+        }
+    }
+    m_held.remove(0, from);
+    if (through)
+        m_inHeader = false;
+    return through;
+}
+
 QByteArray NtripReplyReader::take(const QByteArray &chunk)
 {
-    if (m_status == Accepted)
+    if (m_status == Accepted && !m_inHeader)
         return chunk;
     if (m_status == Refused)
         return QByteArray();
 
-    const int searchedBefore = int(m_held.size());
-    m_held += chunk;
-    const int limit = std::min(int(m_held.size()), StatusLineBound);
-    const int lf = m_held.indexOf('\n', std::min(searchedBefore, limit));
-    QByteArray line;
-    if (lf >= 0 && lf < limit) {
-        line = m_held.left(lf);
+    if (m_status == Waiting) {
+        const int searchedBefore = int(m_held.size());
+        m_held += chunk;
+        const int limit = std::min(int(m_held.size()), StatusLineBound);
+        const int lf = int(m_held.indexOf('\n', std::min(searchedBefore, limit)));
+        if (lf < 0 || lf >= limit) {
+            if (m_held.size() >= StatusLineBound)
+                refuse(m_held.left(StatusLineBound));
+            return QByteArray();
+        }
+        QByteArray line = m_held.left(lf);
         if (line.endsWith('\r'))
             line.chop(1);
-        if (isAcceptance(line)) {
-            m_status = Accepted;
-            QByteArray out;
-            out.swap(m_held);
-            return out;
+        if (!isAcceptance(line)) {
+            refuse(line);
+            return QByteArray();
         }
-    } else if (m_held.size() >= StatusLineBound) {
-        line = m_held.left(StatusLineBound);
+        m_status = Accepted;
+        m_inHeader = true;
+        m_statusLine = printable(line);
+        m_headerBytes = lf + 1;
+        m_held.remove(0, lf + 1);
     } else {
-        return QByteArray();
+        m_held += chunk;
     }
 
-    m_status = Refused;
-    m_held.clear();
-    m_refusal.reserve(line.size());
-    for (char c : line)
-        if (c >= 0x20 && c < 0x7F)
-            m_refusal += QLatin1Char(c);
-    return QByteArray();
+    if (!skipHeaderLines()) {
+        // A header line may not grow without end, nor may their number.
+        if (m_held.size() >= StatusLineBound || m_headerBytes + m_held.size() > HeaderBound) {
+            const QByteArray statusLine = m_statusLine.toLatin1();
+            refuse(statusLine);
+            m_statusLine = QStringLiteral("%1 (header longer than %2 bytes)")
+                               .arg(QString::fromLatin1(statusLine))
+                               .arg(HeaderBound);
+        }
+        return QByteArray();
+    }
+    QByteArray out;
+    out.swap(m_held);
+    return out;
 }
 
 int NtripReplyReader::scan(const QByteArray &bytes, QString &log)
@@ -71,12 +178,18 @@ int NtripReplyReader::scan(const QByteArray &bytes, QString &log)
     if (size <= ScanTail)
         return 0;
 
-    // A position is examined only when ten bytes begin there.
+    // A position is examined once ten bytes begin there, and only then; so
+    // every position of the stream is examined exactly once.
     const int limit = size - ScanTail;
     const auto *data = reinterpret_cast<const unsigned char *>(m_scan.constData());
     int count = 0;
-    int last = -1;
-    auto report = [&](int p) {
+    for (int p = 0; p < limit; ++p) {
+        const void *hit = std::memchr(data + p, 0xD3, size_t(limit - p));
+        if (!hit)
+            break;
+        p = int(static_cast<const unsigned char *>(hit) - data);
+        if (data[p + 1] >= 4)
+            continue;
         rtcm3_header h;
         rtcm3_header_decode(h, data + p);
         if (!log.isEmpty())
@@ -84,30 +197,8 @@ int NtripReplyReader::scan(const QByteArray &bytes, QString &log)
         log +=
             QString::asprintf("Receive RTCM: Length(%3u) Type(%u) Station(%u)", unsigned(h.length),
                               unsigned(h.message_type), unsigned(h.station_id));
-        last = p;
         ++count;
-    };
-
-    if (rtcm3_header_at(data))
-        report(0);
-    for (int p = std::max(1, m_examined); p < limit; ++p) {
-        const void *hit = std::memchr(data + p, 0xD3, size_t(limit - p));
-        if (!hit)
-            break;
-        p = int(static_cast<const unsigned char *>(hit) - data);
-        if (data[p + 1] < 4)
-            report(p);
     }
-
-    if (last > 0) {
-        m_scan.remove(0, last);
-        m_examined = limit - last;
-    } else {
-        m_examined = limit;
-    }
-    if (m_scan.size() > ScanBound) {
-        m_scan = m_scan.right(ScanTail);
-        m_examined = 0;
-    }
+    m_scan.remove(0, limit);
     return count;
 }

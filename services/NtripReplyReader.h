@@ -2,8 +2,9 @@
 #define NTRIPREPLYREADER_H
 
 // Reads what a caster sends on the correction-stream connection: first its
-// status line, which decides whether anything is passed on at all, then the
-// RTCM3 headers in the stream, for the log. Qt Core only.
+// status line, which decides whether anything is passed on at all, and the
+// header lines after it, which are not correction data; then the RTCM3
+// headers in the stream, for the log. Qt Core only.
 
 #include <QByteArray>
 #include <QString>
@@ -18,29 +19,38 @@ public:
         Refused
     };
 
-    // The status line, LF included, is held up to this many bytes.
+    // The status line, LF included, is held up to this many bytes; so is
+    // each header line after it.
     static constexpr int StatusLineBound = 4096;
-    // A scan buffer grown past this (a stream without RTCM3 frames) keeps
-    // only the bytes that may still begin a header.
-    static constexpr int ScanBound = 64 * 1024;
+    // The status line and its header lines together.
+    static constexpr int HeaderBound = 16 * 1024;
     static constexpr int ScanTail = 9;
 
     // A new connection attempt: nothing held, nothing kept for the scan.
     void reset();
 
-    // Takes one chunk as read from the socket and returns what goes on now,
-    // unchanged: nothing until the status line is complete; then, when the
-    // caster accepted, the held bytes and from there on every chunk whole;
-    // nothing ever after a refusal.
+    // Takes one chunk as read from the socket and returns the correction
+    // data in it, unchanged: nothing until the status line and the header
+    // lines after it are through; then the bytes that follow them, and from
+    // there on every chunk whole; nothing ever after a refusal.
+    //
+    // Header lines ("Name: value") follow an accepted status line up to an
+    // empty line. A caster may send none ("ICY 200 OK" and the stream right
+    // after it), so the data begins at the first byte that cannot begin a
+    // header line, or after the empty line.
     QByteArray take(const QByteArray &chunk);
     Status status() const { return m_status; }
-    // The refused status line (CR LF cut off), printable characters only.
-    const QString &refusal() const { return m_refusal; }
+    // The status line once it is complete (CR LF cut off), printable
+    // characters only: the refusal, or the acceptance.
+    const QString &statusLine() const { return m_statusLine; }
+    // True once the header is through and data may follow.
+    bool streaming() const { return m_status == Accepted && !m_inHeader; }
 
-    // Appends bytes to the scan buffer and reports every header position in
-    // it, one "Receive RTCM: ..." line each, appended to log separated by
-    // LF. The buffer then keeps everything from the last header found, so
-    // that header is reported again with the next bytes. Returns the count.
+    // Appends bytes to the scan buffer and reports every header position
+    // that has ten bytes from it by now, each once over the whole stream,
+    // one "Receive RTCM: ..." line each, appended to log separated by LF.
+    // The buffer then keeps only the last bytes, whose positions want more
+    // bytes before they are examined. Returns the count.
     int scan(const QByteArray &bytes, QString &log);
     const QByteArray &scanBuffer() const { return m_scan; }
 
@@ -48,13 +58,17 @@ public:
     static bool isAcceptance(const QByteArray &statusLine);
 
 private:
+    void refuse(const QByteArray &line);
+    // Consumes complete header lines from m_held; returns false while more
+    // bytes are needed to decide.
+    bool skipHeaderLines();
+
     QByteArray m_held;
     QByteArray m_scan;
-    // Positions of the scan buffer from 1 below this were examined and hold
-    // no header; they need no second look (position 0 is looked at always).
-    int m_examined = 0;
+    int m_headerBytes = 0;
     Status m_status = Waiting;
-    QString m_refusal;
+    bool m_inHeader = false;
+    QString m_statusLine;
 };
 
 #endif // NTRIPREPLYREADER_H

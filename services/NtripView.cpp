@@ -60,6 +60,15 @@ NtripView::NtripView(QWidget *parent)
 
     connect(m_caster.get(), &QTcpSocket::connected, this, &NtripView::onRTCMConnected);
     connect(m_caster.get(), &QTcpSocket::readyRead, this, &NtripView::onRTCMReadyRead);
+    connect(m_caster.get(), &QTcpSocket::errorOccurred, this, &NtripView::onCasterError);
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &NtripView::connectToRtcmServer);
+    m_sourceTableTimer.setSingleShot(true);
+    connect(&m_sourceTableTimer, &QTimer::timeout, this, [this] {
+        log(QStringLiteral("Source table request timed out: no data for %1 s.")
+                .arg(m_sourceTableTimeoutMs / 1000.0));
+        endSourceTable(m_sourceTableSocket);
+    });
 
     // Only this user's instances may take the corrections.
     m_provider.setSocketOptions(QLocalServer::UserAccessOption);
@@ -76,6 +85,12 @@ NtripView::~NtripView()
     // The socket goes first: nothing it emits while closing may reach a
     // form that is gone.
     m_caster.reset();
+    if (QTcpSocket *socket = m_sourceTableSocket) {
+        // Its closing must not reach this view's handlers.
+        socket->disconnect(this);
+        m_sourceTableSocket = nullptr;
+        delete socket;
+    }
     m_consumer.disconnect(this);
     m_provider.disconnect(this);
     m_consumer.abort();
@@ -113,33 +128,76 @@ bool NtripView::requestTargetOk(bool withMount)
 
 void NtripView::on_pushButtonMountPoint_clicked()
 {
+    // One request at a time: a caster is not asked again while it answers.
+    if (m_sourceTableSocket) {
+        log(QStringLiteral("Source table request already running."));
+        return;
+    }
     if (!requestTargetOk(false))
         return;
-    // A socket per request, not kept: it deletes itself once closed, or once
-    // its connection failed.
     auto *socket = new QTcpSocket;
+    m_sourceTableSocket = socket;
     connect(socket, &QTcpSocket::connected, this, &NtripView::onMountPointConnected);
     connect(socket, &QTcpSocket::readyRead, this, &NtripView::onMountPointReadyRead);
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QTcpSocket::errorOccurred, socket, [socket] {
-        if (socket->state() == QAbstractSocket::UnconnectedState)
-            socket->deleteLater();
-    });
+    connect(socket, &QTcpSocket::disconnected, this,
+            [this, socket] { onSourceTableClosed(socket); });
+    connect(socket, &QTcpSocket::errorOccurred, this,
+            [this, socket] { onSourceTableError(socket); });
     socket->connectToHost(ui->lineEditServer->text().trimmed(), quint16(ui->spinBoxPort->value()),
                           QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     m_sourceTable.clear();
     m_sourceTableBytes = 0;
     m_sourceTableDecoder.resetState();
+    m_sourceTableTimer.start(m_sourceTableTimeoutMs);
+}
+
+void NtripView::endSourceTable(QTcpSocket *socket)
+{
+    m_sourceTableTimer.stop();
+    if (!socket)
+        return;
+    if (socket == m_sourceTableSocket)
+        m_sourceTableSocket = nullptr;
+    socket->disconnect(this);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        socket->disconnectFromHost();
+    else
+        socket->abort();
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+}
+
+void NtripView::onSourceTableError(QTcpSocket *socket)
+{
+    // A close by the caster is told when the socket has disconnected, after
+    // the last bytes were read.
+    if (socket->error() == QAbstractSocket::RemoteHostClosedError)
+        return;
+    log(QStringLiteral("Source table request failed: %1.").arg(socket->errorString()));
+    endSourceTable(socket);
+}
+
+void NtripView::onSourceTableClosed(QTcpSocket *socket)
+{
+    if (socket->bytesAvailable() > 0) {
+        onMountPointReadyRead();
+        if (socket != m_sourceTableSocket)
+            return; // the table was complete
+    }
+    log(QStringLiteral("Source table ended without \"%1\": the mount points stay as they were.")
+            .arg(QLatin1String(endMarker)));
+    endSourceTable(socket);
 }
 
 void NtripView::onMountPointConnected()
 {
-    auto *socket = qobject_cast<QTcpSocket *>(sender());
+    QTcpSocket *socket = m_sourceTableSocket;
     if (!socket)
         return;
     // The server field may have changed while connecting.
     if (!requestTargetOk(false)) {
-        socket->disconnectFromHost();
+        endSourceTable(socket);
         return;
     }
     const QString host = ui->lineEditServer->text().trimmed();
@@ -152,16 +210,16 @@ void NtripView::onMountPointConnected()
 
 void NtripView::onMountPointReadyRead()
 {
-    auto *socket = qobject_cast<QTcpSocket *>(sender());
+    QTcpSocket *socket = m_sourceTableSocket;
     if (!socket)
         return;
     const QByteArray bytes = socket->readAll();
+    m_sourceTableTimer.start(m_sourceTableTimeoutMs);
     if (m_sourceTableBytes + bytes.size() > SourceTableBound) {
         log(QStringLiteral("Source table too long."));
         m_sourceTable.clear();
         m_sourceTableBytes = 0;
-        socket->disconnect(this);
-        socket->disconnectFromHost();
+        endSourceTable(socket);
         return;
     }
     // The marker may straddle two chunks; what came before was searched.
@@ -173,36 +231,51 @@ void NtripView::onMountPointReadyRead()
         log(QStringLiteral("Wait \"%1\"").arg(QLatin1String(endMarker)));
         return;
     }
-    log(m_sourceTable);
+    endSourceTable(socket);
+    // A line of a megabyte would hold the window while the pane lays it out.
+    log(ntrip_lines_cut(m_sourceTable, SourceTableLineShown));
     log(QStringLiteral("Disconnected From Server"));
     parseSourceTable(m_sourceTable);
-    socket->disconnect(this);
-    socket->disconnectFromHost();
 }
 
 void NtripView::parseSourceTable(const QString &table)
 {
     ui->comboBoxMountPoints->clear();
-    ui->comboBoxMountPoints->addItems(ntrip_source_table_mounts(table));
+    QStringList mounts = ntrip_source_table_mounts(table);
+    for (qsizetype i = mounts.size() - 1; i >= 0; --i) {
+        if (mounts.at(i).size() <= SourceTableLineShown)
+            continue;
+        log(QStringLiteral("Mount point of %1 characters not listed.").arg(mounts.at(i).size()));
+        mounts.removeAt(i);
+    }
+    ui->comboBoxMountPoints->addItems(mounts);
 }
 
 // --- Correction stream --------------------------------------------------------
 
 void NtripView::on_pushButtonGetRTCM_clicked(bool checked)
 {
+    stopRetrying();
     if (checked) {
         connectToRtcmServer();
         return;
     }
     m_userDisconnect = true;
-    m_caster->disconnectFromHost();
+    if (m_caster->state() == QAbstractSocket::ConnectedState)
+        m_caster->disconnectFromHost();
+    else
+        m_caster->abort();
     log(QStringLiteral("Disconnect from RTCM Server."));
 }
 
 void NtripView::connectToRtcmServer()
 {
-    if (!requestTargetOk(true))
+    if (!requestTargetOk(true)) {
+        // Asking again would not mend it.
+        m_userDisconnect = true;
+        stopRetrying();
         return;
+    }
     m_reply.reset();
     m_userDisconnect = false;
     m_wasConnected = false;
@@ -230,11 +303,33 @@ void NtripView::onRTCMConnected()
     m_lastSendMs = 0;
     m_lastSentPos = gnss_latlong{0, 0, 0};
     m_latestGga.clear();
+    m_wasConnected = true;
     log(QStringLiteral("Connected To Server: %1:%2").arg(host).arg(ui->spinBoxPort->value()));
     m_caster->write(ntrip_stream_request(mount, host, user, password).toLocal8Bit());
     log(QStringLiteral("Req RTCM:\"%1\"")
             .arg(ntrip_stream_request(mount, host, user, password, true)));
     saveCurrentProfile();
+}
+
+void NtripView::onCasterError()
+{
+    const bool lost = m_wasConnected;
+    log(QStringLiteral("%1: %2.").arg(lost ? QStringLiteral("RTCM Server connection lost")
+                                           : QStringLiteral("RTCM Server connection failed"),
+                                      m_caster->errorString()));
+}
+
+void NtripView::scheduleRetry()
+{
+    m_retryDelayS = m_retryDelayS == 0 ? RetryFirstS : std::min(2 * m_retryDelayS, RetryLastS);
+    log(QStringLiteral("Keep Connection: next attempt in %1 s.").arg(m_retryDelayS));
+    m_retry.start(m_retryDelayS * m_retrySecondMs);
+}
+
+void NtripView::stopRetrying()
+{
+    m_retry.stop();
+    m_retryDelayS = 0;
 }
 
 void NtripView::onRTCMReadyRead()
@@ -248,14 +343,21 @@ void NtripView::takeChunk(const QByteArray &bytes)
     const QByteArray chunk = m_reply.take(bytes);
     if (m_reply.status() == NtripReplyReader::Refused) {
         if (before != NtripReplyReader::Refused) {
-            log(QStringLiteral("Caster refused: %1").arg(m_reply.refusal()));
+            log(QStringLiteral("Caster refused: %1").arg(m_reply.statusLine()));
             // A refusal is final: Keep Connection must not ask again.
             m_userDisconnect = true;
+            stopRetrying();
             m_caster->disconnectFromHost();
         }
         return;
     }
-    if (chunk.isEmpty())
+    if (before == NtripReplyReader::Waiting && m_reply.status() == NtripReplyReader::Accepted) {
+        log(QStringLiteral("Caster accepted: %1").arg(m_reply.statusLine()));
+        if (m_retryDelayS != 0)
+            log(QStringLiteral("Keep Connection: stream resumed."));
+        m_retryDelayS = 0;
+    }
+    if (m_reply.status() != NtripReplyReader::Accepted)
         return;
 
     // The caster accepted: the first bytes passed on carry the fixed position
@@ -267,6 +369,9 @@ void NtripView::takeChunk(const QByteArray &bytes)
         sendGga(QString::fromLatin1(ntrip_mock_gga(lat, lon, m_clock())));
         m_mockedGgaSent = true;
     }
+    // The reply's header lines are no correction data.
+    if (chunk.isEmpty())
+        return;
 
     QString headers;
     if (const int found = m_reply.scan(chunk, headers))
@@ -391,10 +496,20 @@ void NtripView::forwardToConsumers(const QByteArray &chunk)
 {
     for (qsizetype i = m_consumers.size() - 1; i >= 0; --i) {
         QLocalSocket *socket = m_consumers.at(i);
-        if (socket && socket->state() == QLocalSocket::ConnectedState)
-            socket->write(chunk);
-        else
+        if (!socket || socket->state() != QLocalSocket::ConnectedState) {
             m_consumers.removeAt(i);
+            continue;
+        }
+        // A consumer that stopped reading is let go before what waits for
+        // it fills the memory.
+        if (socket->bytesToWrite() + chunk.size() > ConsumerBacklogBound) {
+            log(QStringLiteral("Consumer dropped: %1 bytes were waiting for it.")
+                    .arg(socket->bytesToWrite()));
+            m_consumers.removeAt(i);
+            socket->abort();
+            continue;
+        }
+        socket->write(chunk);
     }
     pendLog(QStringLiteral("Forwarding RTCM to %1 client(s).").arg(m_consumers.size()), 1);
 }
@@ -447,13 +562,23 @@ void NtripView::tick()
 {
     // The buttons show what is, so a press whose action failed falls back.
     const bool consumer = m_consumer.state() == QLocalSocket::ConnectedState;
-    ui->pushButtonGetRTCM->setEnabled(!consumer);
-    ui->pushButtonGetRTCM->setChecked(m_caster->state() == QAbstractSocket::ConnectedState);
-
-    if (ui->checkBoxKeepConnection->isChecked() && !m_userDisconnect &&
-        m_caster->state() == QAbstractSocket::UnconnectedState && m_wasConnected)
-        connectToRtcmServer();
+    const bool keep = ui->checkBoxKeepConnection->isChecked();
+    if (!keep && (m_retry.isActive() || m_retryDelayS != 0)) {
+        stopRetrying();
+        log(QStringLiteral("Keep Connection off: no further attempt."));
+    }
+    // Kept up, the stream is asked for again until the user stops it; the
+    // pause grows with every attempt that fails.
+    if (keep && !m_userDisconnect && m_caster->state() == QAbstractSocket::UnconnectedState &&
+        !m_retry.isActive())
+        scheduleRetry();
     m_wasConnected = m_caster->state() == QAbstractSocket::ConnectedState;
+
+    // While the stream is kept the button stays down, so that a press stops
+    // the attempts.
+    ui->pushButtonGetRTCM->setEnabled(!consumer);
+    ui->pushButtonGetRTCM->setChecked(
+        m_wasConnected || (keep && !m_userDisconnect && (m_retry.isActive() || m_retryDelayS)));
 
     const int policy = ui->comboBoxLocationPloy->currentIndex();
     ui->widgetMockLatlong->setVisible(policy == 0);

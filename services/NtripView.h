@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -51,12 +52,27 @@ public:
     // fast stream costs one repaint per interval instead of one per chunk.
     static constexpr int LogFlushMs = 500;
     static constexpr qint64 SourceTableBound = 1024 * 1024;
+    // A source-table request that receives nothing for this long ends.
+    static constexpr int SourceTableTimeoutMs = 10000;
+    // Longer source-table lines reach the log pane cut to this many
+    // characters; longer mount points are not listed.
+    static constexpr int SourceTableLineShown = 256;
+    // What may wait for one consumer of the pipe that does not read.
+    static constexpr qint64 ConsumerBacklogBound = 4 * 1024 * 1024;
+    // Keep Connection's pause before each attempt: from the first, doubled
+    // after every failed one up to the last, in seconds.
+    static constexpr int RetryFirstS = 1;
+    static constexpr int RetryLastS = 30;
     static constexpr int TickMs = 100;
     static const QString PipeName;
 
     // Milliseconds since the epoch, for the GGA upload's pacing and the mocked
     // GGA's time; tests set their own.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // Tests shorten the waits: the source-table time-out, and what one
+    // second of Keep Connection's pause lasts.
+    void setSourceTableTimeout(int ms) { m_sourceTableTimeoutMs = ms; }
+    void setRetrySecond(int ms) { m_retrySecondMs = ms; }
     // One step of the 100 ms timer: control states and reconnection.
     void tick();
 
@@ -112,18 +128,36 @@ private:
     void pendLog(const QString &lines, int count);
     void sendGga(const QString &gga);
     void forwardToConsumers(const QByteArray &chunk);
+    // The caster socket's failures, and Keep Connection's next attempt.
+    void onCasterError();
+    void scheduleRetry();
+    void stopRetrying();
+    // The running source-table request ends: its socket is let go.
+    void endSourceTable(QTcpSocket *socket);
+    void onSourceTableError(QTcpSocket *socket);
+    void onSourceTableClosed(QTcpSocket *socket);
 
     Ui::NtripView *ui;
     int m_timerId = 0;
     QString m_sourceTable;
     qint64 m_sourceTableBytes = 0;
     QStringDecoder m_sourceTableDecoder{QStringDecoder::Utf8};
+    QPointer<QTcpSocket> m_sourceTableSocket;
+    QTimer m_sourceTableTimer;
+    int m_sourceTableTimeoutMs = SourceTableTimeoutMs;
     QList<ntrip_profile> m_profiles;
     std::unique_ptr<QTcpSocket> m_caster;
     QMenu m_profileMenu;
     NtripReplyReader m_reply;
     bool m_wasConnected = false;
-    bool m_userDisconnect = false;
+    // Set until the user first asks for the stream, and again when the user
+    // stops it or the caster refuses it.
+    bool m_userDisconnect = true;
+    // Keep Connection: the pause before the next attempt (0 while the
+    // stream runs), and its timer.
+    int m_retryDelayS = 0;
+    int m_retrySecondMs = 1000;
+    QTimer m_retry;
     QFile m_saveFile;
     QSettings m_settings;
     QStringList m_pendingLog; // one entry per chunk, each of one or more lines

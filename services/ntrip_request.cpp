@@ -1,5 +1,7 @@
 #include "ntrip_request.h"
 
+#include <algorithm>
+
 const char ntrip_user_agent[] = "Orbalyx3-Ntrip";
 const char ntrip_version[] = "1.0";
 
@@ -50,4 +52,23 @@ QStringList ntrip_source_table_mounts(const QString &table)
             mounts.append(fields.at(1).trimmed().toString());
     }
     return mounts;
+}
+
+QString ntrip_lines_cut(const QString &text, int width)
+{
+    QString out;
+    out.reserve(std::min<qsizetype>(text.size(), 64 * 1024));
+    bool first = true;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        if (!first)
+            out += QLatin1Char('\n');
+        first = false;
+        if (line.size() <= width) {
+            out += line;
+            continue;
+        }
+        out += line.left(width);
+        out += QStringLiteral(" ... [%1 characters cut]").arg(line.size() - width);
+    }
+    return out;
 }

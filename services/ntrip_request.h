@@ -31,4 +31,8 @@ QByteArray ntrip_basic_credentials(const QString &user, const QString &password)
 // field 2 of every line that begins "STR", without CR or blanks around it.
 QStringList ntrip_source_table_mounts(const QString &table);
 
+// The text for the log pane: every line longer than width characters is cut
+// there and ends in a note of how many characters were left out.
+QString ntrip_lines_cut(const QString &text, int width);
+
 #endif // NTRIP_REQUEST_H

@@ -1,6 +1,6 @@
 // Arbitrary caster replies through the NTRIP reply reader: the status line
-// held across chunks, then the RTCM3 header scan over the chunks that follow,
-// checked against a plain rescan of the whole kept buffer; also the source
+// and header lines held across chunks, then the RTCM3 header scan over the
+// chunks that follow, checked against a single pass over the whole stream; also the source
 // table's mount points, the request-field check and the same bytes read
 // back from the settings as a stored caster profile.
 
@@ -8,10 +8,11 @@
 #include "fuzz_chunks.h"
 #include "ntrip_profile.h"
 #include "ntrip_request.h"
-#include "rtcm3_rescan.h"
+#include "rtcm3_single_pass.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,28 +25,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray &input = chunks.input();
 
     NtripReplyReader reader;
-    Rtcm3Rescan model;
     QString log;
     QByteArray passed;
     QByteArray chunk;
     while (chunks.next(chunk)) {
         const QByteArray out = reader.take(chunk);
-        if (reader.status() == NtripReplyReader::Waiting && !out.isEmpty())
+        if (!reader.streaming() && !out.isEmpty())
             abort();
         if (out.isEmpty())
             continue;
         passed += out;
         reader.scan(out, log);
-        model.scan(out);
-        if (log != model.log || reader.scanBuffer() != model.buffer)
+        // Each frame once, however the stream was cut: what one pass over
+        // the whole stream so far reports.
+        if (log != rtcm3_single_pass(passed) ||
+            reader.scanBuffer() != passed.right(std::min<qsizetype>(passed.size(), 9)))
             abort();
     }
-    // What goes on is the reply unchanged, or nothing at all.
-    if (reader.status() == NtripReplyReader::Accepted && passed != input)
+    // What goes on is the reply after its status line and header lines,
+    // unchanged, or nothing at all.
+    if (reader.status() == NtripReplyReader::Accepted && !input.endsWith(passed))
+        abort();
+    if (!passed.isEmpty() &&
+        (!NtripReplyReader::isAcceptance(input.left(input.indexOf('\n')).trimmed()) ||
+         passed.size() >= input.size()))
         abort();
     if (reader.status() != NtripReplyReader::Accepted && !passed.isEmpty())
         abort();
-    if (reader.refusal().size() > NtripReplyReader::StatusLineBound)
+    if (reader.statusLine().size() > NtripReplyReader::StatusLineBound + 64)
         abort();
 
     const QString text = QString::fromUtf8(input);

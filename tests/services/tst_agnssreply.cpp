@@ -37,6 +37,8 @@ private Q_SLOTS:
     void accountCheck();
     void printable();
     void savedFileNames_data();
+    void closedEarly_data();
+    void closedEarly();
     void savedFileNames();
     void messageLines_data();
     void messageLines();
@@ -68,9 +70,14 @@ void TestAgnssReply::replyShapes_data()
     QTest::newRow("no sync byte yet, long header")
         << QList<QByteArray>{"DataLength: 10\r\n" + QByteArray(60000, 'h')}
         << QList<int>{AgnssReply::Waiting} << QList<qint64>{10} << QByteArray();
+    // The count is taken exactly.
     QTest::newRow("extra bytes after the count")
         << QList<QByteArray>{agnss_reply_header(10) + dataOf(10) + "extra"}
-        << QList<int>{AgnssReply::Complete} << QList<qint64>{10} << dataOf(10) + "extra";
+        << QList<int>{AgnssReply::Rejected} << QList<qint64>{10} << QByteArray();
+    QTest::newRow("extra bytes with the last ones")
+        << QList<QByteArray>{agnss_reply_header(10) + dataOf(10).left(4), dataOf(10).mid(4) + "x"}
+        << QList<int>{AgnssReply::Waiting, AgnssReply::Rejected} << QList<qint64>{10, 10}
+        << QByteArray();
     QTest::newRow("key split over chunks, empty key first")
         << QList<QByteArray>{"DataLength: none DataLen", "gth: 4\r\n" + dataOf(4)}
         << QList<int>{AgnssReply::Waiting, AgnssReply::Complete} << QList<qint64>{-1, 4}
@@ -97,6 +104,33 @@ void TestAgnssReply::replyShapes_data()
     QTest::newRow("count only in the data part")
         << QList<QByteArray>{"x\r\n" + ba + "DataLength: 1\r\n"} << QList<int>{AgnssReply::Rejected}
         << QList<qint64>{-1} << QByteArray();
+}
+
+void TestAgnssReply::closedEarly_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("rejection"); // empty: complete all the same
+
+    QTest::newRow("nothing") << QByteArray()
+                             << QStringLiteral("connection closed before DataLength arrived");
+    QTest::newRow("header only") << agnss_reply_header(10)
+                                 << QStringLiteral(
+                                        "connection closed after 0 of 10 announced data bytes");
+    QTest::newRow("one byte short")
+        << agnss_reply_header(10) + dataOf(10).left(9)
+        << QStringLiteral("connection closed after 9 of 10 announced data bytes");
+    QTest::newRow("complete") << agnss_reply_header(10) + dataOf(10) << QString();
+}
+
+void TestAgnssReply::closedEarly()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, rejection);
+    AgnssReply r;
+    r.take(reply);
+    const AgnssReply::State state = r.finish();
+    QCOMPARE(int(state), int(rejection.isEmpty() ? AgnssReply::Complete : AgnssReply::Rejected));
+    QCOMPARE(r.rejection(), rejection);
 }
 
 void TestAgnssReply::replyShapes()

@@ -451,15 +451,37 @@ void TestAgnssView::replyShapes_data()
         << false << "Send aid data to receiver." << data;
     QTest::newRow("no sync byte, service closes")
         << QList<QByteArray>{header} << true
-        << "Socket error: The remote host closed the connection" << QByteArray();
+        << QStringLiteral("Reply rejected: connection closed after 0 of %1 announced data bytes")
+               .arg(data.size())
+        << QByteArray();
     QTest::newRow("0 announced") << QList<QByteArray>{agnss_reply_header(0)} << false << "}"
                                  << QByteArray();
+    // The count is taken exactly: more or fewer bytes reject the reply.
     QTest::newRow("extra bytes after the count")
-        << QList<QByteArray>{header + data + "tail"} << false << "Send aid data to receiver."
-        << data + "tail";
-    QTest::newRow("early close") << QList<QByteArray>{header + data.left(data.size() - 1)} << true
-                                 << "Socket error: The remote host closed the connection"
-                                 << QByteArray();
+        << QList<QByteArray>{header + data + "tail"} << false
+        << QStringLiteral("Reply rejected: %1 data bytes where %2 were announced")
+               .arg(data.size() + 4)
+               .arg(data.size())
+        << QByteArray();
+    QTest::newRow("extra bytes with the last ones")
+        << QList<QByteArray>{header + data.left(100), data.mid(100) + QByteArray(1, '\xBA')}
+        << false
+        << QStringLiteral("Reply rejected: %1 data bytes where %2 were announced")
+               .arg(data.size() + 1)
+               .arg(data.size())
+        << QByteArray();
+    QTest::newRow("50 announced, all sent")
+        << QList<QByteArray>{agnss_reply_header(50) + data} << false
+        << QStringLiteral("Reply rejected: %1 data bytes "
+                          "where 50 were announced")
+               .arg(data.size())
+        << QByteArray();
+    QTest::newRow("early close")
+        << QList<QByteArray>{header + data.left(data.size() - 1)} << true
+        << QStringLiteral("Reply rejected: connection closed after %1 of %2 announced data bytes")
+               .arg(data.size() - 1)
+               .arg(data.size())
+        << QByteArray();
     QTest::newRow("70 KiB header")
         << QList<QByteArray>{QByteArray(70 * 1024, 'h') + header + data} << false
         << "Reply rejected: header longer than 65536 bytes" << QByteArray();

@@ -17,6 +17,8 @@
 #include "time_limits.h"
 #include "window_test_support.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -51,10 +53,12 @@ struct HostilePeer
     QTimer pacer;
     qsizetype written = 0;
     bool closeAtEnd = false;
+    int connections = 0;
 
     bool listen()
     {
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            ++connections;
             client = server.nextPendingConnection();
             QTcpSocket *s = client;
             QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
@@ -114,10 +118,15 @@ private Q_SLOTS:
     void init();
     void hostileCaster_data();
     void hostileCaster();
+    void sourceTableFailures_data();
+    void sourceTableFailures();
+    void sourceTableMegabyteLine_data();
+    void sourceTableMegabyteLine();
     void providerFlood();
     void dataServiceDribble();
     void dataServiceFramesNoReceiverKnows();
     void hostileAnswersDuringInjection();
+    void dataServiceLargestReply();
     void longTermFilesThatNeverEnd_data();
     void longTermFilesThatNeverEnd();
     void hostileProfileRecords();
@@ -150,17 +159,30 @@ void TestHostileServices::hostileCaster_data()
     QTest::newRow("401 followed by data")
         << QByteArray("HTTP/1.0 401 Unauthorized\r\n\r\n") + frames << QByteArray()
         << QStringLiteral("Caster refused: HTTP/1.0 401 Unauthorized");
+    QTest::newRow("header lines without end")
+        << QByteArray("HTTP/1.1 200 OK\r\n") + repeated("X-Pad: 0123456789\r\n", 2 * 1024 * 1024)
+        << QByteArray()
+        << QStringLiteral("Caster refused: HTTP/1.1 200 OK (header longer than 16384 bytes)");
     QTest::newRow("never-ending source table instead")
         << QByteArray("SOURCETABLE 200 OK\r\n") +
                repeated("STR;MP;;RTCM 3;;;;;;0;0;;;;;;;\r\n", 2 * 1024 * 1024)
         << QByteArray() << QStringLiteral("Caster refused: SOURCETABLE 200 OK");
     const QByteArray icy("ICY 200 OK\r\n");
-    const QByteArray d3 = icy + QByteArray(2 * 1024 * 1024, '\xD3');
-    QTest::newRow("flood of 0xD3") << d3 << d3 << QString();
+    const QByteArray d3(2 * 1024 * 1024, '\xD3');
+    QTest::newRow("flood of 0xD3") << icy + d3 << d3 << QString();
     // Every third byte begins a header: more lines than the pane holds.
-    const QByteArray headers = icy + repeated(QByteArray("\xD3\x00\x13", 3), 2 * 1024 * 1024);
+    const QByteArray headers = repeated(QByteArray("\xD3\x00\x13", 3), 2 * 1024 * 1024);
     QTest::newRow("flood of headers")
-        << headers << headers << QStringLiteral("Receive RTCM: Length( 19)");
+        << icy + headers << headers << QStringLiteral("Receive RTCM: Length( 19)");
+    // Only what follows the reply's header reaches the receiver.
+    QTest::newRow("http 1.1 with header lines")
+        << QByteArray("HTTP/1.1 200 OK\r\nServer: NTRIP Caster\r\nContent-Type: gnss/data\r\n"
+                      "Cache-Control: no-store\r\n\r\n") +
+               frames
+        << frames << QStringLiteral("Caster accepted: HTTP/1.1 200 OK");
+    QTest::newRow("icy with header lines")
+        << icy + "Server: NTRIP Caster\r\n\r\n" + frames << frames
+        << QStringLiteral("Caster accepted: ICY 200 OK");
 }
 
 void TestHostileServices::hostileCaster()
@@ -197,6 +219,116 @@ void TestHostileServices::hostileCaster()
     }
     QVERIFY2(clock.elapsed() < time_limit(20000), qPrintable(QString::number(clock.elapsed())));
     QVERIFY(pane(rig.view)->document()->blockCount() <= NtripView::LogLines);
+}
+
+void TestHostileServices::sourceTableFailures_data()
+{
+    QTest::addColumn<QByteArray>("script"); // what the caster sends
+    QTest::addColumn<bool>("closes");       // and then closes
+    QTest::addColumn<bool>("listens");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("silent caster")
+        << QByteArray() << false << true
+        << QStringLiteral("Source table request timed out: no data for 0.5 s.");
+    QTest::newRow("stops sending")
+        << QByteArray("SOURCETABLE 200 OK\r\n\r\nSTR;MP9;;\r\n") << false << true
+        << QStringLiteral("Source table request timed out: no data for 0.5 s.");
+    QTest::newRow("closes without end marker")
+        << QByteArray("SOURCETABLE 200 OK\r\n\r\nSTR;MP9;;\r\n") << true << true
+        << QStringLiteral("Source table ended without \"ENDSOURCETABLE\": the mount points stay "
+                          "as they were.");
+    QTest::newRow("no caster") << QByteArray() << false << false
+                               << QStringLiteral(
+                                      "Source table request failed: Connection refused.");
+}
+
+void TestHostileServices::sourceTableFailures()
+{
+    // Three presses make one request; it ends with a message however the
+    // caster fails, the list stays, and a press after it asks again.
+    QFETCH(QByteArray, script);
+    QFETCH(bool, closes);
+    QFETCH(bool, listens);
+    QFETCH(QString, logged);
+
+    NtripRig rig;
+    QVERIFY(rig.start());
+    rig.view->setSourceTableTimeout(500);
+    HostilePeer caster;
+    caster.script = script;
+    caster.closeAtEnd = closes;
+    QVERIFY(caster.listen());
+    const quint16 port = caster.server.serverPort();
+    if (!listens)
+        caster.server.close();
+    setServer(rig.view, QStringLiteral("127.0.0.1"), port);
+    setMountPoints(rig.view, {QStringLiteral("kept")});
+    QPushButton *get = child<QPushButton>(rig.view, "pushButtonMountPoint");
+    for (int i = 0; i < 3; ++i)
+        get->click();
+    QCOMPARE(logText(rig.view).count(QStringLiteral("Source table request already running.")), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).endsWith(logged), 5000);
+    QCOMPARE(caster.connections, listens ? 1 : 0);
+    if (listens)
+        QTRY_VERIFY(caster.clientClosed);
+    QCOMPARE(child<QComboBox>(rig.view, "comboBoxMountPoints")->itemText(0),
+             QStringLiteral("kept"));
+    QCOMPARE(child<QComboBox>(rig.view, "comboBoxMountPoints")->count(), 1);
+
+    get->click();
+    QCOMPARE(logText(rig.view).count(QStringLiteral("Source table request already running.")), 2);
+    if (listens)
+        QTRY_COMPARE(caster.connections, 2);
+    else
+        QTRY_COMPARE(logText(rig.view).count(logged), 2);
+}
+
+void TestHostileServices::sourceTableMegabyteLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("mounts");
+    QTest::addColumn<QString>("logged");
+
+    const QByteArray mega(1000 * 1000, 'x');
+    QTest::newRow("long field")
+        << "STR;MP1;" + mega + ";" << QStringList{"MP1", "MP2"}
+        << QStringLiteral(" ... [%1 characters cut]").arg(1000 * 1000 + 10 - 256);
+    QTest::newRow("long mount point")
+        << "STR;" + mega + ";" << QStringList{"MP2"}
+        << QStringLiteral("Mount point of 1000000 characters not listed.");
+    QTest::newRow("long comment") << mega << QStringList{"MP2"}
+                                  << QStringLiteral("[999745 characters cut]");
+}
+
+void TestHostileServices::sourceTableMegabyteLine()
+{
+    // A line of a megabyte in the table: the log shows it cut with a note,
+    // and the window answers within 100 ms throughout.
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, mounts);
+    QFETCH(QString, logged);
+
+    NtripRig rig;
+    QVERIFY(rig.start());
+    QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    HostilePeer caster;
+    caster.script = "SOURCETABLE 200 OK\r\n\r\n" + line + "\r\nSTR;MP2;;\r\nENDSOURCETABLE\r\n";
+    caster.piece = 64 * 1024;
+    QVERIFY(caster.listen());
+    setServer(rig.view, QStringLiteral("127.0.0.1"), caster.server.serverPort());
+    child<QPushButton>(rig.view, "pushButtonMountPoint")->click();
+    const qint64 gap = longestGapUntil(
+        [&] { return logText(rig.view).contains(QStringLiteral("Disconnected From Server")); },
+        10000);
+    QVERIFY2(gap >= 0 && gap < 100, qPrintable(QString::number(gap)));
+    QVERIFY2(logText(rig.view).contains(logged), qPrintable(logText(rig.view).right(400)));
+    QVERIFY(logText(rig.view).size() < 8192);
+    QComboBox *combo = child<QComboBox>(rig.view, "comboBoxMountPoints");
+    QStringList listed;
+    for (int i = 0; i < combo->count(); ++i)
+        listed.append(combo->itemText(i));
+    QCOMPARE(listed, mounts);
 }
 
 void TestHostileServices::providerFlood()
@@ -363,6 +495,44 @@ void TestHostileServices::hostileAnswersDuringInjection()
     QCOMPARE(rig.receiver.received().count(expected), 1);
     QVERIFY(rig.frames >= count);
     QVERIFY2(clock.elapsed() < time_limit(20000), qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestHostileServices::dataServiceLargestReply()
+{
+    // A reply of 16 MiB, the most the view takes: its first frames are
+    // listed with a count of the rest, and the window answers within 100 ms
+    // while they are listed.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    AGNSSView view;
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    child<QLineEdit>(&view, "lineEditSaveName")->setText(dir.filePath(QStringLiteral("big.ful")));
+    child<QCheckBox>(&view, "checkBoxAutoSend")->setChecked(false);
+    const QByteArray frame = agnss_gps_eph_frame(5, 300, 225);
+    const int frames = int(AgnssReply::LengthBound / frame.size());
+    const QByteArray data = frame.repeated(frames);
+    HostilePeer service;
+    service.script = agnss_reply_header(data.size()) + data;
+    service.piece = 256 * 1024;
+    QVERIFY(service.listen());
+    child<QLineEdit>(&view, "lineEditServer")->setText(QStringLiteral("127.0.0.1"));
+    child<QSpinBox>(&view, "spinBoxPort")->setValue(service.server.serverPort());
+    child<QPushButton>(&view, "pushButtonAGNSS")->click();
+    // The completed reply's save and copies are one step; from the listing
+    // on, the window answers within 100 ms.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(&view).contains(QStringLiteral("---- Try display by packages. ----")), 30000);
+    const qint64 gap = longestGapUntil(
+        [&] {
+            return logText(&view).endsWith(QStringLiteral("---- Display by packages end. ----"));
+        },
+        30000);
+    QVERIFY2(gap >= 0 && gap < 100, qPrintable(QString::number(gap)));
+    const QString log = logText(&view);
+    QCOMPARE(log.count(QStringLiteral("GPS-EPH G5 ")), AGNSSView::ListedFrames);
+    QVERIFY(log.contains(QStringLiteral("... and %1 more frames, not listed.")
+                             .arg(frames - AGNSSView::ListedFrames)));
 }
 
 void TestHostileServices::longTermFilesThatNeverEnd_data()

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -32,6 +33,8 @@ int count(QWidget *view, const QString &line)
 {
     return int(logText(view).count(line));
 }
+
+const int replyLength = 12; // "ICY 200 OK" and CR LF
 
 QString socketPath()
 {
@@ -79,6 +82,7 @@ private Q_SLOTS:
     void socatProviderFeedsTheReceiver();
     void closedConsumerLeavesTheList();
     void staleSocketDoesNotBlock();
+    void stalledConsumerIsDropped();
     void otherUsersProviderIsRefused();
     void buttonStates_data();
     void buttonStates();
@@ -138,7 +142,9 @@ void TestNtripPipe::socatConsumerReceivesTheStream()
         caster.send(chunk);
     }
     QByteArray received;
-    QTRY_COMPARE((received += consumer.process.readAllStandardOutput(), received), caster.sent());
+    // The stream without the caster's reply.
+    QTRY_COMPARE((received += consumer.process.readAllStandardOutput(), received),
+                 caster.sent().mid(replyLength));
     QTRY_VERIFY(count(provider.get(), QStringLiteral("Forwarding RTCM to 1 client(s).")) >= 2);
     QCOMPARE(count(provider.get(), QStringLiteral("client(s).")),
              count(provider.get(), QStringLiteral("Forwarding RTCM to 1 client(s).")));
@@ -204,7 +210,7 @@ void TestNtripPipe::closedConsumerLeavesTheList()
             all += args.at(0).toByteArray();
         return all;
     };
-    QTRY_COMPARE(joined(staysGot), caster.sent());
+    QTRY_COMPARE(joined(staysGot), caster.sent().mid(replyLength));
     QTRY_VERIFY(
         logText(provider.get()).contains(QStringLiteral("Forwarding RTCM to 1 client(s).")));
     QCOMPARE(leavesGot.count(), 0);
@@ -220,6 +226,48 @@ void TestNtripPipe::closedConsumerLeavesTheList()
     QTRY_VERIFY(
         logText(provider.get()).contains(QStringLiteral("Forwarding RTCM to 0 client(s).")));
     QCOMPARE(joined(staysGot), before);
+}
+
+void TestNtripPipe::stalledConsumerIsDropped()
+{
+    // One consumer reads everything, the other stops reading: what waits
+    // for the second stays bounded, and past the bound it is let go while
+    // the first goes on receiving every byte.
+    StandInCaster caster;
+    QVERIFY(caster.listen());
+    auto provider = makeView(&caster);
+    button(provider.get(), "pushButtonProvider")->click();
+    auto reading = makeView();
+    QSignalSpy got(reading.get(), &NtripView::sendMessage);
+    button(reading.get(), "pushButtonConsumer")->click();
+    QLocalSocket stalled;
+    stalled.setReadBufferSize(4096);
+    stalled.connectToServer(NtripView::PipeName);
+    QVERIFY(stalled.waitForConnected(3000));
+    QTRY_COMPARE(count(provider.get(), QStringLiteral("A new Consumer connected.")), 2);
+
+    button(provider.get(), "pushButtonGetRTCM")->click();
+    QTRY_VERIFY(logText(provider.get()).contains(QStringLiteral("Caster accepted: ")));
+    // No RTCM3 headers, so the pane keeps every line of the provider's.
+    const QByteArray piece(64 * 1024, '\xAA');
+    qint64 sent = 0;
+    for (int i = 0; i < 160; ++i) { // 10 MiB
+        caster.send(piece);
+        sent += piece.size();
+        QTest::qWait(1);
+    }
+    qint64 received = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((received =
+                                  [&] {
+                                      qint64 n = 0;
+                                      for (const QList<QVariant> &args : got)
+                                          n += args.at(0).toByteArray().size();
+                                      return n;
+                                  }()) == sent,
+                             20000);
+    QCOMPARE(count(provider.get(), QStringLiteral("Consumer dropped: ")), 1);
+    QTRY_VERIFY(
+        logText(provider.get()).endsWith(QStringLiteral("Forwarding RTCM to 1 client(s).")));
 }
 
 void TestNtripPipe::staleSocketDoesNotBlock()

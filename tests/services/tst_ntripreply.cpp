@@ -5,7 +5,7 @@
 #include "ntrip_profile.h"
 #include "ntrip_request.h"
 #include "rtcm3_header.h"
-#include "rtcm3_rescan.h"
+#include "rtcm3_single_pass.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -18,6 +18,16 @@ QByteArray bytes(std::initializer_list<int> list)
     for (int v : list)
         b.append(char(v));
     return b;
+}
+
+// An RTCM3 frame of type and station with a payload of size bytes (at
+// least 2) and three bytes of CRC that are not checked here.
+QByteArray rtcm3Frame(int type, int station, int size)
+{
+    QByteArray f = bytes({0xD3, (size >> 8) & 3, size & 0xFF, type >> 4,
+                          (type & 0x0F) << 4 | (station >> 8 & 0x0F), station & 0xFF});
+    f += QByteArray(size - 3, '\x11');
+    return f + QByteArray(3, '\0');
 }
 
 QStringList scanLines(NtripReplyReader &reader, const QByteArray &chunk)
@@ -39,9 +49,13 @@ private Q_SLOTS:
     void statusLine();
     void statusLineHeldAcrossChunks();
     void statusLineBound();
-    void scanReportsAndKeepsFromLastHeader();
-    void scanMatchesFullRescan_data();
-    void scanMatchesFullRescan();
+    void headerLinesAreNoData_data();
+    void headerLinesAreNoData();
+    void scanReportsEachHeaderOnce();
+    void framesOnceAcrossChunks_data();
+    void framesOnceAcrossChunks();
+    void scanMatchesSinglePass_data();
+    void scanMatchesSinglePass();
     void scanBufferIsBounded();
     void requests();
     void requestFields_data();
@@ -76,7 +90,7 @@ void TestNtripReply::statusLine_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("refusal");
 
-    QTest::newRow("icy") << QByteArray("ICY 200 OK\r\n\xD3\x00") << true << QString();
+    QTest::newRow("icy") << QByteArray("ICY 200 OK\r\n") << true << QString();
     QTest::newRow("http 1.0") << QByteArray("HTTP/1.0 200 OK\r\n") << true << QString();
     QTest::newRow("http 1.1 bare LF") << QByteArray("HTTP/1.1 200\n") << true << QString();
     QTest::newRow("401") << QByteArray("HTTP/1.0 401 Unauthorized\r\n") << false
@@ -101,14 +115,16 @@ void TestNtripReply::statusLine()
     NtripReplyReader reader;
     const QByteArray out = reader.take(reply);
     QCOMPARE(reader.status(), accepted ? NtripReplyReader::Accepted : NtripReplyReader::Refused);
-    QCOMPARE(out, accepted ? reply : QByteArray());
-    QCOMPARE(reader.refusal(), refusal);
+    QCOMPARE(out, QByteArray());
+    if (!accepted)
+        QCOMPARE(reader.statusLine(), refusal);
     // What follows goes on whole after an acceptance, never after a refusal.
-    QCOMPARE(reader.take("more"), accepted ? QByteArray("more") : QByteArray());
+    const QByteArray more("\xD3 more");
+    QCOMPARE(reader.take(more), accepted ? more : QByteArray());
 
     reader.reset();
     QCOMPARE(reader.status(), NtripReplyReader::Waiting);
-    QVERIFY(reader.refusal().isEmpty());
+    QVERIFY(reader.statusLine().isEmpty());
 }
 
 void TestNtripReply::statusLineHeldAcrossChunks()
@@ -117,10 +133,61 @@ void TestNtripReply::statusLineHeldAcrossChunks()
     QCOMPARE(reader.take("IC"), QByteArray());
     QCOMPARE(reader.take("Y 200 OK\r"), QByteArray());
     QCOMPARE(reader.status(), NtripReplyReader::Waiting);
-    // The held bytes come first, then the chunk that completed the line.
-    QCOMPARE(reader.take(QByteArray("\n\xD3\x00\x13", 4)),
-             QByteArray("ICY 200 OK\r\n\xD3\x00\x13", 15));
+    // The status line is no data; what follows it in the chunk is.
+    QCOMPARE(reader.take(QByteArray("\n\xD3\x00\x13", 4)), QByteArray("\xD3\x00\x13", 3));
+    QCOMPARE(reader.statusLine(), QStringLiteral("ICY 200 OK"));
     QCOMPARE(reader.take(QByteArray(1, '\0')), QByteArray(1, '\0'));
+}
+
+void TestNtripReply::headerLinesAreNoData_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QByteArray>("data");
+
+    const QByteArray frame = rtcm3Frame(1005, 0, 19);
+    QTest::newRow("icy, data right after") << QList<QByteArray>{"ICY 200 OK\r\n" + frame} << frame;
+    QTest::newRow("icy, empty line") << QList<QByteArray>{"ICY 200 OK\r\n\r\n" + frame} << frame;
+    QTest::newRow("icy with header lines")
+        << QList<QByteArray>{"ICY 200 OK\r\nServer: NTRIP Caster 2.0\r\nDate: today\r\n\r\n" +
+                             frame}
+        << frame;
+    QTest::newRow("http 1.1 with headers, in pieces")
+        << QList<QByteArray>{"HTTP/1.1 200 OK\r\nContent-Ty", "pe: gnss/data\r",
+                             "\nCache-Control: no-store\r\n\r", "\n" + frame.left(5), frame.mid(5)}
+        << frame;
+    QTest::newRow("http 1.0, bare LF")
+        << QList<QByteArray>{"HTTP/1.0 200 OK\nServer: x\n\n" + frame} << frame;
+    QTest::newRow("text data that is no header line")
+        << QList<QByteArray>{"ICY 200 OK\r\n", "abc", " def\r\n\r\n"}
+        << QByteArray("abc def\r\n\r\n");
+    const QByteArray letters(100, 'x');
+    QTest::newRow("letters longer than a field name")
+        << QList<QByteArray>{"ICY 200 OK\r\n", letters.left(60), letters.mid(60)} << letters;
+    QTest::newRow("empty line held at a lone CR")
+        << QList<QByteArray>{"ICY 200 OK\r\n\r", "\n" + frame} << frame;
+}
+
+void TestNtripReply::headerLinesAreNoData()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QByteArray, data);
+
+    NtripReplyReader reader;
+    QByteArray passed;
+    for (const QByteArray &chunk : chunks)
+        passed += reader.take(chunk);
+    QCOMPARE(passed, data);
+    QCOMPARE(reader.status(), NtripReplyReader::Accepted);
+    QVERIFY(reader.streaming());
+    QVERIFY(reader.statusLine().endsWith(QStringLiteral("200 OK")));
+
+    // Header lines without end are refused at their bound.
+    reader.reset();
+    reader.take("HTTP/1.1 200 OK\r\n");
+    for (int i = 0; i < NtripReplyReader::HeaderBound / 10 + 1; ++i)
+        QCOMPARE(reader.take("X-Pad: 1\r\n"), QByteArray());
+    QCOMPARE(reader.status(), NtripReplyReader::Refused);
+    QVERIFY(reader.statusLine().contains(QStringLiteral("header longer than")));
 }
 
 void TestNtripReply::statusLineBound()
@@ -129,7 +196,7 @@ void TestNtripReply::statusLineBound()
     // soon as the bound is reached, with no end of line needed.
     NtripReplyReader reader;
     const QByteArray longOk = "ICY 200 " + QByteArray(NtripReplyReader::StatusLineBound - 10, 'x');
-    QCOMPARE(reader.take(longOk + "\r\n").size(), longOk.size() + 2);
+    QCOMPARE(reader.take(longOk + "\r\n\xD3"), QByteArray("\xD3"));
     QCOMPARE(reader.status(), NtripReplyReader::Accepted);
 
     reader.reset();
@@ -138,50 +205,82 @@ void TestNtripReply::statusLineBound()
     QCOMPARE(reader.status(), NtripReplyReader::Waiting);
     QCOMPARE(reader.take(endless.mid(3000) + "\r\n"), QByteArray());
     QCOMPARE(reader.status(), NtripReplyReader::Refused);
-    QCOMPARE(reader.refusal().size(), NtripReplyReader::StatusLineBound);
+    QCOMPARE(reader.statusLine().size(), NtripReplyReader::StatusLineBound);
 }
 
-void TestNtripReply::scanReportsAndKeepsFromLastHeader()
+void TestNtripReply::scanReportsEachHeaderOnce()
 {
     NtripReplyReader reader;
     const QString h1005 = QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(0)");
     QCOMPARE(scanLines(reader, bytes({0xD3, 0x00, 0x13, 0x3E, 0xD0, 0x00, 0, 0, 0})),
              QStringList());
+    // Examined once ten bytes begin there, and never again.
     QCOMPARE(scanLines(reader, bytes({0})), QStringList{h1005});
-    // The header at the start is kept and reported again with every chunk.
-    QCOMPARE(scanLines(reader, bytes({1})), QStringList{h1005});
-    QCOMPARE(reader.scanBuffer().size(), 11);
+    QCOMPARE(scanLines(reader, bytes({1})), QStringList());
+    QCOMPARE(reader.scanBuffer().size(), NtripReplyReader::ScanTail);
 
-    // A later header: both reported, the buffer then begins with the later
-    // one. Reserved bits set (0xD3 0x04) are no header.
+    // Reserved bits set (0xD3 0x04) are no header.
     const QByteArray later =
         bytes({0xD3, 0x04, 0x13, 0x3E, 0xD0, 0x00, 0xD3, 0x01, 0x02, 0x43, 0xA1,
                0x23, 0,    0,    0,    0,    0,    0,    0,    0,    0});
-    QCOMPARE(
-        scanLines(reader, later),
-        (QStringList{h1005, QStringLiteral("Receive RTCM: Length(258) Type(1082) Station(291)")}));
-    QCOMPARE(reader.scanBuffer(), later.mid(6));
+    QCOMPARE(scanLines(reader, later),
+             QStringList{QStringLiteral("Receive RTCM: Length(258) Type(1082) Station(291)")});
+    QCOMPARE(reader.scanBuffer(), later.right(NtripReplyReader::ScanTail));
 }
 
-void TestNtripReply::scanMatchesFullRescan_data()
+void TestNtripReply::framesOnceAcrossChunks_data()
+{
+    QTest::addColumn<int>("cut"); // chunk size; 0: one chunk per burst
+    QTest::newRow("a burst a chunk") << 0;
+    QTest::newRow("chunks of 7 bytes") << 7;
+    QTest::newRow("chunks of 100 bytes") << 100;
+    QTest::newRow("one chunk") << 100000;
+}
+
+void TestNtripReply::framesOnceAcrossChunks()
+{
+    // A caster sending 1005 and 1077 in each burst: each frame is logged
+    // once, in order, however the stream was cut.
+    QFETCH(int, cut);
+    const QByteArray burst = rtcm3Frame(1005, 7, 19) + rtcm3Frame(1077, 7, 200);
+    QList<QByteArray> chunks;
+    for (int i = 0; i < 5; ++i)
+        chunks.append(burst);
+    if (cut > 0) {
+        const QByteArray all = burst.repeated(5);
+        chunks.clear();
+        for (qsizetype i = 0; i < all.size(); i += cut)
+            chunks.append(all.mid(i, cut));
+    }
+    NtripReplyReader reader;
+    QStringList lines;
+    for (const QByteArray &chunk : chunks)
+        lines += scanLines(reader, chunk);
+    QStringList expected;
+    for (int i = 0; i < 5; ++i)
+        expected << QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(7)")
+                 << QStringLiteral("Receive RTCM: Length(200) Type(1077) Station(7)");
+    QCOMPARE(lines, expected);
+}
+
+void TestNtripReply::scanMatchesSinglePass_data()
 {
     QTest::addColumn<int>("density"); // one byte in density is 0xD3
     QTest::addColumn<int>("maxChunk");
     QTest::newRow("sparse, small chunks") << 200 << 7;
     QTest::newRow("dense, small chunks") << 3 << 12;
     QTest::newRow("sparse, large chunks") << 5000 << 9000;
-    QTest::newRow("none, past the bound") << 0 << 5000;
+    QTest::newRow("none, large chunks") << 0 << 5000;
 }
 
-void TestNtripReply::scanMatchesFullRescan()
+void TestNtripReply::scanMatchesSinglePass()
 {
     QFETCH(int, density);
     QFETCH(int, maxChunk);
     QRandomGenerator rng(1234);
-    NtripReplyReader reader;
-    Rtcm3Rescan naive;
-    int total = 0;
-    while (total < 120000) {
+    QList<QByteArray> chunks;
+    QByteArray stream;
+    while (stream.size() < 120000) {
         QByteArray chunk(1 + int(rng.bounded(maxChunk)), '\0');
         for (char &c : chunk) {
             c = char(rng.bounded(256));
@@ -190,12 +289,31 @@ void TestNtripReply::scanMatchesFullRescan()
             if (density && rng.bounded(density) == 0)
                 c = char(0xD3);
         }
-        total += chunk.size();
-        const QString lines = naive.scan(chunk);
-        QCOMPARE(scanLines(reader, chunk),
-                 lines.isEmpty() ? QStringList() : lines.split(QLatin1Char('\n')));
-        QCOMPARE(reader.scanBuffer(), naive.buffer);
+        chunks.append(chunk);
+        stream += chunk;
     }
+    const QString whole = rtcm3_single_pass(stream);
+    // Where each line of the single pass begins, by header position.
+    QList<qsizetype> headerAt;
+    for (qsizetype p = 0; p + NtripReplyReader::ScanTail < stream.size(); ++p)
+        if (stream[p] == char(0xD3) && uchar(stream[p + 1]) < 4)
+            headerAt.append(p);
+
+    NtripReplyReader reader;
+    QString log;
+    qsizetype seen = 0;
+    qsizetype logged = 0;
+    qsizetype due = 0;
+    for (const QByteArray &chunk : chunks) {
+        seen += chunk.size();
+        logged += reader.scan(chunk, log);
+        // Every header with ten bytes from it by now, and no other.
+        while (due < headerAt.size() && headerAt.at(due) + NtripReplyReader::ScanTail < seen)
+            ++due;
+        QCOMPARE(logged, due);
+        QVERIFY(reader.scanBuffer().size() <= NtripReplyReader::ScanTail);
+    }
+    QCOMPARE(log, whole);
 }
 
 void TestNtripReply::scanBufferIsBounded()
@@ -207,7 +325,7 @@ void TestNtripReply::scanBufferIsBounded()
     reader.scan(noise + "tail12345", log);
     QVERIFY(log.isEmpty());
     QCOMPARE(reader.scanBuffer(), QByteArray("tail12345"));
-    // A header straddling the cut is still found once complete.
+    // A header straddling two chunks is still found once complete.
     reader.reset();
     reader.scan(noise + noise + QByteArray("\xD3\x00\x13\x3E", 4), log);
     reader.scan(bytes({0xD0, 0x05, 0, 0, 0, 0}), log);

@@ -69,7 +69,9 @@ private Q_SLOTS:
     void receiverSentencesReachTheCaster();
     void switchToPolicy0SendsOnce();
     void droppedStreamReconnectsOnce();
-    void endedCasterIsTriedOnce();
+    void killedCasterIsKeptUntilBack();
+    void keptStreamPausesGrow_data();
+    void keptStreamPausesGrow();
     void userStopNeverReconnects();
     void refusalNeverLoops();
 
@@ -178,7 +180,7 @@ void TestNtripUpload::policy1Interval()
     NtripRig rig;
     QVERIFY(streamFromCaster(rig, 1));
     child<QSpinBox>(rig.view, "spinBoxInterval")->setValue(interval);
-    QTRY_VERIFY(rig.received.startsWith("ICY 200 OK"));
+    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")));
 
     const qint64 at[] = {0, 929, 930, 1859};
     for (int i = 0; i < 4; ++i) {
@@ -217,7 +219,7 @@ void TestNtripUpload::policy2Range()
     NtripRig rig;
     QVERIFY(streamFromCaster(rig, 2));
     child<QSpinBox>(rig.view, "spinBoxLocationRange")->setValue(range);
-    QTRY_VERIFY(rig.received.startsWith("ICY 200 OK"));
+    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")));
 
     // A position before any GGA sends nothing.
     rig.view->onRecvGnssLatlong(gnss_latlong{30, 120, 1});
@@ -254,7 +256,7 @@ void TestNtripUpload::receiverSentencesReachTheCaster()
     NtripRig rig;
     QVERIFY(streamFromCaster(rig, policy));
     child<QSpinBox>(rig.view, "spinBoxLocationRange")->setValue(0);
-    QTRY_VERIFY(rig.received.startsWith("ICY 200 OK"));
+    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")));
 
     QSignalSpy positions(rig.main->findChild<NmeaParser *>(), &NmeaParser::broadcastGnssLatlong);
     rig.receiverEnd.write(output);
@@ -275,7 +277,7 @@ void TestNtripUpload::switchToPolicy0SendsOnce()
     QVERIFY(streamFromCaster(rig, 1));
     child<QLineEdit>(rig.view, "lineEditMockLat")->setText(QStringLiteral("30"));
     child<QLineEdit>(rig.view, "lineEditMockLong")->setText(QStringLiteral("120"));
-    QTRY_VERIFY(rig.received.startsWith("ICY 200 OK"));
+    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")));
     const QByteArray frame = Str2strCaster::rtcm1005(1);
     QVERIFY(m_caster.feed(frame));
     QTRY_VERIFY(rig.received.endsWith(frame));
@@ -319,12 +321,16 @@ void TestNtripUpload::droppedStreamReconnectsOnce()
     QTRY_VERIFY(getRtcm->isChecked());
 }
 
-void TestNtripUpload::endedCasterIsTriedOnce()
+void TestNtripUpload::killedCasterIsKeptUntilBack()
 {
+    // str2str killed while it streams and started again a moment later: the
+    // view keeps asking, tells each attempt and how it went, and the stream
+    // goes on to the receiver once the caster is back.
     Str2strCaster own;
     QVERIFY(own.start(QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("MP1")));
     NtripRig rig;
     QVERIFY(rig.start());
+    rig.view->setRetrySecond(100);
     setServer(rig.view, QStringLiteral("127.0.0.1"), own.port());
     setCredentials(rig.view, QStringLiteral("user"), QStringLiteral("pw"));
     setMountPoints(rig.view, {QStringLiteral("MP1")});
@@ -332,17 +338,104 @@ void TestNtripUpload::endedCasterIsTriedOnce()
     child<QCheckBox>(rig.view, "checkBoxKeepConnection")->setChecked(true);
     auto *getRtcm = child<QPushButton>(rig.view, "pushButtonGetRTCM");
     getRtcm->click();
-    QTRY_VERIFY(rig.received.startsWith("ICY 200 OK"));
+    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")));
+    const QByteArray before = Str2strCaster::rtcm1005(1);
+    QVERIFY(own.feed(before));
+    QTRY_COMPARE(rig.received, before);
+
+    own.kill();
+    QTRY_VERIFY(logText(rig.view).contains(
+        QStringLiteral("RTCM Server connection lost: The remote host closed the connection.")));
+    // Attempts after 0.1, 0.2 and 0.4 s fail while the caster is down.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).contains(QStringLiteral("Keep Connection: next attempt in 8 s.")), 5000);
     rig.view->tick();
     QVERIFY(getRtcm->isChecked());
+    QVERIFY(own.restart());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).contains(QStringLiteral("Keep Connection: stream resumed.")), 5000);
+    const QByteArray after = Str2strCaster::rtcm1005(2);
+    QVERIFY(own.feed(after));
+    QTRY_COMPARE(rig.received, before + after);
 
-    own.stop();
-    QTRY_COMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), 2);
-    // The attempt is refused on loopback at once; ticks after it try nothing.
-    QTest::qWait(300);
-    for (int i = 0; i < 5; ++i)
-        rig.view->tick();
-    QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), 2);
+    // Each attempt is told, then its outcome.
+    const QStringList lines = logText(rig.view).split(QLatin1Char('\n'));
+    qsizetype lost = 0;
+    while (lost < lines.size() &&
+           !lines.at(lost).startsWith(QLatin1String("RTCM Server connection lost")))
+        ++lost;
+    QStringList attempts;
+    for (qsizetype i = lost + 1; i < lines.size(); ++i)
+        if (lines.at(i).startsWith(QLatin1String("Keep Connection: next attempt")) ||
+            lines.at(i).startsWith(QLatin1String("RTCM Server connection failed")) ||
+            lines.at(i).startsWith(QLatin1String("Caster accepted")))
+            attempts.append(lines.at(i));
+    QVERIFY2(attempts.size() >= 5, qPrintable(attempts.join('|')));
+    QCOMPARE(attempts.mid(0, 4),
+             (QStringList{"Keep Connection: next attempt in 1 s.",
+                          "RTCM Server connection failed: Connection refused.",
+                          "Keep Connection: next attempt in 2 s.",
+                          "RTCM Server connection failed: Connection refused."}));
+    QCOMPARE(attempts.last(), QStringLiteral("Caster accepted: ICY 200 OK"));
+    QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")),
+             int(std::count_if(attempts.begin(), attempts.end(),
+                               [](const QString &l) {
+                                   return l.startsWith(QLatin1String("Keep Connection: next"));
+                               })) +
+                 1);
+}
+
+void TestNtripUpload::keptStreamPausesGrow_data()
+{
+    QTest::addColumn<bool>("userStops"); // else Keep Connection is turned off
+    QTest::newRow("user stops") << true;
+    QTest::newRow("option off") << false;
+}
+
+void TestNtripUpload::keptStreamPausesGrow()
+{
+    // No caster at all: the pause doubles from 1 s to 30 s and stays there,
+    // every attempt fails with its reason, until the user ends it.
+    QFETCH(bool, userStops);
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    NtripRig rig;
+    QVERIFY(rig.start());
+    rig.view->setRetrySecond(5);
+    setServer(rig.view, QStringLiteral("127.0.0.1"), port);
+    setMountPoints(rig.view, {QStringLiteral("MP1")});
+    auto *keep = child<QCheckBox>(rig.view, "checkBoxKeepConnection");
+    keep->setChecked(true);
+    auto *getRtcm = child<QPushButton>(rig.view, "pushButtonGetRTCM");
+    getRtcm->click();
+    QTRY_VERIFY_WITH_TIMEOUT(count(rig.view, QStringLiteral("next attempt in 30 s.")) >= 2, 10000);
+    QStringList pauses;
+    for (const QString &line : logText(rig.view).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Keep Connection: next attempt in ")))
+            pauses.append(line.mid(33));
+    QCOMPARE(pauses.mid(0, 7),
+             (QStringList{"1 s.", "2 s.", "4 s.", "8 s.", "16 s.", "30 s.", "30 s."}));
+    QCOMPARE(count(rig.view, QStringLiteral("RTCM Server connection failed: Connection refused.")),
+             count(rig.view, QStringLiteral("Connecting to RTCM Server.")));
+
+    // The button stays down while the stream is kept, so a press stops it.
+    rig.view->tick();
+    QVERIFY(getRtcm->isChecked());
+    if (userStops)
+        getRtcm->click();
+    else
+        keep->setChecked(false);
+    rig.view->tick();
+    QVERIFY(logText(rig.view).contains(
+        userStops ? QStringLiteral("Disconnect from RTCM Server.")
+                  : QStringLiteral("Keep Connection off: no further attempt.")));
+    const int attempts = count(rig.view, QStringLiteral("Connecting to RTCM Server."));
+    QTest::qWait(400);
+    QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), attempts);
     QVERIFY(!getRtcm->isChecked());
 }
 
@@ -353,7 +446,7 @@ void TestNtripUpload::userStopNeverReconnects()
     child<QCheckBox>(rig.view, "checkBoxKeepConnection")->setChecked(true);
     QVERIFY(streamFromCaster(rig, 1));
     auto *getRtcm = child<QPushButton>(rig.view, "pushButtonGetRTCM");
-    QTRY_VERIFY(rig.received.startsWith("ICY 200 OK"));
+    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")));
     rig.view->tick();
     QVERIFY(getRtcm->isChecked());
 

@@ -31,7 +31,7 @@
 
 namespace {
 
-const char icyOk[] = "ICY 200 OK\r\n";
+const QString accepted = QStringLiteral("Caster accepted: ICY 200 OK");
 
 using Rig = NtripRig;
 
@@ -306,7 +306,8 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
     QTRY_VERIFY(autoSave->isChecked());
 
     child<QPushButton>(view, "pushButtonGetRTCM")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received, QByteArray(icyOk), 5000);
+    // The caster's reply is logged, not passed on as data.
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), 5000);
 
     QByteArray sent;
     for (int burst = 0; burst < 5; ++burst) {
@@ -316,11 +317,12 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
         QVERIFY(m_caster.feed(frames));
         sent += frames;
     }
-    const QByteArray expected = QByteArray(icyOk) + sent;
+    const QByteArray expected = sent;
     QTRY_COMPARE_WITH_TIMEOUT(rig.received, expected, 5000);
     QCOMPARE(readFile(m_saveName), expected);
-    QTRY_VERIFY(logText(view).contains(
-        QStringLiteral("\nReceive RTCM: Length( 19) Type(1005) Station(0)\n")));
+    // Each frame logged once, however str2str cut the stream.
+    QTRY_COMPARE(
+        logText(view).count(QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(0)")), 20);
     QVERIFY(!logText(view).contains(QStringLiteral("Caster refused")));
 
     // Auto Save off closes the file; the stream goes on to the receiver only.
@@ -656,7 +658,7 @@ void TestNtripView::lookOfARunningStream()
     m_saveName = m_dir.filePath(QStringLiteral("look.bin"));
     child<QPushButton>(view, "pushButtonAutoSave")->click();
     child<QPushButton>(view, "pushButtonGetRTCM")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received, QByteArray(icyOk), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), 5000);
     for (int station = 1; station <= 12; ++station)
         QVERIFY(m_caster.feed(Str2strCaster::rtcm1005(station)));
     QTRY_VERIFY_WITH_TIMEOUT(logText(view).endsWith(QStringLiteral("Station(12)")), 5000);

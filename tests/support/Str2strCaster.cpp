@@ -1,5 +1,6 @@
 #include "Str2strCaster.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QThread>
@@ -34,6 +35,7 @@ bool Str2strCaster::start(const QString &user, const QString &password, const QS
         QStringLiteral("-s"), QStringLiteral("0")};
     if (relayBack)
         arguments << QStringLiteral("-b") << QStringLiteral("1");
+    m_arguments = arguments;
     m_process.start(QStringLiteral("str2str"), arguments);
     if (!m_process.waitForStarted(5000))
         return false;
@@ -50,7 +52,16 @@ bool Str2strCaster::start(const QString &user, const QString &password, const QS
         delete m_input;
         takeInput();
     });
+    return launch();
+}
 
+bool Str2strCaster::launch()
+{
+    if (m_process.state() == QProcess::NotRunning) {
+        m_process.start(QStringLiteral("str2str"), m_arguments);
+        if (!m_process.waitForStarted(5000))
+            return false;
+    }
     const QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
         QTcpSocket probe;
@@ -62,6 +73,25 @@ bool Str2strCaster::start(const QString &user, const QString &password, const QS
         QThread::msleep(20);
     }
     return false;
+}
+
+void Str2strCaster::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(3000);
+}
+
+bool Str2strCaster::restart()
+{
+    kill();
+    const QPointer<QTcpSocket> before = m_input;
+    if (!launch())
+        return false;
+    // str2str takes its input from the feeder again.
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && (!m_input || m_input == before))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return m_input && m_input != before;
 }
 
 void Str2strCaster::stop()

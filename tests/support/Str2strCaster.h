@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -27,6 +28,10 @@ public:
     bool start(const QString &user, const QString &password, const QString &mount,
                bool relayBack = false);
     void stop();
+    // Ends str2str at once, as a crash would (its clients see the close),
+    // and starts it again on the same port; false when it does not come up.
+    void kill();
+    bool restart();
     quint16 port() const { return m_port; }
 
     // Hands bytes to the caster as its base station; it passes them on to
@@ -42,7 +47,11 @@ public:
     static QByteArray rtcm1005(int station);
 
 private:
+    // Starts str2str and waits until it accepts clients.
+    bool launch();
+
     QTemporaryDir m_dir;
+    QStringList m_arguments;
     QTcpServer m_feeder;
     QPointer<QTcpSocket> m_input;
     QProcess m_process;
