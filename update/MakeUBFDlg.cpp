@@ -22,9 +22,6 @@ const QString lastPathKey = QStringLiteral("MakeUBF/LastPath");
 // The largest input the maker takes.
 const qint64 maxInput = 8 << 20;
 
-    return true;
-}
-
 } // namespace
 
 MakeUBFDlg::MakeUBFDlg(QWidget *parent) : QDialog(parent), ui(new Ui::MakeUBFDlg)
