@@ -373,12 +373,17 @@ void TestNtripView::saveFileThatFailsStops()
     autoSave->click();
     QTRY_VERIFY(autoSave->isChecked());
     child<QPushButton>(view, "pushButtonGetRTCM")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received, QByteArray(icyOk), 5000);
-    QTRY_VERIFY(!autoSave->isChecked());
-    QVERIFY(logText(view).contains(QStringLiteral("Save data stopped, can not write /dev/full: ")));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), 5000);
+    // The first data the file cannot take stops the saving; the stream goes
+    // on to the receiver.
     const QByteArray frame = Str2strCaster::rtcm1005(0);
     QVERIFY(m_caster.feed(frame));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received, QByteArray(icyOk) + frame, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, frame, 5000);
+    QTRY_VERIFY(!autoSave->isChecked());
+    QVERIFY(logText(view).contains(QStringLiteral("Save data stopped, can not write /dev/full: ")));
+    const QByteArray more = Str2strCaster::rtcm1005(7);
+    QVERIFY(m_caster.feed(more));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, frame + more, 5000);
     QCOMPARE(logText(view).count(QStringLiteral("Save data stopped")), 1);
 }
 
