@@ -3,6 +3,7 @@
 #include "dialog_hooks.h"
 #include "keobin_reader.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -302,7 +303,7 @@ void TestCfgRfView::onlyRegularFilesAreReadOrWritten_data()
 }
 
 // Anything but a register-sized regular file is a file that does not open:
-// nothing happens, and nothing holds the window.
+// nothing is read or written, and nothing holds the window.
 void TestCfgRfView::onlyRegularFilesAreReadOrWritten()
 {
     QFETCH(bool, import);
@@ -324,13 +325,29 @@ void TestCfgRfView::onlyRegularFilesAreReadOrWritten()
         [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
     dialog_hooks::setSaveFileHook(
         [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    QStringList warnings;
+    dialog_hooks::setMessageBoxHook([&](QWidget *, QMessageBox::Icon, const QString &,
+                                        const QString &text, QMessageBox::StandardButtons) {
+        warnings.append(text);
+        return QMessageBox::Ok;
+    });
     QElapsedTimer clock;
     clock.start();
     if (import)
         QMetaObject::invokeMethod(view, "onImportCfgFile");
     else
         view->findChild<QPushButton *>("pushButtonExport")->click();
+    dialog_hooks::setMessageBoxHook(nullptr);
     QVERIFY(clock.elapsed() < 5000);
+    // An export that cannot be written says so, naming the file; an import
+    // that does not open leaves the tables as they were, without a word.
+    if (import) {
+        QCOMPARE(warnings, QStringList());
+    } else {
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(warnings.first()));
+    }
     QCOMPARE(cell("tableWidgetANA", 3), QStringLiteral("5"));
     QVERIFY(spy->isEmpty());
     QCOMPARE(view->findChild<QLabel *>("labelCfgName")->text(), QString());

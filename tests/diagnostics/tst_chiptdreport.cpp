@@ -122,6 +122,10 @@ void TestChipTdReport::pages()
     const QRegularExpressionMatch m = size.match(info);
     QVERIFY(m.hasMatch());
     QVERIFY(m.captured(1).toDouble() < m.captured(2).toDouble());
+    // The README's picture of a report is made from this one.
+    const QString shots = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        QFile::copy(pdf, QDir(shots).filePath(QStringLiteral("ChipTdReport-%1.pdf").arg(columns)));
 }
 
 void TestChipTdReport::text()
