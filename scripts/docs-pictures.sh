@@ -25,7 +25,9 @@ shoot() {
   local config work
   config=$(mktemp -d)
   work=$(mktemp -d)
-  (cd "$work" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+  mkdir -m 700 "$config/runtime"
+  (cd "$work" && XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config/data" \
+     XDG_RUNTIME_DIR="$config/runtime" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
      ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$shots" ORBALYX_SAMPLE="$sample" \
      xvfb-run -a -s "-screen 0 ${screen}x24" "$build/tests/$1" "${@:2}" >/dev/null) ||
     echo "docs-pictures: $1 $theme $lang did not pass; its pictures may be missing" >&2
