@@ -8,6 +8,7 @@
 #include "StandInCaster.h"
 #include "Str2strCaster.h"
 #include "ntrip_view_rig.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QDir>
@@ -250,21 +251,20 @@ void TestNtripPipe::stalledConsumerIsDropped()
     QTRY_VERIFY(logText(provider.get()).contains(QStringLiteral("Caster accepted: ")));
     // No RTCM3 headers, so the pane keeps every line of the provider's.
     const QByteArray piece(64 * 1024, '\xAA');
+    const auto received = [&] {
+        qint64 n = 0;
+        for (const QList<QVariant> &args : got)
+            n += args.at(0).toByteArray().size();
+        return n;
+    };
+    // Each piece reaches the reading consumer before the next is sent, as a
+    // caster's pace allows, so only the stalled one falls behind.
     qint64 sent = 0;
     for (int i = 0; i < 160; ++i) { // 10 MiB
         caster.send(piece);
         sent += piece.size();
-        QTest::qWait(1);
+        QTRY_COMPARE_WITH_TIMEOUT(received(), sent, time_limit(5000));
     }
-    qint64 received = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((received =
-                                  [&] {
-                                      qint64 n = 0;
-                                      for (const QList<QVariant> &args : got)
-                                          n += args.at(0).toByteArray().size();
-                                      return n;
-                                  }()) == sent,
-                             20000);
     QCOMPARE(count(provider.get(), QStringLiteral("Consumer dropped: ")), 1);
     QTRY_VERIFY(
         logText(provider.get()).endsWith(QStringLiteral("Forwarding RTCM to 1 client(s).")));
