@@ -5,6 +5,7 @@
 
 #include "keobin_reader.h"
 #include "nmea_reader.h"
+#include "stored_keys.h"
 #include "view_scroll.h"
 
 #include <QButtonGroup>
@@ -422,21 +423,10 @@ void ConfigureView::loadSettings()
     ui->pushButtonAutoSaveChipID->setChecked(
         m_settings.value(key("AutoSaveChipID"), false).toBool());
 
-    // The stored count may say anything up to 2^63 - 1: only the entries the
-    // store holds below it are looked up, in the order of their numbers, and
-    // of those the newest the history keeps.
-    const qint64 n = m_settings.value(key("HistoryLength"), 0).toLongLong();
-    m_settings.beginGroup(kGroup.chopped(1));
-    const QStringList keys = m_settings.childKeys();
-    m_settings.endGroup();
-    QList<qint64> stored;
-    for (const QString &k : keys) {
-        bool number = false;
-        const qint64 i = k.startsWith(QLatin1String("History")) ? k.mid(7).toLongLong(&number) : -1;
-        if (number && i >= 0 && i < n && k == QStringLiteral("History%1").arg(i))
-            stored.append(i);
-    }
-    std::sort(stored.begin(), stored.end());
+    // Of the entries the store holds, the newest the history keeps.
+    QList<qint64> stored =
+        stored_numbered_keys(m_settings, kGroup.chopped(1), QStringLiteral("History"),
+                             m_settings.value(key("HistoryLength"), 0).toLongLong());
     if (stored.size() > kHistoryLimit)
         stored.remove(0, stored.size() - kHistoryLimit);
     for (const qint64 i : qAsConst(stored)) {

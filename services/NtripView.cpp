@@ -4,6 +4,7 @@
 #include "gnss_format.h"
 #include "ntrip_gga.h"
 #include "ntrip_request.h"
+#include "stored_keys.h"
 #include "ui_NtripView.h"
 #include "view_scroll.h"
 
@@ -16,6 +17,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <algorithm>
+#include <limits>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -714,23 +716,15 @@ void NtripView::onProfileMenuTriggered(QAction *action)
 
 void NtripView::loadSettings()
 {
-    // The stored count may be anything up to 2^31 - 1: only the entries the
-    // store holds below it are looked up, in the order of their numbers.
-    const qint64 count = m_settings.value(key("ProfileCount")).toLongLong();
-    m_settings.beginGroup(QStringLiteral("NtripView"));
-    const QStringList keys = m_settings.childKeys();
-    m_settings.endGroup();
-    QList<int> stored;
-    for (const QString &k : keys) {
-        bool number = false;
-        const int i = k.startsWith(QLatin1String("Profile")) ? k.mid(7).toInt(&number) : -1;
-        if (number && i >= 0 && i < count && profileKey(i) == group + k)
-            stored.append(i);
-    }
-    std::sort(stored.begin(), stored.end());
-    for (const int i : qAsConst(stored)) {
+    // Profile numbers are ints: a stored count past that range counts as its
+    // end.
+    const qint64 count = std::min<qint64>(m_settings.value(key("ProfileCount")).toLongLong(),
+                                          std::numeric_limits<int>::max());
+    const QList<qint64> stored = stored_numbered_keys(m_settings, QStringLiteral("NtripView"),
+                                                      QStringLiteral("Profile"), count);
+    for (const qint64 i : stored) {
         ntrip_profile p;
-        if (ntrip_profile_from_bytes(m_settings.value(profileKey(i)).toByteArray(), p))
+        if (ntrip_profile_from_bytes(m_settings.value(profileKey(int(i))).toByteArray(), p))
             m_profiles.append(p);
     }
     ui->lineEditServer->setText(m_settings.value(key("Server")).toString());
