@@ -81,6 +81,8 @@ AGNSSView::AGNSSView(QWidget *parent) : QWidget(parent), ui(new Ui::AGNSSView)
 
     m_listTimer.setSingleShot(true);
     connect(&m_listTimer, &QTimer::timeout, this, &AGNSSView::listStep);
+    m_saveTimer.setSingleShot(true);
+    connect(&m_saveTimer, &QTimer::timeout, this, &AGNSSView::saveStep);
 
     connect(&m_sender, &KeobinSender::sendMessage, this, &AGNSSView::sendMessage);
     connect(&m_sender, &KeobinSender::reportProgress, this, &AGNSSView::onAGNSSSendProgress);
@@ -231,7 +233,10 @@ void AGNSSView::on_pushButtonAGNSS_clicked()
     m_reply.clear();
     m_assembly.reset();
     m_requested = false;
-    // A listing still running belongs to the download before.
+    // A save or listing still running belongs to the download before; its
+    // file is dropped unfinished, so the earlier aid file stays.
+    m_saveTimer.stop();
+    m_saveFile.reset();
     m_listTimer.stop();
     m_listData.clear();
     m_listPos = 0;
@@ -296,7 +301,7 @@ void AGNSSView::onClientReadyRead()
     log(QString::fromUtf8(m_assembly.header()));
     log(QStringLiteral("}"));
     m_socket->disconnectFromHost();
-    m_reply = m_assembly.dataPart();
+    m_reply = m_assembly.takeDataPart();
     if (m_reply.isEmpty())
         return;
     takeDataPart();
@@ -320,18 +325,49 @@ void AGNSSView::onClientError(QAbstractSocket::SocketError)
 void AGNSSView::takeDataPart()
 {
     // Whole or not at all, and said only once it is so: a full disk leaves
-    // an earlier aid file as it was.
-    const QString name = savedFileName();
+    // an earlier aid file as it was. A reply of many megabytes takes longer
+    // to write than the window may stand still, so it goes out in slices
+    // between turns of the event loop, as the listing after it does.
     app_data_folder();
-    WholeFileWriter file(name);
-    if (file.open() && file.write(m_reply) && file.commit())
-        log(QStringLiteral("Save aid data to file: \"%1\"").arg(name));
-    else
-        log(QStringLiteral("Can not save aid data to file: \"%1\": %2")
-                .arg(name, file.errorString()));
+    m_saveFile = std::make_unique<WholeFileWriter>(savedFileName());
+    m_savePos = 0;
+    if (!m_saveFile->open()) {
+        endSaving();
+        return;
+    }
+    saveStep();
+}
 
-    // A large reply is listed a slice per turn of the event loop, so the
-    // window answers meanwhile; the data goes to the receiver after it.
+void AGNSSView::saveStep()
+{
+    constexpr qsizetype slice = 256 * 1024;
+    QElapsedTimer clock;
+    clock.start();
+    while (m_savePos < m_reply.size() && !m_saveFile->failed() &&
+           clock.elapsed() < ListSliceMs) {
+        const qsizetype n = std::min(slice, m_reply.size() - m_savePos);
+        m_saveFile->write(m_reply.constData() + m_savePos, n);
+        m_savePos += n;
+    }
+    if (m_savePos < m_reply.size() && !m_saveFile->failed()) {
+        m_saveTimer.start(0);
+        return;
+    }
+    m_saveFile->commit();
+    endSaving();
+}
+
+void AGNSSView::endSaving()
+{
+    const QString name = m_saveFile->fileName();
+    if (m_saveFile->failed())
+        log(QStringLiteral("Can not save aid data to file: \"%1\": %2")
+                .arg(name, m_saveFile->errorString()));
+    else
+        log(QStringLiteral("Save aid data to file: \"%1\"").arg(name));
+    m_saveFile.reset();
+
+    // The data goes to the receiver after the listing.
     beginListing(m_reply);
     listStep();
 }

@@ -22,6 +22,8 @@
 
 class QTcpSocket;
 
+class WholeFileWriter;
+
 namespace Ui {
 class AGNSSView;
 }
@@ -88,6 +90,8 @@ private:
     bool takesLine();
     // Save, list and send the data part of a completed reply.
     void takeDataPart();
+    void saveStep();
+    void endSaving();
     void listStep();
     void sendDataPart();
     // Lists every frame of data at once.
@@ -111,6 +115,10 @@ private:
     // While frames are listed their lines gather here and reach the pane
     // in one piece.
     QStringList *m_batch = nullptr;
+    // The aid file is written a slice per turn of the event loop too.
+    std::unique_ptr<WholeFileWriter> m_saveFile;
+    qsizetype m_savePos = 0;
+    QTimer m_saveTimer;
     QByteArray m_listData;
     qsizetype m_listPos = 0;
     QTimer m_listTimer;

@@ -36,6 +36,17 @@ QByteArray AgnssReply::dataPart() const
     return m_headerEnd < 0 ? QByteArray() : m_buffer.mid(m_headerEnd);
 }
 
+QByteArray AgnssReply::takeDataPart()
+{
+    if (m_headerEnd < 0)
+        return QByteArray();
+    QByteArray data = std::move(m_buffer);
+    m_buffer = data.left(m_headerEnd);
+    // Dropping the front of an unshared array moves its start, no bytes.
+    data.remove(0, m_headerEnd);
+    return data;
+}
+
 qint64 AgnssReply::dataSize() const
 {
     return m_headerEnd < 0 ? 0 : qint64(m_buffer.size()) - m_headerEnd;

@@ -47,6 +47,9 @@ public:
     // reply is complete (a reply with more bytes is rejected); empty without
     // a 0xBA.
     QByteArray dataPart() const;
+    // The data part moved out rather than copied (a reply runs to megabytes):
+    // the reply keeps its state and header and holds no data bytes after it.
+    QByteArray takeDataPart();
     qint64 dataSize() const;
     // Why the reply was rejected, for the log.
     const QString &rejection() const { return m_rejection; }

@@ -156,8 +156,14 @@ void TestAgnssReply::replyShapes()
     }
     QCOMPARE(reply.buffer(), all);
     QCOMPARE(reply.header() + reply.dataPart(), all);
-    if (reply.state() == AgnssReply::Complete)
+    if (reply.state() == AgnssReply::Complete) {
         QCOMPARE(reply.dataPart(), data);
+        const QByteArray header = reply.header();
+        QCOMPARE(reply.takeDataPart(), data);
+        QCOMPARE(reply.header(), header);
+        QCOMPARE(reply.dataSize(), 0);
+        QCOMPARE(int(reply.state()), int(AgnssReply::Complete));
+    }
 }
 
 // Wherever the socket cuts a reply, the same count and data part come out.

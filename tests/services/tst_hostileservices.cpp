@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -519,16 +520,17 @@ void TestHostileServices::dataServiceLargestReply()
     child<QLineEdit>(&view, "lineEditServer")->setText(QStringLiteral("127.0.0.1"));
     child<QSpinBox>(&view, "spinBoxPort")->setValue(service.server.serverPort());
     child<QPushButton>(&view, "pushButtonAGNSS")->click();
-    // The completed reply's save and copies are one step; from the listing
-    // on, the window answers within 100 ms.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        logText(&view).contains(QStringLiteral("---- Try display by packages. ----")), 30000);
+    // From the request on, through the reply's last bytes, the save and
+    // the listing, the window answers within 100 ms.
     const qint64 gap = longestGapUntil(
         [&] {
             return logText(&view).endsWith(QStringLiteral("---- Display by packages end. ----"));
         },
-        30000);
-    QVERIFY2(gap >= 0 && gap < 100, qPrintable(QString::number(gap)));
+        time_limit(30000));
+    QVERIFY2(gap >= 0 && gap < time_limit(100), qPrintable(QString::number(gap)));
+    QFile saved(dir.filePath(QStringLiteral("big.ful")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll() == data);
     const QString log = logText(&view);
     QCOMPARE(log.count(QStringLiteral("GPS-EPH G5 ")), AGNSSView::ListedFrames);
     QVERIFY(log.contains(QStringLiteral("... and %1 more frames, not listed.")
