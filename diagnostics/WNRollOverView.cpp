@@ -114,6 +114,9 @@ void WNRollOverView::on_pushButtonTest_clicked()
     ui->labelTestResult->setPixmap(QPixmap());
     m_test.init(testTimeoutMs);
     Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, QByteArray()));
+    // The wait counts from the poll: the time since the last tick came
+    // before it and would end the wait up to a tick early.
+    m_tickClock.restart();
     m_test.start();
 }
 

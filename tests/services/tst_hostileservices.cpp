@@ -228,20 +228,25 @@ void TestHostileServices::sourceTableFailures_data()
     QTest::addColumn<bool>("closes");       // and then closes
     QTest::addColumn<bool>("listens");
     QTest::addColumn<QString>("logged");
+    // The time-out: short where it is what ends the request, and where the
+    // caster ends it, long enough that a busy machine never lets it come first.
+    QTest::addColumn<int>("timeout");
 
     QTest::newRow("silent caster")
         << QByteArray() << false << true
-        << QStringLiteral("Source table request timed out: no data for 0.5 s.");
+        << QStringLiteral("Source table request timed out: no data for 0.5 s.") << 500;
     QTest::newRow("stops sending")
         << QByteArray("SOURCETABLE 200 OK\r\n\r\nSTR;MP9;;\r\n") << false << true
-        << QStringLiteral("Source table request timed out: no data for 0.5 s.");
+        << QStringLiteral("Source table request timed out: no data for 0.5 s.") << 500;
     QTest::newRow("closes without end marker")
         << QByteArray("SOURCETABLE 200 OK\r\n\r\nSTR;MP9;;\r\n") << true << true
         << QStringLiteral("Source table ended without \"ENDSOURCETABLE\": the mount points stay "
-                          "as they were.");
+                          "as they were.")
+        << 60000;
     QTest::newRow("no caster") << QByteArray() << false << false
                                << QStringLiteral(
-                                      "Source table request failed: Connection refused.");
+                                      "Source table request failed: Connection refused.")
+                               << 60000;
 }
 
 void TestHostileServices::sourceTableFailures()
@@ -252,10 +257,11 @@ void TestHostileServices::sourceTableFailures()
     QFETCH(bool, closes);
     QFETCH(bool, listens);
     QFETCH(QString, logged);
+    QFETCH(int, timeout);
 
     NtripRig rig;
     QVERIFY(rig.start());
-    rig.view->setSourceTableTimeout(500);
+    rig.view->setSourceTableTimeout(timeout);
     HostilePeer caster;
     caster.script = script;
     caster.closeAtEnd = closes;
@@ -269,7 +275,7 @@ void TestHostileServices::sourceTableFailures()
     for (int i = 0; i < 3; ++i)
         get->click();
     QCOMPARE(logText(rig.view).count(QStringLiteral("Source table request already running.")), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).endsWith(logged), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).endsWith(logged), time_limit(5000));
     QCOMPARE(caster.connections, listens ? 1 : 0);
     if (listens)
         QTRY_VERIFY(caster.clientClosed);
@@ -322,7 +328,7 @@ void TestHostileServices::sourceTableMegabyteLine()
     const qint64 gap = longestGapUntil(
         [&] { return logText(rig.view).contains(QStringLiteral("Disconnected From Server")); },
         10000);
-    QVERIFY2(gap >= 0 && gap < 100, qPrintable(QString::number(gap)));
+    QVERIFY2(gap >= 0 && gap < time_limit(100), qPrintable(QString::number(gap)));
     QVERIFY2(logText(rig.view).contains(logged), qPrintable(logText(rig.view).right(400)));
     QVERIFY(logText(rig.view).size() < 8192);
     QComboBox *combo = child<QComboBox>(rig.view, "comboBoxMountPoints");
