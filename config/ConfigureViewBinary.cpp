@@ -14,7 +14,7 @@ using namespace configure_fill;
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole;
+constexpr int kBinaryDataRole = Qt::UserRole;
 
 // CFG-RST has no answer, so the parser has no record for it.
 struct cfg_rst // CFG-RST 0x06 0x02
@@ -53,9 +53,9 @@ void ConfigureView::initBinaryPages()
     // Reset modes: the fourth is wire value 4; 3 is not a mode.
     const int resetModes[] = {0, 1, 2, 4};
     for (int i = 0; i < int(std::size(resetModes)); ++i)
-        ui->comboBoxCfgRstResetMode->setItemData(i, resetModes[i], kDataRole);
+        ui->comboBoxCfgRstResetMode->setItemData(i, resetModes[i], kBinaryDataRole);
     for (int i = 0; i < ui->comboBoxCfgRstStartMode->count(); ++i)
-        ui->comboBoxCfgRstStartMode->setItemData(i, i, kDataRole);
+        ui->comboBoxCfgRstStartMode->setItemData(i, i, kBinaryDataRole);
 
     // In the order of the CFG-RST mask bits.
     QCheckBox *const resetBoxes[10] = {ui->checkBoxCfgRstEph,    ui->checkBoxCfgRstAlm,
@@ -119,8 +119,8 @@ QByteArray ConfigureView::binaryPageMessage(int pageId)
             if (!m_cfgRstChecks[i]->isChecked())
                 mask |= uint16_t(1u << i);
         rst.dataMask = mask;
-        rst.resetMode = uint8_t(ui->comboBoxCfgRstResetMode->currentData(kDataRole).toInt());
-        rst.startMode = uint8_t(ui->comboBoxCfgRstStartMode->currentData(kDataRole).toInt());
+        rst.resetMode = uint8_t(ui->comboBoxCfgRstResetMode->currentData(kBinaryDataRole).toInt());
+        rst.startMode = uint8_t(ui->comboBoxCfgRstStartMode->currentData(kBinaryDataRole).toInt());
         return cfgFrame(0x02, rst);
     }
     case PageCfgTp: {

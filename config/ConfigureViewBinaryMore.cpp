@@ -35,7 +35,7 @@ template <size_t N> int itemOf(const uint8_t (&values)[N], uint8_t value)
 }
 
 // The CFG-SYS constellation bits, by check box.
-QCheckBox *Ui::ConfigureView::*const kSystems[] = {
+QCheckBox *Ui::ConfigureView::*const kSystemBoxes[] = {
     &Ui::ConfigureView::checkBoxBinaryCfgSysGps,
     &Ui::ConfigureView::checkBoxBinaryCfgSysBds,
     &Ui::ConfigureView::checkBoxBinaryCfgSysGln,
@@ -80,8 +80,8 @@ QByteArray ConfigureView::binaryMorePageMessage(int pageId)
     }
     case PageCfgSys: {
         cfg_sys sys{};
-        for (size_t i = 0; i < std::size(kSystems); ++i)
-            if ((ui->*kSystems[i])->isChecked())
+        for (size_t i = 0; i < std::size(kSystemBoxes); ++i)
+            if ((ui->*kSystemBoxes[i])->isChecked())
                 sys.systemMask |= uint8_t(1u << i);
         return cfgFrame(0x13, sys);
     }
@@ -143,8 +143,8 @@ void ConfigureView::onCfgTpx(const cfg_tpx &pkg)
 
 void ConfigureView::onCfgSys(const cfg_sys &pkg)
 {
-    for (size_t i = 0; i < std::size(kSystems); ++i)
-        fill(ui->*kSystems[i], (pkg.systemMask >> i) & 1u);
+    for (size_t i = 0; i < std::size(kSystemBoxes); ++i)
+        fill(ui->*kSystemBoxes[i], (pkg.systemMask >> i) & 1u);
 }
 
 void ConfigureView::onCfgWnRef(const cfg_wnref &pkg)

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole;
+constexpr int kCfgMsgDataRole = Qt::UserRole;
 
 // A name of exactly 12 characters fills its field without a terminator.
 struct cfg_msg_entry
@@ -90,7 +90,7 @@ void ConfigureView::initCfgMsgWidget()
 
 void ConfigureView::onCfgMsgClassChanged(int index)
 {
-    const int classId = ui->comboBoxCfgMsgClass->itemData(index, kDataRole).toInt();
+    const int classId = ui->comboBoxCfgMsgClass->itemData(index, kCfgMsgDataRole).toInt();
     qDebug() << "CfgMsg classId changed" << index << classId;
     QComboBox *messages = ui->comboBoxCfgMsgId;
     messages->clear();
@@ -106,8 +106,8 @@ void ConfigureView::onCfgMsgClassChanged(int index)
 QByteArray ConfigureView::cfgMsgMessage() const
 {
     CfgMsg msg{};
-    msg.msgClass = uint8_t(ui->comboBoxCfgMsgClass->currentData(kDataRole).toInt());
-    msg.msgId = uint8_t(ui->comboBoxCfgMsgId->currentData(kDataRole).toInt());
+    msg.msgClass = uint8_t(ui->comboBoxCfgMsgClass->currentData(kCfgMsgDataRole).toInt());
+    msg.msgId = uint8_t(ui->comboBoxCfgMsgId->currentData(kCfgMsgDataRole).toInt());
     msg.interval = uint16_t(ui->spinBoxCfgMsgInterval->value());
     return cfgFrame(0x01, msg);
 }

@@ -18,7 +18,7 @@ namespace {
 static_assert(sizeof(cfg_sat) == 52, "CFG-SAT payload");
 
 constexpr int kRowHeight = 20;
-constexpr int kSystems = 6; // GPS, BDS, GLN, GAL, QZSS, SBAS
+constexpr int kSatSystems = 6; // GPS, BDS, GLN, GAL, QZSS, SBAS
 
 // A satellite's selection byte.
 constexpr uint8_t kSignalOff = 0;
@@ -123,7 +123,7 @@ void ConfigureView::onCfgSat(const cfg_sat &pkg)
 {
     // One answer covers one system; a system the box does not list is
     // neither kept nor shown.
-    if (pkg.system >= kSystems)
+    if (pkg.system >= kSatSystems)
         return;
     cfgSatRecords[pkg.system] = pkg;
     if (pkg.system == ui->comboBoxCfgSatSys->currentIndex())
@@ -149,6 +149,6 @@ void ConfigureView::on_checkBoxCfgSatUseAll_toggled(bool checked)
 
 void ConfigureView::on_comboBoxCfgSatSys_currentIndexChanged(int index)
 {
-    if (index >= 0 && index < kSystems)
+    if (index >= 0 && index < kSatSystems)
         updateCfgSatChecks(cfgSatRecords[index]);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole;
+constexpr int kNmeaDataRole = Qt::UserRole;
 
 struct MaskBit
 {
@@ -103,7 +103,7 @@ QString rateField(const QString &text)
 void selectByData(QComboBox *combo, int value)
 {
     for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemData(i, kDataRole).toInt() == value) {
+        if (combo->itemData(i, kNmeaDataRole).toInt() == value) {
             combo->setCurrentIndex(i);
             return;
         }
@@ -131,7 +131,7 @@ void ConfigureView::initNmeaPages()
         ui->comboBoxUpdateRate->addItem(QString::fromLatin1(rate.text), rate.intervalMs);
     const int versions[] = {2, 5, 9};
     for (int i = 0; i < 3; ++i)
-        ui->comboBoxVersion->setItemData(i, versions[i], kDataRole);
+        ui->comboBoxVersion->setItemData(i, versions[i], kNmeaDataRole);
 
     connect(ui->spinBoxStandby, &QSpinBox::valueChanged, this,
             &ConfigureView::onStandbyValueChanged);
@@ -179,14 +179,14 @@ QByteArray ConfigureView::nmeaPageMessage(int pageId)
     }
     case PageUpdateRate:
         return sentence(QStringLiteral("PKEO02,%1")
-                            .arg(ui->comboBoxUpdateRate->currentData(kDataRole).toInt()));
+                            .arg(ui->comboBoxUpdateRate->currentData(kNmeaDataRole).toInt()));
     case PageSentences:
         return nmea_make_sentence(sentencesBody());
     case PageConstellation:
         return nmea_make_sentence(constellationBody());
     case PageVersion:
         return sentence(
-            QStringLiteral("PKEO05,%1").arg(ui->comboBoxVersion->currentData(kDataRole).toInt()));
+            QStringLiteral("PKEO05,%1").arg(ui->comboBoxVersion->currentData(kNmeaDataRole).toInt()));
     case PageDevInfo:
         return sentence(QStringLiteral("PKEO06,0")) + sentence(QStringLiteral("PKEO06,1")) +
                sentence(QStringLiteral("PKEO06,5"));

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int PaneLines = 1000000;
+constexpr int DebugPaneLines = 1000000;
 
 bool shownAsItself(uchar b)
 {
@@ -152,8 +152,8 @@ QPalette twoRolePalette(const QColor &base, const QColor &text)
 } // namespace
 
 DebugView::DebugView(QWidget *parent)
-    : QWidget(parent), ui(new Ui::DebugView), rawLines(new ConsoleLines(PaneLines, escapedLine)),
-      visualLines(new ConsoleLines(PaneLines, latin1Line)),
+    : QWidget(parent), ui(new Ui::DebugView), rawLines(new ConsoleLines(DebugPaneLines, escapedLine)),
+      visualLines(new ConsoleLines(DebugPaneLines, latin1Line)),
       pacer(new FlushPacer([this] { flush(); }, this))
 {
     ui->setupUi(this);

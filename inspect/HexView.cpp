@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int PaneLines = 1000000;
+constexpr int HexPaneLines = 1000000;
 
 // What a frame's lines are made with, fixed when it arrives: its second of
 // the day, whether it is stamped, detail or raw, and the bytes per line.
@@ -123,7 +123,7 @@ QString dumpLine(const QByteArray &frame, quint64 tag, int line)
 } // namespace
 
 HexView::HexView(QWidget *parent)
-    : QWidget(parent), ui(new Ui::HexView), lines(new ConsoleLines(PaneLines, dumpLine)),
+    : QWidget(parent), ui(new Ui::HexView), lines(new ConsoleLines(HexPaneLines, dumpLine)),
       pacer(new FlushPacer([this] { flush(); }, this))
 {
     ui->setupUi(this);

@@ -130,14 +130,6 @@ QStringList subframeRows(int words)
     return rows;
 }
 
-QStringList labels(std::initializer_list<const char *> names)
-{
-    QStringList list;
-    for (const char *n : names)
-        list.append(QString::fromLatin1(n));
-    return list;
-}
-
 } // namespace
 
 // The occupied slots into columns 0, 1, ... in order of satellite number;
@@ -177,31 +169,31 @@ void MessageView::setupMsgPages()
 
     const QStringList value = {QStringLiteral("Value")};
     const QStringList columns = numberedLabels(SvCacheSlots);
-    const QStringList utcTail = labels({"Wnlsf", "Dn", "Valid"});
+    const QStringList utcTail = cell_labels({"Wnlsf", "Dn", "Valid"});
     setupTable(pages.tableWidgetMsgBdsUtc,
-               labels({"A0UTC", "A1UTC", "Dtls", "Dtlf", "Res2", "Res3"}) + utcTail, value,
+               cell_labels({"A0UTC", "A1UTC", "Dtls", "Dtlf", "Res2", "Res3"}) + utcTail, value,
                Qt::AlignRight);
     setupTable(pages.tableWidgetMsgGpsUtc,
-               labels({"A0UTC", "A1UTC", "Dtls", "Dtlf", "Tot", "Wnt"}) + utcTail, value,
+               cell_labels({"A0UTC", "A1UTC", "Dtls", "Dtlf", "Tot", "Wnt"}) + utcTail, value,
                Qt::AlignRight);
-    const QStringList ionRows = labels(
+    const QStringList ionRows = cell_labels(
         {"Alpha0", "Alpha1", "Alpha2", "Alpha3", "Beta0", "Beta1", "Beta2", "Beta3", "Valid"});
     setupTable(pages.tableWidgetMsgBdsIon, ionRows, value, Qt::AlignRight);
     setupTable(pages.tableWidgetMsgGpsIon, ionRows, value, Qt::AlignRight);
     setupTable(
         pages.tableWidgetMsgBdsEph,
-        labels({"Sqra", "Es",  "w",    "M0",   "i0",  "Omega0", "OmegaDot", "DeltaN", "IDOT", "Cuc",
+        cell_labels({"Sqra", "Es",  "w",    "M0",   "i0",  "Omega0", "OmegaDot", "DeltaN", "IDOT", "Cuc",
                 "Cus",  "Crc", "Crs",  "Cic",  "Cis", "Toe",    "WN",       "Toc",    "Af0",  "Af1",
                 "Af2",  "Tgd", "Iodc", "Iode", "Ura", "Health", "Svid",     "Valid"}),
         columns, Qt::AlignHCenter);
     setupTable(
         pages.tableWidgetMsgGpsEph,
-        labels({"Sqra", "Es",  "w",   "M0",  "i0",   "Omega0", "OmegaDot", "DeltaN", "IDOT",
+        cell_labels({"Sqra", "Es",  "w",   "M0",  "i0",   "Omega0", "OmegaDot", "DeltaN", "IDOT",
                 "Cuc",  "Cus", "Crc", "Crs", "Cic",  "Cis",    "Toe",      "WN",     "Toc",
                 "Af0",  "Af1", "Af2", "Tgd", "Iodc", "Ura",    "Health",   "Svid",   "Valid"}),
         columns, Qt::AlignHCenter);
     setupTable(pages.tableWidgetMsgGlnEph,
-               labels({"Taon",   "X",      "Y",  "Z",  "Dx",   "Dy",  "Dz",   "Taoc",
+               cell_labels({"Taon",   "X",      "Y",  "Z",  "Dx",   "Dy",  "Dz",   "Taoc",
                        "TaoGPS", "Gamman", "Tk", "Nt", "Ddx",  "Ddy", "Ddz",  "Dtaon",
                        "Bn",     "Tb",     "M",  "P",  "Ft",   "En",  "P1",   "P2",
                        "P3",     "P4",     "Ln", "N4", "Svid", "Nl",  "Valid"}),

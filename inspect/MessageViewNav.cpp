@@ -1,4 +1,5 @@
 #include "MessageView.h"
+#include "cell_text.h"
 #include "message_view_wiring.h"
 
 #include "KeobinParser.h"
@@ -13,25 +14,6 @@
 // The NAV pages: their tables, display slots and view-factory connections.
 
 namespace {
-enum
-{
-    PageNavStatus = 17,
-    PageNavDop = 18,
-    PageNavSol = 19,
-    PageNavPv = 20,
-    PageNavTimeUtc = 21,
-    PageNavClock = 22,
-    PageNavClockB = 23,
-    PageNavGpsInfo = 24,
-    PageNavBdsInfo = 25,
-    PageNavGlnInfo = 26,
-    PageNavImuAtt = 27,
-    PageNavPt = 28,
-    PageNavSuv = 29,
-    PageNavSatInfo = 30,
-    PageNavSvt = 31
-};
-
 const double SpeedOfLight = 299792458.0; // m/s
 
 // What the NAV pages show: the last record of each message.
@@ -68,14 +50,6 @@ const QIcon &flagIcon(bool set)
     return set ? valid : invalid;
 }
 
-QStringList labels(std::initializer_list<const char *> names)
-{
-    QStringList list;
-    for (const char *name : names)
-        list.append(QString::fromLatin1(name));
-    return list;
-}
-
 const QStringList valueColumn = {QStringLiteral("Value")};
 
 // Texts down the first column from the top row, the column widened to fit.
@@ -93,14 +67,14 @@ void MessageView::setupNavPages()
 
     QTableWidget *status = pages.tableWidgetNavStatus;
     setupTable(status, valueColumn,
-               labels({"RunTime", "FixInterval", "PosValid", "VelValid", "GpsUtcIonFlag",
+               cell_labels({"RunTime", "FixInterval", "PosValid", "VelValid", "GpsUtcIonFlag",
                        "BdsUtcIonFlag"}),
                Qt::AlignCenter);
     status->setColumnWidth(4, 100);
     status->setColumnWidth(5, 100);
     fitOneRowTable(status);
     QTableWidget *sats = pages.tableWidgetNavStatus_2;
-    setupTable(sats, labels({"GPS", "GLN", "BDS"}), numberedLabels(32), Qt::AlignRight);
+    setupTable(sats, cell_labels({"GPS", "GLN", "BDS"}), numberedLabels(32), Qt::AlignRight);
     // Narrower than the style's smallest section: two hex digits a cell.
     sats->horizontalHeader()->setMinimumSectionSize(22);
     for (int c = 0; c < sats->columnCount(); ++c) {
@@ -135,7 +109,7 @@ void MessageView::setupNavPages()
     });
 
     setupTable(pages.tableWidgetNavDop,
-               labels({"RunTime", "PDop", "HDop", "VDop", "NDop", "EDop", "TDop"}), valueColumn,
+               cell_labels({"RunTime", "PDop", "HDop", "VDop", "NDop", "EDop", "TDop"}), valueColumn,
                Qt::AlignRight);
     setPageWriter(PageNavDop, [this, &s] {
         const NavDop &m = s.dop;
@@ -148,7 +122,7 @@ void MessageView::setupNavPages()
     });
 
     setupTable(pages.tableWidgetNavSol,
-               labels({"RunTime",  "PosValid", "VelValid", "TimeSrc", "System", "NumSV", "NumSVGPS",
+               cell_labels({"RunTime",  "PosValid", "VelValid", "TimeSrc", "System", "NumSV", "NumSVGPS",
                        "NumSVBDS", "NumSVGLN", "Reserved", "Week",    "Tow",    "EcefX", "EcefY",
                        "EcefZ",    "PAcc",     "EcefVX",   "EcefVY",  "EcefVZ", "SAcc",  "PDop"}),
                valueColumn, Qt::AlignRight);
@@ -180,7 +154,7 @@ void MessageView::setupNavPages()
     });
 
     setupTable(pages.tableWidgetNavPv,
-               labels({"RunTime",  "PosValid", "VelValid",  "System",  "NumSV",     "NumSVGPS",
+               cell_labels({"RunTime",  "PosValid", "VelValid",  "System",  "NumSV",     "NumSVGPS",
                        "NumSVBDS", "NumSVGLN", "GeoidFlag", "PDop",    "Longitude", "Latitude",
                        "Height",   "SepGeoid", "HAcc",      "VAcc",    "VelN",      "VelE",
                        "VelU",     "Speed3D",  "Speed2D",   "Heading", "SAcc",      "CAcc"}),
@@ -216,7 +190,7 @@ void MessageView::setupNavPages()
 
     QTableWidget *timeUtc = pages.tableWidgetNavTimeUtc;
     setupTable(timeUtc,
-               labels({"RunTime", "TAcc", "MsErr", "Ms", "Year", "Month", "Day", "Hour", "Minute",
+               cell_labels({"RunTime", "TAcc", "MsErr", "Ms", "Year", "Month", "Day", "Hour", "Minute",
                        "Second", "Valid", "Valid(tow)", "Valid(wn)", "Valid(leaps)", "TimeSrc",
                        "DateValid"}),
                valueColumn, Qt::AlignRight);
@@ -242,11 +216,11 @@ void MessageView::setupNavPages()
     });
 
     QTableWidget *clock = pages.tableWidgetNavClock;
-    setupTable(clock, labels({"RunTime", "FreqBias", "TAcc", "FAcc"}), valueColumn, Qt::AlignRight);
+    setupTable(clock, cell_labels({"RunTime", "FreqBias", "TAcc", "FAcc"}), valueColumn, Qt::AlignRight);
     fitHeight(clock, 4);
     QTableWidget *clockSystems = pages.tableWidgetNavClock_2;
-    setupTable(clockSystems, labels({"GPS", "BDS", "GLN"}),
-               labels({"Tow", "DtUtc", "WN", "LeapS", "Valid"}), Qt::AlignCenter);
+    setupTable(clockSystems, cell_labels({"GPS", "BDS", "GLN"}),
+               cell_labels({"Tow", "DtUtc", "WN", "LeapS", "Valid"}), Qt::AlignCenter);
     clockSystems->setColumnWidth(0, 120);
     clockSystems->setColumnWidth(1, 80);
     setPageWriter(PageNavClock, [this, clock, clockSystems, &s] {
@@ -283,7 +257,7 @@ void MessageView::setupNavPages()
         fitColumns(clockSystems);
     });
 
-    setupTable(pages.tableWidgetNavClockB, labels({"Tow", "ClockB", "ClockD", "TAcc", "FAcc"}),
+    setupTable(pages.tableWidgetNavClockB, cell_labels({"Tow", "ClockB", "ClockD", "TAcc", "FAcc"}),
                valueColumn, Qt::AlignRight);
     setPageWriter(PageNavClockB, [this, &s] {
         const nav_clockb &m = s.clockB;
@@ -296,7 +270,7 @@ void MessageView::setupNavPages()
     });
 
     setupTable(pages.tableWidgetNavImuAtt,
-               labels({"Tow", "WeekNum", "Flag", "Res", "Roll", "Pitch", "Heading", "RollAcc",
+               cell_labels({"Tow", "WeekNum", "Flag", "Res", "Roll", "Pitch", "Heading", "RollAcc",
                        "PitchAcc", "HeadingAcc"}),
                valueColumn, Qt::AlignRight);
     setPageWriter(PageNavImuAtt, [this, &s] {
@@ -314,7 +288,7 @@ void MessageView::setupNavPages()
     });
 
     setupTable(pages.tableWidgetNavPt,
-               labels({"RunTime",   "PosFlag",  "TowFlag",  "WnFlag",   "TimeSrc",  "SatSystem",
+               cell_labels({"RunTime",   "PosFlag",  "TowFlag",  "WnFlag",   "TimeSrc",  "SatSystem",
                        "NumSVAll",  "NumSVGPS", "NumSVBDS", "NumSVGLN", "NumSVGAL", "pDop",
                        "Longitude", "Latitude", "Height",   "pAcc",     "GpsSec",   "GpsTow",
                        "tAcc",      "dtUtc",    "GpsWN",    "UtcFlag",  "LeapS",    "SecToLeap"}),

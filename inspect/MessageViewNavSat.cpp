@@ -11,16 +11,6 @@
 namespace {
 enum
 {
-    PageNavGpsInfo = 24,
-    PageNavBdsInfo = 25,
-    PageNavGlnInfo = 26,
-    PageNavSuv = 29,
-    PageNavSatInfo = 30,
-    PageNavSvt = 31
-};
-
-enum
-{
     SvtColumns = 3 // GPS, BDS, GLN
 };
 

@@ -1,4 +1,5 @@
 #include "MessageView.h"
+#include "cell_text.h"
 #include "message_view_wiring.h"
 
 #include "KeobinParser.h"
@@ -29,14 +30,6 @@ TimPages &timPages(const std::unique_ptr<MessagePageState> &state)
     return static_cast<TimPages &>(*state);
 }
 
-QStringList labels(std::initializer_list<const char *> names)
-{
-    QStringList list;
-    for (const char *name : names)
-        list.append(QString::fromLatin1(name));
-    return list;
-}
-
 // An offset in seconds as whole seconds (nearest, half-way away from zero)
 // and the nanoseconds left over. A value whose whole seconds do not fit a
 // 32-bit integer, or are not finite, is printed as a double instead of
@@ -61,7 +54,7 @@ void MessageView::setupTimPages()
 
     QTableWidget *tp = pages.tableWidgetTimTp;
     setupTable(tp,
-               labels({"RunTime", "QErr", "Tow", "WN", "RefTime", "UtcValid", "TValid", "PPSValid",
+               cell_labels({"RunTime", "QErr", "Tow", "WN", "RefTime", "UtcValid", "TValid", "PPSValid",
                        "MSAmbi", "Res"}),
                value, Qt::AlignRight);
     setPageWriter(PageTimTp, [this, tp, &s] {
@@ -90,7 +83,7 @@ void MessageView::setupTimPages()
 
     QTableWidget *dtSys = pages.tableWidgetTimDtSys;
     setupTable(dtSys,
-               labels({"RunTime", "GpsFlag", "BdsFlag", "GlnFlag", "dtGps", "dtGps_ns", "dtBds2Gps",
+               cell_labels({"RunTime", "GpsFlag", "BdsFlag", "GlnFlag", "dtGps", "dtGps_ns", "dtBds2Gps",
                        "dtBds2Gps_ns", "dtGln2Gps", "dtGln2Gps_ns"}),
                value, Qt::AlignRight);
     setPageWriter(PageTimDtSys, [this, dtSys, &s] {

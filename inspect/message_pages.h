@@ -17,6 +17,27 @@ enum
     MessageTableCount = 72
 };
 
+// The NAV pages' places in the stack; the NAV pages' code is split in two
+// files.
+enum
+{
+    PageNavStatus = 17,
+    PageNavDop = 18,
+    PageNavSol = 19,
+    PageNavPv = 20,
+    PageNavTimeUtc = 21,
+    PageNavClock = 22,
+    PageNavClockB = 23,
+    PageNavGpsInfo = 24,
+    PageNavBdsInfo = 25,
+    PageNavGlnInfo = 26,
+    PageNavImuAtt = 27,
+    PageNavPt = 28,
+    PageNavSuv = 29,
+    PageNavSatInfo = 30,
+    PageNavSvt = 31
+};
+
 struct MessagePages
 {
     QWidget *page[MessagePageCount];

@@ -25,11 +25,11 @@ const QString AGNSSView::defaultServer = QStringLiteral("127.0.0.1");
 
 namespace {
 
-const QString group = QStringLiteral("AGnss/");
+const QString agnssGroup = QStringLiteral("AGnss/");
 
-QString key(const char *name)
+QString agnssKey(const char *name)
 {
-    return group + QLatin1String(name);
+    return agnssGroup + QLatin1String(name);
 }
 
 void selectText(QComboBox *combo, const QString &text)
@@ -140,34 +140,34 @@ void AGNSSView::log(const QString &line)
 
 void AGNSSView::loadAgnssSettings()
 {
-    ui->lineEditServer->setText(m_settings.value(key("Server"), defaultServer).toString());
-    ui->spinBoxPort->setValue(m_settings.value(key("Port"), 2621).toInt());
+    ui->lineEditServer->setText(m_settings.value(agnssKey("Server"), defaultServer).toString());
+    ui->spinBoxPort->setValue(m_settings.value(agnssKey("Port"), 2621).toInt());
     ui->lineEditUsername->setText(
-        m_settings.value(key("Username"), QStringLiteral("freetrial")).toString());
+        m_settings.value(agnssKey("Username"), QStringLiteral("freetrial")).toString());
     ui->lineEditPassword->setText(
-        m_settings.value(key("Password"), QStringLiteral("908172")).toString());
+        m_settings.value(agnssKey("Password"), QStringLiteral("908172")).toString());
     selectText(ui->comboBoxDatatype,
-               m_settings.value(key("Datatype"), QStringLiteral("full")).toString());
+               m_settings.value(agnssKey("Datatype"), QStringLiteral("full")).toString());
     selectText(ui->comboBoxConstell,
-               m_settings.value(key("Constell"), QStringLiteral("gps+bd")).toString());
-    ui->doubleSpinBoxLat->setValue(m_settings.value(key("Lat"), 30.5).toDouble());
-    ui->doubleSpinBoxLon->setValue(m_settings.value(key("Lon"), 120.5).toDouble());
-    selectText(ui->comboBoxDays, m_settings.value(key("Days"), QStringLiteral("3")).toString());
-    ui->lineEditSaveName->setText(m_settings.value(key("SavedName")).toString());
+               m_settings.value(agnssKey("Constell"), QStringLiteral("gps+bd")).toString());
+    ui->doubleSpinBoxLat->setValue(m_settings.value(agnssKey("Lat"), 30.5).toDouble());
+    ui->doubleSpinBoxLon->setValue(m_settings.value(agnssKey("Lon"), 120.5).toDouble());
+    selectText(ui->comboBoxDays, m_settings.value(agnssKey("Days"), QStringLiteral("3")).toString());
+    ui->lineEditSaveName->setText(m_settings.value(agnssKey("SavedName")).toString());
 }
 
 void AGNSSView::saveAgnssSettings()
 {
-    m_settings.setValue(key("Server"), ui->lineEditServer->text());
-    m_settings.setValue(key("Port"), ui->spinBoxPort->value());
-    m_settings.setValue(key("Username"), ui->lineEditUsername->text());
-    m_settings.setValue(key("Password"), ui->lineEditPassword->text());
-    m_settings.setValue(key("Datatype"), ui->comboBoxDatatype->currentText());
-    m_settings.setValue(key("Constell"), ui->comboBoxConstell->currentText());
-    m_settings.setValue(key("Lat"), ui->doubleSpinBoxLat->value());
-    m_settings.setValue(key("Lon"), ui->doubleSpinBoxLon->value());
-    m_settings.setValue(key("Days"), ui->comboBoxDays->currentText());
-    m_settings.setValue(key("SavedName"), ui->lineEditSaveName->text());
+    m_settings.setValue(agnssKey("Server"), ui->lineEditServer->text());
+    m_settings.setValue(agnssKey("Port"), ui->spinBoxPort->value());
+    m_settings.setValue(agnssKey("Username"), ui->lineEditUsername->text());
+    m_settings.setValue(agnssKey("Password"), ui->lineEditPassword->text());
+    m_settings.setValue(agnssKey("Datatype"), ui->comboBoxDatatype->currentText());
+    m_settings.setValue(agnssKey("Constell"), ui->comboBoxConstell->currentText());
+    m_settings.setValue(agnssKey("Lat"), ui->doubleSpinBoxLat->value());
+    m_settings.setValue(agnssKey("Lon"), ui->doubleSpinBoxLon->value());
+    m_settings.setValue(agnssKey("Days"), ui->comboBoxDays->currentText());
+    m_settings.setValue(agnssKey("SavedName"), ui->lineEditSaveName->text());
 }
 
 void AGNSSView::closeEvent(QCloseEvent *e)

@@ -5,8 +5,8 @@
 
 namespace {
 
-const char key[] = "DataLength: ";
-constexpr int keyLength = int(sizeof key) - 1;
+const char lengthKey[] = "DataLength: ";
+constexpr int lengthKeyLength = int(sizeof lengthKey) - 1;
 
 bool isDigit(char c)
 {
@@ -125,16 +125,16 @@ void AgnssReply::readAnnouncement()
     m_announced = -1;
     int from = m_searchFrom;
     while (true) {
-        const int at = int(m_buffer.indexOf(key, from));
-        if (at < 0 || at + keyLength > end) {
+        const int at = int(m_buffer.indexOf(lengthKey, from));
+        if (at < 0 || at + lengthKeyLength > end) {
             // A key may still be arriving across the end.
-            m_searchFrom = std::max(from, end - keyLength + 1);
+            m_searchFrom = std::max(from, end - lengthKeyLength + 1);
             return;
         }
-        int digitsEnd = at + keyLength;
+        int digitsEnd = at + lengthKeyLength;
         while (digitsEnd < end && isDigit(data[digitsEnd]))
             ++digitsEnd;
-        int digits = digitsEnd - (at + keyLength);
+        int digits = digitsEnd - (at + lengthKeyLength);
         const bool followed = digitsEnd < end;
         if (digits == 0 && followed) {
             // "DataLength: " and no number: not the count, look further.
@@ -152,9 +152,9 @@ void AgnssReply::readAnnouncement()
         m_countFinal = followed;
         qint64 value = 0;
         for (int i = 0; i < digits; ++i) {
-            value = value * 10 + (data[at + keyLength + i] - '0');
+            value = value * 10 + (data[at + lengthKeyLength + i] - '0');
             if (value > LengthBound) {
-                const QByteArray shown = QByteArray(data + at + keyLength, std::min(digits, 24)) +
+                const QByteArray shown = QByteArray(data + at + lengthKeyLength, std::min(digits, 24)) +
                                          (digits > 24 ? "..." : "");
                 reject(QStringLiteral("announced length %1 beyond %2 bytes")
                            .arg(QString::fromLatin1(shown))

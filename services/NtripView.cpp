@@ -25,17 +25,17 @@
 
 namespace {
 
-const QString group = QStringLiteral("NtripView/");
+const QString ntripGroup = QStringLiteral("NtripView/");
 const char endMarker[] = "ENDSOURCETABLE";
 
-QString key(const char *name)
+QString ntripKey(const char *name)
 {
-    return group + QLatin1String(name);
+    return ntripGroup + QLatin1String(name);
 }
 
 QString profileKey(int index)
 {
-    return group + QStringLiteral("Profile%1").arg(index);
+    return ntripGroup + QStringLiteral("Profile%1").arg(index);
 }
 
 } // namespace
@@ -718,7 +718,7 @@ void NtripView::loadSettings()
 {
     // Profile numbers are ints: a stored count past that range counts as its
     // end.
-    const qint64 count = std::min<qint64>(m_settings.value(key("ProfileCount")).toLongLong(),
+    const qint64 count = std::min<qint64>(m_settings.value(ntripKey("ProfileCount")).toLongLong(),
                                           std::numeric_limits<int>::max());
     const QList<qint64> stored = stored_numbered_keys(m_settings, QStringLiteral("NtripView"),
                                                       QStringLiteral("Profile"), count);
@@ -727,21 +727,21 @@ void NtripView::loadSettings()
         if (ntrip_profile_from_bytes(m_settings.value(profileKey(int(i))).toByteArray(), p))
             m_profiles.append(p);
     }
-    ui->lineEditServer->setText(m_settings.value(key("Server")).toString());
-    ui->spinBoxPort->setValue(m_settings.value(key("Port"), 2101).toInt());
-    ui->lineEditUser->setText(m_settings.value(key("User")).toString());
-    ui->lineEditPassword->setText(m_settings.value(key("Password")).toString());
-    ui->comboBoxLocationPloy->setCurrentIndex(m_settings.value(key("LocationPloy"), 0).toInt());
-    ui->lineEditMockLat->setText(m_settings.value(key("MockLat")).toString());
-    ui->lineEditMockLong->setText(m_settings.value(key("MockLong")).toString());
-    ui->comboBoxMountPoints->addItems(m_settings.value(key("MountPoints")).toStringList());
-    ui->comboBoxMountPoints->setCurrentIndex(m_settings.value(key("MountPointIndex")).toInt());
-    m_saveFile.setFileName(m_settings.value(key("SaveFile")).toString());
+    ui->lineEditServer->setText(m_settings.value(ntripKey("Server")).toString());
+    ui->spinBoxPort->setValue(m_settings.value(ntripKey("Port"), 2101).toInt());
+    ui->lineEditUser->setText(m_settings.value(ntripKey("User")).toString());
+    ui->lineEditPassword->setText(m_settings.value(ntripKey("Password")).toString());
+    ui->comboBoxLocationPloy->setCurrentIndex(m_settings.value(ntripKey("LocationPloy"), 0).toInt());
+    ui->lineEditMockLat->setText(m_settings.value(ntripKey("MockLat")).toString());
+    ui->lineEditMockLong->setText(m_settings.value(ntripKey("MockLong")).toString());
+    ui->comboBoxMountPoints->addItems(m_settings.value(ntripKey("MountPoints")).toStringList());
+    ui->comboBoxMountPoints->setCurrentIndex(m_settings.value(ntripKey("MountPointIndex")).toInt());
+    m_saveFile.setFileName(m_settings.value(ntripKey("SaveFile")).toString());
 }
 
 void NtripView::saveSettings()
 {
-    m_settings.setValue(key("ProfileCount"), qint64(m_profiles.size()));
+    m_settings.setValue(ntripKey("ProfileCount"), qint64(m_profiles.size()));
     for (int i = 0; i < m_profiles.size(); ++i)
         m_settings.setValue(profileKey(i), ntrip_profile_bytes(m_profiles.at(i)));
     // Profiles past the count would keep their passwords in the store.
@@ -755,19 +755,19 @@ void NtripView::saveSettings()
     }
     m_settings.endGroup();
 
-    m_settings.setValue(key("Server"), ui->lineEditServer->text().trimmed());
-    m_settings.setValue(key("Port"), ui->spinBoxPort->value());
-    m_settings.setValue(key("User"), ui->lineEditUser->text().trimmed());
-    m_settings.setValue(key("Password"), ui->lineEditPassword->text().trimmed());
-    m_settings.setValue(key("LocationPloy"), ui->comboBoxLocationPloy->currentIndex());
-    m_settings.setValue(key("MockLat"), ui->lineEditMockLat->text().trimmed());
-    m_settings.setValue(key("MockLong"), ui->lineEditMockLong->text().trimmed());
+    m_settings.setValue(ntripKey("Server"), ui->lineEditServer->text().trimmed());
+    m_settings.setValue(ntripKey("Port"), ui->spinBoxPort->value());
+    m_settings.setValue(ntripKey("User"), ui->lineEditUser->text().trimmed());
+    m_settings.setValue(ntripKey("Password"), ui->lineEditPassword->text().trimmed());
+    m_settings.setValue(ntripKey("LocationPloy"), ui->comboBoxLocationPloy->currentIndex());
+    m_settings.setValue(ntripKey("MockLat"), ui->lineEditMockLat->text().trimmed());
+    m_settings.setValue(ntripKey("MockLong"), ui->lineEditMockLong->text().trimmed());
     QStringList mounts;
     for (int i = 0; i < ui->comboBoxMountPoints->count(); ++i)
         mounts.append(ui->comboBoxMountPoints->itemText(i));
-    m_settings.setValue(key("MountPoints"), mounts);
-    m_settings.setValue(key("MountPointIndex"), ui->comboBoxMountPoints->currentIndex());
-    m_settings.setValue(key("SaveFile"), m_saveFile.fileName());
+    m_settings.setValue(ntripKey("MountPoints"), mounts);
+    m_settings.setValue(ntripKey("MountPointIndex"), ui->comboBoxMountPoints->currentIndex());
+    m_settings.setValue(ntripKey("SaveFile"), m_saveFile.fileName());
 }
 
 void NtripView::closeEvent(QCloseEvent *e)

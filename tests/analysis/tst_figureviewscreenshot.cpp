@@ -14,7 +14,7 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 #include <cstring>
 

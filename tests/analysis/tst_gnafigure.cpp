@@ -10,7 +10,7 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QToolTip>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 class TestGNAFigure : public QObject

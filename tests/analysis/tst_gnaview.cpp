@@ -20,7 +20,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 #include <csignal>
 #include <memory>
 

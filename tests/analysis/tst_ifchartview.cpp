@@ -13,7 +13,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 #include <map>
 

@@ -19,8 +19,9 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -13,7 +13,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolTip>
-#include <QtTest>
+#include <QTest>
 
 class TestK2RnxScreenshot : public QObject
 {

@@ -8,9 +8,10 @@
 #include "kml_test_support.h"
 #include "nmea_reader.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <memory>

@@ -10,12 +10,14 @@
 
 #include <QCheckBox>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 class TestNmeaToKmlScreenshot : public QObject
 {

@@ -8,8 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 
 class TestInputWidgets : public QObject
 {

@@ -25,7 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 class TestResources : public QObject
 {

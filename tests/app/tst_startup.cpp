@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 class TestStartup : public QObject

@@ -16,7 +16,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 // QObject::receivers is protected; a pointer to it taken through a derived
 // class may be applied to any object.

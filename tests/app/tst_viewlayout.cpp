@@ -17,7 +17,7 @@
 #include <QSettings>
 #include <QToolButton>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <map>
 #include <memory>

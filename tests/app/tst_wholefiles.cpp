@@ -27,7 +27,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <QElapsedTimer>
 #include <QSpinBox>

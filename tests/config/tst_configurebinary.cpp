@@ -20,7 +20,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

@@ -23,7 +23,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

@@ -20,7 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 class TestConfigureViewPages : public QObject
 {

@@ -16,7 +16,7 @@
 #include <QSerialPort>
 #include <QSettings>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 class TestConfigureWalk : public QObject
 {

@@ -24,7 +24,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/stat.h>
 

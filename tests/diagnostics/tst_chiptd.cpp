@@ -1,6 +1,6 @@
 #include "chiptd.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

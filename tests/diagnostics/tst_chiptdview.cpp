@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

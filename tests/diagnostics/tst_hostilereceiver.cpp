@@ -30,7 +30,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 #include <climits>
 #include <sys/stat.h>
 

@@ -17,7 +17,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolTip>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 namespace {

@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <memory>
 

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

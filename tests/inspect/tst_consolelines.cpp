@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <QtTest>
+#include <QTest>
 
 // Entries of several lines past a line limit keep exactly the lines a text
 // editor with that block limit keeps, formatted from their bytes.

@@ -1,12 +1,13 @@
 #include "ConsoleLines.h"
 #include "ConsolePane.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 // Lines are their bytes, an entry of several lines split at line feeds; every
 // call of the formatter is counted, so a test sees what a paint formatted.

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTextCursor>
-#include <QtTest>
+#include <QTest>
 
 class TestDebugView : public QObject
 {

@@ -4,7 +4,7 @@
 #include "FlushPacer.h"
 #include "MonotonicTimer.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 class TestHexView : public QObject
 {

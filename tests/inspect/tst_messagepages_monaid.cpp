@@ -5,7 +5,7 @@
 #include <QTableWidget>
 #include <QToolTip>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 #include <ctime>
 #include <memory>

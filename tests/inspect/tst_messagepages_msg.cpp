@@ -4,7 +4,7 @@
 
 #include <QTableWidget>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

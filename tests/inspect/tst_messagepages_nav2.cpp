@@ -5,7 +5,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 #include <memory>
 

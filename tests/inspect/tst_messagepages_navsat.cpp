@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using namespace message_page_probe;

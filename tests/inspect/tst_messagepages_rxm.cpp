@@ -15,7 +15,7 @@
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

@@ -25,7 +25,7 @@
 #include <QTableWidget>
 #include <QTime>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

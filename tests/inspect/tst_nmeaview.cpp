@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 class TestNmeaView : public QObject
 {

@@ -4,7 +4,7 @@
 #include "nmea_test_support.h"
 
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 // Each row is one message through real parsers: incoming bytes through the
 // window's parsers, outgoing ones through the window's send-road signal into

@@ -23,7 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimerEvent>
 #include <QToolButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <QtTest>
+#include <QTest>
 
 class TestPaneRoom : public QObject
 {

@@ -1,6 +1,6 @@
 #include "gnss_helpers.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "keobin_reader.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

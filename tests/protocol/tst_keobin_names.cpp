@@ -1,6 +1,6 @@
 #include "keobin_names.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstdlib>
 #include <ctime>

@@ -5,7 +5,7 @@
 
 #include <QScopeGuard>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "KeobinSender.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "nmea_test_support.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

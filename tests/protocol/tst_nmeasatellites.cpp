@@ -5,7 +5,7 @@
 #include "nmea_test_support.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 #include "NmeaSeeker.h"
 #include "nmea_test_support.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

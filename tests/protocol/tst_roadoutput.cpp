@@ -19,7 +19,7 @@
 #include <QCryptographicHash>
 #include <QMap>
 #include <QMetaMethod>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "agnss_lines.h"
 #include "agnss_request.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryFile>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 #include <sys/stat.h>
 

@@ -18,7 +18,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>

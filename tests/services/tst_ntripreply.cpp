@@ -8,7 +8,7 @@
 #include "rtcm3_single_pass.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

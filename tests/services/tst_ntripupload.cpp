@@ -18,7 +18,8 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

@@ -21,7 +21,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 namespace {

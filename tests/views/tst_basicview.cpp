@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // Sheets made here: every cell a solid colour of its own, so a probe tells
 // exactly which cell was drawn where.

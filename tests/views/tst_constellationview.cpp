@@ -12,7 +12,7 @@
 #include <QPixmap>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <cstring>
 
 // A 400 x 400 view: centre (200, 200), R0 200, plot radius R 170.

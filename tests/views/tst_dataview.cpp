@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QWheelEvent>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>

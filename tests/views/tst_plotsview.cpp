@@ -19,7 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 #include <cstring>
 #include <functional>
 

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QSettings>
 #include <QTableWidgetItem>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

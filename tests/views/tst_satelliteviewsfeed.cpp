@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 #include <cstring>
 
 // The satellite and heading views fed from NMEA text through one parser,

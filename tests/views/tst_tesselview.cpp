@@ -4,7 +4,7 @@
 
 #include <QImage>
 #include <QWheelEvent>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 class TestTesselView : public QObject

@@ -1,6 +1,6 @@
 #include "TimePlotSeries.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TstTimePlotSeries : public QObject
 {

@@ -17,7 +17,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTranslator>
-#include <QtTest>
+#include <QTest>
 #include <cstring>
 #include <memory>
 
