@@ -242,7 +242,10 @@ void TestWnRollOver::looksAfterATest()
     view->findChild<QPushButton *>(QStringLiteral("pushButtonSetup"))->click();
     view->findChild<QPushButton *>(QStringLiteral("pushButtonTest"))->click();
     auto *statusLabel = view->findChild<QLabel *>(QStringLiteral("labelTestStatus"));
-    QTRY_COMPARE_WITH_TIMEOUT(statusLabel->text(), QStringLiteral("WNRollOver=2580"), 5000);
+    // The screenshot runs take this case in each language.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        statusLabel->text(),
+        QCoreApplication::translate("WNRollOverView", "WNRollOver=%1").arg(2580), 5000);
     // The picture shows the outcome: the right mark beside Setup and beside
     // the reported value, no wrong mark anywhere, and the value itself.
     const QImage shot = rig.look(view, QSize(460, 360));
