@@ -225,6 +225,8 @@ private:
     // Page 27 runs its own sending and bypasses the common send step.
     void sendFile();
     void startSendFileReset();
+    // Ends a file sending with its outcome shown.
+    void finishSendFile(const QString &outcome);
     // Arms (or re-arms) the wait after which the port follows the receiver.
     void startBaudChange(int baudrate);
     void setAckMark(const QString &path);

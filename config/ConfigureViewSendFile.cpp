@@ -76,10 +76,7 @@ void ConfigureView::sendFile()
             // The file shrank or cannot be read any more: without this the
             // loop would send empty packages for ever (or, in Ack mode, wait
             // for an answer to nothing).
-            m_sendFile.close();
-            ui->labelSendFileLog->setText(QStringLiteral("Failed to read file."));
-            startSendFileReset();
-            ui->pushButtonSend->setText(tr("Send"));
+            finishSendFile(QStringLiteral("Failed to read file."));
             return;
         }
         sent += package.size();
@@ -90,9 +87,14 @@ void ConfigureView::sendFile()
             package.append(x);
             qDebug() << "Add XOR checksum" << Qt::hex << uint8_t(x) << Qt::dec << package.size();
         }
-        Q_EMIT sendMessage(package);
+        const bool went = sendToReceiver(package);
         if (!self)
             return;
+        if (!went) {
+            // With no link the rest would be dropped as well.
+            finishSendFile(portClosedText());
+            return;
+        }
 
         const int progress = int(sent * 100.0 / size);
         if (progress != ui->progressBarSendFile->value())
@@ -112,12 +114,9 @@ void ConfigureView::sendFile()
                     // sending would wait for good.
                     const qint64 left = kWrongAckWaitMs - m_sendFileWrongAckClock.elapsed();
                     if (left <= 0) {
-                        m_sendFile.close();
-                        ui->labelSendFileLog->setText(
+                        finishSendFile(
                             tr("Stopped: the receiver answered \"%1\" in place of \"%2\".")
                                 .arg(ackSentenceText(m_sendFileWrongAckChar), ackSentenceText('A')));
-                        startSendFileReset();
-                        ui->pushButtonSend->setText(tr("Send"));
                         return;
                     }
                     sliceMs = int(qMin<qint64>(left, sliceMs));
@@ -136,16 +135,19 @@ void ConfigureView::sendFile()
                 return;
             if (!m_sendFile.isOpen()) {
                 // Stopped, or the view closed.
-                ui->labelSendFileLog->setText(tr("Send stopped."));
-                startSendFileReset();
-                ui->pushButtonSend->setText(tr("Send"));
+                finishSendFile(tr("Send stopped."));
                 return;
             }
         }
     }
 
+    finishSendFile(QStringLiteral("Send finished."));
+}
+
+void ConfigureView::finishSendFile(const QString &outcome)
+{
     m_sendFile.close();
-    ui->labelSendFileLog->setText(QStringLiteral("Send finished."));
+    ui->labelSendFileLog->setText(outcome);
     startSendFileReset();
     ui->pushButtonSend->setText(tr("Send"));
 }

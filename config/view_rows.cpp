@@ -30,8 +30,6 @@ void connectConfigureView(const view_wiring &w, QWidget *v)
     // Told when what it sent found no link, and where it says so.
     QObject::connect(w.main, &ShellWindow::broadcastSendDropped, view,
                      &ConfigureView::onSendDropped);
-    QObject::connect(view, &ConfigureView::showStatusMessage, w.main,
-                     qOverload<QString, int>(&ShellWindow::onStatusMessage));
     QObject::connect(nmea, &NmeaParser::broadcastConstellMode, view,
                      &ConfigureView::onConstellMode);
     QObject::connect(nmea, &NmeaParser::broadcastSignalMask, view, &ConfigureView::onSignalMask);

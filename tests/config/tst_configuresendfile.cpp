@@ -32,6 +32,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void timerModeSendsPackages_data();
     void timerModeSendsPackages();
     void ackModeWaitsForTheRightAnswer();
+    void closedPortStopsTheSending();
     void wrongAnswerStopsTheSending_data();
     void wrongAnswerStopsTheSending();
     void sendStopsTheSendingAndTheResultClearsLater();
@@ -320,6 +322,25 @@ void TestConfigureSendFile::fileShrinkingMidwayEndsTheSending()
     QVERIFY(packages.size() < 100000 / 256);
     for (const QList<QVariant> &args : std::as_const(packages))
         QCOMPARE(args.at(0).toByteArray().size(), 256);
+}
+
+// With the port closed the first package finds no link: the sending stops
+// there and says so instead of running through to "Send finished.".
+void TestConfigureSendFile::closedPortStopsTheSending()
+{
+    setUpPage(writeFile(1000), 256, false, 0, 0);
+    window_tool_button(*m_main, QCoreApplication::translate("MainWindow", "Select serial port"))
+        ->click();
+    QVERIFY(!m_main->serialPortObject()->isOpen());
+    QSignalSpy packages(m_view.data(), &ConfigureView::sendMessage);
+    pressSend();
+    const QString closed = QStringLiteral("The port is closed: nothing was sent.");
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), closed);
+    QCOMPARE(m_main->statusBar()->currentMessage(), closed);
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+    QCOMPARE(packages.size(), 1);
+    QVERIFY(w<QProgressBar>("progressBarSendFile")->value() < 100);
+    QVERIFY(m_receiver->received().isEmpty());
 }
 
 void TestConfigureSendFile::failuresAreReported_data()
