@@ -23,7 +23,6 @@
 #include <QtDebug>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -207,8 +206,8 @@ void MainWindow::replay()
         return;
     const QScopedValueRollback<bool> running(replayRunning, true);
 
-    auto cutter = std::make_unique<replay_cutter>();
-    replay_cutter_start(*cutter, replay_probe(*replayFile));
+    replay_cutter cutter;
+    replay_cutter_start(cutter, replay_probe(*replayFile));
 
     // Pause can only change while events are handled; following the button
     // keeps a call per byte out of the loop.
@@ -250,10 +249,10 @@ void MainWindow::replay()
             // Held already (Pause down from the start, or the window
             // closing under it), the loop goes on a byte at a time.
             const qsizetype limit = holdFeed() ? i + 1 : blockSize;
-            const replay_cutter before = *cutter;
+            const replay_cutter before = cutter;
             const qsizetype chunkBefore = carried.size() + (i - chunkStart);
             const qsizetype cut =
-                i + replay_cutter_scan(*cutter, bytes + i, limit - i, chunkBefore);
+                i + replay_cutter_scan(cutter, bytes + i, limit - i, chunkBefore);
             const qsizetype runEnd = std::min(cut + 1, limit);
             const qsizetype next =
                 i + receive_road_feed(*nmeaParser, nmeaReader, *keobinParser, keobinReader,
@@ -261,8 +260,8 @@ void MainWindow::replay()
             if (next < runEnd) {
                 // Stopped short of the cut: the cutter stands after the last
                 // byte fed, as the file goes on from there (or from a seek).
-                *cutter = before;
-                replay_cutter_scan(*cutter, bytes + i, next - i, chunkBefore);
+                cutter = before;
+                replay_cutter_scan(cutter, bytes + i, next - i, chunkBefore);
             }
             // A seek made in a slot has set the position already.
             if (!seekRequested)

@@ -297,14 +297,11 @@ void CfgRfView::exportFile(QTableWidget *table, const QString &path)
         text +=
             QStringLiteral("%1,%2\r\n").arg(row).arg(valueItem(table, row)->text()).toLocal8Bit();
     // Whole or not at all: a failed export leaves an earlier file as it was.
-    WholeFileWriter file(path);
-    if (!file.open()) {
-        dialog_hooks::messageBox(this, QMessageBox::Warning, tr("Export"), file.failureText());
-        return;
-    }
-    cfgPath = QFileInfo(path).absolutePath();
-    if (!file.write(text) || !file.commit())
-        dialog_hooks::messageBox(this, QMessageBox::Warning, tr("Export"), file.failureText());
+    QString failure;
+    if (WholeFileWriter::writeFile(path, text, &failure))
+        cfgPath = QFileInfo(path).absolutePath();
+    else
+        dialog_hooks::messageBox(this, QMessageBox::Warning, tr("Export"), failure);
 }
 
 void CfgRfView::closeEvent(QCloseEvent *event)

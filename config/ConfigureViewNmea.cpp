@@ -316,20 +316,20 @@ void ConfigureView::onChipId(const QByteArray &id)
     QFile file(path);
     const QByteArray line = id + '\n';
     // Unbuffered: a write that fails leaves nothing pending to take back.
+    QString reason;
     if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         const qint64 before = file.size();
         if (file.write(line) == line.size())
             return;
         // A line cut by a full disk is taken back: the list stays one
         // identifier a line.
-        const QString reason = file.errorString();
+        reason = file.errorString();
         file.resize(before);
-        Q_EMIT showStatusMessage(
-            tr("Can not write %1: %2").arg(QDir::toNativeSeparators(path), reason), 3000);
-        return;
+    } else {
+        reason = file.errorString();
     }
     Q_EMIT showStatusMessage(
-        tr("Can not write %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()), 3000);
+        tr("Can not write %1: %2").arg(QDir::toNativeSeparators(path), reason), 3000);
 }
 
 void ConfigureView::onStandbyValueChanged(int value)

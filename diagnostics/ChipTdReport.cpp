@@ -212,13 +212,10 @@ bool ChipTdReport::write(const QString &pdfpath, const QString &headline, QStrin
     };
     if (!file.open())
         return fail();
-    if (!printPdf(file.temporaryFileName(), headline)) {
-        file.fail(tr("the disk is full or the file could not be written"));
-        return fail();
-    }
-    if (!endsLikePdf(file.temporaryFileName())) {
-        // The printer does not report its write errors; a PDF that lost
-        // bytes lacks its closing marker.
+    // The printer does not report its write errors; a PDF that lost bytes
+    // lacks its closing marker.
+    if (!printPdf(file.temporaryFileName(), headline) ||
+        !endsLikePdf(file.temporaryFileName())) {
         file.fail(tr("the disk is full or the file could not be written"));
         return fail();
     }

@@ -79,7 +79,6 @@ void ChipTdView::on_pushButtonMake_clicked()
     QPointer<ChipTdView> alive(this);
     for (int i = 0; i < ui->listWidget->count(); ++i) {
         QListWidgetItem *item = ui->listWidget->item(i);
-        m_failure.clear();
         const bool made = makepdf(item->text());
         item->setIcon(
             QIcon(made ? QStringLiteral(":/gfx/tick.png") : QStringLiteral(":/gfx/cross.png")));

@@ -54,7 +54,7 @@ void setDisabledGroup(QPalette &p, const QColor &text, const QColor &button,
                       const QColor &highlight, const QColor &highlightedText)
 {
     for (const QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::ButtonText, QPalette::ToolTipText,
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
           QPalette::PlaceholderText, QPalette::Link, QPalette::LinkVisited})
         p.setColor(QPalette::Disabled, role, text);
     p.setColor(QPalette::Disabled, QPalette::Button, button);
@@ -84,7 +84,6 @@ QPalette lightPalette(const QPalette &base)
     p.setColor(QPalette::Dark, QColor(0x95, 0xA5, 0xA6));
     p.setColor(QPalette::Shadow, QColor(0x7F, 0x8C, 0x8D));
     p.setColor(QPalette::Disabled, QPalette::Base, QColor(0xBD, 0xC3, 0xC7));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x7F, 0x8C, 0x8D));
     setDisabledGroup(p, QColor(0x7F, 0x8C, 0x8D), QColor(0xEC, 0xF0, 0xF1), QColor(0x95, 0xA5, 0xA6),
                      QColor(0xEC, 0xF0, 0xF1));
     return p;
@@ -112,7 +111,6 @@ QPalette darkPalette()
     p.setColor(QPalette::Dark, QColor(0x34, 0x34, 0x34));
     p.setColor(QPalette::Shadow, QColor(0x34, 0x34, 0x34));
     p.setColor(QPalette::Disabled, QPalette::Base, QColor(0x63, 0x63, 0x63));
-    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0xA1, 0xA2, 0xA3));
     setDisabledGroup(p, QColor(0xA1, 0xA2, 0xA3), QColor(0x4A, 0x4A, 0x4A), QColor(0x70, 0x70, 0x70),
                      QColor(0x34, 0x34, 0x34));
     return p;

@@ -234,20 +234,6 @@ void NmeaParser::set_decode(bool flag)
     m_decode = flag;
 }
 
-void NmeaParser::parseBlock(nmea_reader &reader, const char *data, qsizetype size)
-{
-    const char *p = data;
-    const char *const end = data + size;
-    while (p < end) {
-        const auto *feed = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-        nmea_reader_store_run(reader, p, feed ? feed : end);
-        if (!feed)
-            return;
-        parseByte(reader, *feed);
-        p = feed + 1;
-    }
-}
-
 void NmeaParser::lineComplete(nmea_reader &reader)
 {
     // The raw line is copied into a byte array only for a signal that has a
@@ -391,8 +377,8 @@ void NmeaParser::parseGsa(nmea_reader &reader, const nmea_field_list &f, int tal
     // its single numbering, whose ranges name the system.
     const char systemId = nmea_token_first(f[18]);
     const bool hasSystemId = systemId >= '0' && systemId <= '6';
-    const bool combined = f[0].begin[0] == 'G' && f[0].begin[1] == 'N';
-    const int numbering = hasSystemId ? gsa_system_constellation(systemId, talker) : talker;
+    const bool combined = starts_with(f[0], "GN");
+    const int numbering = gsa_system_constellation(systemId, talker);
     const int constellation = hasSystemId || !combined ? numbering : gsa_numbers_constellation(f);
     gnss_sate *const sates = reader.sate_table.sates;
     // One GSA per constellation: consecutive ones add up, the first GSA after

@@ -30,10 +30,6 @@ public:
             lineComplete(reader);
     }
 
-    // Feeds a block as parseByte would byte by byte: the bytes between line
-    // ends are stored as runs.
-    void parseBlock(nmea_reader &reader, const char *data, qsizetype size);
-
     // Parses the complete line the reader holds and emits its signals.
     void parseSentence(nmea_reader &reader);
 

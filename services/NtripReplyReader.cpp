@@ -124,7 +124,7 @@ bool NtripReplyReader::skipHeaderLines()
 
 QByteArray NtripReplyReader::take(const QByteArray &chunk)
 {
-    if (m_status == Accepted && !m_inHeader)
+    if (streaming())
         return chunk;
     if (m_status == Refused)
         return QByteArray();
@@ -158,11 +158,10 @@ QByteArray NtripReplyReader::take(const QByteArray &chunk)
     if (!skipHeaderLines()) {
         // A header line may not grow without end, nor may their number.
         if (m_held.size() >= StatusLineBound || m_headerBytes + m_held.size() > HeaderBound) {
-            const QByteArray statusLine = m_statusLine.toLatin1();
-            refuse(statusLine);
-            m_statusLine = QStringLiteral("%1 (header longer than %2 bytes)")
-                               .arg(QString::fromLatin1(statusLine))
-                               .arg(HeaderBound);
+            const QString accepted = m_statusLine;
+            refuse(QByteArray());
+            m_statusLine =
+                QStringLiteral("%1 (header longer than %2 bytes)").arg(accepted).arg(HeaderBound);
         }
         return QByteArray();
     }
@@ -188,7 +187,7 @@ int NtripReplyReader::scan(const QByteArray &bytes, QString &log)
         if (!hit)
             break;
         p = int(static_cast<const unsigned char *>(hit) - data);
-        if (data[p + 1] >= 4)
+        if (!rtcm3_header_at(data + p))
             continue;
         rtcm3_header h;
         rtcm3_header_decode(h, data + p);

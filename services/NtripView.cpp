@@ -565,7 +565,7 @@ void NtripView::tick()
     // The buttons show what is, so a press whose action failed falls back.
     const bool consumer = m_consumer.state() == QLocalSocket::ConnectedState;
     const bool keep = ui->checkBoxKeepConnection->isChecked();
-    if (!keep && (m_retry.isActive() || m_retryDelayS != 0)) {
+    if (!keep && m_retryDelayS != 0) {
         stopRetrying();
         log(QStringLiteral("Keep Connection off: no further attempt."));
     }
@@ -580,7 +580,7 @@ void NtripView::tick()
     // the attempts.
     ui->pushButtonGetRTCM->setEnabled(!consumer);
     ui->pushButtonGetRTCM->setChecked(
-        m_wasConnected || (keep && !m_userDisconnect && (m_retry.isActive() || m_retryDelayS)));
+        m_wasConnected || (keep && !m_userDisconnect && m_retryDelayS != 0));
 
     const int policy = ui->comboBoxLocationPloy->currentIndex();
     ui->widgetMockLatlong->setVisible(policy == 0);

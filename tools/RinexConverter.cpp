@@ -561,8 +561,7 @@ bool Conversion::read(std::string &error)
                 continue;
             }
             // Inside a frame a "$" is a byte of its payload.
-            if (!reader->done && reader->count >= 2 && reader->buf[1] == 0xCE &&
-                reader->buf[0] == 0xBA) {
+            if (reader->count >= 2 && !keobin_reader_between_frames(*reader)) {
                 lineLength = -1;
                 continue;
             }

@@ -215,7 +215,6 @@ void GnssUpdater::begin()
     receiver->clear();
     held.clear();
     transferFormat = tr("Transfer code data: %1/%2.");
-    failureReason.clear();
     Q_EMIT reportSection(tr("Begin update."));
     Q_EMIT reportStatus(tr("Enter update mode"));
     Q_EMIT reportError(QString());
@@ -232,6 +231,11 @@ void GnssUpdater::enterUpdateMode()
 
 void GnssUpdater::end(int err_code)
 {
+    finish(err_code, QString());
+}
+
+void GnssUpdater::finish(int err_code, const QString &reason)
+{
     if (!running)
         return;
     running = false;
@@ -243,7 +247,6 @@ void GnssUpdater::end(int err_code)
         Q_EMIT reportWriting(false);
     }
     Q_EMIT reportSection(err_code == 0 ? tr("Update succeed!") : tr("Update failed."));
-    const QString reason = err_code == 1 || err_code == 2 ? failureReason : QString();
     const QPointer<GnssUpdater> self(this);
     afterEnd(err_code);
     if (!self)
@@ -262,8 +265,7 @@ void GnssUpdater::fail(int code, const QString &reason)
     if (!running)
         return;
     Q_EMIT reportStatus(reason);
-    failureReason = reason;
-    end(code);
+    finish(code, reason);
 }
 
 void GnssUpdater::afterEnd(int)

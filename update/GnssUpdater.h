@@ -150,12 +150,14 @@ private:
     // "Transfer code data: %1/%2." as translated when the update began, and
     // the texts made of it.
     const QString &transferText(int number, int count);
+    // Ends the run; a failure's reason stays on the status and error lines
+    // after the reboot has been reported.
+    void finish(int err_code, const QString &reason);
     QString transferFormat;
     QString transferTexts[2];
     int transferFlip = 0;
     bool taking = false;
     bool writing = false;
-    QString failureReason;
 };
 
 #endif

@@ -150,9 +150,8 @@ MakeUBFDlg::Outcome MakeUBFDlg::makeOne(const QString &path, bool &overwriteAll)
 
     // Whole or not at all: an earlier file stays as it was when the write
     // fails (a full disk).
-    WholeFileWriter file(outPath);
-    if (!file.open() || !file.write(reinterpret_cast<const char *>(out.get()), written) ||
-        !file.commit()) {
+    if (!WholeFileWriter::writeFile(
+            outPath, QByteArray::fromRawData(reinterpret_cast<const char *>(out.get()), written))) {
         log(QStringLiteral("Write to %1 failed.").arg(outPath));
         return Outcome::Stopped;
     }

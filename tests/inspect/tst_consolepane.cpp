@@ -1,5 +1,6 @@
 #include "ConsoleLines.h"
 #include "ConsolePane.h"
+#include "follow_probe.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -561,7 +562,6 @@ void TestConsolePane::followsWhileScrollBarsComeAndGo()
     pane->setLines(&data->lines);
     pane->show();
     QVERIFY(QTest::qWaitForWindowExposed(pane));
-    const auto newestInSight = [this] { return pane->topLine() + rows() >= data->lines.endLine(); };
     const char *const shapes[] = {"line %1", "line %1",
                                   "a line far longer than the pane is wide, number %1", "line %1"};
     for (const char *shape : shapes) {
@@ -569,16 +569,16 @@ void TestConsolePane::followsWhileScrollBarsComeAndGo()
         pane->linesChanged(true);
         pane->viewport()->repaint();
         QCoreApplication::processEvents(); // the scroll bars show or hide
-        QVERIFY2(newestInSight(), shape);
+        QVERIFY2(follow_console_newest_in_sight(pane), shape);
     }
     QVERIFY(pane->horizontalScrollBar()->isVisible());
     QVERIFY(pane->verticalScrollBar()->isVisible());
     pane->resize(300, 5 * rowHeight(pane->font()));
     QCoreApplication::processEvents();
-    QVERIFY(newestInSight());
+    QVERIFY(follow_console_newest_in_sight(pane));
     data->add(3);
     pane->linesChanged(true);
-    QVERIFY(newestInSight());
+    QVERIFY(follow_console_newest_in_sight(pane));
 
     pane->verticalScrollBar()->setValue(2);
     pane->resize(300, 7 * rowHeight(pane->font()));

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
+#include <QStringList>
 #include <QThread>
 
 Str2strCaster::~Str2strCaster()
@@ -35,7 +36,7 @@ bool Str2strCaster::start(const QString &user, const QString &password, const QS
         QStringLiteral("-s"), QStringLiteral("0")};
     if (relayBack)
         arguments << QStringLiteral("-b") << QStringLiteral("1");
-    m_arguments = arguments;
+    // Kept by the process for a restart.
     m_process.start(QStringLiteral("str2str"), arguments);
     if (!m_process.waitForStarted(5000))
         return false;
@@ -58,7 +59,7 @@ bool Str2strCaster::start(const QString &user, const QString &password, const QS
 bool Str2strCaster::launch()
 {
     if (m_process.state() == QProcess::NotRunning) {
-        m_process.start(QStringLiteral("str2str"), m_arguments);
+        m_process.start();
         if (!m_process.waitForStarted(5000))
             return false;
     }

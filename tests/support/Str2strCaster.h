@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QString>
-#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -51,7 +50,6 @@ private:
     bool launch();
 
     QTemporaryDir m_dir;
-    QStringList m_arguments;
     QTcpServer m_feeder;
     QPointer<QTcpSocket> m_input;
     QProcess m_process;

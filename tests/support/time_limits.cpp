@@ -31,12 +31,12 @@ double loadPerCore()
     return ok ? load / std::max(1, QThread::idealThreadCount()) : 1.0;
 }
 
-} // namespace
-
 double time_limit_factor()
 {
     return buildFactor() * std::clamp(loadPerCore(), 1.0, 4.0);
 }
+
+} // namespace
 
 int time_limit(int ms)
 {

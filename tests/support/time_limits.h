@@ -7,10 +7,8 @@
 // runner, suites side by side). What a limit catches, a hang or a stall many
 // times the expected one, stays caught.
 
-// The factor in force now: the build's, times the load per core (1 minute
-// average) when it is above one, bounded at 4.
-double time_limit_factor();
-// ms stretched by that factor.
+// ms stretched by the factor in force now: the build's, times the load per
+// core (1 minute average) when it is above one, bounded at 4.
 int time_limit(int ms);
 
 #endif // TIME_LIMITS_H
