@@ -1,5 +1,7 @@
 #include "StatusLog.h"
 
+#include "app_files.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -22,7 +24,8 @@ bool StatusLog::open(const QString &startLine)
         return false;
     // Unbuffered: every line is on its way at once, and a line cut by a full
     // disk can be taken back.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                     app_data_file_permissions()))
         return false;
     return append(startLine.toLocal8Bit() + "\r\n");
 }
@@ -41,8 +44,8 @@ bool StatusLog::rotate()
     QFile::remove(earlier);
     if (!QFile::rename(m_file.fileName(), earlier))
         return false;
-    return !wasOpen ||
-           m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    return !wasOpen || m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                                   app_data_file_permissions());
 }
 
 bool StatusLog::append(const QByteArray &line)

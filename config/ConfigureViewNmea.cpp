@@ -317,7 +317,8 @@ void ConfigureView::onChipId(const QByteArray &id)
     const QByteArray line = id + '\n';
     // Unbuffered: a write that fails leaves nothing pending to take back.
     QString reason;
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                  app_data_file_permissions())) {
         const qint64 before = file.size();
         if (file.write(line) == line.size())
             return;

@@ -353,7 +353,8 @@ void AGNSSView::saveStep()
         m_saveTimer.start(0);
         return;
     }
-    m_saveFile->commit();
+    if (m_saveFile->commit())
+        keep_app_data_file_private(m_saveFile->fileName());
     endSaving();
 }
 

@@ -76,6 +76,8 @@ private Q_SLOTS:
     void statusMessages();
     void statusLogBounded();
     void statusLogUnwritable();
+    void dataFolderPrivate_data();
+    void dataFolderPrivate();
     void restartRequired();
     void findDocument_data();
     void findDocument();
@@ -422,6 +424,56 @@ void TestMainWindow::statusLogUnwritable()
     w.onStatusMessage(QStringLiteral("later"));
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("later"));
     QCOMPARE(QFileInfo(app_data_file(QStringLiteral("log.txt"))).size(), size);
+}
+
+void TestMainWindow::dataFolderPrivate_data()
+{
+    QTest::addColumn<bool>("earlier"); // an earlier version left it readable by all
+    QTest::newRow("made afresh") << false;
+    QTest::newRow("found wider") << true;
+}
+
+// The data folder tells what the user did with which receiver: no other user
+// may read it, whether the program makes it or finds it made wider.
+void TestMainWindow::dataFolderPrivate()
+{
+    QFETCH(bool, earlier);
+    const QString folder = app_data_place(QString());
+    const auto mode = [](const QString &path) { return int(QFile::permissions(path) & 0x0FFF); };
+    const QFileDevice::Permissions forAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QStringList left = {"log.txt", "log.1.txt", "chipids.txt", "aid_data.eph"};
+    if (earlier) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, forAll | QFileDevice::ExeOwner |
+                                                  QFileDevice::ExeGroup | QFileDevice::ExeOther));
+        for (const QString &name : left) {
+            QFile file(folder + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("left by an earlier run\n");
+            file.close();
+            QVERIFY(file.setPermissions(forAll));
+        }
+    }
+    {
+        MainWindow w;
+        w.onStatusMessage(QStringLiteral("a line"));
+    }
+    // The log turned over: the earlier part and the new file alike.
+    StatusLog log(app_data_file(QStringLiteral("log.txt")), 40);
+    QVERIFY(log.open(QStringLiteral("start")));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(log.append("a line of ten bytes or more\r\n"));
+    log.close();
+
+    QCOMPARE(mode(folder), 0x0700);
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(files.contains(QStringLiteral("log.txt")) &&
+            files.contains(QStringLiteral("log.1.txt")));
+    if (earlier)
+        QCOMPARE(files.size(), left.size());
+    for (const QString &name : files)
+        QVERIFY2(mode(folder + QLatin1Char('/') + name) == 0x0600, qPrintable(name));
 }
 
 void TestMainWindow::restartRequired()

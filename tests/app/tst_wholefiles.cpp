@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -379,26 +380,37 @@ void TestWholeFiles::killedMidWrite()
 }
 
 // The store holds passwords: created private, and tightened when found wider.
+// So is Qt's own store, where the file dialogs keep the folders the user
+// visited; its folder is every program's and stays as it is.
 void TestWholeFiles::settingsReadableByTheUserAlone()
 {
     const QString config = m_dir->filePath(QStringLiteral("config"));
     const QString folder = config + QStringLiteral("/Pemrix");
     const QString file = folder + QStringLiteral("/Orbalyx3.conf");
+    const QString qtFile = config + QStringLiteral("/QtProject.conf");
     const QStringList env = {QStringLiteral("XDG_CONFIG_HOME=") + config};
     QCOMPARE(runChild(QStringLiteral("settings"), m_dir->path(), env), QString());
     QCOMPARE(int(QFile::permissions(file) & 0x0FFF), 0x0600);
     QCOMPARE(int(QFile::permissions(folder) & 0x0FFF), 0x0700);
     QVERIFY(readAll(file).contains("Password=secret"));
+    QVERIFY(readAll(qtFile).contains("lastVisited="));
+    QCOMPARE(int(QFile::permissions(qtFile) & 0x0FFF), 0x0600);
 
     const QFileDevice::Permissions forAll = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | forAll));
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner | forAll |
-                                              QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    const QFileDevice::Permissions folderForAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | forAll |
+                                                  QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    for (const QString &path : {file, qtFile})
+        QVERIFY(
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | forAll));
+    QVERIFY(QFile::setPermissions(folder, folderForAll));
+    QVERIFY(QFile::setPermissions(config, folderForAll));
     QCOMPARE(int(QFile::permissions(file) & 0x0FFF), 0x0644);
     QCOMPARE(runChild(QStringLiteral("settings"), m_dir->path(), env), QString());
     QCOMPARE(int(QFile::permissions(file) & 0x0FFF), 0x0600);
     QCOMPARE(int(QFile::permissions(folder) & 0x0FFF), 0x0700);
+    QCOMPARE(int(QFile::permissions(qtFile) & 0x0FFF), 0x0600);
+    QCOMPARE(int(QFile::permissions(config) & 0x0FFF), 0x0755);
 }
 
 // The child side: one write of a kind, or the writer stopped half-way, or the
@@ -421,6 +433,8 @@ static int runAsChild(const QString &mode)
         QSettings settings;
         settings.setValue(QStringLiteral("NtripView/Password"), QStringLiteral("secret"));
         settings.sync();
+        // A file dialog stores the folder it showed as it goes.
+        delete new QFileDialog(nullptr, QString(), folder);
         return settings.status() == QSettings::NoError ? 0 : 1;
     }
     QSettings().setValue(QStringLiteral("Nmea2Kml/AutoOpenKML"), false);

@@ -692,8 +692,9 @@ void TestConfigureView::signalMaskAnswer()
     QVERIFY(w<QCheckBox>("checkBoxQzss")->isChecked());
 }
 
-// The list goes to the program's data folder, not the working folder, and a
-// line that cannot be written is reported and taken back.
+// The list goes to the program's data folder, not the working folder, readable
+// by the user alone, and a line that cannot be written is reported and taken
+// back.
 void TestConfigureView::chipIdsAreAppendedOnlyWithAutoSave()
 {
     ScratchWorkDir scratch;
@@ -716,6 +717,8 @@ void TestConfigureView::chipIdsAreAppendedOnlyWithAutoSave()
     QCOMPARE(file.readAll(), QByteArray("CD34\nCD34\n"));
     file.close();
     QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("chipids.txt"))));
+    // Which chips the user had is the user's alone.
+    QCOMPARE(int(file.permissions() & 0x0FFF), 0x0600);
 
     {
         const FileSizeLimit full(12);

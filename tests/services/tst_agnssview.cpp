@@ -545,7 +545,8 @@ void TestAgnssView::replyShapes()
 }
 
 // The data part's frames listed between the two markers, in order; saved
-// under the default name in the program's data folder, not the working folder.
+// under the default name in the program's data folder, not the working folder,
+// readable by the user alone.
 void TestAgnssView::downloadListsSavesAndSends()
 {
     ScratchWorkDir work;
@@ -557,6 +558,7 @@ void TestAgnssView::downloadListsSavesAndSends()
     const QByteArray data = agnss_data_part(2);
     QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
     QCOMPARE(readFile(saved), data);
+    QCOMPARE(int(QFile::permissions(saved) & 0x0FFF), 0x0600);
     QVERIFY(!QFile::exists(QStringLiteral("aid_data.aid")));
     QVERIFY(child<QLineEdit>(rig.view, "lineEditSaveName")
                 ->toolTip()
