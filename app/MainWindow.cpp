@@ -402,6 +402,10 @@ void MainWindow::createMenus()
     menuView->addSeparator();
     QAction *tile = menuView->addAction(tileButton->icon(), tr("Tile views"));
     tile->setStatusTip(tileButton->statusTip());
+    // The entry shows what the button shows, whether the views lie tiled; the
+    // button holds that state and the entry follows it.
+    tile->setCheckable(true);
+    connect(tileButton, &QToolButton::toggled, tile, &QAction::setChecked);
     connect(tile, &QAction::triggered, tileButton, &QToolButton::click);
     QAction *capture =
         menuView->addAction(QIcon(QStringLiteral(":/gfx/camera.png")), tr("Image capture"));

@@ -8,6 +8,7 @@
 #include "sate_table_fixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QFontDatabase>
 #include <QMdiArea>
@@ -294,13 +295,30 @@ void TestViewFactory::plotsViewTakesNothingFromKeobin()
     QCOMPARE(ReceiverCount::of(nmea, time), nmeaBefore + 1);
 }
 
+// The View menu's entry and the tool button are one switch: a choice tiles
+// the views, the next cascades them, and both show whether the views lie
+// tiled, also after a view opens and the tiling is gone.
 void TestViewFactory::tileAndCascade()
 {
+    QAction *entry = nullptr;
+    for (QAction *act : m_main->findChildren<QAction *>())
+        if (act->text() == QLatin1String("Tile views"))
+            entry = act;
+    QVERIFY(entry);
+    QAbstractButton *tile = nullptr;
+    for (QToolButton *b : m_main->findChildren<QToolButton *>())
+        if (b->toolTip() == QLatin1String("Tile views"))
+            tile = b;
+    QVERIFY(tile);
+    QVERIFY(entry->isCheckable());
     open(4);
     open(5);
     open(10);
     const auto subs = area()->subWindowList(QMdiArea::CreationOrder);
-    QMetaObject::invokeMethod(m_main, "onTileSubwindowToolButtonClicked", Q_ARG(bool, true));
+    QVERIFY(!entry->isChecked() && !tile->isChecked());
+
+    entry->trigger();
+    QVERIFY(entry->isChecked() && tile->isChecked());
     // Tiled: side by side, no overlap, inside the area.
     const QRect inside = area()->viewport()->rect();
     for (int i = 0; i < subs.size(); ++i) {
@@ -308,7 +326,9 @@ void TestViewFactory::tileAndCascade()
         for (int j = i + 1; j < subs.size(); ++j)
             QVERIFY(!subs[i]->geometry().intersects(subs[j]->geometry()));
     }
-    QMetaObject::invokeMethod(m_main, "onTileSubwindowToolButtonClicked", Q_ARG(bool, false));
+
+    entry->trigger();
+    QVERIFY(!entry->isChecked() && !tile->isChecked());
     // Cascaded: each one further down and right, overlapping the last.
     QSet<int> xs;
     QSet<int> ys;
@@ -319,6 +339,11 @@ void TestViewFactory::tileAndCascade()
     QCOMPARE(xs.size(), 3);
     QCOMPARE(ys.size(), 3);
     QVERIFY(subs[0]->geometry().intersects(subs[1]->geometry()));
+
+    tile->click();
+    QVERIFY(entry->isChecked() && tile->isChecked());
+    open(2);
+    QVERIFY(!entry->isChecked() && !tile->isChecked());
 }
 
 void TestViewFactory::oneClickTilesAfterAMaximizedView_data()
