@@ -9,6 +9,7 @@
 # Usage: scripts/docs-pictures.sh [BUILD DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/scratch-home.sh"
 build=$(cd "${1:-$top/build}" && pwd)
 docs="$top/docs"
 shots=$(mktemp -d)
@@ -22,16 +23,14 @@ cmake --build "$build" --target tst_viewscreenshots tst_messageview tst_configur
 shoot() {
   local theme=$1 lang=$2 screen=$3
   shift 3
-  local config work
-  config=$(mktemp -d)
+  local scratch work
+  scratch=$(scratch_home)
   work=$(mktemp -d)
-  mkdir -m 700 "$config/runtime"
-  (cd "$work" && XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config/data" \
-     XDG_RUNTIME_DIR="$config/runtime" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+  (cd "$work" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
      ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$shots" ORBALYX_SAMPLE="$sample" \
      xvfb-run -a -s "-screen 0 ${screen}x24" "$build/tests/$1" "${@:2}" >/dev/null) ||
     echo "docs-pictures: $1 $theme $lang did not pass; its pictures may be missing" >&2
-  rm -rf "$config" "$work"
+  rm -rf "$scratch" "$work"
 }
 
 shoot light en 1680x1050 tst_viewscreenshots

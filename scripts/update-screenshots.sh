@@ -5,18 +5,19 @@
 # Usage: scripts/update-screenshots.sh [OUTDIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/scratch-home.sh"
 out=$(realpath -m "${1:-$top/build/screenshots}")
 cmake --build "$top/build" --target tst_firmwareupdate >/dev/null
 mkdir -p "$out"
 for theme in light dark; do
   for lang in en zh; do
-    config=$(mktemp -d)
+    scratch=$(scratch_home)
     work=$(mktemp -d)
-    (cd "$work" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+    (cd "$work" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_firmwareupdate" \
        dialogInEachState >/dev/null)
-    rm -rf "$config" "$work"
+    rm -rf "$scratch" "$work"
   done
 done
 ls "$out"/*GnssUpdateDialog*

@@ -10,6 +10,7 @@
 # Usage: scripts/view-screenshots.sh [OUTDIR] [RECORDING.nmea]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/scratch-home.sh"
 out=$(realpath -m "${1:-$top/build/screenshots}")
 sample=$(realpath "${2:-$top/samples/simulated-1hz-3min.log}")
 cmake --build "$top/build" --target tst_viewscreenshots tst_messageview tst_ntripview \
@@ -20,29 +21,29 @@ cmake --build "$top/build" --target tst_messagepages_navsat tst_messagepages_nav
   tst_messagepages_monaid tst_messagepages_rxm tst_messagepages_msg >/dev/null
 for theme in light dark; do
   for lang in en zh; do
-    config=$(mktemp -d)
-    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+    scratch=$(scratch_home)
+    (cd "$out" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
        ORBALYX_SCREEN_GRAB=1 \
        xvfb-run -a -s "-screen 0 1680x1050x24" "$top/build/tests/tst_viewscreenshots" >/dev/null)
     # The message view alone, maximized, with its states and menu.
-    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+    (cd "$out" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
        ORBALYX_SCREEN_GRAB=1 \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_messageview" looksFinished \
        >/dev/null)
     # Its most used NMEA, NAV and TIM pages.
-    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+    (cd "$out" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_messagepages_nav" \
        looksFinished >/dev/null)
     # The NTRIP view with a stream running from a local caster.
-    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+    (cd "$out" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_ntripview" \
        lookOfARunningStream >/dev/null)
     # A provider serving two consumers, and one of the consumers.
-    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+    (cd "$out" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_ntrippipe" \
        lookOfProviderAndConsumer >/dev/null)
@@ -50,13 +51,13 @@ for theme in light dark; do
     # with the antenna comparison, and MSG.
     for suite in tst_messagepages_navsat tst_messagepages_nav2 tst_messagepages_monaid \
       tst_messagepages_rxm tst_messagepages_msg; do
-      (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+      (cd "$out" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
          ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SCREEN_GRAB=1 \
          xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/$suite" looksFinished \
          >/dev/null)
     done
     # The AGNSS view after a download from a local stand-in service.
-    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+    (cd "$out" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_agnssview" \
        lookAfterDownload >/dev/null)
@@ -65,20 +66,20 @@ for theme in light dark; do
     for look in "tst_ppstestview looksWithEightChannels" "tst_ifchartview looksWithIAndQ" \
       "tst_wnrollover looksAfterATest" "tst_gnaview looksWithThreeFigures"; do
       set -- $look
-      (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+      (cd "$out" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
          ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
          xvfb-run -a -s "-screen 0 1680x1050x24" "$top/build/tests/$1" "$2" >/dev/null)
     done
     # The UBF maker with a list and its message line.
-    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+    (cd "$out" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_makeubfdlg" looksWithAList \
        >/dev/null)
     # The RINEX converter dialog after a run, its output in the tool tip.
-    (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+    (cd "$out" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" \
        xvfb-run -a -s "-screen 0 1600x1000x24" "$top/build/tests/tst_k2rnxscreenshot" >/dev/null)
-    rm -rf "$config"
+    rm -rf "$scratch"
   done
 done
 ls "$out"
