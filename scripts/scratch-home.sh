@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the screenshot scripts: a run of the program or of a suite gets
 # a home, settings, data, cache and runtime folder of its own, as the suites
 # do under scripts/run-suite.sh, so it never reads the developer's settings
