@@ -768,14 +768,14 @@ bool Conversion::run(std::string &error)
         << std::endl;
     const std::pair<long long, const char *> rejected[] = {
         {ephInvalid, "not marked valid"},
-        {ephNoSatellite, "of a satellite number out of range"},
-        {badEphemerides, "with a reference time past the end of the week"},
+        {ephNoSatellite, "a satellite number out of range"},
+        {badEphemerides, "a reference time past the end of the week"},
         {ephCut, "cut short"},
-        {ephGlonass, "of GLONASS, which the navigation file does not hold"},
+        {ephGlonass, "GLONASS, which the navigation file does not hold"},
     };
     for (const auto &[count, why] : rejected)
         if (count)
-            out << "k2rnx: " << count << " ephemerides " << why << " left out" << std::endl;
+            out << "k2rnx: " << count << " ephemerides left out: " << why << std::endl;
 
     const std::string navPath = RinexConverter::navigationPath(o.output);
     StagedFile obs(o.output), nav(navPath);

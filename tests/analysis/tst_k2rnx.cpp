@@ -847,7 +847,7 @@ void TestK2Rnx::navigationRecords_data()
         << QByteArray(" 1.152160000000E+05");
     QTest::newRow("clock time in seconds")
         << measxOf(115200, four) + gpsEphFrame(7200, 115200)
-        << "1 ephemerides with a reference time past the end of the week left out\n"
+        << "1 ephemerides left out: a reference time past the end of the week\n"
            "k2rnx: written %2\n"
            "k2rnx: no usable GPS or BDS ephemeris in the log, so no navigation file"
         << QByteArray();
