@@ -670,6 +670,9 @@ private:
     // that leaves an epoch out, and the spacing most common among those
     // written.
     int64_t logStep = 0, loneLimit = 0, writtenStep = 0;
+    // The times of the epochs left out, so an ephemeris read after one of
+    // them is not dated by it (a few thousand at most are kept).
+    std::set<int64_t> loneTimes;
     uint64_t satellites[SystemCount] = {};
     uint32_t signalsSeen[SystemCount] = {};
     int leapFromMeas = 0;
@@ -1097,6 +1100,8 @@ bool Conversion::survey(std::string &error)
     const auto look = [&](int64_t ticks, std::vector<SpoolMeas> &meas, int, bool lone) {
         if (lone) {
             ++loneEpochs;
+            if (loneTimes.size() < 4096)
+                loneTimes.insert(ticks);
             return true;
         }
         const size_t given = meas.size();
@@ -1179,8 +1184,11 @@ bool Conversion::sortEphemerides(std::string &error)
                 error = "cannot read back the temporary file";
                 return false;
             }
-            for (NavRecord &r : records)
+            for (NavRecord &r : records) {
+                if (loneTimes.count(r.seenAt))
+                    r.seenAt = 0;
                 resolve(r);
+            }
             std::sort(records.begin(), records.end(), navBefore);
             if (std::fwrite(records.data(), sizeof(NavRecord), records.size(), sortedRuns.get()) !=
                 records.size())

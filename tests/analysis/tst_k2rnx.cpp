@@ -842,6 +842,12 @@ void TestK2Rnx::navigationRecords_data()
     QTest::newRow("received past its fit interval")
         << measxOf(133200, four) + gps << "ephemerides: 1 GPS, 0 BDS"
         << QByteArray(" 1.296000000000E+05");
+    // An epoch its neighbours contradict says nothing of the ephemeris
+    // after it either: its week is that of the log.
+    QTest::newRow("received after an epoch left out")
+        << epochsOf(115200, 1, 10, four) + measxOf(115210, four, 2411) + gps +
+               epochsOf(115210, 1, 10, four)
+        << "ephemerides: 1 GPS, 0 BDS" << QByteArray(" 1.152000000000E+05");
     QTest::newRow("BDS in its own time")
         << measxOf(115230, four) + bdsEphFrame(14400) << "ephemerides: 0 GPS, 1 BDS"
         << QByteArray(" 1.152160000000E+05");
@@ -876,6 +882,7 @@ void TestK2Rnx::navigationRecords()
            !lines[entry].startsWith("C05"))
         ++entry;
     QVERIFY(entry + 7 < lines.size());
+    QCOMPARE(lines[entry].mid(4, 19), QByteArray("2026 03 16 08 00 00"));
     QCOMPARE(lines[entry + 7].mid(4, 19), sent);
 }
 
