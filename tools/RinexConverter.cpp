@@ -639,7 +639,7 @@ private:
     void frame(const uint8_t *frame, int length);
     void measurements(const RxmMeasX &m, int records);
     template <typename Record>
-    void ephemeris(System system, const uint8_t *payload, int length, int weekSeconds);
+    void ephemeris(System system, const uint8_t *payload, int length, int unit);
     void nmeaLine(const char *line, int length);
     void addPosition(double latDeg, double lonDeg, double height);
     template <typename Visit> bool walk(bool headsOnly, Visit visit, std::string &error);
