@@ -6,6 +6,12 @@
 // its temporary name, synced, renamed). Each runs five times, alternating;
 // the end prints the medians of both, wall and CPU, their ratio and the
 // machine's load over the run.
+//
+// A second row converts a log of a million distinct ephemerides (GPS and
+// BDS, every issue new) between a thousand epochs, once, and prints its time
+// and how far the process's peak resident memory rose above where it stood
+// before: the ephemerides go through a spool of their own, so the figure
+// stays a few megabytes however many the log holds.
 
 #include "RinexConverter.h"
 #include "keobin_reader.h"
@@ -19,6 +25,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -28,6 +36,7 @@
 namespace {
 
 const int k_epochs = 86400;
+const int k_ephemerides = 1000000;
 
 QTemporaryDir &scratch()
 {
@@ -35,37 +44,107 @@ QTemporaryDir &scratch()
     return dir;
 }
 
+// Epoch `e` of the day: 16 GPS satellites on L1 C/A and L2C, locked since
+// the day began.
+QByteArray dayEpoch(int e)
+{
+    RxmMeasX m{};
+    m.RcvTime = 86400.0 + e;
+    m.WN = 2410;
+    m.LeapS = 18;
+    m.NumMeas = 32;
+    for (int k = 0; k < 32; ++k) {
+        rxm_measx_meas &r = m.Meas[k];
+        const int sat = k / 2, signal = k % 2;
+        r.PrMes = 20000000.0 + 250000.0 * sat + 700.0 * e + 0.137 * k;
+        r.CpMes = (r.PrMes / (signal ? 0.2442102134 : 0.1902936728)) + 0.25;
+        r.DoMes = float(-3000 + 400 * sat + 0.01 * e);
+        r.Gnssid = 0;
+        r.Svid = uint8_t(1 + sat);
+        r.Freqid = uint8_t(signal);
+        r.Locktime = uint16_t(std::min(1000LL * e, 65535LL)); // ms
+        r.CN0 = uint8_t(35 + sat % 15);
+        r.TrkStat = 0x07;
+    }
+    return keobin_make_frame(0x03, 0x10, QByteArray(reinterpret_cast<const char *>(&m), sizeof m));
+}
+
+// A log in the scratch folder, made by `write` on first use.
+template <typename Write> std::string madeOnce(std::string &path, const char *name, Write write)
+{
+    if (path.empty()) {
+        path = scratch().filePath(QString::fromLatin1(name)).toStdString();
+        QFile file(QString::fromStdString(path));
+        file.open(QIODevice::WriteOnly);
+        write(file);
+    }
+    return path;
+}
+
 std::string dayLog()
 {
     static std::string path;
-    if (!path.empty())
-        return path;
-    path = scratch().filePath(QStringLiteral("day.log")).toStdString();
-    QFile file(QString::fromStdString(path));
-    file.open(QIODevice::WriteOnly);
-    for (int e = 0; e < k_epochs; ++e) {
-        RxmMeasX m{};
-        m.RcvTime = 86400.0 + e;
-        m.WN = 2410;
-        m.LeapS = 18;
-        m.NumMeas = 32;
-        for (int k = 0; k < 32; ++k) {
-            rxm_measx_meas &r = m.Meas[k];
-            const int sat = k / 2, signal = k % 2;
-            r.PrMes = 20000000.0 + 250000.0 * sat + 700.0 * e + 0.137 * k;
-            r.CpMes = (r.PrMes / (signal ? 0.2442102134 : 0.1902936728)) + 0.25;
-            r.DoMes = float(-3000 + 400 * sat + 0.01 * e);
-            r.Gnssid = 0;
-            r.Svid = uint8_t(1 + sat);
-            r.Freqid = uint8_t(signal);
-            r.Locktime = uint16_t(std::min(e, 65535));
-            r.CN0 = uint8_t(35 + sat % 15);
-            r.TrkStat = 0x07;
+    return madeOnce(path, "day.log", [](QFile &file) {
+        for (int e = 0; e < k_epochs; ++e)
+            file.write(dayEpoch(e));
+    });
+}
+
+// A thousand epochs of the day, one a second, with a thousand ephemerides
+// after each: GPS and BDS in turn, each with a reference time or
+// issue not given before.
+std::string ephemerisLog()
+{
+    static std::string path;
+    return madeOnce(path, "ephemerides.log", [](QFile &file) {
+        QByteArray chunk;
+        for (int i = 0; i < k_ephemerides; ++i) {
+            if (i % 1000 == 0)
+                chunk += dayEpoch(i / 1000);
+            const int n = i / 2;
+            if (i % 2 == 0) {
+                MsgGpsEph e{};
+                const int k = n / 32;
+                e.Svid = uint8_t(1 + n % 32);
+                e.Toe = uint16_t(k % 37800);
+                e.Toc = uint32_t(k % 37800);
+                e.Iodc = uint16_t(k / 37800 % 1024);
+                e.WN = 2410 % 1024;
+                e.Sqra = 2702000000u + uint32_t(n);
+                e.Valid = 1;
+                chunk += keobin_make_frame(
+                    0x08, 0x07, QByteArray(reinterpret_cast<const char *>(&e), sizeof e));
+            } else {
+                MsgBdsEph e{};
+                const int k = n / 63;
+                e.Svid = uint8_t(1 + n % 63);
+                e.Toe = uint32_t(k % 75600);
+                e.Toc = uint32_t(k % 75600);
+                e.Iode = uint8_t(k / 75600);
+                e.WN = 2410 - 1356;
+                e.Sqra = 2651000000u + uint32_t(n);
+                e.Valid = 1;
+                chunk += keobin_make_frame(
+                    0x08, 0x02, QByteArray(reinterpret_cast<const char *>(&e), sizeof e));
+            }
+            if (chunk.size() >= (1 << 20)) {
+                file.write(chunk);
+                chunk.clear();
+            }
         }
-        file.write(keobin_make_frame(0x03, 0x10,
-                                     QByteArray(reinterpret_cast<const char *>(&m), sizeof m)));
-    }
-    return path;
+        file.write(chunk);
+    });
+}
+
+// A line of /proc/self/status, in kB.
+long statusKb(const char *field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return -1;
 }
 
 struct Times
@@ -107,6 +186,21 @@ long long findFrames(const std::string &path)
     return frames;
 }
 
+// The conversion at a 1 s interval; what it said.
+std::string convert1s(benchmark::State &state, const std::string &log, const std::string &output)
+{
+    RinexOptions o;
+    o.interval = 1;
+    o.runBy = o.agency = o.observer = "bench";
+    o.input = log;
+    o.output = output;
+    std::ostringstream steps;
+    std::string error;
+    if (!RinexConverter(o).run(steps, error))
+        state.SkipWithError(error.c_str());
+    return steps.str();
+}
+
 void measure(benchmark::State &state, Times &times, bool convert)
 {
     const std::string log = dayLog();
@@ -116,15 +210,7 @@ void measure(benchmark::State &state, Times &times, bool convert)
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = cpuSeconds();
         if (convert) {
-            RinexOptions o;
-            o.interval = 1;
-            o.runBy = o.agency = o.observer = "bench";
-            o.input = log;
-            o.output = output;
-            std::ostringstream steps;
-            std::string error;
-            if (!RinexConverter(o).run(steps, error))
-                state.SkipWithError(error.c_str());
+            convert1s(state, log, output);
         } else {
             benchmark::DoNotOptimize(findFrames(log));
         }
@@ -158,6 +244,33 @@ double loadAverage()
     return one;
 }
 
+double g_ephWall = 0, g_ephMegabytes = 0, g_navMegabytes = 0;
+long g_ephRiseKb = -1, g_ephBeforeKb = -1;
+std::string g_ephSteps;
+
+void BM_ManyEphemerides(benchmark::State &state)
+{
+    const std::string log = ephemerisLog();
+    g_ephMegabytes = double(QFile(QString::fromStdString(log)).size()) / 1e6;
+    const std::string output = scratch().filePath(QStringLiteral("eph.rnx")).toStdString();
+    for (auto _ : state) {
+        // The peak from here on: the kernel's high-water mark set back to
+        // what is resident now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        g_ephBeforeKb = statusKb("VmRSS:");
+        const auto t0 = std::chrono::steady_clock::now();
+        g_ephSteps = convert1s(state, log, output);
+        g_ephWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        g_ephRiseKb = statusKb("VmHWM:") - g_ephBeforeKb;
+        state.SetIterationTime(g_ephWall);
+        const QString nav = scratch().filePath(QStringLiteral("eph.nav"));
+        g_navMegabytes = double(QFile(nav).size()) / 1e6;
+        state.counters["peak_rise_MB"] = double(g_ephRiseKb) / 1024;
+        QFile::remove(QString::fromStdString(output));
+        QFile::remove(nav);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -179,6 +292,10 @@ int main(int argc, char **argv)
             ->Iterations(1)
             ->Unit(benchmark::kSecond);
     }
+    benchmark::RegisterBenchmark("BM_ManyEphemerides", BM_ManyEphemerides)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double refWall = median(g_reference.wall), refCpu = median(g_reference.cpu);
@@ -189,5 +306,12 @@ int main(int argc, char **argv)
                     "wall %.2f, CPU %.2f; load average %.1f before, %.1f after\n",
                     g_megabytes, convWall, convCpu, refWall, refCpu, refWall / convWall,
                     refCpu / convCpu, loadBefore, loadAverage());
+    if (g_ephWall > 0)
+        std::printf("k2rnx, %d ephemerides among 1000 epochs (%.1f MB): %.2f s wall, a %.1f MB "
+                    "navigation file; peak resident memory %.1f MB above the %.1f MB before; "
+                    "load average %.1f\n%s",
+                    k_ephemerides, g_ephMegabytes, g_ephWall, g_navMegabytes,
+                    double(g_ephRiseKb) / 1024, double(g_ephBeforeKb) / 1024, loadAverage(),
+                    g_ephSteps.c_str());
     return 0;
 }

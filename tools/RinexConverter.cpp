@@ -331,15 +331,18 @@ private:
 
 // ------------------------------------------------------------- records
 
-// One measurement as the second pass formats it.
+// One measurement as the spool keeps it.
 struct SpoolMeas
 {
     double pr, cp;
     float doppler;
     uint8_t system, prn, signal, cn0;
     uint8_t flags;
-    uint8_t pad[7];
+    uint8_t spare;
+    uint16_t lock; // the receiver's lock time, ms
+    uint32_t spare2;
 };
+static_assert(sizeof(SpoolMeas) == 32, "the spool's records keep their size");
 enum
 {
     PrValid = 1,
@@ -348,11 +351,190 @@ enum
     HalfCycle = 8
 };
 
+bool signalBefore(const SpoolMeas &a, const SpoolMeas &b)
+{
+    return std::tie(a.system, a.prn, a.signal) < std::tie(b.system, b.prn, b.signal);
+}
+
+bool sameSignal(const SpoolMeas &a, const SpoolMeas &b)
+{
+    return a.system == b.system && a.prn == b.prn && a.signal == b.signal;
+}
+
+// One RXM-MEASX frame in the spool: this head, then its measurements.
 struct SpoolEpoch
 {
     int64_t ticks; // since the GPS epoch
     uint32_t count;
     uint32_t pad;
+};
+
+// A stretch of the spool whose frames come in order of time (equal times
+// allowed): a log in order is one run, an epoch dated ahead ends one.
+struct SpoolRun
+{
+    uint64_t offset, end;
+};
+
+// Fixed-size records in a temporary file read back at several places at
+// once, each through its own buffer; many places share a bounded amount of
+// memory, and past a few thousand each read goes to the file directly.
+class SpoolCursor
+{
+public:
+    SpoolCursor(int fd, uint64_t offset, uint64_t end, size_t buffer)
+        : fd(fd), pos(offset), stop(end), buf(buffer)
+    {
+    }
+
+    bool atEnd() const { return pos >= stop; }
+    void skip(uint64_t n) { pos += n; }
+
+    bool read(void *to, size_t n)
+    {
+        char *out = static_cast<char *>(to);
+        while (n > 0) {
+            if (pos >= bufStart && pos < bufStart + bufLength) {
+                const size_t take = std::min<uint64_t>(n, bufStart + bufLength - pos);
+                std::memcpy(out, buf.data() + (pos - bufStart), take);
+                pos += take;
+                out += take;
+                n -= take;
+                continue;
+            }
+            if (pos + n > stop)
+                return false;
+            if (buf.size() < n) {
+                const ssize_t got = pread(fd, out, n, off_t(pos));
+                pos += n;
+                return got == ssize_t(n);
+            }
+            const ssize_t got =
+                pread(fd, buf.data(), std::min<uint64_t>(buf.size(), stop - pos), off_t(pos));
+            if (got <= 0)
+                return false;
+            bufStart = pos;
+            bufLength = size_t(got);
+        }
+        return true;
+    }
+
+private:
+    int fd;
+    uint64_t pos, stop;
+    std::vector<char> buf;
+    uint64_t bufStart = 0;
+    size_t bufLength = 0;
+};
+
+// Buffers of the read-back cursors: about 8 MiB in all.
+size_t cursorBuffer(size_t cursors, size_t record)
+{
+    if (cursors > 2048)
+        return 0;
+    return std::max(record, std::min<size_t>(1 << 20, (8 << 20) / std::max<size_t>(1, cursors)));
+}
+
+// The epochs of the spool in order of time, whatever order the log wrote
+// them in: its runs merged, the frames of one time joined into one epoch
+// (frame by frame in the log's order).
+class EpochMerge
+{
+public:
+    EpochMerge(int fd, const std::vector<SpoolRun> &runs, bool headsOnly) : headsOnly(headsOnly)
+    {
+        const size_t buffer =
+            cursorBuffer(runs.size(), sizeof(SpoolEpoch) + 32 * sizeof(SpoolMeas));
+        cursors.reserve(runs.size());
+        for (const SpoolRun &r : runs) {
+            cursors.emplace_back(fd, r.offset, r.end, buffer);
+            heads.emplace_back();
+            advance(cursors.size() - 1);
+        }
+    }
+
+    // The next time and every measurement of its frames; false at the end.
+    bool next(int64_t &ticks, std::vector<SpoolMeas> &meas, int &frames)
+    {
+        meas.clear();
+        frames = 0;
+        if (heap.empty() || bad)
+            return false;
+        ticks = heap.front().first;
+        while (!heap.empty() && heap.front().first == ticks) {
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            const size_t i = heap.back().second;
+            heap.pop_back();
+            const uint32_t count = heads[i].count;
+            if (headsOnly) {
+                cursors[i].skip(uint64_t(count) * sizeof(SpoolMeas));
+            } else {
+                meas.resize(meas.size() + count);
+                bad |=
+                    !cursors[i].read(meas.data() + meas.size() - count, count * sizeof(SpoolMeas));
+            }
+            ++frames;
+            advance(i);
+        }
+        return !bad;
+    }
+
+    // The time next() gives next.
+    bool peek(int64_t &ticks) const
+    {
+        if (heap.empty())
+            return false;
+        ticks = heap.front().first;
+        return true;
+    }
+
+    bool failed() const { return bad; }
+
+private:
+    void advance(size_t i)
+    {
+        if (cursors[i].atEnd())
+            return;
+        if (!cursors[i].read(&heads[i], sizeof heads[i]) || heads[i].count > 32) {
+            bad = true;
+            return;
+        }
+        // Equal times: the run met first in the log comes first.
+        heap.emplace_back(heads[i].ticks, i);
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    }
+
+    bool headsOnly;
+    bool bad = false;
+    std::vector<SpoolCursor> cursors;
+    std::vector<SpoolEpoch> heads;
+    std::vector<std::pair<int64_t, size_t>> heap;
+};
+
+// The most common of the spacings counted, the shorter on a tie; 0 when none.
+// A log of ever new spacings stops adding them after a few thousand: the
+// common one is among the first.
+struct Spacings
+{
+    std::map<int64_t, long long> counts;
+
+    void add(int64_t spacing)
+    {
+        if (counts.size() < 4096 || counts.count(spacing))
+            ++counts[spacing];
+    }
+
+    int64_t common() const
+    {
+        int64_t best = 0;
+        long long most = 0;
+        for (const auto &[spacing, n] : counts)
+            if (n > most) {
+                best = spacing;
+                most = n;
+            }
+        return best;
+    }
 };
 
 template <typename Record> Record recordOf(const uint8_t *payload, int length)
@@ -381,23 +563,67 @@ double scaled(double value, int exponent)
 }
 
 // An ephemeris as the log gave it, with the time of the epoch last read
-// before it (0 when none came first): what its week is resolved against.
-struct GpsEphemeris
+// before it (0 when none came first): what its week is resolved against and
+// when it was received. Its times are resolved when the ephemerides are
+// sorted.
+struct NavRecord
 {
-    MsgGpsEph rec;
     int64_t seenAt;
+    int64_t toe, toc;  // full times, of the system's own time scale
+    uint64_t sequence; // in the log
+    uint8_t system, prn;
+    uint16_t issue;
+    uint32_t pad;
+    uint8_t raw[96];
 };
-struct BdsEphemeris
+static_assert(sizeof(MsgGpsEph) <= sizeof(NavRecord::raw) &&
+                  sizeof(MsgBdsEph) <= sizeof(NavRecord::raw),
+              "an ephemeris fits its spool record");
+
+// The order of the navigation file; the same ephemeris met again is one.
+bool navBefore(const NavRecord &a, const NavRecord &b)
 {
-    MsgBdsEph rec;
-    int64_t seenAt;
-};
+    return std::tie(a.system, a.prn, a.toc, a.toe, a.issue, a.sequence) <
+           std::tie(b.system, b.prn, b.toc, b.toe, b.issue, b.sequence);
+}
+
+bool sameEphemeris(const NavRecord &a, const NavRecord &b)
+{
+    return std::tie(a.system, a.prn, a.toc, a.toe, a.issue) ==
+           std::tie(b.system, b.prn, b.toc, b.toe, b.issue);
+}
 
 // The full week nearest `reference` among those whose low bits give `wn`.
 int nearestWeek(int wn, int modulus, int referenceWeek)
 {
     const int base = referenceWeek - ((referenceWeek - wn) % modulus + modulus) % modulus;
     return referenceWeek - base > modulus / 2 ? base + modulus : base;
+}
+
+// A time of week against a full week, moved by a week when that brings it
+// nearer the reference.
+int64_t nearTime(int week, int64_t towTicks, int64_t reference)
+{
+    int64_t t = int64_t(week) * k_weekTicks + towTicks;
+    if (t - reference > k_weekTicks / 2)
+        t -= k_weekTicks;
+    else if (reference - t > k_weekTicks / 2)
+        t += k_weekTicks;
+    return t;
+}
+
+// How long after its clock's reference time an ephemeris may have been
+// sent: the fit interval the navigation file gives GPS, held for BDS too.
+const int64_t k_fitTicks = 4 * 3600 * k_tick;
+
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE *)>;
+
+FilePtr temporaryFile()
+{
+    FilePtr f(std::tmpfile(), &std::fclose);
+    if (f)
+        std::setvbuf(f.get(), nullptr, _IOFBF, 1 << 20);
+    return f;
 }
 
 // ------------------------------------------------------------- converter
@@ -412,29 +638,52 @@ private:
     bool read(std::string &error);
     void frame(const uint8_t *frame, int length);
     void measurements(const RxmMeasX &m, int records);
+    template <typename Record>
+    void ephemeris(System system, const uint8_t *payload, int length, int unit);
     void nmeaLine(const char *line, int length);
     void addPosition(double latDeg, double lonDeg, double height);
+    template <typename Visit> bool walk(bool headsOnly, Visit visit, std::string &error);
+    bool survey(std::string &error);
+    bool onInterval(int64_t ticks) const;
+    bool sortEphemerides(std::string &error);
+    void resolve(NavRecord &r) const;
     std::string observationHeader() const;
     bool writeObservations(StagedFile &file, std::string &error);
-    std::string navigationText() const;
+    std::string navigationHeader() const;
+    std::string navigationEntry(const NavRecord &r) const;
+    bool writeNavigation(StagedFile &file, std::string &error);
     int referenceWeek(int64_t seenAt) const;
 
     const RinexOptions &o;
     std::ostream &out;
     std::FILE *spool = nullptr;
+    std::vector<SpoolRun> runs;
+    uint64_t spoolSize = 0;
+    int64_t lastFrameTicks = 0;
 
     // What the log held.
-    long long frames = 0, measxFrames = 0, otherAntenna = 0, badTime = 0, outOfOrder = 0,
-              offInterval = 0, skippedMeas = 0, epochs = 0, inputEpochs = 0, badEphemerides = 0;
+    long long frames = 0, measxFrames = 0, otherAntenna = 0, badTime = 0, offInterval = 0,
+              skippedMeas = 0, repeatedMeas = 0, joinedFrames = 0, epochs = 0, inputEpochs = 0,
+              logEpochs = 0, loneEpochs = 0;
     int64_t firstTicks = 0, lastTicks = 0, lastSeenTicks = 0;
+    // The log's own spacing of epochs, the distance from both neighbours
+    // that leaves an epoch out, and the spacing most common among those
+    // written.
+    int64_t logStep = 0, loneLimit = 0, writtenStep = 0;
+    // The times of the epochs left out, so an ephemeris read after one of
+    // them is not dated by it (a few thousand at most are kept).
+    std::set<int64_t> loneTimes;
     uint64_t satellites[SystemCount] = {};
     uint32_t signalsSeen[SystemCount] = {};
     int leapFromMeas = 0;
     bool haveVersion = false;
     MonVer version{};
-    std::vector<GpsEphemeris> gpsEph;
-    std::vector<BdsEphemeris> bdsEph;
-    std::set<std::tuple<int, int, int>> gpsIssues, bdsIssues; // satellite, issue, toe
+
+    // Ephemerides: spooled as they come, then sorted (runs of a bounded
+    // size, merged), each issue once.
+    FilePtr navSpool{nullptr, &std::fclose}, navSorted{nullptr, &std::fclose};
+    long long navSpooled = 0, navCount[SystemCount] = {};
+    long long ephInvalid = 0, ephNoSatellite = 0, badEphemerides = 0, ephCut = 0, ephGlonass = 0;
     bool haveGpsUtc = false, haveBdsUtc = false, haveGpsIon = false, haveBdsIon = false;
     MsgGnssUtc gpsUtc{}, bdsUtc{};
     MsgGnssIon gpsIon{}, bdsIon{};
@@ -442,23 +691,24 @@ private:
     long long positions = 0;
     int glonassFrequency[33];
 
-    // Loss of lock is judged on every epoch of antenna 0, also those the
-    // interval leaves out; a flag waits for the next phase written. A phase
-    // missing from the epoch before counts as a loss.
+    // Loss of lock is judged on every epoch of antenna 0 in order of time,
+    // also those the interval leaves out; a flag waits for the next phase
+    // written.
     struct Track
     {
         long long lastEpoch = -2;
+        int64_t lastTicks = 0;
         uint16_t lock = 0;
         bool pending = false;
     };
-    std::vector<Track> tracks = std::vector<Track>(SystemCount * k_maxPrn * k_signalCount);
 };
 
 bool Conversion::run(std::string &error)
 {
     std::fill(std::begin(glonassFrequency), std::end(glonassFrequency), 99);
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> spoolFile(std::tmpfile(), &std::fclose);
-    if (!spoolFile) {
+    navSpool = temporaryFile();
+    if (!spoolFile || !navSpool) {
         error = std::string("cannot make a temporary file: ") + std::strerror(errno);
         return false;
     }
@@ -478,40 +728,65 @@ bool Conversion::run(std::string &error)
         error = "no raw measurements (RXM-MEASX) of antenna 0 with a valid time in " + o.input;
         return false;
     }
+    if (!survey(error))
+        return false;
+    if (otherAntenna)
+        out << "k2rnx: " << otherAntenna << " epochs of antenna 1 left out" << std::endl;
+    if (joinedFrames)
+        out << "k2rnx: " << joinedFrames << " frames joined to the epoch of the same time"
+            << std::endl;
+    if (badTime)
+        out << "k2rnx: " << badTime << " epochs without a valid time left out" << std::endl;
+    if (loneEpochs)
+        out << "k2rnx: " << loneEpochs << " epochs more than " << double(loneLimit) / double(k_tick)
+            << " s from both neighbours (the log's epochs come every "
+            << double(logStep) / double(k_tick) << " s) left out" << std::endl;
+    if (skippedMeas)
+        out << "k2rnx: " << skippedMeas
+            << " measurements of an unknown satellite, or of a signal not of their system, left out"
+            << std::endl;
+    if (repeatedMeas)
+        out << "k2rnx: " << repeatedMeas
+            << " measurements repeated within their epoch left out (the first kept)" << std::endl;
+    const long long allEpochs = logEpochs + badTime, leftOut = loneEpochs + badTime;
+    if (leftOut * 2 > allEpochs) {
+        error = format("%lld of the %lld epochs of %s left out: their times contradict each other",
+                       leftOut, allEpochs, o.input.c_str());
+        return false;
+    }
     if (epochs == 0) {
         error = format("no epoch of %s on a multiple of the interval %g s", o.input.c_str(),
                        o.interval);
         return false;
     }
-    if (otherAntenna)
-        out << "k2rnx: " << otherAntenna << " epochs of antenna 1 left out" << std::endl;
-    if (badTime)
-        out << "k2rnx: " << badTime << " epochs without a valid time left out" << std::endl;
-    if (outOfOrder)
-        out << "k2rnx: " << outOfOrder << " epochs not after the one before left out" << std::endl;
-    if (skippedMeas)
-        out << "k2rnx: " << skippedMeas
-            << " measurements of an unknown satellite, or of a signal not of their system, left out"
-            << std::endl;
     out << "k2rnx: epochs written: " << epochs << ", one every " << o.interval << " s ("
         << offInterval << " between them left out)" << std::endl;
     for (int s = 0; s < SystemCount; ++s)
         if (satellites[s])
             out << "k2rnx: " << k_systemNames[s] << ": " << __builtin_popcountll(satellites[s])
                 << " satellites" << std::endl;
-    out << "k2rnx: ephemerides: " << gpsEph.size() << " GPS, " << bdsEph.size() << " BDS"
+    if (!sortEphemerides(error))
+        return false;
+    out << "k2rnx: ephemerides: " << navCount[SysGps] << " GPS, " << navCount[SysBeidou] << " BDS"
         << std::endl;
-    if (badEphemerides)
-        out << "k2rnx: " << badEphemerides
-            << " ephemerides with a reference time past the end of the week left out" << std::endl;
+    const std::pair<long long, const char *> rejected[] = {
+        {ephInvalid, "not marked valid"},
+        {ephNoSatellite, "a satellite number out of range"},
+        {badEphemerides, "a reference time past the end of the week"},
+        {ephCut, "cut short"},
+        {ephGlonass, "GLONASS, which the navigation file does not hold"},
+    };
+    for (const auto &[count, why] : rejected)
+        if (count)
+            out << "k2rnx: " << count << " ephemerides left out: " << why << std::endl;
 
     const std::string navPath = RinexConverter::navigationPath(o.output);
     StagedFile obs(o.output), nav(navPath);
     if (!obs.open(error) || !writeObservations(obs, error) || !obs.finish(error))
         return false;
-    const bool haveNav = !gpsEph.empty() || !bdsEph.empty();
+    const bool haveNav = navCount[SysGps] + navCount[SysBeidou] > 0;
     if (haveNav) {
-        if (!nav.open(error) || !nav.write(navigationText()) || !nav.finish(error)) {
+        if (!nav.open(error) || !writeNavigation(nav, error) || !nav.finish(error)) {
             if (error.empty())
                 error = "cannot write " + navPath + ": " + std::strerror(errno);
             return false;
@@ -527,6 +802,9 @@ bool Conversion::run(std::string &error)
     out << "k2rnx: written " << o.output << std::endl;
     if (haveNav)
         out << "k2rnx: written " << navPath << std::endl;
+    else if (ephInvalid + ephNoSatellite + badEphemerides + ephCut + ephGlonass > 0)
+        out << "k2rnx: no usable GPS or BDS ephemeris in the log, so no navigation file"
+            << std::endl;
     else
         out << "k2rnx: no ephemeris in the log, so no navigation file" << std::endl;
     out << "k2rnx: done" << std::endl;
@@ -587,7 +865,8 @@ bool Conversion::read(std::string &error)
             break;
         }
     }
-    if (std::fflush(spool) != 0 || std::ferror(spool)) {
+    if (std::fflush(spool) != 0 || std::ferror(spool) || std::fflush(navSpool.get()) != 0 ||
+        std::ferror(navSpool.get())) {
         error = std::string("cannot write a temporary file: ") + std::strerror(errno);
         return false;
     }
@@ -611,22 +890,12 @@ void Conversion::frame(const uint8_t *f, int length)
         }
         // Never past the records the frame carries, nor past the 32 it can.
         measurements(m, std::min({int(m.NumMeas), 32, (len - 16) / 32}));
-    } else if (cls == 0x08 && sub == 0x07 && len >= int(sizeof(MsgGpsEph))) {
-        const auto e = recordOf<MsgGpsEph>(payload, len);
-        // Toe and Toc count 16 s: a value past the end of the week is no
-        // time of this message.
-        if (e.Valid && (e.Toe * 16 >= 604800 || e.Toc * 16 >= 604800))
-            ++badEphemerides;
-        else if (e.Valid && e.Svid >= 1 && e.Svid <= 32 &&
-                 gpsIssues.insert({e.Svid, e.Iodc.value(), e.Toe.value()}).second)
-            gpsEph.push_back({e, lastSeenTicks});
-    } else if (cls == 0x08 && sub == 0x02 && len >= int(sizeof(MsgBdsEph))) {
-        const auto e = recordOf<MsgBdsEph>(payload, len);
-        if (e.Valid && (e.Toe * 8 >= 604800 || e.Toc * 8 >= 604800))
-            ++badEphemerides;
-        else if (e.Valid && e.Svid >= 1 && e.Svid <= 63 &&
-                 bdsIssues.insert({e.Svid, e.Iode, int(e.Toe.value())}).second)
-            bdsEph.push_back({e, lastSeenTicks});
+    } else if (cls == 0x08 && sub == 0x07) {
+        ephemeris<MsgGpsEph>(SysGps, payload, len, 16);
+    } else if (cls == 0x08 && sub == 0x02) {
+        ephemeris<MsgBdsEph>(SysBeidou, payload, len, 8);
+    } else if (cls == 0x08 && sub == 0x08) {
+        ++ephGlonass;
     } else if (cls == 0x08 && (sub == 0x05 || sub == 0x00) && len >= int(sizeof(MsgGnssUtc))) {
         const auto u = recordOf<MsgGnssUtc>(payload, len);
         if (u.Valid) {
@@ -660,6 +929,51 @@ void Conversion::frame(const uint8_t *f, int length)
     }
 }
 
+int issueOf(const MsgGpsEph &e)
+{
+    return e.Iodc;
+}
+
+int issueOf(const MsgBdsEph &e)
+{
+    return e.Iode;
+}
+
+// An ephemeris goes to its spool as it comes; what cannot be one is counted
+// with its reason.
+template <typename Record>
+void Conversion::ephemeris(System system, const uint8_t *payload, int length, int unit)
+{
+    if (length < int(sizeof(Record))) {
+        ++ephCut;
+        return;
+    }
+    const auto e = recordOf<Record>(payload, length);
+    if (!e.Valid) {
+        ++ephInvalid;
+        return;
+    }
+    if (e.Svid == 0 || rinexPrn(system, e.Svid) != e.Svid) {
+        ++ephNoSatellite;
+        return;
+    }
+    // Toe and Toc count the same units (16 s GPS, 8 s BDS): a value past the
+    // end of the week is no time of this message.
+    if (int64_t(e.Toe.value()) * unit >= 604800 || int64_t(e.Toc.value()) * unit >= 604800) {
+        ++badEphemerides;
+        return;
+    }
+    NavRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.seenAt = lastSeenTicks;
+    r.sequence = uint64_t(navSpooled++);
+    r.system = uint8_t(system);
+    r.prn = e.Svid;
+    r.issue = uint16_t(issueOf(e));
+    std::memcpy(r.raw, &e, sizeof e);
+    std::fwrite(&r, sizeof r, 1, navSpool.get());
+}
+
 void Conversion::measurements(const RxmMeasX &m, int records)
 {
     const double tow = m.RcvTime;
@@ -668,15 +982,14 @@ void Conversion::measurements(const RxmMeasX &m, int records)
         ++badTime;
         return;
     }
-    const int64_t towTicks = std::llround(tow * double(k_tick));
-    const int64_t ticks = int64_t(week) * k_weekTicks + towTicks;
-    const long long epochIndex = inputEpochs++;
+    const int64_t ticks = int64_t(week) * k_weekTicks + std::llround(tow * double(k_tick));
+    ++inputEpochs;
     if (m.LeapS > 0)
         leapFromMeas = m.LeapS;
     lastSeenTicks = ticks;
 
     SpoolMeas meas[32];
-    int count = 0;
+    uint32_t count = 0;
     for (int k = 0; k < records; ++k) {
         const rxm_measx_meas &r = m.Meas[k];
         const int signal = r.Freqid;
@@ -687,25 +1000,10 @@ void Conversion::measurements(const RxmMeasX &m, int records)
         }
         const System system = k_signals[signal].system;
         const int prn = rinexPrn(system, r.Svid);
-        const int column = columnSignal(signal);
-        bool duplicate = false;
-        for (int j = 0; j < count; ++j)
-            duplicate |= meas[j].system == system && meas[j].prn == prn && meas[j].signal == column;
-        if (prn == 0 || duplicate) {
+        if (prn == 0) {
             ++skippedMeas;
             continue;
         }
-        // The phase is continuous while it comes every epoch and its lock
-        // time does not fall.
-        if (r.TrkStat & 2) {
-            Track &t = tracks[(system * k_maxPrn + prn) * k_signalCount + column];
-            const uint16_t lock = r.Locktime;
-            if (epochIndex > 0 && (t.lastEpoch != epochIndex - 1 || lock < t.lock))
-                t.pending = true;
-            t.lastEpoch = epochIndex;
-            t.lock = lock;
-        }
-
         SpoolMeas &s = meas[count++];
         std::memset(&s, 0, sizeof s);
         s.pr = r.PrMes;
@@ -713,46 +1011,237 @@ void Conversion::measurements(const RxmMeasX &m, int records)
         s.doppler = r.DoMes;
         s.system = uint8_t(system);
         s.prn = uint8_t(prn);
-        s.signal = uint8_t(column);
+        s.signal = uint8_t(columnSignal(signal));
         s.cn0 = r.CN0;
+        s.lock = r.Locktime;
         s.flags = uint8_t((r.TrkStat & 1 ? PrValid : 0) | (r.TrkStat & 2 ? CpValid : 0) |
                           (r.TrkStat & 4 ? 0 : HalfCycle));
     }
+    const SpoolEpoch e{ticks, count, 0};
+    std::fwrite(&e, sizeof e, 1, spool);
+    std::fwrite(meas, sizeof(SpoolMeas), count, spool);
+    // A frame dated before the one before starts a new run of the spool.
+    if (runs.empty() || ticks < lastFrameTicks)
+        runs.push_back({spoolSize, spoolSize});
+    spoolSize += sizeof e + count * sizeof(SpoolMeas);
+    runs.back().end = spoolSize;
+    lastFrameTicks = ticks;
+}
 
-    // On a multiple of the interval within a few milliseconds, as a receiver
-    // clock that is not steered drifts.
+// The measurements of one epoch in the file's order; of a satellite's
+// signal given twice (by two frames of the epoch, or twice in one) the
+// first.
+void keepFirst(std::vector<SpoolMeas> &meas)
+{
+    // Mostly one frame already in order.
+    const auto notBefore = [](const SpoolMeas &a, const SpoolMeas &b) {
+        return !signalBefore(a, b);
+    };
+    if (std::adjacent_find(meas.begin(), meas.end(), notBefore) == meas.end())
+        return;
+    std::stable_sort(meas.begin(), meas.end(), signalBefore);
+    meas.erase(std::unique(meas.begin(), meas.end(), sameSignal), meas.end());
+}
+
+// Walks the epochs in order of time, telling each whether its neighbours
+// contradict it. They do when the epochs next to it in time both lie farther
+// than `loneLimit` from it (an end of the log counting as far): ten times
+// the log's most common spacing and at least a minute, so lost epochs or a
+// receiver's restart never leave one out, while a single frame dated a week
+// or an hour off fits nowhere. Two epochs that agree with each other are
+// kept wherever they lie, and a log of fewer than two epochs keeps its one.
+template <typename Visit> bool Conversion::walk(bool headsOnly, Visit visit, std::string &error)
+{
+    if (std::fflush(spool) != 0 || std::ferror(spool)) {
+        error = std::string("cannot write a temporary file: ") + std::strerror(errno);
+        return false;
+    }
+    EpochMerge merge(fileno(spool), runs, headsOnly);
+    std::vector<SpoolMeas> meas;
+    int64_t ticks = 0, previous = 0, next = 0;
+    bool first = true;
+    int joined = 0;
+    while (merge.next(ticks, meas, joined)) {
+        const bool haveNext = merge.peek(next);
+        const bool lone = logEpochs > 1 && (first || ticks - previous > loneLimit) &&
+                          (!haveNext || next - ticks > loneLimit);
+        first = false;
+        previous = ticks;
+        if (!visit(ticks, meas, joined, lone))
+            return false;
+    }
+    if (merge.failed()) {
+        error = "cannot read back the temporary file";
+        return false;
+    }
+    return true;
+}
+
+// What the files will hold: the log's spacing first, which says which
+// epochs are left out, then the epochs written, their satellites and
+// signals and their spacing.
+bool Conversion::survey(std::string &error)
+{
+    Spacings logSpacings;
+    int64_t previous = 0;
+    const auto count = [&](int64_t ticks, std::vector<SpoolMeas> &, int joined, bool) {
+        if (logEpochs++ > 0)
+            logSpacings.add(ticks - previous);
+        previous = ticks;
+        joinedFrames += joined - 1;
+        return true;
+    };
+    if (!walk(true, count, error))
+        return false;
+    logStep = logSpacings.common();
+    loneLimit = std::max<int64_t>(60 * k_tick, 10 * logStep);
+
+    Spacings written;
+    const auto look = [&](int64_t ticks, std::vector<SpoolMeas> &meas, int, bool lone) {
+        if (lone) {
+            ++loneEpochs;
+            if (loneTimes.size() < 4096)
+                loneTimes.insert(ticks);
+            return true;
+        }
+        const size_t given = meas.size();
+        keepFirst(meas);
+        repeatedMeas += (long long)(given - meas.size());
+        if (!onInterval(ticks)) {
+            ++offInterval;
+            return true;
+        }
+        if (epochs++ == 0)
+            firstTicks = ticks;
+        else
+            written.add(ticks - lastTicks);
+        lastTicks = ticks;
+        for (const SpoolMeas &s : meas) {
+            satellites[s.system] |= uint64_t(1) << s.prn;
+            signalsSeen[s.system] |= uint32_t(1) << s.signal;
+        }
+        return true;
+    };
+    if (!walk(false, look, error))
+        return false;
+    writtenStep = written.common();
+    return true;
+}
+
+// On a multiple of the interval within a few milliseconds, as a receiver
+// clock that is not steered drifts.
+bool Conversion::onInterval(int64_t ticks) const
+{
     const int64_t step = std::max<int64_t>(1, std::llround(o.interval * double(k_tick)));
     const int64_t tolerance = std::min<int64_t>(step / 2, k_tick / 40);
-    const int64_t off = towTicks % step;
-    if (!(off < tolerance || step - off < tolerance)) {
-        ++offInterval;
-        return;
-    }
-    if (epochs > 0 && ticks <= lastTicks) {
-        ++outOfOrder;
-        return;
-    }
+    const int64_t off = (ticks % k_weekTicks) % step;
+    return off < tolerance || step - off < tolerance;
+}
 
-    std::sort(meas, meas + count, [](const SpoolMeas &a, const SpoolMeas &b) {
-        return std::tie(a.system, a.prn, a.signal) < std::tie(b.system, b.prn, b.signal);
-    });
-    for (int j = 0; j < count; ++j) {
-        SpoolMeas &s = meas[j];
-        satellites[s.system] |= uint64_t(1) << s.prn;
-        signalsSeen[s.system] |= uint32_t(1) << s.signal;
-        if (s.flags & CpValid) {
-            Track &t = tracks[(s.system * k_maxPrn + s.prn) * k_signalCount + s.signal];
-            if (t.pending)
-                s.flags |= LossOfLock;
-            t.pending = false;
+// A full time for each ephemeris, from the week its epoch before gives.
+void Conversion::resolve(NavRecord &r) const
+{
+    if (r.system == SysGps) {
+        const auto e = recordOf<MsgGpsEph>(r.raw, int(sizeof r.raw));
+        const int64_t reference = r.seenAt ? r.seenAt : firstTicks;
+        const int wn = nearestWeek(e.WN % 1024, 1024, referenceWeek(r.seenAt));
+        r.toe = nearTime(wn, int64_t(e.Toe.value()) * 16 * k_tick, reference);
+        r.toc = nearTime(wn, int64_t(e.Toc.value()) * 16 * k_tick, r.toe);
+    } else {
+        const auto e = recordOf<MsgBdsEph>(r.raw, int(sizeof r.raw));
+        const int64_t reference = (r.seenAt ? r.seenAt : firstTicks) - k_bdsOffsetTicks;
+        const int wn = nearestWeek(e.WN % 8192, 8192, int(reference / k_weekTicks));
+        r.toe = nearTime(wn, int64_t(e.Toe.value()) * 8 * k_tick, reference);
+        r.toc = nearTime(wn, int64_t(e.Toc.value()) * 8 * k_tick, r.toe);
+    }
+}
+
+// The spooled ephemerides in the navigation file's order, each once: sorted
+// a bounded number at a time into runs, the runs merged.
+bool Conversion::sortEphemerides(std::string &error)
+{
+    const auto failed = [&](const char *what) {
+        error = std::string(what) + std::strerror(errno);
+        return false;
+    };
+    if (navSpooled == 0)
+        return true;
+    FilePtr sortedRuns = temporaryFile();
+    navSorted = temporaryFile();
+    if (!sortedRuns || !navSorted)
+        return failed("cannot make a temporary file: ");
+    if (std::fflush(navSpool.get()) != 0 || std::ferror(navSpool.get()))
+        return failed("cannot write a temporary file: ");
+    std::rewind(navSpool.get());
+    const long long chunk = 1 << 15;
+    std::vector<SpoolRun> navRuns;
+    {
+        std::vector<NavRecord> records;
+        for (long long done = 0; done < navSpooled;) {
+            records.resize(size_t(std::min(chunk, navSpooled - done)));
+            if (std::fread(records.data(), sizeof(NavRecord), records.size(), navSpool.get()) !=
+                records.size()) {
+                error = "cannot read back the temporary file";
+                return false;
+            }
+            for (NavRecord &r : records) {
+                if (loneTimes.count(r.seenAt))
+                    r.seenAt = 0;
+                resolve(r);
+            }
+            std::sort(records.begin(), records.end(), navBefore);
+            if (std::fwrite(records.data(), sizeof(NavRecord), records.size(), sortedRuns.get()) !=
+                records.size())
+                return failed("cannot write a temporary file: ");
+            navRuns.push_back({uint64_t(done) * sizeof(NavRecord),
+                               uint64_t(done + (long long)records.size()) * sizeof(NavRecord)});
+            done += (long long)records.size();
         }
     }
-    const SpoolEpoch e{ticks, uint32_t(count), 0};
-    std::fwrite(&e, sizeof e, 1, spool);
-    std::fwrite(meas, sizeof(SpoolMeas), size_t(count), spool);
-    if (epochs++ == 0)
-        firstTicks = ticks;
-    lastTicks = ticks;
+    navSpool.reset();
+    if (std::fflush(sortedRuns.get()) != 0)
+        return failed("cannot write a temporary file: ");
+
+    const size_t buffer = cursorBuffer(navRuns.size(), sizeof(NavRecord));
+    std::vector<SpoolCursor> cursors;
+    cursors.reserve(navRuns.size());
+    std::vector<NavRecord> heads(navRuns.size());
+    std::vector<size_t> heap;
+    const auto later = [&](size_t a, size_t b) { return navBefore(heads[b], heads[a]); };
+    bool ok = true;
+    const auto advance = [&](size_t i) {
+        if (cursors[i].atEnd())
+            return;
+        ok &= cursors[i].read(&heads[i], sizeof(NavRecord));
+        heap.push_back(i);
+        std::push_heap(heap.begin(), heap.end(), later);
+    };
+    for (const SpoolRun &r : navRuns) {
+        cursors.emplace_back(fileno(sortedRuns.get()), r.offset, r.end, buffer);
+        advance(cursors.size() - 1);
+    }
+    NavRecord last;
+    bool haveLast = false;
+    while (!heap.empty() && ok) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const size_t i = heap.back();
+        heap.pop_back();
+        if (!haveLast || !sameEphemeris(heads[i], last)) {
+            last = heads[i];
+            haveLast = true;
+            ++navCount[last.system];
+            if (std::fwrite(&last, sizeof last, 1, navSorted.get()) != 1)
+                return failed("cannot write a temporary file: ");
+        }
+        advance(i);
+    }
+    if (!ok) {
+        error = "cannot read back the temporary file";
+        return false;
+    }
+    if (std::fflush(navSorted.get()) != 0)
+        return failed("cannot write a temporary file: ");
+    return true;
 }
 
 void Conversion::addPosition(double latDeg, double lonDeg, double height)
@@ -863,7 +1352,10 @@ std::string Conversion::observationHeader() const
         }
     }
     h += headerLine("DBHZ", "SIGNAL STRENGTH UNIT");
-    h += headerLine(format("%10.3f", o.interval), "INTERVAL");
+    // The spacing of the epochs written, which the interval need not be (45 s
+    // on 30 s data writes every 90 s); none for a single epoch.
+    if (writtenStep > 0)
+        h += headerLine(format("%10.3f", double(writtenStep) / double(k_tick)), "INTERVAL");
     for (const auto &[ticks, label] :
          {std::pair<int64_t, const char *>{firstTicks, "TIME OF FIRST OBS"},
           {lastTicks, "TIME OF LAST OBS"}}) {
@@ -891,8 +1383,9 @@ std::string Conversion::observationHeader() const
                 data += slots[j];
             h += headerLine(data, "GLONASS SLOT / FRQ #");
         }
-        h += headerLine(" C1C    0.000 C1P    0.000 C2C    0.000 C2P    0.000",
-                        "GLONASS COD/PHS/BIS");
+        // The receiver does not say how its code and phase are aligned:
+        // blank fields, not biases of zero.
+        h += headerLine("", "GLONASS COD/PHS/BIS");
     }
     h += headerLine("", "END OF HEADER");
     return h;
@@ -911,27 +1404,50 @@ bool Conversion::writeObservations(StagedFile &file, std::string &error)
         for (int g = 0; g < k_signalCount; ++g)
             column[s][g] = signalsSeen[s] >> g & 1 ? columns[s]++ : -1;
 
-    std::rewind(spool);
+    std::vector<Track> tracks(SystemCount * k_maxPrn * k_signalCount);
+    long long epochIndex = 0;
     std::string text;
     text.reserve(1 << 21);
-    std::vector<SpoolMeas> meas(32);
-    SpoolEpoch e;
-    while (std::fread(&e, sizeof e, 1, spool) == 1) {
-        if (e.count > 32 || std::fread(meas.data(), sizeof(SpoolMeas), e.count, spool) != e.count) {
-            error = "cannot read back the temporary file";
-            return false;
+    const auto write = [&](int64_t ticks, std::vector<SpoolMeas> &meas, int, bool lone) {
+        if (lone)
+            return true;
+        keepFirst(meas);
+        const bool written = onInterval(ticks);
+        // The phase is continuous while it comes every epoch, its lock time
+        // does not fall nor start again at 0, and covers the time since the
+        // epoch before; a lock time at its largest only says it is longer.
+        // The first phase of a signal has no history.
+        for (SpoolMeas &s : meas) {
+            if (!(s.flags & CpValid))
+                continue;
+            Track &t = tracks[(s.system * k_maxPrn + s.prn) * k_signalCount + s.signal];
+            const bool covered =
+                s.lock == 0xFFFF || int64_t(s.lock) * (k_tick / 1000) >= ticks - t.lastTicks;
+            if (t.lastEpoch != epochIndex - 1 || s.lock < t.lock || s.lock == 0 || !covered)
+                t.pending = true;
+            t.lastEpoch = epochIndex;
+            t.lastTicks = ticks;
+            t.lock = s.lock;
+            if (written && t.pending) {
+                s.flags |= LossOfLock;
+                t.pending = false;
+            }
         }
+        ++epochIndex;
+        if (!written)
+            return true;
+
         int satellitesInEpoch = 0;
-        for (uint32_t j = 0; j < e.count; ++j)
+        for (size_t j = 0; j < meas.size(); ++j)
             satellitesInEpoch +=
                 j == 0 || meas[j].system != meas[j - 1].system || meas[j].prn != meas[j - 1].prn;
-        const Civil c = civil(e.ticks);
+        const Civil c = civil(ticks);
         char line[128];
         std::snprintf(line, sizeof line, "> %04d %02d %02d %02d %02d%11.7f  0%3d\n", c.year,
                       c.month, c.day, c.hour, c.minute, double(c.secondTicks) / double(k_tick),
                       satellitesInEpoch);
         text += line;
-        for (uint32_t j = 0; j < e.count;) {
+        for (size_t j = 0; j < meas.size();) {
             const int system = meas[j].system, prn = meas[j].prn;
             const size_t start = text.size();
             text.resize(start + 3 + size_t(columns[system]) * 64, ' ');
@@ -939,7 +1455,7 @@ bool Conversion::writeObservations(StagedFile &file, std::string &error)
             row[0] = k_systemLetters[system];
             row[1] = char('0' + prn / 10);
             row[2] = char('0' + prn % 10);
-            for (; j < e.count && meas[j].system == system && meas[j].prn == prn; ++j) {
+            for (; j < meas.size() && meas[j].system == system && meas[j].prn == prn; ++j) {
                 const SpoolMeas &m = meas[j];
                 char *field = row + 3 + column[system][m.signal] * 64;
                 // Signal strength 1 to 9 from the carrier-to-noise density,
@@ -971,7 +1487,10 @@ bool Conversion::writeObservations(StagedFile &file, std::string &error)
             }
             text.clear();
         }
-    }
+        return true;
+    };
+    if (!walk(false, write, error))
+        return false;
     if (!file.write(text)) {
         error = "cannot write " + file.path() + ": " + std::strerror(errno);
         return false;
@@ -979,9 +1498,9 @@ bool Conversion::writeObservations(StagedFile &file, std::string &error)
     return true;
 }
 
-std::string Conversion::navigationText() const
+std::string Conversion::navigationHeader() const
 {
-    const bool mixed = !gpsEph.empty() && !bdsEph.empty();
+    const bool mixed = navCount[SysGps] && navCount[SysBeidou];
     char date[32];
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -990,9 +1509,9 @@ std::string Conversion::navigationText() const
 
     std::string h;
     h += headerLine(format("%9.2f%11s", 3.04, "") + ascii("N: GNSS NAV DATA", 20) +
-                        (mixed             ? "M: MIXED"
-                         : !gpsEph.empty() ? "G: GPS"
-                                           : "C: BDS"),
+                        (mixed              ? "M: MIXED"
+                         : navCount[SysGps] ? "G: GPS"
+                                            : "C: BDS"),
                     "RINEX VERSION / TYPE");
     h += headerLine(ascii("k2rnx", 20) + ascii(o.runBy, 20) + date, "PGM / RUN BY / DATE");
     auto ion = [&](const char *name, const MsgGnssIon &i) {
@@ -1026,14 +1545,11 @@ std::string Conversion::navigationText() const
                                nearestWeek(gpsUtc.Wnlsf, 256, obsWeek), int(gpsUtc.Dn), "GPS"),
                         "LEAP SECONDS");
     h += headerLine("", "END OF HEADER");
+    return h;
+}
 
-    struct Entry
-    {
-        int system, prn;
-        int64_t toc;
-        std::string text;
-    };
-    std::vector<Entry> entries;
+std::string Conversion::navigationEntry(const NavRecord &r) const
+{
     auto epochLine = [](char letter, int prn, int64_t ticks) {
         const Civil c = civil(ticks);
         return format("%c%02d %04d %02d %02d %02d %02d %02d", letter, prn, c.year, c.month, c.day,
@@ -1045,24 +1561,18 @@ std::string Conversion::navigationText() const
             sci(t, v);
         t += '\n';
     };
-    // A time of week against a full week, moved by a week when that brings
-    // it nearer the reference.
-    auto nearTime = [](int week, int64_t towTicks, int64_t reference) {
-        int64_t t = int64_t(week) * k_weekTicks + towTicks;
-        if (t - reference > k_weekTicks / 2)
-            t -= k_weekTicks;
-        else if (reference - t > k_weekTicks / 2)
-            t += k_weekTicks;
-        return t;
-    };
-    for (const GpsEphemeris &g : gpsEph) {
-        const MsgGpsEph &e = g.rec;
-        const int64_t reference = g.seenAt ? g.seenAt : firstTicks;
-        const int wn = nearestWeek(e.WN % 1024, 1024, referenceWeek(g.seenAt));
-        const int64_t toe = nearTime(wn, int64_t(e.Toe.value()) * 16 * k_tick, reference);
-        const int64_t toc = nearTime(wn, int64_t(e.Toc.value()) * 16 * k_tick, toe);
-        const double sc = k_gpsPi;
-        std::string t = epochLine('G', e.Svid, toc);
+    // Sent when the epoch before it was received (the first epoch of the log
+    // when none came before), and not after its fit interval ends; told in
+    // seconds of the record's own week.
+    const int64_t seen = r.seenAt ? r.seenAt : firstTicks;
+    const int64_t sent =
+        std::min((r.system == SysBeidou ? seen - k_bdsOffsetTicks : seen), r.toc + k_fitTicks);
+    const double sentSeconds = double(sent - r.toe / k_weekTicks * k_weekTicks) / double(k_tick);
+    const double sc = k_gpsPi;
+    std::string t;
+    if (r.system == SysGps) {
+        const auto e = recordOf<MsgGpsEph>(r.raw, int(sizeof r.raw));
+        t = epochLine('G', e.Svid, r.toc);
         sci(t, scaled(e.Af0, -31));
         sci(t, scaled(e.Af1, -43));
         sci(t, scaled(e.Af2, -55));
@@ -1071,27 +1581,19 @@ std::string Conversion::navigationText() const
                   scaled(e.M0, -31) * sc});
         orbit(t, {scaled(e.Cuc, -29), scaled(double(e.Es), -33), scaled(e.Cus, -29),
                   scaled(double(e.Sqra), -19)});
-        orbit(t, {double((toe % k_weekTicks) / k_tick), scaled(e.Cic, -29),
+        orbit(t, {double((r.toe % k_weekTicks) / k_tick), scaled(e.Cic, -29),
                   scaled(e.Omega0, -31) * sc, scaled(e.Cis, -29)});
         orbit(t, {scaled(e.i0, -31) * sc, scaled(e.Crc, -5), scaled(e.w, -31) * sc,
                   scaled(e.OmegaDot, -43) * sc});
-        orbit(t, {scaled(e.IDOT, -43) * sc, 0.0, double(toe / k_weekTicks), 0.0});
+        orbit(t, {scaled(e.IDOT, -43) * sc, 0.0, double(r.toe / k_weekTicks), 0.0});
         orbit(t, {uraMetres(e.Ura), double(e.Health), scaled(e.Tgd, -31), double(e.Iodc)});
-        // The log does not say when the message was sent: the format's
-        // value for an unknown time, and the usual four-hour fit.
-        orbit(t, {0.9999e9, 4.0});
-        entries.push_back({SysGps, e.Svid, toc, t});
-    }
-    for (const BdsEphemeris &b : bdsEph) {
-        const MsgBdsEph &e = b.rec;
-        const int64_t reference = (b.seenAt ? b.seenAt : firstTicks) - k_bdsOffsetTicks;
-        const int wn = nearestWeek(e.WN % 8192, 8192, int(reference / k_weekTicks));
-        const int64_t toe = nearTime(wn, int64_t(e.Toe.value()) * 8 * k_tick, reference);
-        const int64_t toc = nearTime(wn, int64_t(e.Toc.value()) * 8 * k_tick, toe);
-        const double sc = k_gpsPi;
+        // The usual four-hour fit.
+        orbit(t, {sentSeconds, 4.0});
+    } else {
+        const auto e = recordOf<MsgBdsEph>(r.raw, int(sizeof r.raw));
         // The epoch is told in BDS time; civil() counts from the GPS epoch,
         // so the BDS epoch's offset is added back for the calendar.
-        std::string t = epochLine('C', e.Svid, toc + int64_t(k_bdsEpochWeeks) * k_weekTicks);
+        t = epochLine('C', e.Svid, r.toc + int64_t(k_bdsEpochWeeks) * k_weekTicks);
         sci(t, scaled(e.Af0, -33));
         sci(t, scaled(e.Af1, -50));
         sci(t, scaled(e.Af2, -66));
@@ -1100,21 +1602,41 @@ std::string Conversion::navigationText() const
                   scaled(e.M0, -31) * sc});
         orbit(t, {scaled(e.Cuc, -31), scaled(double(e.Es), -33), scaled(e.Cus, -31),
                   scaled(double(e.Sqra), -19)});
-        orbit(t, {double((toe % k_weekTicks) / k_tick), scaled(e.Cic, -31),
+        orbit(t, {double((r.toe % k_weekTicks) / k_tick), scaled(e.Cic, -31),
                   scaled(e.Omega0, -31) * sc, scaled(e.Cis, -31)});
         orbit(t, {scaled(e.i0, -31) * sc, scaled(e.Crc, -6), scaled(e.w, -31) * sc,
                   scaled(e.OmegaDot, -43) * sc});
-        orbit(t, {scaled(e.IDOT, -43) * sc, 0.0, double(toe / k_weekTicks), 0.0});
+        orbit(t, {scaled(e.IDOT, -43) * sc, 0.0, double(r.toe / k_weekTicks), 0.0});
         orbit(t, {uraMetres(e.Ura), double(e.Health), e.Tgd * 1e-10, 0.0});
-        orbit(t, {0.9999e9, double(e.Iodc)});
-        entries.push_back({SysBeidou, e.Svid, toc, t});
+        orbit(t, {sentSeconds, double(e.Iodc)});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return std::tie(a.system, a.prn, a.toc) < std::tie(b.system, b.prn, b.toc);
-    });
-    for (const Entry &e : entries)
-        h += e.text;
-    return h;
+    return t;
+}
+
+bool Conversion::writeNavigation(StagedFile &file, std::string &error)
+{
+    std::string text = navigationHeader();
+    std::rewind(navSorted.get());
+    NavRecord r;
+    while (std::fread(&r, sizeof r, 1, navSorted.get()) == 1) {
+        text += navigationEntry(r);
+        if (text.size() >= (1 << 20)) {
+            if (!file.write(text)) {
+                error = "cannot write " + file.path() + ": " + std::strerror(errno);
+                return false;
+            }
+            text.clear();
+        }
+    }
+    if (std::ferror(navSorted.get())) {
+        error = "cannot read back the temporary file";
+        return false;
+    }
+    if (!file.write(text)) {
+        error = "cannot write " + file.path() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 #define RINEXCONVERTER_H
 
 // The receiver-log to RINEX 3.04 conversion behind k2rnx: the observations of
-// every RXM-MEASX frame of antenna 0 become an observation file, the broadcast
-// ephemerides and the ionosphere and UTC parameters of the MSG messages a
-// navigation file beside it. Both files are written whole or not at all.
+// every RXM-MEASX frame of antenna 0 become an observation file, epoch by
+// epoch in order of time, the broadcast ephemerides and the ionosphere and
+// UTC parameters of the MSG messages a navigation file beside it. Both files
+// are written whole or not at all.
 
 #include <cstdint>
 #include <ostream>

@@ -390,6 +390,130 @@ QStringList folderEntries(const QString &path)
     return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// One measurement of a small log: the system byte, the satellite, the
+// receiver's signal index and the lock time in ms.
+struct Meas
+{
+    int gnssid, svid, signal;
+    int lock = 5000;
+};
+
+QList<Meas> gpsSats(int first, int last, int signal = 0, int lock = 5000)
+{
+    QList<Meas> list;
+    for (int svid = first; svid <= last; ++svid)
+        list.append({0, svid, signal, lock});
+    return list;
+}
+
+QByteArray measxOf(double tow, const QList<Meas> &list, int week = 2410)
+{
+    RxmMeasX m{};
+    m.RcvTime = tow;
+    m.WN = int16_t(week);
+    m.LeapS = 18;
+    m.NumMeas = uint8_t(list.size());
+    for (int k = 0; k < list.size(); ++k) {
+        rxm_measx_meas &r = m.Meas[k];
+        r.PrMes = 20000000.0 + 1000 * list[k].svid + 10 * list[k].signal;
+        r.CpMes = 105000000.0 + 5000 * list[k].svid;
+        r.DoMes = -100;
+        r.Gnssid = uint8_t(list[k].gnssid);
+        r.Svid = uint8_t(list[k].svid);
+        r.Freqid = uint8_t(list[k].signal);
+        r.Locktime = uint16_t(list[k].lock);
+        r.CN0 = 40;
+        r.TrkStat = 0x07;
+    }
+    return frame(0x03, 0x10, m, 16 + 32 * int(list.size()));
+}
+
+// `n` epochs `step` seconds apart, each of the same satellites.
+QByteArray epochsOf(double from, double step, int n, const QList<Meas> &list)
+{
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+        out += measxOf(from + step * i, list);
+    return out;
+}
+
+// One epoch of G01 on L1 C/A with the lock time given, `step` seconds apart.
+QByteArray locksOf(double step, const QList<int> &locks)
+{
+    QByteArray out;
+    for (int i = 0; i < locks.size(); ++i)
+        out += measxOf(115200 + step * i, {{0, 1, 0, locks[i]}});
+    return out;
+}
+
+struct WrittenObs
+{
+    QList<QByteArray> header;
+    QList<QByteArray> times;
+    QList<int> satellites; // of each epoch, as its line says
+    QList<int> lines;      // of each epoch, as follow it
+    QList<int> g01Lli;     // of G01's first phase in each epoch, -1 without it
+};
+
+WrittenObs readWritten(const QString &path)
+{
+    WrittenObs w;
+    const QList<QByteArray> lines = readFile(path).split('\n');
+    int i = 0;
+    for (; i < lines.size() && !lines[i].contains("END OF HEADER"); ++i)
+        w.header << lines[i];
+    for (++i; i < lines.size(); ++i) {
+        const QByteArray &l = lines[i];
+        if (l.startsWith('>')) {
+            w.times << l.mid(2, 27);
+            w.satellites << l.mid(32, 3).trimmed().toInt();
+            w.lines << 0;
+            w.g01Lli << -1;
+        } else if (!l.isEmpty() && !w.lines.isEmpty()) {
+            ++w.lines.last();
+            if (l.startsWith("G01"))
+                w.g01Lli.last() = l.leftJustified(80).mid(3 + 16 + 14, 1).trimmed().toInt();
+        }
+    }
+    return w;
+}
+
+QByteArray headerValue(const QList<QByteArray> &header, const QByteArray &label)
+{
+    for (const QByteArray &line : header)
+        if (line.mid(60).trimmed() == label)
+            return line.left(60);
+    return "(none)";
+}
+
+// A GPS ephemeris of G05 in week 2410, its times in 16 s.
+QByteArray gpsEphFrame(int toe, int toc)
+{
+    MsgGpsEph e{};
+    e.Svid = 5;
+    e.Valid = 1;
+    e.Sqra = 2702000000u;
+    e.Toe = uint16_t(toe);
+    e.Toc = uint32_t(toc);
+    e.WN = 2410 % 1024;
+    e.Iodc = 40;
+    return frame(0x08, 0x07, e);
+}
+
+// A BDS ephemeris of C05 in BDS week 1054, its times in 8 s.
+QByteArray bdsEphFrame(int toe)
+{
+    MsgBdsEph e{};
+    e.Svid = 5;
+    e.Valid = 1;
+    e.Sqra = 2651000000u;
+    e.Toe = uint32_t(toe);
+    e.Toc = uint32_t(toe);
+    e.WN = 2410 - 1356;
+    e.Iode = 1;
+    return frame(0x08, 0x02, e);
+}
+
 } // namespace
 
 class TestK2Rnx : public QObject
@@ -400,6 +524,10 @@ private Q_SLOTS:
     void stationPositionsAsItsOwnFiles();
     void hostileLogs_data();
     void hostileLogs();
+    void epochOrderAndHeader_data();
+    void epochOrderAndHeader();
+    void navigationRecords_data();
+    void navigationRecords();
     void navigationName_data();
     void navigationName();
 
@@ -453,7 +581,8 @@ void TestK2Rnx::stationPositionsAsItsOwnFiles()
     QCOMPARE(c.types, (QList<QByteArray>{"C1C", "L1C", "D1C", "S1C", "C2L", "L2L", "D2L", "S2L"}));
 
     // Every value as the station printed it; loss of lock where the station
-    // flagged it or the signal was not there the epoch before.
+    // flagged it or the signal was not there the epoch before (the first
+    // epoch included: a phase without history).
     QCOMPARE(c.times.size(), epochs.size());
     const QMap<QByteArray, QByteArray> to3 = {
         {"C1", "C1C"}, {"L1", "L1C"}, {"P2", "C2L"}, {"L2", "L2L"}};
@@ -471,7 +600,7 @@ void TestK2Rnx::stationPositionsAsItsOwnFiles()
                 if (!type.key().startsWith('L') || original.text.isEmpty())
                     continue;
                 const bool absentBefore =
-                    i > 0 && epochs[i - 1].sats.value(sat.key()).value(type.key()).text.isEmpty();
+                    i == 0 || epochs[i - 1].sats.value(sat.key()).value(type.key()).text.isEmpty();
                 QVERIFY2((converted.lli & 1) == ((original.lli & 1) | int(absentBefore)),
                          qPrintable(QStringLiteral("%1 G%2 %3")
                                         .arg(QString::fromLatin1(e.time))
@@ -581,6 +710,182 @@ void TestK2Rnx::hostileLogs()
     QCOMPARE(written, counts);
 }
 
+void TestK2Rnx::epochOrderAndHeader_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");          // on standard error when failing, else output
+    QTest::addColumn<QList<int>>("satellites"); // of each epoch written
+    QTest::addColumn<QList<int>>("lli");        // of G01's phase in each epoch; empty: any
+    QTest::addColumn<QByteArray>("label");      // a header line, and its value
+    QTest::addColumn<QByteArray>("value");
+
+    const QList<Meas> four = gpsSats(1, 4);
+    const QList<int> twenty = QList<int>(20, 4);
+    QTest::newRow("a week ahead at the start")
+        << measxOf(115200, four, 2411) + epochsOf(115200, 1, 20, four) << 1 << 0
+        << "1 epochs more than 60 s from both neighbours" << twenty << QList<int>()
+        << QByteArray("INTERVAL") << QByteArray("1.000");
+    QTest::newRow("a week ahead in the middle")
+        << epochsOf(115200, 1, 10, four) + measxOf(115210, four, 2411) +
+               epochsOf(115210, 1, 10, four)
+        << 1 << 0 << "epochs written: 20," << twenty << QList<int>() << QByteArray()
+        << QByteArray();
+    QTest::newRow("an hour behind in the middle of 30 s data")
+        << epochsOf(115200, 30, 10, four) + measxOf(111600, four) + epochsOf(115500, 30, 10, four)
+        << 30 << 0 << "1 epochs more than 300 s from both neighbours" << twenty << QList<int>()
+        << QByteArray("TIME OF FIRST OBS")
+        << QByteArray("2026     3    16     8     0    0.0000000     GPS");
+    // Epochs lost around one do not make it wrong.
+    QTest::newRow("lost epochs around one")
+        << epochsOf(115200, 1, 10, four) + measxOf(115220, four) + epochsOf(115240, 1, 9, four) << 1
+        << 0 << "epochs written: 20," << twenty << QList<int>() << QByteArray() << QByteArray();
+    QTest::newRow("most epochs contradicted")
+        << epochsOf(115200, 1, 2, four) + measxOf(115200, four, 2412) +
+               measxOf(115200, four, 2415) + measxOf(115200, four, 2419)
+        << 1 << 2 << "3 of the 5 epochs of %1 left out" << QList<int>() << QList<int>()
+        << QByteArray() << QByteArray();
+
+    QList<Meas> galileo, beidou;
+    for (int svid = 1; svid <= 30; ++svid)
+        galileo.append({3, svid, 7});
+    for (int svid = 1; svid <= 32; ++svid)
+        beidou.append({1, svid, 11});
+    QTest::newRow("an epoch split over two frames")
+        << measxOf(115200, gpsSats(1, 32)) + measxOf(115200, galileo.mid(0, 10)) +
+               measxOf(115201, gpsSats(1, 32))
+        << 1 << 0 << "1 frames joined" << QList<int>{42, 32} << QList<int>() << QByteArray()
+        << QByteArray();
+    // The third frame gives G01 again: the first one stays.
+    QTest::newRow("an epoch split over three frames")
+        << measxOf(115200, gpsSats(1, 32)) + measxOf(115200, galileo) +
+               measxOf(115200, beidou.mid(0, 31) + gpsSats(1, 1))
+        << 1 << 0 << "1 measurements repeated within their epoch left out (the first kept)"
+        << QList<int>{93} << QList<int>() << QByteArray() << QByteArray();
+
+    // Loss of lock, and the first phase of a signal, which has no history.
+    QTest::newRow("lock time 0 twice")
+        << locksOf(1, {3000, 0, 0}) << 1 << 0 << "epochs written: 3," << QList<int>{1, 1, 1}
+        << QList<int>{1, 1, 1} << QByteArray() << QByteArray();
+    QTest::newRow("lock time shorter than the spacing")
+        << locksOf(30, {20000, 20000, 20000}) << 30 << 0 << "epochs written: 3,"
+        << QList<int>{1, 1, 1} << QList<int>{1, 1, 1} << QByteArray() << QByteArray();
+    QTest::newRow("lock time covering the spacing, then at its largest")
+        << locksOf(30, {30000, 60000, 65535, 65535}) << 30 << 0 << "epochs written: 4,"
+        << QList<int>{1, 1, 1, 1} << QList<int>{1, 0, 0, 0} << QByteArray() << QByteArray();
+    QTest::newRow("lock time falling between epochs left out")
+        << locksOf(1, {5000, 100, 1100, 2100, 3100}) << 2 << 0 << "epochs written: 3,"
+        << QList<int>{1, 1, 1} << QList<int>{1, 1, 0} << QByteArray() << QByteArray();
+
+    // The header says the spacing written.
+    QTest::newRow("-n 45 on 30 s data")
+        << epochsOf(115200, 30, 10, four) << 45 << 0 << "epochs written: 4,"
+        << QList<int>{4, 4, 4, 4} << QList<int>() << QByteArray("INTERVAL") << QByteArray("90.000");
+    QTest::newRow("a single epoch has no spacing")
+        << measxOf(115200, four) << 1 << 0 << "epochs written: 1," << QList<int>{4} << QList<int>()
+        << QByteArray("INTERVAL") << QByteArray("(none)");
+    // Blank, the alignment being unknown.
+    QTest::newRow("GLONASS code and phase biases")
+        << measxOf(115200, {{2, 1, 5}, {2, 2, 5}}) << 1 << 0 << "GLONASS: 2 satellites"
+        << QList<int>{2} << QList<int>() << QByteArray("GLONASS COD/PHS/BIS") << QByteArray("");
+}
+
+void TestK2Rnx::epochOrderAndHeader()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(int, interval);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    QFETCH(QList<int>, satellites);
+    QFETCH(QList<int>, lli);
+    QFETCH(QByteArray, label);
+    QFETCH(QByteArray, value);
+    QTemporaryDir work;
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    const QString output = work.filePath(QStringLiteral("in.rnx"));
+    QVERIFY(writeFile(input, log));
+    const Run run = runConverter(arguments(output, input, interval));
+    QCOMPARE(run.code, code);
+    said.replace(QLatin1String("%1"), input);
+    if (code != 0) {
+        QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+        QCOMPARE(folderEntries(work.path()), QStringList{"in.log"});
+        return;
+    }
+    QVERIFY2(run.out.contains(said.toUtf8()), run.out.constData());
+    const WrittenObs w = readWritten(output);
+    QCOMPARE(w.satellites, satellites);
+    QCOMPARE(w.lines, satellites);
+    for (int i = 1; i < w.times.size(); ++i)
+        QVERIFY2(w.times[i - 1] < w.times[i], w.times[i].constData());
+    if (!lli.isEmpty())
+        QCOMPARE(w.g01Lli, lli);
+    if (!label.isEmpty())
+        QCOMPARE(headerValue(w.header, label).trimmed(), value);
+}
+
+void TestK2Rnx::navigationRecords_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QByteArray>("sent"); // the transmission time; empty: no navigation file
+
+    const QList<Meas> four = gpsSats(1, 4);
+    const QByteArray gps = gpsEphFrame(7200, 7200);
+    QTest::newRow("received after an epoch")
+        << measxOf(115200, four) + measxOf(115230, four) + gps << "ephemerides: 1 GPS, 0 BDS"
+        << QByteArray(" 1.152300000000E+05");
+    QTest::newRow("before the first epoch")
+        << gps + measxOf(115200, four) + measxOf(115230, four) << "ephemerides: 1 GPS, 0 BDS"
+        << QByteArray(" 1.152000000000E+05");
+    QTest::newRow("received past its fit interval")
+        << measxOf(133200, four) + gps << "ephemerides: 1 GPS, 0 BDS"
+        << QByteArray(" 1.296000000000E+05");
+    // An epoch its neighbours contradict says nothing of the ephemeris
+    // after it either: its week is that of the log.
+    QTest::newRow("received after an epoch left out")
+        << epochsOf(115200, 1, 10, four) + measxOf(115210, four, 2411) + gps +
+               epochsOf(115210, 1, 10, four)
+        << "ephemerides: 1 GPS, 0 BDS" << QByteArray(" 1.152000000000E+05");
+    QTest::newRow("BDS in its own time")
+        << measxOf(115230, four) + bdsEphFrame(14400) << "ephemerides: 0 GPS, 1 BDS"
+        << QByteArray(" 1.152160000000E+05");
+    QTest::newRow("clock time in seconds")
+        << measxOf(115200, four) + gpsEphFrame(7200, 115200)
+        << "1 ephemerides left out: a reference time past the end of the week\n"
+           "k2rnx: written %2\n"
+           "k2rnx: no usable GPS or BDS ephemeris in the log, so no navigation file"
+        << QByteArray();
+}
+
+void TestK2Rnx::navigationRecords()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QString, said);
+    QFETCH(QByteArray, sent);
+    QTemporaryDir work;
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    const QString output = work.filePath(QStringLiteral("in.rnx"));
+    QVERIFY(writeFile(input, log));
+    const Run run = runConverter(arguments(output, input));
+    QVERIFY2(run.code == 0, run.err.constData());
+    said.replace(QLatin1String("%2"), output);
+    QVERIFY2(run.out.contains(said.toUtf8()), run.out.constData());
+    const QString nav = work.filePath(QStringLiteral("in.nav"));
+    QCOMPARE(QFile::exists(nav), !sent.isEmpty());
+    if (sent.isEmpty())
+        return;
+    const QList<QByteArray> lines = readFile(nav).split('\n');
+    int entry = 0;
+    while (entry < lines.size() && !lines[entry].startsWith("G05") &&
+           !lines[entry].startsWith("C05"))
+        ++entry;
+    QVERIFY(entry + 7 < lines.size());
+    QCOMPARE(lines[entry].mid(4, 19), QByteArray("2026 03 16 08 00 00"));
+    QCOMPARE(lines[entry + 7].mid(4, 19), sent);
+}
+
 void TestK2Rnx::navigationName_data()
 {
     QTest::addColumn<QString>("output");
@@ -603,15 +908,8 @@ void TestK2Rnx::navigationName()
     QFETCH(QString, navigation);
     QTemporaryDir work;
     QVERIFY(QDir(work.path()).mkpath(QStringLiteral("logs.old")));
-    MsgGpsEph e{};
-    e.Svid = 5;
-    e.Valid = 1;
-    e.Sqra = 2702000000u;
-    e.Toe = 7200;
-    e.Toc = 7200;
-    e.WN = 2410 % 1024;
     const QString input = work.filePath(QStringLiteral("in.log"));
-    QVERIFY(writeFile(input, frame(0x08, 0x07, e) + measxFrame(115200, 3)));
+    QVERIFY(writeFile(input, gpsEphFrame(7200, 7200) + measxFrame(115200, 3)));
     const Run run = runConverter(arguments(work.filePath(output), input));
     QVERIFY2(run.code == 0, run.err.constData());
     const QByteArray nav = readFile(work.filePath(navigation));

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void resultKeepsCreateInside();
     void converterBesideTheApplication_data();
     void converterBesideTheApplication();
+    void sampleGivesMixedFiles();
     void missingProgram_data();
     void missingProgram();
     void secondCreateWhileRunning();
@@ -303,16 +304,17 @@ void TestK2RnxDlg::converterBesideTheApplication()
                  (log.isEmpty() ? QStringList() : QStringList{"run1.bin"}));
         return;
     }
-    // Observations of antenna 0 on whole seconds, under a complete header.
+    // Observations of antenna 0 on multiples of the 5 s interval, under a
+    // complete header.
     const QByteArray rinex = readFile(path("run1.rnx"));
     QVERIFY(rinex.startsWith(
-        QByteArray("     3.04           OBSERVATION DATA    G").leftJustified(60, ' ') +
+        QByteArray("     3.04           OBSERVATION DATA    M (MIXED)").leftJustified(60, ' ') +
         "RINEX VERSION / TYPE"));
     QVERIFY(rinex.contains(QByteArray("Bo").leftJustified(20, ' ') +
                            QByteArray("Pemrix Lab").leftJustified(40, ' ') + "OBSERVER / AGENCY"));
     QVERIFY(rinex.contains("G    4 C1C L1C D1C S1C"));
-    QCOMPARE(rinex.count("\n> "), 1);
-    QVERIFY(rinex.contains("\nG02  21200000.000 7 111578947.368 7"));
+    QCOMPARE(rinex.count("\n> "), 8);
+    QVERIFY(rinex.contains("\nG02  21200000.000 7 111578947.36817"));
 }
 
 void TestK2RnxDlg::missingProgram_data()
@@ -484,6 +486,31 @@ void TestK2RnxDlg::storedInterval()
     QCOMPARE(interval->value(), shown);
     QCOMPARE(interval->suffix(), QStringLiteral("s"));
     QCOMPARE(console(dlg)->text(), QString());
+}
+
+// The README's sample, at one epoch a second: every epoch of its 40 seconds
+// with its four systems, and the GPS and BDS ephemerides beside them.
+void TestK2RnxDlg::sampleGivesMixedFiles()
+{
+    auto dlg =
+        filledDialog(K2RnxDlg::defaultProgram(),
+                     readFile(QStringLiteral(ORBALYX_SOURCE_DIR "/samples/inspection-1hz.log")));
+    named_child<QSpinBox>(*dlg, "spinBoxInterval")->setValue(1);
+    named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), finished(0, 0), 30000);
+    const QString said = ::console(*dlg)->toolTip();
+    QVERIFY2(said.contains(QLatin1String("ephemerides: 12 GPS, 12 BDS")), qPrintable(said));
+    QVERIFY2(!said.contains(QLatin1String("no ephemeris")), qPrintable(said));
+
+    const QByteArray obs = readFile(path(QStringLiteral("run1.rnx")));
+    QVERIFY(obs.startsWith("     3.04           OBSERVATION DATA    M (MIXED)"));
+    QCOMPARE(obs.count("\n> 2026 03 16 08 00 "), 40);
+    for (const char *system : {"G", "R", "E", "C"})
+        QVERIFY2(obs.contains("\n" + QByteArray(system) + "    4 "), system);
+    const QByteArray nav = readFile(path(QStringLiteral("run1.nav")));
+    QVERIFY(nav.startsWith("     3.04           N: GNSS NAV DATA    M: MIXED"));
+    QCOMPARE(nav.count("\nG02 2026 03 16 08 00 "), 2);
+    QCOMPARE(nav.count("\nC03 2026 03 16 08 00 "), 4);
 }
 
 void TestK2RnxDlg::hostileStoredTexts_data()

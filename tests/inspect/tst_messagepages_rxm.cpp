@@ -583,12 +583,13 @@ void TestMessagePagesRxm::looksFinished_data()
     // The comparison page has no table; its antenna pages stay unwritten.
     QTest::newRow("MEASX") << "RXM > MEASX"
                            << "RxmMeasX" << QByteArray("tableWidgetRxmMeasX0") << 0;
+    // Each antenna misses one of the recording's satellites; SVPOS has all.
     QTest::newRow("MEASX 0") << "RXM > MEASX > 0"
-                             << "RxmMeasX0" << QByteArray("tableWidgetRxmMeasXRaw0") << 10;
+                             << "RxmMeasX0" << QByteArray("tableWidgetRxmMeasXRaw0") << 12;
     QTest::newRow("MEASX 1") << "RXM > MEASX > 1"
-                             << "RxmMeasX1" << QByteArray("tableWidgetRxmMeasXRaw1") << 10;
+                             << "RxmMeasX1" << QByteArray("tableWidgetRxmMeasXRaw1") << 12;
     QTest::newRow("SVPOS") << "RXM > SVPOS"
-                           << "RxmSvPos" << QByteArray("tableWidgetRxmSvPosRaw") << 11;
+                           << "RxmSvPos" << QByteArray("tableWidgetRxmSvPosRaw") << 13;
     QTest::newRow("SENSOR") << "RXM > SENSOR"
                             << "RxmSensor" << QByteArray("tableWidgetRxmSensor_Sensors") << 4;
 }

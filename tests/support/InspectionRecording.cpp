@@ -3,6 +3,7 @@
 #include "SimulatedStream.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -416,22 +417,40 @@ QList<InspectionRecording::RawSat> InspectionRecording::rawSats()
         {0, 2, {47, 44}, 0x0F},  {0, 5, {40, 44}, 0x0F},  {0, 11, {45, 45}, 0x0F},
         {0, 12, {42, 43}, 0x07}, {0, 20, {44, 0}, 0x0F},  {0, 24, {48, 41}, 0x0F},
         {1, 3, {41, 46}, 0x0F},  {1, 6, {44, 44}, 0x0F},  {1, 14, {0, 35}, 0x0F},
-        {2, 1, {40, 38}, 0x0F},  {2, 10, {34, 36}, 0x07},
+        {2, 1, {40, 38}, 0x0F},  {2, 10, {34, 36}, 0x07}, {3, 4, {43, 42}, 0x0F},
+        {3, 9, {40, 41}, 0x0F},
     };
 }
 
-QByteArray InspectionRecording::measXPayload(int epoch, int antenna)
+// The receiver's binary signal index of a satellite's first signal: GPS L1
+// C/A, BDS B1I (GEO for satellites 1 to 5, else MEO), GLONASS R1F, Galileo
+// E1B.
+int InspectionRecording::signalIndex(int gnssid, int svid)
+{
+    switch (gnssid) {
+    case 1:
+        return svid <= 5 ? 10 : 11;
+    case 2:
+        return 5;
+    case 3:
+        return 7;
+    default:
+        return 0;
+    }
+}
+
+QByteArray InspectionRecording::measXPayload(int epoch, int antenna, int epochsPerSecond)
 {
     QList<RawSat> sats;
     for (const RawSat &s : rawSats())
         if (s.cn0[antenna] > 0)
             sats.append(s);
     QByteArray p(16 + 32 * int(sats.size()), '\0');
-    put<double>(p, 0, 115200.0 + epoch * 0.1); // RcvTime
-    put<qint16>(p, 8, 2410);                   // WN
-    putByte(p, 10, 18);                        // LeapS
-    putByte(p, 11, int(sats.size()));          // NumMeas
-    putByte(p, 12, 1);                         // RecStat
+    put<double>(p, 0, 115200.0 + double(epoch) / epochsPerSecond); // RcvTime
+    put<qint16>(p, 8, 2410);                                       // WN
+    putByte(p, 10, 18);                                            // LeapS
+    putByte(p, 11, int(sats.size()));                              // NumMeas
+    putByte(p, 12, 1);                                             // RecStat
     putByte(p, 14, antenna);
     for (int k = 0; k < sats.size(); ++k) {
         const RawSat &s = sats.at(k);
@@ -442,19 +461,20 @@ QByteArray InspectionRecording::measXPayload(int epoch, int antenna)
         put<float>(p, at + 16, float(-400.0 + 35.5 * s.svid)); // DoMes
         putByte(p, at + 20, s.gnssid);
         putByte(p, at + 21, s.svid);
-        putByte(p, at + 23, s.gnssid == 2 ? 7 : 0);      // Freqid
-        put<quint16>(p, at + 24, quint16(1000 + epoch)); // Locktime
+        putByte(p, at + 23, signalIndex(s.gnssid, s.svid)); // Freqid
+        // Locked a second before the recording began, counted in ms.
+        put<quint16>(p, at + 24, quint16(std::min(65535, 1000 + epoch * 1000 / epochsPerSecond)));
         putByte(p, at + 26, s.cn0[antenna] + (epoch % 3 == 2 ? 1 : 0));
         putByte(p, at + 30, s.trkStat);
     }
     return p;
 }
 
-QByteArray InspectionRecording::svPosPayload(int epoch)
+QByteArray InspectionRecording::svPosPayload(int epoch, int epochsPerSecond)
 {
     const QList<RawSat> sats = rawSats();
     QByteArray p(16 + 48 * int(sats.size()), '\0');
-    put<double>(p, 0, 115200.0 + epoch * 0.1);
+    put<double>(p, 0, 115200.0 + double(epoch) / epochsPerSecond);
     put<qint16>(p, 8, 2410);
     putByte(p, 10, int(sats.size()));
     for (int k = 0; k < sats.size(); ++k) {
@@ -474,11 +494,11 @@ QByteArray InspectionRecording::svPosPayload(int epoch)
     return p;
 }
 
-QByteArray InspectionRecording::sensorPayload(int epoch)
+QByteArray InspectionRecording::sensorPayload(int epoch, int epochsPerSecond)
 {
     const int samples = 4;
     QByteArray p(16 + 16 * samples, '\0');
-    put<double>(p, 0, 115200.0 + epoch * 0.1);
+    put<double>(p, 0, 115200.0 + double(epoch) / epochsPerSecond);
     put<qint16>(p, 8, 2410);
     putByte(p, 10, 18);
     putByte(p, 11, samples);
@@ -514,7 +534,7 @@ QByteArray InspectionRecording::gpsEphPayload(int svid, int second)
     put<qint16>(p, 46, qint16(34));                   // Cis
     put<quint16>(p, 48, quint16(7200 + second / 16)); // Toe, 16 s
     put<quint16>(p, 50, 362);                         // WN
-    put<quint32>(p, 52, 115200u);                     // Toc
+    put<quint32>(p, 52, quint32(7200 + second / 16)); // Toc, as Toe
     put<qint32>(p, 56, -150000 + 1000 * svid);        // Af0
     put<qint16>(p, 60, qint16(-3));                   // Af1
     putByte(p, 62, 0);                                // Af2
@@ -543,7 +563,7 @@ QByteArray InspectionRecording::bdsEphPayload(int svid, int second)
         put<qint32>(p, 36 + 4 * k, (k % 2 ? -1 : 1) * (150 + 10 * k + svid)); // Cuc..Cis
     put<quint32>(p, 60, quint32(14400 + second / 8));                         // Toe, 8 s
     put<quint16>(p, 64, 1054);                                                // WN
-    put<quint32>(p, 68, 115200u);                                             // Toc
+    put<quint32>(p, 68, quint32(14400 + second / 8));                         // Toc, as Toe
     put<qint32>(p, 72, -2000000 + svid);                                      // Af0
     put<qint32>(p, 76, 85);                                                   // Af1
     put<qint16>(p, 80, 0);                                                    // Af2
@@ -626,10 +646,10 @@ QByteArray InspectionRecording::ionPayload(int second)
 
 void InspectionRecording::addRawAndNavigationData(QByteArray &out, int e)
 {
-    addFrame(out, "RXM-MEASX", 0x03, 0x10, measXPayload(e, 0));
-    addFrame(out, "RXM-MEASX", 0x03, 0x10, measXPayload(e, 1));
-    addFrame(out, "RXM-SVPOS", 0x03, 0x11, svPosPayload(e));
-    addFrame(out, "RXM-SENSOR", 0x03, 0x07, sensorPayload(e));
+    addFrame(out, "RXM-MEASX", 0x03, 0x10, measXPayload(e, 0, m_rate));
+    addFrame(out, "RXM-MEASX", 0x03, 0x10, measXPayload(e, 1, m_rate));
+    addFrame(out, "RXM-SVPOS", 0x03, 0x11, svPosPayload(e, m_rate));
+    addFrame(out, "RXM-SENSOR", 0x03, 0x07, sensorPayload(e, m_rate));
     if (e % m_rate != 0)
         return;
     const int second = e / m_rate;
@@ -638,7 +658,7 @@ void InspectionRecording::addRawAndNavigationData(QByteArray &out, int e)
             addFrame(out, "MSG-SFGPS", 0x08, 0x20, subframePayload(s.svid, 1 + second % 5, 10, 0));
         else if (s.gnssid == 1)
             addFrame(out, "MSG-SFBDS", 0x08, 0x21, subframePayload(s.svid, 1 + second % 5, 10, 0));
-        else
+        else if (s.gnssid == 2)
             addFrame(out, "MSG-SFGLN", 0x08, 0x22,
                      subframePayload(s.svid, 1 + second % 15, 3, s.svid == 1 ? 1 : -7));
     }
@@ -648,7 +668,7 @@ void InspectionRecording::addRawAndNavigationData(QByteArray &out, int e)
                 addFrame(out, "MSG-GPSEPH", 0x08, 0x07, gpsEphPayload(s.svid, second));
             else if (s.gnssid == 1)
                 addFrame(out, "MSG-BDSEPH", 0x08, 0x02, bdsEphPayload(s.svid, second));
-            else
+            else if (s.gnssid == 2)
                 addFrame(out, "MSG-GLNEPH", 0x08, 0x08, glnEphPayload(s.svid, second));
         }
     } else if (second % 10 == 2) {

@@ -22,11 +22,12 @@
 //
 // Raw measurements and navigation data, after those: per epoch RXM-MEASX of
 // antenna 0 and of antenna 1 (the same satellites with different C/N0, one
-// satellite on each antenna only), RXM-SVPOS and RXM-SENSOR; on the first
-// epoch of every second one MSG-SFGPS, SFBDS or SFGLN per satellite; on the
-// first epoch of every tenth second plus one the ephemeris burst (one
-// MSG-GPSEPH, BDSEPH or GLNEPH per satellite), plus two the UTC and
-// ionosphere messages of GPS and BDS.
+// satellite on each antenna only; GPS, BDS, GLONASS and Galileo, each under
+// its binary signal index), RXM-SVPOS and RXM-SENSOR; on the first epoch of
+// every second one MSG-SFGPS, SFBDS or SFGLN per satellite; on the first
+// epoch of every tenth second plus one the ephemeris burst (one MSG-GPSEPH,
+// BDSEPH or GLNEPH per satellite, Toc counted in Toe's units), plus two the
+// UTC and ionosphere messages of GPS and BDS.
 //
 // With configuration answers on, the first epoch of every tenth second plus
 // three also carries the answers to a poll of the port, time pulse, timing
@@ -71,7 +72,9 @@ public:
     static QByteArray cfgNavXPayload();
 
     // Raw measurements and navigation data: payloads by epoch, antenna and
-    // satellite; the satellites as (system, number): GPS 0, BDS 1, GLN 2.
+    // satellite; the satellites as (system, number): GPS 0, BDS 1, GLN 2,
+    // GAL 3 (which has no ephemeris or subframe message). The measurements'
+    // times follow the epochs, one a second at one epoch a second.
     struct RawSat
     {
         int gnssid;
@@ -80,9 +83,10 @@ public:
         int trkStat;
     };
     static QList<RawSat> rawSats();
-    static QByteArray measXPayload(int epoch, int antenna);
-    static QByteArray svPosPayload(int epoch);
-    static QByteArray sensorPayload(int epoch);
+    static int signalIndex(int gnssid, int svid);
+    static QByteArray measXPayload(int epoch, int antenna, int epochsPerSecond = 1);
+    static QByteArray svPosPayload(int epoch, int epochsPerSecond = 1);
+    static QByteArray sensorPayload(int epoch, int epochsPerSecond = 1);
     static QByteArray gpsEphPayload(int svid, int second);
     static QByteArray bdsEphPayload(int svid, int second);
     static QByteArray glnEphPayload(int svid, int second);
