@@ -63,7 +63,7 @@ public:
     static constexpr int DataTimeoutMs = 30000;
     // The most taken from the caster in one step: what one chunk costs the
     // window stays bounded whatever the caster sends.
-    static constexpr qint64 CasterReadBound = 64 * 1024;
+    static constexpr qint64 CasterReadBound = 16 * 1024;
     // What may wait for one consumer of the pipe that does not read.
     static constexpr qint64 ConsumerBacklogBound = 4 * 1024 * 1024;
     // Keep Connection's pause before each attempt: from the first, doubled

@@ -218,7 +218,10 @@ void TestHostileServices::hostileCaster()
         // The refused status line shows cut at its bound.
         QVERIFY(logText(rig.view).size() < 8192);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), forwarded.size(), time_limit(20000));
+        // Whatever the stream holds, the window answers within 100 ms.
+        const qint64 gap = longestGapUntil(
+            [&] { return rig.received.size() >= forwarded.size(); }, time_limit(20000));
+        QVERIFY2(gap >= 0 && gap < time_limit(100), qPrintable(QString::number(gap)));
         QCOMPARE(rig.received, forwarded);
         if (!logged.isEmpty())
             QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(logged), time_limit(5000));
