@@ -1,4 +1,4 @@
-// The NTRIP view's chunk path (status line, RTCM3 header scan with its log
+// The NTRIP view's chunk path (status line, RTCM3 frame walk with its log
 // lines, save file, send to the receiver) over 1 MB of RTCM cut into chunks
 // of 1 to 8 KiB, as MB/s and as a ratio to a plain append of the same chunks
 // measured in the same run. Then two figures of its own:
@@ -9,6 +9,7 @@
 //
 //   bench_ntrip [--seconds=N] [--benchmark_...]
 #include "NtripView.h"
+#include "rtcm3_header.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,7 +36,11 @@ QByteArray rtcmFrame(const QByteArray &payload)
     f.append(char(payload.size() >> 8 & 0x03));
     f.append(char(payload.size() & 0xFF));
     f.append(payload);
-    f.append("\x01\x02\x03", 3); // the path checks no CRC
+    const uint32_t crc =
+        rtcm3_crc24q(reinterpret_cast<const unsigned char *>(f.constData()), size_t(f.size()));
+    f.append(char(crc >> 16));
+    f.append(char(crc >> 8));
+    f.append(char(crc));
     return f;
 }
 

@@ -155,7 +155,7 @@ int main(int argc, char **argv)
     NtripPipeBench::startProviding(view);
     Readers pr;
     providerReaders = &pr;
-    if (!pr.connect(NtripView::PipeName))
+    if (!pr.connect(NtripView::pipePath()))
         return 1;
     QElapsedTimer waited;
     waited.start();

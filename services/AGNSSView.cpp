@@ -60,6 +60,7 @@ AGNSSView::AGNSSView(QWidget *parent) : QWidget(parent), ui(new Ui::AGNSSView)
     ui->plainTextEdit->setMaximumBlockCount(LogLines);
 
     m_socket = std::make_unique<QTcpSocket>();
+    m_socket->setReadBufferSize(ReadBound);
     connect(m_socket.get(), &QTcpSocket::connected, this, &AGNSSView::onClientConnected);
     connect(m_socket.get(), &QTcpSocket::readyRead, this, &AGNSSView::onClientReadyRead);
     connect(m_socket.get(), &QTcpSocket::errorOccurred, this, &AGNSSView::onClientError);
@@ -83,8 +84,11 @@ AGNSSView::AGNSSView(QWidget *parent) : QWidget(parent), ui(new Ui::AGNSSView)
     connect(&m_listTimer, &QTimer::timeout, this, &AGNSSView::listStep);
     m_saveTimer.setSingleShot(true);
     connect(&m_saveTimer, &QTimer::timeout, this, &AGNSSView::saveStep);
+    m_sendTimer.setSingleShot(true);
+    connect(&m_sendTimer, &QTimer::timeout, this, &AGNSSView::sendStep);
 
-    connect(&m_sender, &KeobinSender::sendMessage, this, &AGNSSView::sendMessage);
+    connect(&m_sender, &KeobinSender::sendMessage, this,
+            [this](const QByteArray &frame) { toReceiver(frame); });
     connect(&m_sender, &KeobinSender::reportProgress, this, &AGNSSView::onAGNSSSendProgress);
     connect(this, &AGNSSView::onKeobinAckAck, &m_sender, &KeobinSender::onRecvAckAck);
     connect(this, &AGNSSView::onKeobinAckNAck, &m_sender, &KeobinSender::onRecvAckNAck);
@@ -240,6 +244,7 @@ void AGNSSView::on_pushButtonAGNSS_clicked()
     m_listTimer.stop();
     m_listData.clear();
     m_listPos = 0;
+    stopSending();
     ui->plainTextEdit->clear();
     if (m_socket->state() != QAbstractSocket::UnconnectedState)
         m_socket->disconnectFromHost();
@@ -388,10 +393,74 @@ void AGNSSView::sendDataPart()
     if (!ui->checkBoxAutoSend->isChecked())
         return;
     log(QStringLiteral("Send aid data to receiver."));
-    if (ui->comboBoxDatatype->currentText() == QLatin1String("lte"))
+    m_drops.rearm();
+    if (ui->comboBoxDatatype->currentText() == QLatin1String("lte")) {
         sendWrapped(m_reply);
-    else
-        Q_EMIT sendMessage(m_reply);
+        return;
+    }
+    // Megabytes handed to the port at once would hold the window while it
+    // takes them in: they go a slice at a time as the port drains.
+    m_sendData = m_reply;
+    m_sendPos = 0;
+    sendStep();
+}
+
+void AGNSSView::watchLink(QIODevice *link)
+{
+    m_link = link;
+    if (link)
+        connect(link, &QIODevice::bytesWritten, this, [this] {
+            if (!m_sendData.isEmpty() && linkBacklog() < LinkBacklogBound)
+                sendStep();
+        });
+}
+
+qint64 AGNSSView::linkBacklog() const
+{
+    return m_link && m_link->isOpen() ? m_link->bytesToWrite() : 0;
+}
+
+void AGNSSView::sendStep()
+{
+    m_sendTimer.stop();
+    QElapsedTimer clock;
+    clock.start();
+    while (m_sendPos < m_sendData.size()) {
+        if (linkBacklog() >= LinkBacklogBound) {
+            m_sendTimer.start(LinkPollMs);
+            return;
+        }
+        if (clock.elapsed() >= ListSliceMs) {
+            m_sendTimer.start(0);
+            return;
+        }
+        const QByteArray slice = m_sendData.mid(m_sendPos, SendSlice);
+        m_sendPos += slice.size();
+        if (!toReceiver(slice))
+            break; // the rest would be dropped alike
+    }
+    stopSending();
+}
+
+void AGNSSView::stopSending()
+{
+    m_sendTimer.stop();
+    m_sendData.clear();
+    m_sendPos = 0;
+}
+
+bool AGNSSView::toReceiver(const QByteArray &bytes)
+{
+    if (m_drops.send([&] { Q_EMIT sendMessage(bytes); }))
+        return true;
+    if (m_drops.firstOfSpell())
+        log(QStringLiteral("Port closed: aid data not sent."));
+    return false;
+}
+
+void AGNSSView::onSendDropped(const QByteArray &)
+{
+    m_drops.dropped();
 }
 
 void AGNSSView::listFrames(const QByteArray &data)
@@ -445,6 +514,8 @@ void AGNSSView::endListing()
 
 void AGNSSView::sendWrapped(const QByteArray &data)
 {
+    stopSending();
+    m_drops.rearm();
     m_reply = openingFrame() + data + closingFrame();
     m_sender.start(m_reply);
     m_sender.sendNextPackage();

@@ -9,17 +9,20 @@
 #include "AgnssReply.h"
 #include "KeobinParser.h"
 #include "KeobinSender.h"
+#include "SendDropWatch.h"
 #include "keobin_reader.h"
 #include "keobin_records.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QPointer>
 #include <QSettings>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
 
+class QIODevice;
 class QTcpSocket;
 
 class WholeFileWriter;
@@ -46,13 +49,30 @@ public:
     void saveAgnssSettings();
     // The stepped sender, for a test that shortens its answer time-out.
     KeobinSender &aidSender() { return m_sender; }
+    // The window's link to the receiver, whose backlog paces the aid data:
+    // the next slice goes once the link has drained below the bound.
+    void watchLink(QIODevice *link);
 
     static constexpr int LogLines = 100000;
     // A download lists its first frames; the rest are counted.
     static constexpr int ListedFrames = 1000;
     // The listing holds the window at most about this long at a time.
     static constexpr int ListSliceMs = 20;
+    // The most taken from the data service in one step, so that no chunk,
+    // the last one included, holds the window long.
+    static constexpr qint64 ReadBound = 1024 * 1024;
+    // Aid data goes to the receiver this much at a time, while the link
+    // holds less than the backlog bound.
+    static constexpr qsizetype SendSlice = 64 * 1024;
+    static constexpr qint64 LinkBacklogBound = 256 * 1024;
+    // How often a link that never says it drained is looked at again.
+    static constexpr int LinkPollMs = 50;
     static const QString defaultServer;
+
+public Q_SLOTS:
+    // The window took no link for bytes it was given: this view's, while
+    // it hands them over.
+    void onSendDropped(const QByteArray &data);
 
 Q_SIGNALS:
     void sendMessage(QByteArray msg);
@@ -94,6 +114,14 @@ private:
     void endSaving();
     void listStep();
     void sendDataPart();
+    // The next slices of the aid data, as far as the link's backlog and the
+    // step's time allow.
+    void sendStep();
+    void stopSending();
+    // Hands bytes to the receiver; false, said once until bytes get through
+    // again, when the port was closed.
+    bool toReceiver(const QByteArray &bytes);
+    qint64 linkBacklog() const;
     // Lists every frame of data at once.
     void listFrames(const QByteArray &data);
     void beginListing(const QByteArray &data);
@@ -126,6 +154,11 @@ private:
     qint64 m_unlisted = 0;
     // The request was written: a close from now on ends the reply.
     bool m_requested = false;
+    QPointer<QIODevice> m_link;
+    QByteArray m_sendData;
+    qsizetype m_sendPos = 0;
+    QTimer m_sendTimer;
+    SendDropWatch m_drops;
 };
 
 #endif // AGNSSVIEW_H

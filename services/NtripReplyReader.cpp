@@ -174,30 +174,44 @@ int NtripReplyReader::scan(const QByteArray &bytes, QString &log)
 {
     m_scan += bytes;
     const int size = int(m_scan.size());
-    if (size <= ScanTail)
-        return 0;
-
-    // A position is examined once ten bytes begin there, and only then; so
-    // every position of the stream is examined exactly once.
-    const int limit = size - ScanTail;
     const auto *data = reinterpret_cast<const unsigned char *>(m_scan.constData());
     int count = 0;
-    for (int p = 0; p < limit; ++p) {
-        const void *hit = std::memchr(data + p, 0xD3, size_t(limit - p));
-        if (!hit)
+    // Frames are walked by their length and taken only with a good CRC; a
+    // preamble byte inside a message, or any byte run that is no frame, is
+    // passed over one byte at a time until a frame begins. Bytes are kept
+    // only from a position that wants more of them to be told.
+    int p = 0;
+    while (p < size) {
+        const void *hit = std::memchr(data + p, 0xD3, size_t(size - p));
+        if (!hit) {
+            p = size;
             break;
+        }
         p = int(static_cast<const unsigned char *>(hit) - data);
-        if (!rtcm3_header_at(data + p))
+        if (size - p < 3)
+            break;
+        if (!rtcm3_header_at(data + p)) {
+            ++p;
             continue;
+        }
+        const int frame = rtcm3_frame_size(data + p);
+        if (size - p < frame)
+            break;
+        if (!rtcm3_frame_crc_ok(data + p)) {
+            ++p;
+            continue;
+        }
         rtcm3_header h;
         rtcm3_header_decode(h, data + p);
-        if (!log.isEmpty())
-            log += QLatin1Char('\n');
-        log +=
-            QString::asprintf("Receive RTCM: Length(%3u) Type(%u) Station(%u)", unsigned(h.length),
-                              unsigned(h.message_type), unsigned(h.station_id));
-        ++count;
+        // A message holds at least its twelve bits of type.
+        if (h.length >= 2) {
+            if (!log.isEmpty())
+                log += QLatin1Char('\n');
+            log += rtcm3_log_line(h);
+            ++count;
+        }
+        p += frame;
     }
-    m_scan.remove(0, limit);
+    m_scan.remove(0, p);
     return count;
 }

@@ -24,7 +24,6 @@ public:
     static constexpr int StatusLineBound = 4096;
     // The status line and its header lines together.
     static constexpr int HeaderBound = 16 * 1024;
-    static constexpr int ScanTail = 9;
 
     // A new connection attempt: nothing held, nothing kept for the scan.
     void reset();
@@ -46,11 +45,12 @@ public:
     // True once the header is through and data may follow.
     bool streaming() const { return m_status == Accepted && !m_inHeader; }
 
-    // Appends bytes to the scan buffer and reports every header position
-    // that has ten bytes from it by now, each once over the whole stream,
-    // one "Receive RTCM: ..." line each, appended to log separated by LF.
-    // The buffer then keeps only the last bytes, whose positions want more
-    // bytes before they are examined. Returns the count.
+    // Appends bytes to the scan buffer and reports every RTCM3 frame that is
+    // whole by now (its length's worth of bytes and a good CRC-24Q), each
+    // once over the whole stream, one "Receive RTCM: ..." line each,
+    // appended to log separated by LF. The buffer then keeps only the bytes
+    // from the first position that wants more bytes before it is told: less
+    // than one frame at its longest. Returns the count.
     int scan(const QByteArray &bytes, QString &log);
     const QByteArray &scanBuffer() const { return m_scan; }
 

@@ -4,6 +4,7 @@
 #include "gnss_format.h"
 #include "ntrip_gga.h"
 #include "ntrip_request.h"
+#include "rtcm_pipe_path.h"
 #include "stored_keys.h"
 #include "ui_NtripView.h"
 #include "view_scroll.h"
@@ -42,10 +43,17 @@ QString profileKey(int index)
 
 const QString NtripView::PipeName = QStringLiteral("Orbalyx3-RTCM-Provider");
 
+QString NtripView::pipePath(QString *why)
+{
+    return rtcm_pipe_path(PipeName, why);
+}
+
 NtripView::NtripView(QWidget *parent)
     : QWidget(parent), ui(new Ui::NtripView), m_caster(new QTcpSocket),
       m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
+    m_steadyBase.start();
+    m_steady = [this] { return m_steadyBase.elapsed(); };
     ui->setupUi(this);
     scroll_view_content(this);
     setWindowTitle(tr("NTRIP View"));
@@ -60,6 +68,7 @@ NtripView::NtripView(QWidget *parent)
     m_timerId = startTimer(TickMs);
     m_logFlushed.start();
 
+    m_caster->setReadBufferSize(CasterReadBound);
     connect(m_caster.get(), &QTcpSocket::connected, this, &NtripView::onRTCMConnected);
     connect(m_caster.get(), &QTcpSocket::readyRead, this, &NtripView::onRTCMReadyRead);
     connect(m_caster.get(), &QTcpSocket::errorOccurred, this, &NtripView::onCasterError);
@@ -122,7 +131,7 @@ bool NtripView::requestTargetOk(bool withMount)
 {
     const QString host = ui->lineEditServer->text().trimmed();
     if (!host.isEmpty() && ntrip_request_field_ok(host) &&
-        (!withMount || ntrip_request_field_ok(ui->comboBoxMountPoints->currentText())))
+        (!withMount || ntrip_request_field_ok(mountPoint())))
         return true;
     log(QStringLiteral("Invalid server or mount point."));
     return false;
@@ -243,14 +252,27 @@ void NtripView::onMountPointReadyRead()
 void NtripView::parseSourceTable(const QString &table)
 {
     ui->comboBoxMountPoints->clear();
-    QStringList mounts = ntrip_source_table_mounts(table);
-    for (qsizetype i = mounts.size() - 1; i >= 0; --i) {
-        if (mounts.at(i).size() <= SourceTableLineShown)
-            continue;
-        log(QStringLiteral("Mount point of %1 characters not listed.").arg(mounts.at(i).size()));
-        mounts.removeAt(i);
+    addMountPoints(ntrip_source_table_mounts(table));
+}
+
+void NtripView::addMountPoints(const QStringList &mounts)
+{
+    // A mount point of a megabyte would hold the window each time the list
+    // lays out its text: it is shown cut and kept whole beside.
+    for (const QString &mount : mounts) {
+        if (mount.size() <= SourceTableLineShown)
+            ui->comboBoxMountPoints->addItem(mount);
+        else
+            ui->comboBoxMountPoints->addItem(mount.left(SourceTableLineShown) +
+                                                 QStringLiteral("..."),
+                                             mount);
     }
-    ui->comboBoxMountPoints->addItems(mounts);
+}
+
+QString NtripView::mountPoint() const
+{
+    const QVariant whole = ui->comboBoxMountPoints->currentData();
+    return whole.isValid() ? whole.toString() : ui->comboBoxMountPoints->currentText();
 }
 
 // --- Correction stream --------------------------------------------------------
@@ -292,12 +314,13 @@ void NtripView::connectToRtcmServer()
 
 void NtripView::onRTCMConnected()
 {
+    m_lastDataMs = m_steady();
     if (!requestTargetOk(true)) {
         m_userDisconnect = true;
         m_caster->disconnectFromHost();
         return;
     }
-    const QString mount = ui->comboBoxMountPoints->currentText();
+    const QString mount = mountPoint();
     const QString host = ui->lineEditServer->text().trimmed();
     const QString user = ui->lineEditUser->text().trimmed();
     const QString password = ui->lineEditPassword->text().trimmed();
@@ -336,7 +359,10 @@ void NtripView::stopRetrying()
 
 void NtripView::onRTCMReadyRead()
 {
-    takeChunk(m_caster->readAll());
+    const QByteArray bytes = m_caster->readAll();
+    if (!bytes.isEmpty())
+        m_lastDataMs = m_steady();
+    takeChunk(bytes);
 }
 
 void NtripView::takeChunk(const QByteArray &bytes)
@@ -388,7 +414,18 @@ void NtripView::takeChunk(const QByteArray &bytes)
     }
     if (m_provider.isListening())
         forwardToConsumers(chunk);
-    Q_EMIT sendMessage(chunk);
+    deliver(chunk);
+}
+
+void NtripView::deliver(const QByteArray &bytes)
+{
+    if (!m_drops.send([&] { Q_EMIT sendMessage(bytes); }) && m_drops.firstOfSpell())
+        log(QStringLiteral("Port closed: corrections not delivered."));
+}
+
+void NtripView::onSendDropped(const QByteArray &)
+{
+    m_drops.dropped();
 }
 
 void NtripView::pendLog(const QString &lines, int count)
@@ -462,23 +499,31 @@ void NtripView::on_pushButtonProvider_clicked(bool checked)
     }
     m_consumers.clear();
     log(QStringLiteral("Start RTCM Provider: %1").arg(PipeName));
-    if (!m_provider.isListening()) {
-        // Listening with user-only access would replace the socket of a
-        // provider that runs; a socket file nobody answers on was left by a
-        // run that ended without closing it, and would block every later
-        // provider.
-        QLocalSocket probe;
-        probe.connectToServer(PipeName);
-        const bool answered = probe.waitForConnected(1000);
-        probe.abort();
-        if (answered) {
-            log(QStringLiteral("Can not start Provider: %1.")
-                    .arg(QStringLiteral("Address in use")));
-            return;
-        }
-        QLocalServer::removeServer(PipeName);
+    if (m_provider.isListening())
+        return;
+    QString why;
+    const QString path = pipePath(&why);
+    if (path.isEmpty()) {
+        log(QStringLiteral("Can not start Provider: %1.").arg(why));
+        return;
     }
-    if (!m_provider.listen(PipeName))
+    // Listening with user-only access would replace the socket of a
+    // provider that runs; a socket file nobody answers on was left by a
+    // run that ended without closing it, and would block every later
+    // provider. Only this user can make one where it lives.
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    const bool answered = probe.waitForConnected(1000);
+    probe.abort();
+    if (answered) {
+        log(QStringLiteral("Can not start Provider: %1.").arg(QStringLiteral("Address in use")));
+        return;
+    }
+#ifdef Q_OS_UNIX
+    if (QFileInfo(path).ownerId() == ::geteuid())
+        QLocalServer::removeServer(path);
+#endif
+    if (!m_provider.listen(path))
         log(QStringLiteral("Can not start Provider: %1.").arg(m_provider.errorString()));
 }
 
@@ -524,17 +569,23 @@ void NtripView::on_pushButtonConsumer_clicked(bool checked)
         return;
     }
     log(QStringLiteral("Connecting to RTCM Provider."));
+    QString why;
+    const QString path = pipePath(&why);
+    if (path.isEmpty()) {
+        log(QStringLiteral("Can not reach Provider: %1.").arg(why));
+        return;
+    }
 #ifdef Q_OS_UNIX
     // What arrives goes to the receiver: only a provider of this user's may
     // send it.
-    const QFileInfo socketFile(QDir::tempPath() + QLatin1Char('/') + PipeName);
+    const QFileInfo socketFile(path);
     if (socketFile.exists() && socketFile.ownerId() != ::getuid()) {
         log(QStringLiteral("Provider not owned by this user."));
         return;
     }
 #endif
     m_consumer.abort();
-    m_consumer.connectToServer(PipeName, QIODevice::ReadWrite);
+    m_consumer.connectToServer(path, QIODevice::ReadWrite);
 }
 
 void NtripView::onConsumerConnected()
@@ -546,7 +597,7 @@ void NtripView::onConsumerReadyRead()
 {
     const QByteArray bytes = m_consumer.readAll();
     log(QStringLiteral("Consumer receive RTCM: %1bytes.").arg(bytes.size()));
-    Q_EMIT sendMessage(bytes);
+    deliver(bytes);
 }
 
 void NtripView::timerEvent(QTimerEvent *e)
@@ -568,6 +619,18 @@ void NtripView::tick()
     if (!keep && m_retryDelayS != 0) {
         stopRetrying();
         log(QStringLiteral("Keep Connection off: no further attempt."));
+    }
+    // A caster whose source went away, or a link dropped without a word,
+    // leaves the connection open and sends nothing: the stream is given up
+    // as a closed one would be, and kept up by the same attempts.
+    if (m_caster->state() == QAbstractSocket::ConnectedState &&
+        m_steady() - m_lastDataMs >= DataTimeoutMs) {
+        log(QStringLiteral("No data from the caster for %1 s.").arg(DataTimeoutMs / 1000));
+        if (!keep) {
+            m_userDisconnect = true;
+            log(QStringLiteral("Disconnect from RTCM Server."));
+        }
+        m_caster->abort();
     }
     // Kept up, the stream is asked for again until the user stops it; the
     // pause grows with every attempt that fails.
@@ -608,7 +671,7 @@ void NtripView::on_pushButtonAutoSave_clicked(bool checked)
     const QString folder =
         current.isEmpty() ? QString() : QFileInfo(current).absolutePath() + QLatin1Char('/');
     // The mount point comes from the caster: it names a file, not a folder.
-    QString mount = ui->comboBoxMountPoints->currentText();
+    QString mount = mountPoint();
     mount.replace(QRegularExpression(QStringLiteral("[/\\\\]")), QStringLiteral("_"));
     const QString suggested =
         folder + QStringLiteral("RTCM-") + ui->lineEditServer->text() + QLatin1Char('[') + mount +
@@ -734,7 +797,7 @@ void NtripView::loadSettings()
     ui->comboBoxLocationPloy->setCurrentIndex(m_settings.value(ntripKey("LocationPloy"), 0).toInt());
     ui->lineEditMockLat->setText(m_settings.value(ntripKey("MockLat")).toString());
     ui->lineEditMockLong->setText(m_settings.value(ntripKey("MockLong")).toString());
-    ui->comboBoxMountPoints->addItems(m_settings.value(ntripKey("MountPoints")).toStringList());
+    addMountPoints(m_settings.value(ntripKey("MountPoints")).toStringList());
     ui->comboBoxMountPoints->setCurrentIndex(m_settings.value(ntripKey("MountPointIndex")).toInt());
     m_saveFile.setFileName(m_settings.value(ntripKey("SaveFile")).toString());
 }
@@ -763,8 +826,10 @@ void NtripView::saveSettings()
     m_settings.setValue(ntripKey("MockLat"), ui->lineEditMockLat->text().trimmed());
     m_settings.setValue(ntripKey("MockLong"), ui->lineEditMockLong->text().trimmed());
     QStringList mounts;
-    for (int i = 0; i < ui->comboBoxMountPoints->count(); ++i)
-        mounts.append(ui->comboBoxMountPoints->itemText(i));
+    for (int i = 0; i < ui->comboBoxMountPoints->count(); ++i) {
+        const QVariant whole = ui->comboBoxMountPoints->itemData(i);
+        mounts.append(whole.isValid() ? whole.toString() : ui->comboBoxMountPoints->itemText(i));
+    }
     m_settings.setValue(ntripKey("MountPoints"), mounts);
     m_settings.setValue(ntripKey("MountPointIndex"), ui->comboBoxMountPoints->currentIndex());
     m_settings.setValue(ntripKey("SaveFile"), m_saveFile.fileName());

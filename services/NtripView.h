@@ -9,6 +9,7 @@
 // (consumer).
 
 #include "NtripReplyReader.h"
+#include "SendDropWatch.h"
 #include "gnss_types.h"
 #include "ntrip_profile.h"
 
@@ -55,8 +56,14 @@ public:
     // A source-table request that receives nothing for this long ends.
     static constexpr int SourceTableTimeoutMs = 10000;
     // Longer source-table lines reach the log pane cut to this many
-    // characters; longer mount points are not listed.
+    // characters; longer mount points are listed whole but shown so cut.
     static constexpr int SourceTableLineShown = 256;
+    // A stream that sends no byte for this long while connected is taken
+    // for lost: closed, and asked for again with Keep Connection.
+    static constexpr int DataTimeoutMs = 30000;
+    // The most taken from the caster in one step: what one chunk costs the
+    // window stays bounded whatever the caster sends.
+    static constexpr qint64 CasterReadBound = 16 * 1024;
     // What may wait for one consumer of the pipe that does not read.
     static constexpr qint64 ConsumerBacklogBound = 4 * 1024 * 1024;
     // Keep Connection's pause before each attempt: from the first, doubled
@@ -73,6 +80,12 @@ public:
     // second of Keep Connection's pause lasts.
     void setSourceTableTimeout(int ms) { m_sourceTableTimeoutMs = ms; }
     void setRetrySecond(int ms) { m_retrySecondMs = ms; }
+    // Milliseconds on a clock that only runs forward, for the stream's data
+    // time-out, judged at each tick; tests drive their own.
+    void setSteadyClock(std::function<qint64()> clock) { m_steady = std::move(clock); }
+    // Where the provider listens and the consumer connects; empty with why
+    // set when there is no place only this user can reach.
+    static QString pipePath(QString *why = nullptr);
     // One step of the 100 ms timer: control states and reconnection.
     void tick();
 
@@ -82,6 +95,9 @@ Q_SIGNALS:
 public Q_SLOTS:
     void onRecvNmeaMessage(QByteArray sen);
     void onRecvGnssLatlong(gnss_latlong ll);
+    // The window took no link for bytes it was given: this view's, while
+    // it hands them over.
+    void onSendDropped(const QByteArray &data);
 
 private Q_SLOTS:
     void on_pushButtonMountPoint_clicked();
@@ -127,6 +143,13 @@ private:
     // Lines of one chunk for the log pane, written with the next flush.
     void pendLog(const QString &lines, int count);
     void sendGga(const QString &gga);
+    // Corrections to the receiver; a closed port is told once until bytes
+    // get through again.
+    void deliver(const QByteArray &bytes);
+    // The mount point chosen: the whole one, also where the list shows it
+    // cut.
+    QString mountPoint() const;
+    void addMountPoints(const QStringList &mounts);
     void forwardToConsumers(const QByteArray &chunk);
     // The caster socket's failures, and Keep Connection's next attempt.
     void onCasterError();
@@ -158,6 +181,12 @@ private:
     int m_retryDelayS = 0;
     int m_retrySecondMs = 1000;
     QTimer m_retry;
+    // When the caster last sent a byte (or the stream connected), on the
+    // steady clock.
+    std::function<qint64()> m_steady;
+    QElapsedTimer m_steadyBase;
+    qint64 m_lastDataMs = 0;
+    SendDropWatch m_drops;
     QFile m_saveFile;
     QSettings m_settings;
     QStringList m_pendingLog; // one entry per chunk, each of one or more lines

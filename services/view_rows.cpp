@@ -5,6 +5,8 @@
 #include "ShellWindow.h"
 #include "view_row.h"
 
+#include <QSerialPort>
+
 // Rows of the correction and assistance services; see views/view_rows.cpp for
 // how the factory uses them.
 
@@ -17,6 +19,10 @@ const view_row rows[] = {
      [](const view_wiring &w, QWidget *v) {
          AGNSSView *view = view_as<AGNSSView>(v);
          QObject::connect(view, &AGNSSView::sendMessage, w.main, &ShellWindow::onSendSerialData);
+         // Told when what it sent found no link; paced by the port's backlog.
+         QObject::connect(w.main, &ShellWindow::broadcastSendDropped, view,
+                          &AGNSSView::onSendDropped);
+         view->watchLink(w.main->serialPortObject());
          QObject::connect(w.keobin, &KeobinParser::broadcastAckAck, view,
                           &AGNSSView::onKeobinAckAck);
          QObject::connect(w.keobin, &KeobinParser::broadcastAckNAck, view,
@@ -30,6 +36,8 @@ const view_row rows[] = {
      [](const view_wiring &w, QWidget *v) {
          NtripView *view = view_as<NtripView>(v);
          QObject::connect(view, &NtripView::sendMessage, w.main, &ShellWindow::onSendSerialData);
+         QObject::connect(w.main, &ShellWindow::broadcastSendDropped, view,
+                          &NtripView::onSendDropped);
          QObject::connect(w.nmea, &NmeaParser::broadcastNmeaMessage, view,
                           &NtripView::onRecvNmeaMessage);
          QObject::connect(w.nmea, &NmeaParser::broadcastGnssLatlong, view,

@@ -1,5 +1,5 @@
 // Arbitrary caster replies through the NTRIP reply reader: the status line
-// and header lines held across chunks, then the RTCM3 header scan over the
+// and header lines held across chunks, then the RTCM3 frame walk over the
 // chunks that follow, checked against a single pass over the whole stream; also the source
 // table's mount points, the request-field check and the same bytes read
 // back from the settings as a stored caster profile.
@@ -37,9 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         passed += out;
         reader.scan(out, log);
         // Each frame once, however the stream was cut: what one pass over
-        // the whole stream so far reports.
-        if (log != rtcm3_single_pass(passed) ||
-            reader.scanBuffer() != passed.right(std::min<qsizetype>(passed.size(), 9)))
+        // the whole stream so far reports, with less than a frame held.
+        qsizetype undecided = 0;
+        if (log != rtcm3_single_pass(passed, &undecided) ||
+            reader.scanBuffer() != passed.mid(undecided) ||
+            reader.scanBuffer().size() >= rtcm3_frame_longest)
             abort();
     }
     // What goes on is the reply after its status line and header lines,

@@ -215,6 +215,7 @@ private Q_SLOTS:
     void longTermDataStepsOnAnswers_data();
     void longTermDataStepsOnAnswers();
     void withoutReceiverTimeoutsStepToTheEnd();
+    void closedPortStopsTheAidData();
     void sendLocalLongTermFile();
     void relayActsOnlyWhileOpen();
     void lookAfterDownload();
@@ -699,6 +700,38 @@ void TestAgnssView::withoutReceiverTimeoutsStepToTheEnd()
     QCOMPARE(sent.size(), 6);
     QCOMPARE(sent.first().first().toByteArray(), opening);
     QCOMPARE(sent.last().first().toByteArray(), closing);
+    // Six frames dropped, told once.
+    const QStringList lines = logLines(rig.view);
+    const qsizetype from = lines.indexOf(QStringLiteral("Send aid data to receiver."));
+    QVERIFY(from > 0);
+    QCOMPARE(lines.mid(from + 1, 2),
+             (QStringList{QStringLiteral("Port closed: aid data not sent."),
+                          QStringLiteral("Send AGNSS data to receiver: 10/%1.")
+                              .arg(data.size() + 20)}));
+    QCOMPARE(lines.count(QStringLiteral("Port closed: aid data not sent.")), 1);
+}
+
+void TestAgnssView::closedPortStopsTheAidData()
+{
+    // Data sent in one piece (not "lte"), with the port closed: the first
+    // slice finds no link, the rest is not handed on, and the log says so.
+    Rig rig;
+    Service service;
+    QVERIFY(rig.start() && service.listen());
+    window_tool_button(*rig.main, QCoreApplication::translate("MainWindow", "Select serial port"))
+        ->click();
+    QVERIFY(!rig.main->serialPortObject()->isOpen());
+    setDatatype(rig.view, QStringLiteral("full"));
+    child<QLineEdit>(rig.view, "lineEditSaveName")->setText(m_dir.filePath("closed.ful"));
+    QSignalSpy sent(rig.view, &AGNSSView::sendMessage);
+    QByteArray data;
+    while (data.size() < 3 * AGNSSView::SendSlice)
+        data += agnss_data_part(2);
+    QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
+    QTRY_VERIFY(logText(rig.view).endsWith(
+        QStringLiteral("Send aid data to receiver.\nPort closed: aid data not sent.")));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(readFile(m_dir.filePath("closed.ful")), data);
 }
 
 void TestAgnssView::sendLocalLongTermFile()

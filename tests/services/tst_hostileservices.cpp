@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "NtripView.h"
 #include "SimulatedReceiver.h"
+#include "Str2strCaster.h"
 #include "agnss_fixtures.h"
 #include "dialog_hooks.h"
 #include "keobin_reader.h"
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTcpServer>
@@ -171,10 +173,14 @@ void TestHostileServices::hostileCaster_data()
     const QByteArray icy("ICY 200 OK\r\n");
     const QByteArray d3(2 * 1024 * 1024, '\xD3');
     QTest::newRow("flood of 0xD3") << icy + d3 << d3 << QString();
-    // Every third byte begins a header: more lines than the pane holds.
-    const QByteArray headers = repeated(QByteArray("\xD3\x00\x13", 3), 2 * 1024 * 1024);
-    QTest::newRow("flood of headers")
+    // More frames than the pane holds lines.
+    const QByteArray headers = repeated(Str2strCaster::rtcm1005(3), 2 * 1024 * 1024);
+    QTest::newRow("flood of frames")
         << icy + headers << headers << QStringLiteral("Receive RTCM: Length( 19)");
+    // A preamble and the longest length at every second byte: each wants a
+    // frame's worth of bytes checked, none is a frame.
+    const QByteArray claims = repeated(QByteArray("\xD3\x03", 2), 512 * 1024);
+    QTest::newRow("flood of false frame starts") << icy + claims << claims << QString();
     // Only what follows the reply's header reaches the receiver.
     QTest::newRow("http 1.1 with header lines")
         << QByteArray("HTTP/1.1 200 OK\r\nServer: NTRIP Caster\r\nContent-Type: gnss/data\r\n"
@@ -212,7 +218,10 @@ void TestHostileServices::hostileCaster()
         // The refused status line shows cut at its bound.
         QVERIFY(logText(rig.view).size() < 8192);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), forwarded.size(), time_limit(20000));
+        // Whatever the stream holds, the window answers within 100 ms.
+        const qint64 gap = longestGapUntil(
+            [&] { return rig.received.size() >= forwarded.size(); }, time_limit(20000));
+        QVERIFY2(gap >= 0 && gap < time_limit(100), qPrintable(QString::number(gap)));
         QCOMPARE(rig.received, forwarded);
         if (!logged.isEmpty())
             QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(logged), time_limit(5000));
@@ -294,17 +303,20 @@ void TestHostileServices::sourceTableFailures()
 void TestHostileServices::sourceTableMegabyteLine_data()
 {
     QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QStringList>("mounts");
+    QTest::addColumn<QStringList>("mounts"); // as the list shows them
+    QTest::addColumn<QStringList>("kept");   // as the view keeps and stores them
     QTest::addColumn<QString>("logged");
 
     const QByteArray mega(1000 * 1000, 'x');
     QTest::newRow("long field")
-        << "STR;MP1;" + mega + ";" << QStringList{"MP1", "MP2"}
+        << "STR;MP1;" + mega + ";" << QStringList{"MP1", "MP2"} << QStringList{"MP1", "MP2"}
         << QStringLiteral(" ... [%1 characters cut]").arg(1000 * 1000 + 10 - 256);
+    // Listed whole, shown cut.
     QTest::newRow("long mount point")
-        << "STR;" + mega + ";" << QStringList{"MP2"}
-        << QStringLiteral("Mount point of 1000000 characters not listed.");
-    QTest::newRow("long comment") << mega << QStringList{"MP2"}
+        << "STR;" + mega + ";" << QStringList{QString(256, 'x') + "...", "MP2"}
+        << QStringList{QString::fromLatin1(mega), "MP2"}
+        << QStringLiteral("[%1 characters cut]").arg(1000 * 1000 + 6 - 256);
+    QTest::newRow("long comment") << mega << QStringList{"MP2"} << QStringList{"MP2"}
                                   << QStringLiteral("[999745 characters cut]");
 }
 
@@ -314,6 +326,7 @@ void TestHostileServices::sourceTableMegabyteLine()
     // and the window answers within 100 ms throughout.
     QFETCH(QByteArray, line);
     QFETCH(QStringList, mounts);
+    QFETCH(QStringList, kept);
     QFETCH(QString, logged);
 
     NtripRig rig;
@@ -336,13 +349,15 @@ void TestHostileServices::sourceTableMegabyteLine()
     for (int i = 0; i < combo->count(); ++i)
         listed.append(combo->itemText(i));
     QCOMPARE(listed, mounts);
+    rig.view->close();
+    QCOMPARE(QSettings().value(QStringLiteral("NtripView/MountPoints")).toStringList(), kept);
 }
 
 void TestHostileServices::providerFlood()
 {
     NtripRig rig;
     QVERIFY(rig.start());
-    const QString socket = QDir::tempPath() + QLatin1Char('/') + NtripView::PipeName;
+    const QString socket = NtripView::pipePath();
     QFile::remove(socket);
     QTemporaryFile flood;
     QVERIFY(flood.open());
@@ -381,6 +396,8 @@ struct AgnssRig
     // Answers each frame with malformed, foreign and repeated answers around
     // the right one.
     bool hostileAnswers = false;
+    // Off: the receiver only takes what it gets.
+    bool answers = true;
     AGNSSView *view = nullptr;
 
     bool start()
@@ -390,6 +407,8 @@ struct AgnssRig
             !receiver.attachPty(pty.peerEnd()))
             return false;
         receiver.setResponder([this](SimulatedReceiver &r, const QByteArray &block) {
+            if (!answers)
+                return;
             for (const char c : block) {
                 if (!keobin_reader_push(reader, uint8_t(c)))
                     continue;
@@ -506,16 +525,21 @@ void TestHostileServices::hostileAnswersDuringInjection()
 
 void TestHostileServices::dataServiceLargestReply()
 {
-    // A reply of 16 MiB, the most the view takes: its first frames are
-    // listed with a count of the rest, and the window answers within 100 ms
-    // while they are listed.
+    // A reply of 16 MiB, the most the view takes, sent on to the receiver
+    // behind the window's serial port: its first frames are listed with a
+    // count of the rest, and the window answers within 100 ms from the
+    // request through the last byte the receiver gets. No step takes in
+    // more than its bound of the reply, nor hands the port more than a
+    // slice.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    AGNSSView view;
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    child<QLineEdit>(&view, "lineEditSaveName")->setText(dir.filePath(QStringLiteral("big.ful")));
-    child<QCheckBox>(&view, "checkBoxAutoSend")->setChecked(false);
+    AgnssRig rig;
+    rig.answers = false;
+    QVERIFY(rig.start());
+    QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    AGNSSView *view = rig.view;
+    child<QLineEdit>(view, "lineEditSaveName")->setText(dir.filePath(QStringLiteral("big.ful")));
+    QVERIFY(child<QCheckBox>(view, "checkBoxAutoSend")->isChecked());
     const QByteArray frame = agnss_gps_eph_frame(5, 300, 225);
     const int frames = int(AgnssReply::LengthBound / frame.size());
     const QByteArray data = frame.repeated(frames);
@@ -523,24 +547,30 @@ void TestHostileServices::dataServiceLargestReply()
     service.script = agnss_reply_header(data.size()) + data;
     service.piece = 256 * 1024;
     QVERIFY(service.listen());
-    child<QLineEdit>(&view, "lineEditServer")->setText(QStringLiteral("127.0.0.1"));
-    child<QSpinBox>(&view, "spinBoxPort")->setValue(service.server.serverPort());
-    child<QPushButton>(&view, "pushButtonAGNSS")->click();
-    // From the request on, through the reply's last bytes, the save and
-    // the listing, the window answers within 100 ms.
-    const qint64 gap = longestGapUntil(
-        [&] {
-            return logText(&view).endsWith(QStringLiteral("---- Display by packages end. ----"));
-        },
-        time_limit(30000));
+    qsizetype largestSlice = 0;
+    QObject::connect(view, &AGNSSView::sendMessage, view, [&](const QByteArray &bytes) {
+        largestSlice = std::max(largestSlice, bytes.size());
+    });
+    rig.download(service.server.serverPort());
+    const qint64 gap = longestGapUntil([&] { return rig.receiver.received().size() >= data.size(); },
+                                       time_limit(60000));
     QVERIFY2(gap >= 0 && gap < time_limit(100), qPrintable(QString::number(gap)));
+    QVERIFY(rig.receiver.received() == data);
+    QVERIFY2(largestSlice <= AGNSSView::SendSlice, qPrintable(QString::number(largestSlice)));
     QFile saved(dir.filePath(QStringLiteral("big.ful")));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll() == data);
-    const QString log = logText(&view);
+    const QString log = logText(view);
     QCOMPARE(log.count(QStringLiteral("GPS-EPH G5 ")), AGNSSView::ListedFrames);
     QVERIFY(log.contains(QStringLiteral("... and %1 more frames, not listed.")
                              .arg(frames - AGNSSView::ListedFrames)));
+    static const QRegularExpression chunk(QStringLiteral("^Received data\\((\\d+) bytes\\)"),
+                                          QRegularExpression::MultilineOption);
+    qint64 largestChunk = 0;
+    for (auto it = chunk.globalMatch(log); it.hasNext();)
+        largestChunk = std::max(largestChunk, it.next().captured(1).toLongLong());
+    QVERIFY2(largestChunk > 0 && largestChunk <= AGNSSView::ReadBound,
+             qPrintable(QString::number(largestChunk)));
 }
 
 void TestHostileServices::longTermFilesThatNeverEnd_data()

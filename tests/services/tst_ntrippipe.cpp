@@ -2,8 +2,10 @@
 // as provider and consumers, and socat on the Unix socket as a real peer of
 // either role. Corrections come from a caster of the test's own on
 // loopback; a consumer inside the real main window passes what it receives
-// to the receiver's pseudo-terminal. The socket lives in a temporary folder
-// of the test's own (TMPDIR), apart from any running instance.
+// to the receiver's pseudo-terminal. The socket lives in the runtime folder
+// the suite runs with (XDG_RUNTIME_DIR), or in a folder of the program's
+// own under a temporary folder of the test's (TMPDIR), apart from any
+// running instance.
 #include "NtripView.h"
 #include "StandInCaster.h"
 #include "Str2strCaster.h"
@@ -40,7 +42,18 @@ const int replyLength = 12; // "ICY 200 OK" and CR LF
 
 QString socketPath()
 {
-    return QDir::tempPath() + QLatin1Char('/') + NtripView::PipeName;
+    return NtripView::pipePath();
+}
+
+QString ownFolder()
+{
+    return QDir::tempPath() + QStringLiteral("/Orbalyx3-%1").arg(::geteuid());
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 // A view pointed at the stand-in caster, shown.
@@ -86,12 +99,17 @@ private Q_SLOTS:
     void staleSocketDoesNotBlock();
     void stalledConsumerIsDropped();
     void otherUsersProviderIsRefused();
+    void socketOnlyThisUserReaches_data();
+    void socketOnlyThisUserReaches();
+    void nameTakenInTheSharedFolderDoesNotBlock();
     void buttonStates_data();
     void buttonStates();
     void lookOfProviderAndConsumer();
+    void cleanup();
 
 private:
     QTemporaryDir m_tmp;
+    QByteArray m_runtime = qgetenv("XDG_RUNTIME_DIR");
 };
 
 void TestNtripPipe::initTestCase()
@@ -113,6 +131,15 @@ void TestNtripPipe::init()
 {
     QSettings().clear();
     QFile::remove(socketPath());
+}
+
+void TestNtripPipe::cleanup()
+{
+    qputenv("XDG_RUNTIME_DIR", m_runtime);
+    if (QFileInfo(ownFolder()).isSymLink())
+        QFile::remove(ownFolder());
+    else
+        QDir(ownFolder()).removeRecursively();
 }
 
 void TestNtripPipe::socatConsumerReceivesTheStream()
@@ -244,7 +271,7 @@ void TestNtripPipe::stalledConsumerIsDropped()
     button(reading.get(), "pushButtonConsumer")->click();
     QLocalSocket stalled;
     stalled.setReadBufferSize(4096);
-    stalled.connectToServer(NtripView::PipeName);
+    stalled.connectToServer(socketPath());
     QVERIFY(stalled.waitForConnected(3000));
     QTRY_COMPARE(count(provider.get(), QStringLiteral("A new Consumer connected.")), 2);
 
@@ -402,6 +429,103 @@ void TestNtripPipe::lookOfProviderAndConsumer()
     QTest::qWait(300);
     QVERIFY(view->grab().save(prefix + QStringLiteral("provider.png")));
     QVERIFY(first->grab().save(prefix + QStringLiteral("consumer.png")));
+}
+
+void TestNtripPipe::socketOnlyThisUserReaches_data()
+{
+    QTest::addColumn<QString>("runtime"); // "private", "open" or none
+    QTest::addColumn<QString>("found");   // what stands at the own folder's place
+    QTest::addColumn<QString>("where");   // "runtime", "own", or the refusal
+    QTest::newRow("runtime folder") << "private"
+                                    << "" << "runtime";
+    QTest::newRow("no runtime folder") << ""
+                                       << "" << "own";
+    QTest::newRow("runtime folder open to others") << "open"
+                                                   << "" << "own";
+    QTest::newRow("own folder found open to others") << ""
+                                                     << "open folder" << "own";
+    QTest::newRow("own folder a link") << ""
+                                       << "link" << "not a folder";
+    QTest::newRow("own folder another user's") << ""
+                                               << "other user's" << "owned by another user";
+}
+
+void TestNtripPipe::socketOnlyThisUserReaches()
+{
+    // Where no other user can make or reach the socket: the runtime folder
+    // when it is private, else a folder of the program's own, made private
+    // and refused when someone else holds its place.
+    QFETCH(QString, runtime);
+    QFETCH(QString, found);
+    QFETCH(QString, where);
+    if (found == QLatin1String("other user's") && ::geteuid() != 0)
+        QSKIP("Needs root to give a folder to another user.");
+    QTemporaryDir runtimeDir;
+    QVERIFY(runtimeDir.isValid());
+    if (runtime.isEmpty()) {
+        qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+        QVERIFY(::chmod(QFile::encodeName(runtimeDir.path()).constData(),
+                        runtime == QLatin1String("open") ? 0755 : 0700) == 0);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+    }
+    QTemporaryDir elsewhere;
+    if (found == QLatin1String("open folder")) {
+        QVERIFY(QDir().mkdir(ownFolder()));
+        QVERIFY(::chmod(QFile::encodeName(ownFolder()).constData(), 0777) == 0);
+    } else if (found == QLatin1String("link")) {
+        QVERIFY(QFile::link(elsewhere.path(), ownFolder()));
+    } else if (found == QLatin1String("other user's")) {
+        QVERIFY(QDir().mkdir(ownFolder()));
+        QVERIFY(::chmod(QFile::encodeName(ownFolder()).constData(), 0700) == 0);
+        QCOMPARE(::chown(QFile::encodeName(ownFolder()).constData(), 65534, 65534), 0);
+    }
+
+    auto provider = makeView();
+    button(provider.get(), "pushButtonProvider")->click();
+    provider->tick();
+    auto consumer = makeView();
+    button(consumer.get(), "pushButtonConsumer")->click();
+    if (where != QLatin1String("runtime") && where != QLatin1String("own")) {
+        QVERIFY(!button(provider.get(), "pushButtonProvider")->isChecked());
+        QVERIFY2(logText(provider.get()).endsWith(where + QLatin1Char('.')),
+                 qPrintable(logText(provider.get())));
+        QVERIFY(logText(provider.get()).contains(QStringLiteral("Can not start Provider: ")));
+        QVERIFY(logText(consumer.get()).endsWith(where + QLatin1Char('.')));
+        QVERIFY(logText(consumer.get()).contains(QStringLiteral("Can not reach Provider: ")));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        return;
+    }
+    const QString folder = where == QLatin1String("runtime") ? runtimeDir.path() : ownFolder();
+    const QString path = folder + QLatin1Char('/') + NtripView::PipeName;
+    QVERIFY2(button(provider.get(), "pushButtonProvider")->isChecked(),
+             qPrintable(logText(provider.get())));
+    QVERIFY(QFileInfo(path).exists());
+    QCOMPARE(modeOf(folder), 0700);
+    QVERIFY(!QFileInfo::exists(QDir::tempPath() + QLatin1Char('/') + NtripView::PipeName));
+    QTRY_VERIFY(
+        logText(consumer.get()).contains(QStringLiteral("Connected to Provider: %1.").arg(path)));
+}
+
+void TestNtripPipe::nameTakenInTheSharedFolderDoesNotBlock()
+{
+    // Another program listens under the name in the shared temporary folder,
+    // as another user could: the provider neither minds nor touches it.
+    const QString shared = QDir::tempPath() + QLatin1Char('/') + NtripView::PipeName;
+    Socat squatter;
+    QVERIFY(squatter.start({QStringLiteral("UNIX-LISTEN:") + shared, QStringLiteral("-")}));
+    QTRY_VERIFY(QFileInfo::exists(shared));
+
+    auto provider = makeView();
+    button(provider.get(), "pushButtonProvider")->click();
+    provider->tick();
+    QVERIFY2(button(provider.get(), "pushButtonProvider")->isChecked(),
+             qPrintable(logText(provider.get())));
+    auto consumer = makeView();
+    button(consumer.get(), "pushButtonConsumer")->click();
+    QTRY_COMPARE(count(provider.get(), QStringLiteral("A new Consumer connected.")), 1);
+    QVERIFY(QFileInfo::exists(shared));
+    QCOMPARE(squatter.process.state(), QProcess::Running);
 }
 
 QTEST_MAIN(TestNtripPipe)

@@ -2,6 +2,7 @@
 // and the stored profile record: the parts of the NTRIP client that need no
 // window and no caster.
 #include "NtripReplyReader.h"
+#include "Str2strCaster.h"
 #include "ntrip_profile.h"
 #include "ntrip_request.h"
 #include "rtcm3_header.h"
@@ -20,14 +21,14 @@ QByteArray bytes(std::initializer_list<int> list)
     return b;
 }
 
-// An RTCM3 frame of type and station with a payload of size bytes (at
-// least 2) and three bytes of CRC that are not checked here.
-QByteArray rtcm3Frame(int type, int station, int size)
+// An RTCM3 frame of type and station (or whatever the type holds in those
+// twelve bits) with a payload of size bytes (at least 3), filled with fill.
+QByteArray rtcm3Frame(int type, int station, int size, const QByteArray &fill = "\x11")
 {
-    QByteArray f = bytes({0xD3, (size >> 8) & 3, size & 0xFF, type >> 4,
-                          (type & 0x0F) << 4 | (station >> 8 & 0x0F), station & 0xFF});
-    f += QByteArray(size - 3, '\x11');
-    return f + QByteArray(3, '\0');
+    QByteArray payload =
+        bytes({type >> 4, (type & 0x0F) << 4 | (station >> 8 & 0x0F), station & 0xFF});
+    payload += fill.repeated((size - 3) / fill.size() + 1).left(size - 3);
+    return Str2strCaster::rtcm3Frame(payload);
 }
 
 QStringList scanLines(NtripReplyReader &reader, const QByteArray &chunk)
@@ -51,12 +52,13 @@ private Q_SLOTS:
     void statusLineBound();
     void headerLinesAreNoData_data();
     void headerLinesAreNoData();
-    void scanReportsEachHeaderOnce();
+    void scanWalksFrames_data();
+    void scanWalksFrames();
+    void scanHoldsLessThanAFrame();
     void framesOnceAcrossChunks_data();
     void framesOnceAcrossChunks();
     void scanMatchesSinglePass_data();
     void scanMatchesSinglePass();
-    void scanBufferIsBounded();
     void requests();
     void requestFields_data();
     void requestFields();
@@ -208,24 +210,99 @@ void TestNtripReply::statusLineBound()
     QCOMPARE(reader.statusLine().size(), NtripReplyReader::StatusLineBound);
 }
 
-void TestNtripReply::scanReportsEachHeaderOnce()
+void TestNtripReply::scanWalksFrames_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QStringList>("lines");
+
+    const auto line = [](int length, int type, int station = -1) {
+        QString l = QString::asprintf("Receive RTCM: Length(%3d) Type(%d)", length, type);
+        return station < 0 ? l : l + QStringLiteral(" Station(%1)").arg(station);
+    };
+    QTest::newRow("station position") << rtcm3Frame(1005, 0, 19) << QStringList{line(19, 1005, 0)};
+    // A preamble, a length and a type inside a message are no frame of their
+    // own: D3 00 BB DA 9F A9 would read as length 187, type 3497, station
+    // 4009.
+    const QByteArray inside = bytes({0xD3, 0x00, 0xBB, 0xDA, 0x9F, 0xA9});
+    QTest::newRow("preamble inside an MSM7 payload")
+        << rtcm3Frame(1077, 4001, 300, QByteArray("\x55\x66", 2) + inside) + rtcm3Frame(1005, 9, 19)
+        << QStringList{line(300, 1077, 4001), line(19, 1005, 9)};
+    QTest::newRow("ephemerides hold a satellite, not a station")
+        << rtcm3Frame(1019, 0x150, 61) + rtcm3Frame(1020, 0x150, 45) + rtcm3Frame(1042, 0x150, 64) +
+               rtcm3Frame(1044, 0x150, 61) + rtcm3Frame(1045, 0x150, 62) +
+               rtcm3Frame(1046, 0x150, 63) + rtcm3Frame(1033, 7, 20)
+        << QStringList{line(61, 1019), line(45, 1020), line(64, 1042),   line(61, 1044),
+                       line(62, 1045), line(63, 1046), line(20, 1033, 7)};
+    QTest::newRow("observations, legacy and MSM, carry a station")
+        << rtcm3Frame(1004, 1, 30) + rtcm3Frame(1012, 2, 30) + rtcm3Frame(1087, 3, 40) +
+               rtcm3Frame(1127, 4, 40) + rtcm3Frame(1230, 5, 10) + rtcm3Frame(4073, 6, 10)
+        << QStringList{line(30, 1004, 1), line(30, 1012, 2), line(40, 1087, 3),
+                       line(40, 1127, 4), line(10, 1230, 5), line(10, 4073)};
+    QByteArray broken = rtcm3Frame(1005, 1, 19);
+    broken[broken.size() - 1] = char(broken.back() ^ 0x01);
+    QTest::newRow("bad CRC, then a good frame")
+        << broken + rtcm3Frame(1005, 2, 19) << QStringList{line(19, 1005, 2)};
+    QTest::newRow("noise with preambles between frames")
+        << QByteArray("\xD3\xD3\x00\x05xyz\xD3\x04\x13", 11) + rtcm3Frame(1074, 8, 50) +
+               QByteArray("\x00\xD3\x00\x00", 4) + rtcm3Frame(1005, 3, 19)
+        << QStringList{line(50, 1074, 8), line(19, 1005, 3)};
+    // Reserved bits set: no frame, even with its CRC right.
+    QByteArray reserved = rtcm3Frame(1005, 1, 19);
+    reserved[1] = char(0x04);
+    const uint32_t crc = rtcm3_crc24q(reinterpret_cast<const uchar *>(reserved.constData()), 22);
+    reserved[22] = char(crc >> 16);
+    reserved[23] = char(crc >> 8);
+    reserved[24] = char(crc);
+    QTest::newRow("reserved bits set") << reserved << QStringList();
+    // Frames too short to hold a type are walked past without a line.
+    QTest::newRow("empty and one-byte messages")
+        << Str2strCaster::rtcm3Frame(QByteArray()) + Str2strCaster::rtcm3Frame("\x3E") +
+               rtcm3Frame(1006, 4, 21)
+        << QStringList{line(21, 1006, 4)};
+}
+
+void TestNtripReply::scanWalksFrames()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QStringList, lines);
+    // Whole, and a byte at a time: the same lines.
+    NtripReplyReader reader;
+    QCOMPARE(scanLines(reader, stream), lines);
+    QCOMPARE(reader.scanBuffer(), QByteArray());
+    reader.reset();
+    QStringList bytewise;
+    for (char c : stream)
+        bytewise += scanLines(reader, QByteArray(1, c));
+    QCOMPARE(bytewise, lines);
+    QCOMPARE(rtcm3_single_pass(stream), lines.join(QLatin1Char('\n')));
+}
+
+void TestNtripReply::scanHoldsLessThanAFrame()
 {
     NtripReplyReader reader;
-    const QString h1005 = QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(0)");
-    QCOMPARE(scanLines(reader, bytes({0xD3, 0x00, 0x13, 0x3E, 0xD0, 0x00, 0, 0, 0})),
-             QStringList());
-    // Examined once ten bytes begin there, and never again.
-    QCOMPARE(scanLines(reader, bytes({0})), QStringList{h1005});
-    QCOMPARE(scanLines(reader, bytes({1})), QStringList());
-    QCOMPARE(reader.scanBuffer().size(), NtripReplyReader::ScanTail);
+    const QByteArray frame = rtcm3Frame(1005, 5, 19);
+    // A frame is told once it is whole, and held until then.
+    QCOMPARE(scanLines(reader, frame.left(20)), QStringList());
+    QCOMPARE(reader.scanBuffer(), frame.left(20));
+    QCOMPARE(scanLines(reader, frame.mid(20)),
+             QStringList{QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(5)")});
+    QCOMPARE(reader.scanBuffer(), QByteArray());
 
-    // Reserved bits set (0xD3 0x04) are no header.
-    const QByteArray later =
-        bytes({0xD3, 0x04, 0x13, 0x3E, 0xD0, 0x00, 0xD3, 0x01, 0x02, 0x43, 0xA1,
-               0x23, 0,    0,    0,    0,    0,    0,    0,    0,    0});
-    QCOMPARE(scanLines(reader, later),
-             QStringList{QStringLiteral("Receive RTCM: Length(258) Type(1082) Station(291)")});
-    QCOMPARE(reader.scanBuffer(), later.right(NtripReplyReader::ScanTail));
+    // Bytes without a preamble are not kept at all.
+    QCOMPARE(scanLines(reader, QByteArray(40000, 'x')), QStringList());
+    QCOMPARE(reader.scanBuffer(), QByteArray());
+    // A preamble that claims the longest frame is held until that many
+    // bytes came; then the walk goes on from the byte after it.
+    QByteArray claim = bytes({0xD3, 0x03, 0xFF}) + QByteArray(100, 'y');
+    QCOMPARE(scanLines(reader, claim), QStringList());
+    QCOMPARE(reader.scanBuffer(), claim);
+    QCOMPARE(scanLines(reader, QByteArray(1000, 'z') + frame),
+             QStringList{QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(5)")});
+    QCOMPARE(reader.scanBuffer(), QByteArray());
+    reader.reset();
+    QCOMPARE(scanLines(reader, bytes({0xD3, 0x03, 0xFF}) + QByteArray(5000, '\xD3')),
+             QStringList());
+    QVERIFY(reader.scanBuffer().size() < rtcm3_frame_longest);
 }
 
 void TestNtripReply::framesOnceAcrossChunks_data()
@@ -265,7 +342,7 @@ void TestNtripReply::framesOnceAcrossChunks()
 
 void TestNtripReply::scanMatchesSinglePass_data()
 {
-    QTest::addColumn<int>("density"); // one byte in density is 0xD3
+    QTest::addColumn<int>("density"); // one noise byte in density is 0xD3
     QTest::addColumn<int>("maxChunk");
     QTest::newRow("sparse, small chunks") << 200 << 7;
     QTest::newRow("dense, small chunks") << 3 << 12;
@@ -275,61 +352,57 @@ void TestNtripReply::scanMatchesSinglePass_data()
 
 void TestNtripReply::scanMatchesSinglePass()
 {
+    // Noise with preambles in it and real frames between, whose payloads
+    // hold preambles too, cut at random: the lines and what is held are
+    // those of one pass over the stream so far.
     QFETCH(int, density);
     QFETCH(int, maxChunk);
     QRandomGenerator rng(1234);
-    QList<QByteArray> chunks;
     QByteArray stream;
+    int frames = 0;
     while (stream.size() < 120000) {
-        QByteArray chunk(1 + int(rng.bounded(maxChunk)), '\0');
-        for (char &c : chunk) {
+        QByteArray noise(int(rng.bounded(300)), '\0');
+        for (char &c : noise) {
             c = char(rng.bounded(256));
             if (c == char(0xD3))
                 c = 0;
             if (density && rng.bounded(density) == 0)
                 c = char(0xD3);
         }
-        chunks.append(chunk);
-        stream += chunk;
+        stream += noise;
+        const int types[] = {1005, 1019, 1077, 1087, 1127, 1045};
+        stream +=
+            rtcm3Frame(types[rng.bounded(6)], int(rng.bounded(4096)), 3 + int(rng.bounded(400)),
+                       noise.isEmpty() ? QByteArray(1, char(0xD3)) : noise);
+        ++frames;
     }
-    const QString whole = rtcm3_single_pass(stream);
-    // Where each line of the single pass begins, by header position.
-    QList<qsizetype> headerAt;
-    for (qsizetype p = 0; p + NtripReplyReader::ScanTail < stream.size(); ++p)
-        if (stream[p] == char(0xD3) && uchar(stream[p + 1]) < 4)
-            headerAt.append(p);
+    // Every false start near the end told too.
+    stream += QByteArray(rtcm3_frame_longest, 'x');
+    QList<QByteArray> chunks;
+    for (qsizetype i = 0; i < stream.size();) {
+        const qsizetype n = 1 + rng.bounded(maxChunk);
+        chunks.append(stream.mid(i, n));
+        i += n;
+    }
+    qsizetype undecided = 0;
+    const QString whole = rtcm3_single_pass(stream, &undecided);
+    QCOMPARE(whole.count(QLatin1Char('\n')) + 1, frames);
 
     NtripReplyReader reader;
     QString log;
-    qsizetype seen = 0;
-    qsizetype logged = 0;
-    qsizetype due = 0;
-    for (const QByteArray &chunk : chunks) {
-        seen += chunk.size();
-        logged += reader.scan(chunk, log);
-        // Every header with ten bytes from it by now, and no other.
-        while (due < headerAt.size() && headerAt.at(due) + NtripReplyReader::ScanTail < seen)
-            ++due;
-        QCOMPARE(logged, due);
-        QVERIFY(reader.scanBuffer().size() <= NtripReplyReader::ScanTail);
+    QByteArray seen;
+    for (int i = 0; i < chunks.size(); ++i) {
+        reader.scan(chunks.at(i), log);
+        seen += chunks.at(i);
+        QVERIFY(reader.scanBuffer().size() < rtcm3_frame_longest);
+        if (i == chunks.size() / 2) {
+            qsizetype held = 0;
+            QCOMPARE(log, rtcm3_single_pass(seen, &held));
+            QCOMPARE(reader.scanBuffer(), seen.mid(held));
+        }
     }
     QCOMPARE(log, whole);
-}
-
-void TestNtripReply::scanBufferIsBounded()
-{
-    NtripReplyReader reader;
-    QString log;
-    const QByteArray noise(40000, 'x');
-    reader.scan(noise, log);
-    reader.scan(noise + "tail12345", log);
-    QVERIFY(log.isEmpty());
-    QCOMPARE(reader.scanBuffer(), QByteArray("tail12345"));
-    // A header straddling two chunks is still found once complete.
-    reader.reset();
-    reader.scan(noise + noise + QByteArray("\xD3\x00\x13\x3E", 4), log);
-    reader.scan(bytes({0xD0, 0x05, 0, 0, 0, 0}), log);
-    QCOMPARE(log, QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(5)"));
+    QCOMPARE(reader.scanBuffer(), stream.mid(undecided));
 }
 
 void TestNtripReply::requests()

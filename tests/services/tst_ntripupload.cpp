@@ -75,6 +75,8 @@ private Q_SLOTS:
     void keptStreamPausesGrow();
     void userStopNeverReconnects();
     void refusalNeverLoops();
+    void silentStreamIsGivenUp_data();
+    void silentStreamIsGivenUp();
 
 private:
     // The rig's view (started when it is not yet) streaming from the shared
@@ -474,6 +476,84 @@ void TestNtripUpload::refusalNeverLoops()
     QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), 1);
     // A refused stream gets no position either.
     QCOMPARE(m_caster.uploaded(), QByteArray());
+}
+
+void TestNtripUpload::silentStreamIsGivenUp_data()
+{
+    QTest::addColumn<bool>("str2str"); // else a caster of the test's own
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("own caster, kept") << false << true;
+    QTest::newRow("own caster, not kept") << false << false;
+    QTest::newRow("str2str, kept") << true << true;
+    QTest::newRow("str2str, not kept") << true << false;
+}
+
+void TestNtripUpload::silentStreamIsGivenUp()
+{
+    // The caster keeps the connection open and sends nothing: str2str whose
+    // base station stopped, or a caster of the test's own that goes quiet.
+    // The stream's own bytes keep it; 30 s without one, judged on the
+    // test's clock at each tick, give it up.
+    QFETCH(bool, str2str);
+    QFETCH(bool, keep);
+    StandInCaster own;
+    QVERIFY(own.listen());
+    NtripRig rig;
+    QVERIFY(rig.start());
+    qint64 steady = 0;
+    rig.view->setSteadyClock([&steady] { return steady; });
+    rig.view->setRetrySecond(20);
+    setServer(rig.view, QStringLiteral("127.0.0.1"), str2str ? m_caster.port() : own.port());
+    setCredentials(rig.view, QStringLiteral("user"), QStringLiteral("pw"));
+    setMountPoints(rig.view, {QStringLiteral("MP1")});
+    setPolicy(rig.view, 1);
+    child<QCheckBox>(rig.view, "checkBoxKeepConnection")->setChecked(keep);
+    const auto feed = [&](const QByteArray &bytes) {
+        if (str2str)
+            return m_caster.feed(bytes);
+        own.send(bytes);
+        return true;
+    };
+    auto *getRtcm = child<QPushButton>(rig.view, "pushButtonGetRTCM");
+    getRtcm->click();
+    QTRY_COMPARE(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 1);
+
+    const QString silent = QStringLiteral("No data from the caster for 30 s.");
+    QByteArray sent;
+    for (int i = 0; i < 3; ++i) {
+        steady += NtripView::DataTimeoutMs - 1000;
+        const QByteArray frame = Str2strCaster::rtcm1005(i);
+        QVERIFY(feed(frame));
+        sent += frame;
+        QTRY_COMPARE(rig.received, sent);
+        rig.view->tick();
+    }
+    steady += NtripView::DataTimeoutMs - 1;
+    rig.view->tick();
+    QCOMPARE(count(rig.view, silent), 0);
+    steady += 1;
+    rig.view->tick();
+    QCOMPARE(count(rig.view, silent), 1);
+
+    if (keep) {
+        // Asked for again as after a close, and the stream goes on.
+        QVERIFY(logText(rig.view).endsWith(silent + "\nKeep Connection: next attempt in 1 s."));
+        QTRY_COMPARE(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 2);
+        const QByteArray after = Str2strCaster::rtcm1005(9);
+        QVERIFY(feed(after));
+        QTRY_COMPARE(rig.received, sent + after);
+        if (!str2str)
+            QCOMPARE(own.connections(), 2);
+    } else {
+        QVERIFY(logText(rig.view).endsWith(silent + "\nDisconnect from RTCM Server."));
+        rig.view->tick();
+        QVERIFY(!getRtcm->isChecked());
+        steady += 10 * NtripView::DataTimeoutMs;
+        rig.view->tick();
+        rig.view->tick();
+        QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), 1);
+        QCOMPARE(count(rig.view, silent), 1);
+    }
 }
 
 QTEST_MAIN(TestNtripUpload)

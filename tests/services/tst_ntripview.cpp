@@ -8,6 +8,7 @@
 #include "Str2strCaster.h"
 #include "dialog_hooks.h"
 #include "ntrip_view_rig.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QApplication>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void invalidTargetConnectsNothing();
     void streamReachesReceiverAndSaveFile();
     void saveFileThatFailsStops();
+    void closedPortToldOncePerSpell();
     void refusalForwardsNothing_data();
     void refusalForwardsNothing();
     void sourceTableIsBounded();
@@ -97,6 +99,10 @@ private Q_SLOTS:
     void lookOfARunningStream();
 
 private:
+    // The rig started, its view pointed at the caster's MP1 with its
+    // account.
+    bool startOnCaster(Rig &rig);
+
     Str2strCaster m_caster;
     QTemporaryDir m_dir;
     QString m_saveName;
@@ -290,14 +296,21 @@ void TestNtripView::invalidTargetConnectsNothing()
     QCOMPARE(catcher.connections, 0);
 }
 
+bool TestNtripView::startOnCaster(Rig &rig)
+{
+    if (!rig.start())
+        return false;
+    setServer(rig.view, QStringLiteral("127.0.0.1"), m_caster.port());
+    setCredentials(rig.view, QStringLiteral("user"), QStringLiteral("pw"));
+    setMountPoints(rig.view, {QStringLiteral("MP1")});
+    return true;
+}
+
 void TestNtripView::streamReachesReceiverAndSaveFile()
 {
     Rig rig;
-    QVERIFY(rig.start());
+    QVERIFY(startOnCaster(rig));
     QWidget *view = rig.view;
-    setServer(view, QStringLiteral("127.0.0.1"), m_caster.port());
-    setCredentials(view, QStringLiteral("user"), QStringLiteral("pw"));
-    setMountPoints(view, {QStringLiteral("MP1")});
 
     m_saveName = m_dir.filePath(QStringLiteral("stream.bin"));
     QPushButton *autoSave = child<QPushButton>(view, "pushButtonAutoSave");
@@ -334,18 +347,63 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
     QTRY_VERIFY(logText(view).endsWith(QStringLiteral("Station(7)")));
     QCOMPARE(readFile(m_saveName), expected);
 
-    // Every 0xD3 0x00 pair reads as a header: 15,000 lines, of which the
-    // pane keeps the last 10,000.
-    QByteArray pairs;
-    for (int i = 0; i < 15000; ++i)
-        pairs += QByteArray("\xD3\x00", 2);
-    QVERIFY(m_caster.feed(pairs + QByteArray(16, '\x55')));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(),
-                              expected.size() + more.size() + pairs.size() + 16, 5000);
+    // 15,000 frames, one line each, of which the pane keeps the last
+    // 10,000; a preamble with a length and no frame behind it gives none.
+    // str2str passes on what its buffer holds: a thousand frames at a time.
+    qsizetype total = expected.size() + more.size();
+    for (int i = 0; i < 15000; i += 1000) {
+        QByteArray frames;
+        for (int j = i; j < i + 1000; ++j)
+            frames += Str2strCaster::rtcm1005(j % 4096);
+        if (i + 1000 == 15000)
+            frames += QByteArray("\xD3\x00\x13\x3E\xD0\x01", 6) + QByteArray(16, '\x55');
+        QVERIFY(m_caster.feed(frames));
+        total += frames.size();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), total, time_limit(5000));
+    }
     QPlainTextEdit *pane = child<QPlainTextEdit>(view, "plainTextEdit");
     QTRY_VERIFY(pane->toPlainText().endsWith(
-        QStringLiteral("Receive RTCM: Length( 85) Type(1365) Station(1365)")));
+        QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(%1)").arg(14999 % 4096)));
     QCOMPARE(pane->document()->blockCount(), NtripView::LogLines);
+}
+
+void TestNtripView::closedPortToldOncePerSpell()
+{
+    // Corrections from str2str while the port is closed: said once for the
+    // spell, not for every chunk, and again once the port was open and is
+    // closed anew.
+    Rig rig;
+    QVERIFY(startOnCaster(rig));
+    QWidget *view = rig.view;
+    QToolButton *port = window_tool_button(
+        *rig.main, QCoreApplication::translate("MainWindow", "Select serial port"));
+    port->click();
+    QVERIFY(!rig.main->serialPortObject()->isOpen());
+    child<QPushButton>(view, "pushButtonGetRTCM")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), time_limit(5000));
+
+    const QString closed = QStringLiteral("Port closed: corrections not delivered.");
+    const auto feedAndSee = [&](int station) {
+        return m_caster.feed(Str2strCaster::rtcm1005(station)) &&
+               QTest::qWaitFor(
+                   [&] {
+                       return logText(view).contains(QStringLiteral("Station(%1)").arg(station));
+                   },
+                   time_limit(5000));
+    };
+    for (int station = 1; station <= 3; ++station)
+        QVERIFY(feedAndSee(station));
+    QCOMPARE(logText(view).count(closed), 1);
+    QCOMPARE(rig.received, QByteArray());
+
+    QVERIFY(window_open_serial_port(*rig.main));
+    QVERIFY(feedAndSee(4));
+    QTRY_COMPARE(rig.received, Str2strCaster::rtcm1005(4));
+    QCOMPARE(logText(view).count(closed), 1);
+    port->click();
+    QVERIFY(feedAndSee(5));
+    QVERIFY(feedAndSee(6));
+    QCOMPARE(logText(view).count(closed), 2);
 }
 
 // A save file that cannot take the stream (a full disk) is closed at the
@@ -356,11 +414,8 @@ void TestNtripView::saveFileThatFailsStops()
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full here");
     Rig rig;
-    QVERIFY(rig.start());
+    QVERIFY(startOnCaster(rig));
     QWidget *view = rig.view;
-    setServer(view, QStringLiteral("127.0.0.1"), m_caster.port());
-    setCredentials(view, QStringLiteral("user"), QStringLiteral("pw"));
-    setMountPoints(view, {QStringLiteral("MP1")});
     QPushButton *autoSave = child<QPushButton>(view, "pushButtonAutoSave");
 
     m_saveName = m_dir.filePath(QStringLiteral("no/such/folder.bin"));

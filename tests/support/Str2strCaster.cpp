@@ -1,5 +1,7 @@
 #include "Str2strCaster.h"
 
+#include "rtcm3_header.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -132,15 +134,8 @@ QByteArray Str2strCaster::rtcm3Frame(const QByteArray &payload)
     frame.append(char((payload.size() >> 8) & 0x03));
     frame.append(char(payload.size() & 0xFF));
     frame.append(payload);
-    uint32_t crc = 0;
-    for (char c : frame) {
-        crc ^= uint32_t(uint8_t(c)) << 16;
-        for (int i = 0; i < 8; ++i) {
-            crc <<= 1;
-            if (crc & 0x1000000)
-                crc ^= 0x1864CFB;
-        }
-    }
+    const uint32_t crc = rtcm3_crc24q(reinterpret_cast<const unsigned char *>(frame.constData()),
+                                      size_t(frame.size()));
     frame.append(char(crc >> 16));
     frame.append(char(crc >> 8));
     frame.append(char(crc));
