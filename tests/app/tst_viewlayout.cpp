@@ -15,21 +15,20 @@
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QSettings>
+#include <QTest>
 #include <QToolButton>
 #include <QTranslator>
-#include <QTest>
 #include <functional>
 #include <map>
 #include <memory>
 
 // Every view of the factory and every tool dialog, in English and Chinese,
 // at the size Tile gives each of the 23 views and maximized in a window of
-// 1600 x 1000, 1280 x 800 and 1024 x 768, and at a quarter of the largest: no two visible sibling widgets
-// overlap, and no visible widget with text is smaller than its minimum size
-// hint, inside a scroll area or not: a view too small for its content
-// scrolls, it neither squeezes its content inside the scroll area nor draws
-// one widget over another. Inside a plot, every axis rect keeps its minimum
-// size, and a legend lies either wholly inside its axis rect or clear of it.
+// 1600 x 1000, 1280 x 800 and 1024 x 768, and at a quarter of the largest: no two visible sibling
+// widgets overlap, and no visible widget with text is smaller than its minimum size hint, inside a
+// scroll area or not: a view too small for its content scrolls, it neither squeezes its content
+// inside the scroll area nor draws one widget over another. Inside a plot, every axis rect keeps
+// its minimum size, and a legend lies either wholly inside its axis rect or clear of it.
 class TestViewLayout : public QObject
 {
     Q_OBJECT
@@ -70,9 +69,8 @@ QString widgetName(const QWidget *w)
 // QScrollArea's widget), or null.
 const QWidget *scrolledContent(const QWidget *w)
 {
-    const auto *area = qobject_cast<const QScrollArea *>(w->parentWidget()
-                                                             ? w->parentWidget()->parentWidget()
-                                                             : nullptr);
+    const auto *area = qobject_cast<const QScrollArea *>(
+        w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
     return area && area->viewport() == w->parentWidget() && area->widget() == w ? w : nullptr;
 }
 
@@ -82,8 +80,8 @@ const QWidget *scrolledContent(const QWidget *w)
 QStringList plotFaults(const QCustomPlot *plot)
 {
     QStringList faults;
-    const QString name = plot->objectName().isEmpty() ? QStringLiteral("QCustomPlot")
-                                                      : plot->objectName();
+    const QString name =
+        plot->objectName().isEmpty() ? QStringLiteral("QCustomPlot") : plot->objectName();
     for (QCPAxisRect *rect : plot->axisRects()) {
         if (!rect->visible())
             continue;
@@ -191,10 +189,12 @@ QStringList layoutFaults(QWidget *root)
     return faults;
 }
 
-// Lets layouts settle after a resize: posted layout requests and resizes.
+// Lets layouts settle after a resize: posted layout requests and resizes,
+// and the queued replots with which a plot fits its ticks and legend to the
+// layout before.
 void settle()
 {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 30; ++i) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -283,7 +283,8 @@ void TestViewLayout::viewsKeepWidgetsApart()
     for (const QSize window : {QSize(1600, 1000), QSize(1280, 800), QSize(1024, 768)}) {
         main->resize(window);
         settle();
-        const QString at = QStringLiteral(" in a %1x%2 window").arg(window.width()).arg(window.height());
+        const QString at =
+            QStringLiteral(" in a %1x%2 window").arg(window.width()).arg(window.height());
         area->tileSubWindows();
         check(QStringLiteral("the tile of all views") + at);
         // The last views of the tile take two rows.
