@@ -414,6 +414,16 @@ void TestFixView::zoomInput()
     QCOMPARE(view.zoomLevel(), 4);
     wheel(0); // no vertical component zooms in
     QCOMPARE(view.zoomLevel(), 3);
+    // Over the canvas, a view too small for it and scrolling: the wheel
+    // zooms still, it does not scroll the view.
+    view.resize(120, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWidget *canvas = view.findChild<QWidget *>("widgetGraph");
+    QWheelEvent onCanvas(QPointF(5, 5), canvas->mapToGlobal(QPointF(5, 5)), QPoint(),
+                         QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &onCanvas);
+    QCOMPARE(view.zoomLevel(), 4);
     for (int i = 0; i < 30; ++i)
         view.zoomIn();
     QCOMPARE(view.zoomLevel(), 0);
