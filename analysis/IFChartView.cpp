@@ -1,6 +1,9 @@
 #include "IFChartView.h"
 
+#include "FittedAxisTicker.h"
+#include "FittedTextTicker.h"
 #include "QCustomPlotWrapper.h"
+#include "plot_room.h"
 #include "ui_IFChartView.h"
 #include "view_scroll.h"
 
@@ -112,6 +115,8 @@ void IFChartView::buildCharts(int signal)
     graph->setPen(QPen(colour, 1));
     spectrum->plotLayout()->insertRow(0);
     spectrum->plotLayout()->addElement(0, 0, spectrumTitle);
+    spectrum->xAxis->setTicker(
+        QSharedPointer<QCPAxisTicker>(new FittedAxisTicker(spectrum->xAxis)));
     spectrum->xAxis->setLabel(QStringLiteral("Frequence(MHz)"));
     spectrum->yAxis->setLabel(QStringLiteral("Mag(dB)"));
     spectrum->xAxis->setRange(0, 1);
@@ -132,6 +137,9 @@ void IFChartView::applyPlotColors(QCustomPlot *plot, const QColor &foreground,
     }
     plot->setBackground(QBrush(background));
     plot->axisRect()->setBackground(QBrush(background));
+    // A short plot gets fewer value labels, not labels printed over each other.
+    plot->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new FittedAxisTicker(plot->yAxis)));
+    keep_plot_legible(plot);
     plot->legend->setTextColor(foreground);
     plot->legend->setBorderPen(pen);
     plot->legend->setBrush(QBrush(background));
@@ -190,7 +198,7 @@ void IFChartView::drawHistogram(int channel, int signal)
     QVector<double> keys, heights;
     keys.reserve(2 * included);
     heights.reserve(2 * included);
-    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    QSharedPointer<QCPAxisTickerText> ticker(new FittedTextTicker(plot->xAxis));
     const auto addBar = [&](int bin) {
         const double key = keys.size();
         keys.append(key);

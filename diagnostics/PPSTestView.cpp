@@ -1,7 +1,9 @@
 #include "PPSTestView.h"
 
+#include "FittedAxisTicker.h"
 #include "QCustomPlotWrapper.h"
 #include "dialog_hooks.h"
+#include "plot_room.h"
 #include "ui_PPSTestView.h"
 #include "view_scroll.h"
 
@@ -52,6 +54,10 @@ PPSTestView::PPSTestView(QWidget *parent) : QWidget(parent), ui(new Ui::PPSTestV
     plot->legend->setVisible(true);
     plot->legend->setSelectableParts(QCPLegend::spItems);
     plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    // Eight channels do not fit a short plot in one column: the legend wraps,
+    // or hides, rather than hang over the tick labels.
+    plot->yAxis->setTicker(QSharedPointer<QCPAxisTicker>(new FittedAxisTicker(plot->yAxis)));
+    keep_plot_legible(plot);
 
     initPlot();
 

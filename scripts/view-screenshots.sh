@@ -2,7 +2,9 @@
 # Replays a recording (by default the sample recording) into a 1600 x 1000
 # main window with every view of the factory open and tiled, under Xvfb, in
 # the light and the dark theme and in English and Chinese, and saves the
-# window and each view as PNG files, plus a capture of the whole screen; then
+# window and each view as PNG files, tiled and maximized alone, plus a capture
+# of the whole screen (and the same in 1280 x 800 and 1024 x 768 windows, in
+# OUTDIR/1280x800 and OUTDIR/1024x768); then
 # the message view, its pages, the NTRIP and AGNSS views alone (the NTRIP
 # view also as a provider and a consumer of corrections), and the 1PPS,
 # IF chart and roll-over views, the analysis view with three result figures,
@@ -26,6 +28,14 @@ for theme in light dark; do
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \
        ORBALYX_SCREEN_GRAB=1 \
        xvfb-run -a -s "-screen 0 1680x1050x24" "$top/build/tests/tst_viewscreenshots" >/dev/null)
+    # The same in the two smaller windows, each in a folder of its own.
+    for size in 1280x800 1024x768; do
+      mkdir -p "$out/$size"
+      (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+         ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out/$size" ORBALYX_SAMPLE="$sample" \
+         ORBALYX_WINDOW_SIZE=$size \
+         xvfb-run -a -s "-screen 0 1680x1050x24" "$top/build/tests/tst_viewscreenshots" >/dev/null)
+    done
     # The message view alone, maximized, with its states and menu.
     (cd "$out" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
        ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out" ORBALYX_SAMPLE="$sample" \

@@ -2,6 +2,7 @@
 #include "ui_BaseView.h"
 
 #include "position_text.h"
+#include "view_scroll.h"
 
 #include <QDebug>
 #include <QFontDatabase>
@@ -29,6 +30,7 @@ QString digitFontFamily()
 BasicView::BasicView(QWidget *parent) : QWidget(parent), ui(new Ui::BaseView)
 {
     ui->setupUi(this);
+    scroll_view_content(this);
     const QString family = digitFontFamily();
     if (!family.isEmpty()) {
         m_font.setFamily(family);
@@ -51,6 +53,7 @@ BasicView::BasicView(QWidget *parent) : QWidget(parent), ui(new Ui::BaseView)
     ui->labelDate->setStatusTip(tr("Date of UTC"));
     m_latlongFormat = m_settings.value(QStringLiteral("BasicView/LatLongFormat"), 2).toInt();
     m_latlong = gnss_latlong{};
+    keepRoomForLeastFont();
 }
 
 BasicView::~BasicView() = default;
@@ -98,13 +101,37 @@ void BasicView::onAltitude(gnss_altitude alt)
         m_labels.setText(ui->labelAlt, QString());
 }
 
-void BasicView::fitFont()
+QString BasicView::fitSample() const
 {
     QString sample = QStringLiteral("NE000D00000000D");
     if (m_latlongFormat == 1)
         sample += QLatin1Char('M');
     else if (m_latlongFormat == 2)
         sample += QStringLiteral("MM");
+    return sample;
+}
+
+void BasicView::keepRoomForLeastFont()
+{
+    QFont least(m_font);
+    least.setPointSize(LeastPointSize);
+    const QFontMetrics metrics(least);
+    const QRect sample = metrics.boundingRect(fitSample());
+    const int height = std::max(sample.height(), metrics.height()) + 2;
+    for (QLabel *value : {ui->labelLat, ui->labelLon, ui->labelAlt, ui->labelTime, ui->labelDate}) {
+        // The fitting measures against the contents inside the box frame.
+        const QMargins inner = value->contentsMargins();
+        const int frame = 2 * value->frameWidth();
+        value->setMinimumSize(sample.width() + frame + inner.left() + inner.right() + 1,
+                              height + frame + inner.top() + inner.bottom());
+    }
+    for (QLabel *caption : {ui->label, ui->label_4, ui->label_5, ui->label_6, ui->label_7})
+        caption->setMinimumSize(metrics.horizontalAdvance(caption->text()) + 2, height);
+}
+
+void BasicView::fitFont()
+{
+    const QString sample = fitSample();
     const QRect area = ui->labelLon->contentsRect();
 
     int size = 120;
@@ -116,9 +143,10 @@ void BasicView::fitFont()
         // The captions share the rows; Chinese ones are drawn by a fallback
         // font that may stand taller than the digits.
         const int captionHeight =
-            metrics.boundingRect(QRect(), 0, ui->label->text() + ui->label_4->text() +
-                                                 ui->label_5->text() + ui->label_6->text() +
-                                                 ui->label_7->text())
+            metrics
+                .boundingRect(QRect(), 0,
+                              ui->label->text() + ui->label_4->text() + ui->label_5->text() +
+                                  ui->label_6->text() + ui->label_7->text())
                 .height();
         if (std::max(bounds.height(), captionHeight) > area.height() ||
             bounds.width() > area.width()) {
@@ -145,6 +173,7 @@ bool BasicView::eventFilter(QObject *obj, QEvent *e)
         static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
         m_latlongFormat = (m_latlongFormat + 1) % 3;
         onGnssLatlong(m_latlong);
+        keepRoomForLeastFont();
         // The longer texts of another format would lose their leading
         // digits in the size fitted to the previous one.
         fitFont();

@@ -31,6 +31,9 @@ public:
     int latlongFormat() const { return m_latlongFormat; }
     // The point size the last fitting chose for every label.
     int fittedPointSize() const { return m_fittedPointSize; }
+    // Below this size the digits are hard to read: the labels keep room for
+    // it and the view scrolls instead of fitting a smaller font.
+    static constexpr int LeastPointSize = 9;
 
 public Q_SLOTS:
     void onGnssLatlong(gnss_latlong ll);
@@ -43,6 +46,10 @@ protected:
 
 private:
     void fitFont();
+    // The text the font is fitted to in the current format.
+    QString fitSample() const;
+    // Keeps the labels big enough for the least legible size.
+    void keepRoomForLeastFont();
 
     std::unique_ptr<Ui::BaseView> ui;
     QFont m_font;

@@ -310,13 +310,31 @@ void CN0View::paintEvent(QPaintEvent *)
 
     const int rows = qMax(rowOpenings, 1);
     const int W = qMax(width(), 200);
-    const int H = qMax(height() / rows, 120);
+    const QFontMetrics fm = painter.fontMetrics();
+    const int line = qMax(20, fm.height());
+    const QString usedView = QStringLiteral("Used/View: %1/%2").arg(used).arg(viewed);
+    const bool bandLine =
+        !split && (bandViewed[0] || bandViewed[1] || bandViewed[2] || bandViewed[3]);
+
+    // The lines above the bars: the count and the band line, and the band
+    // legend of the Classical scheme centred on the count's line while it
+    // clears the count, else on a line of its own. The rows of bars start
+    // below them, so no bar is drawn over their text.
+    int headerLines = split ? 0 : (bandLine ? 2 : 1);
+    int legendY = 5;
+    if (m_scheme == 0 && (split || (W - 160) / 2 < 5 + fm.horizontalAdvance(usedView) + 8)) {
+        legendY = 5 + headerLines * line;
+        ++headerLines;
+    }
+    const int headerBottom = headerLines > 0 ? 5 + headerLines * line + 2 : 0;
+    const int offset = qMax(0, headerBottom - 10);
+    const int H = qMax((height() - offset) / rows, 120);
 
     painter.fillRect(rect(), bg);
 
     if (m_scheme == 0) {
         painter.save();
-        painter.translate((W - 160) / 2, 5);
+        painter.translate((W - 160) / 2, legendY);
         for (int band = 0; band < 4; ++band) {
             if (!(m_bandFilter & (1 << band)))
                 continue;
@@ -331,17 +349,18 @@ void CN0View::paintEvent(QPaintEvent *)
 
     if (!split) {
         painter.setPen(fg);
-        painter.drawText(QRect(5, 5, 1000, 20), Qt::AlignLeft,
-                         QStringLiteral("Used/View: %1/%2").arg(used).arg(viewed));
-        if (bandViewed[0] || bandViewed[1] || bandViewed[2] || bandViewed[3]) {
+        painter.drawText(QRect(5, 5, 1000, line), Qt::AlignLeft, usedView);
+        if (bandLine) {
             QString summary;
             for (int band = 0; band < 4; ++band)
                 summary += QString::asprintf("%s:%d/%d ", gnss_band_name(band), bandUsed[band],
                                              bandViewed[band]);
-            painter.drawText(QRect(5, 25, 1000, 20), Qt::AlignLeft, summary);
+            painter.drawText(QRect(5, 5 + line, 1000, line), Qt::AlignLeft, summary);
         }
-        painter.translate(5, H - 40);
+        painter.translate(5, offset + H - 40);
     }
+    // In split rows the signal counts head each row above its bars.
+    const int barHeight = H - 50 - (split ? line - 3 : 0);
 
     int b = m_minBarWidth;
     if (m_actAutoAdjust->isChecked())
@@ -356,7 +375,7 @@ void CN0View::paintEvent(QPaintEvent *)
         if (opensRow[i]) {
             ++r;
             painter.resetTransform();
-            painter.translate(5, H * r - 40);
+            painter.translate(5, offset + H * r - 40);
             qDebug() << "Part Index" << r;
             if (split) {
                 QString header;
@@ -368,15 +387,18 @@ void CN0View::paintEvent(QPaintEvent *)
                                                 sigViewed[c][k]);
                 }
                 painter.setPen(fg);
-                painter.drawText(QRect(5, 45 - H, W - 10, 20), Qt::AlignLeft, header);
-                painter.drawText(QRect(QPoint(W - 196, 40 - H), QPoint(W - 15, 59 - H)),
-                                 Qt::AlignRight | Qt::AlignVCenter,
-                                 QString::fromLatin1(gnss_constellation_name(c)));
+                // The counts stop short of the constellation name at the right.
+                const QString name = QString::fromLatin1(gnss_constellation_name(c));
+                const int room = W - 10 - fm.horizontalAdvance(name) - 20;
+                painter.drawText(QRect(5, 45 - H, qMax(room, 0), line), Qt::AlignLeft,
+                                 fm.elidedText(header, Qt::ElideRight, qMax(room, 0)));
+                painter.drawText(QRect(QPoint(W - 196, 40 - H), QPoint(W - 15, 39 + line - H)),
+                                 Qt::AlignRight | Qt::AlignVCenter, name);
                 painter.setBrush(Qt::NoBrush);
                 painter.drawLine(-5, 40, W - 4, 40);
             }
         }
-        drawSate2(&painter, b, H - 50, i, barCount[i], sate);
+        drawSate2(&painter, b, barHeight, i, barCount[i], sate);
     }
 }
 
@@ -404,7 +426,10 @@ void CN0View::drawSate2(QPainter *painter, int width, int height, int svid, int 
         const int x1 = j * b + b - 1;
         fillOutlined(painter, QRect(QPoint(x0, -h), QPoint(x1, -1)), color, bg);
         painter->setPen(Qt::black);
-        painter->drawText(QRect(QPoint(x0, -h), QPoint(x1, 17 - h)), Qt::AlignCenter,
+        // Over a bar too short for it the value stands above the baseline,
+        // never over the signal name below it.
+        const int top = qMin(-h, -18);
+        painter->drawText(QRect(QPoint(x0, top), QPoint(x1, top + 17)), Qt::AlignCenter,
                           QString::number(sig.cn0));
 
         // Slot id 0 names no single signal: label it as the main signal.

@@ -260,7 +260,15 @@ void ConstellationView::paintEvent(QPaintEvent *)
     else
         compassFont.setPixelSize(compassFont.pixelSize() + 2);
     compassFont.setWeight(QFont::Weight(700));
-    for (int j = 0; j < spokes; ++j) {
+    // On a small plot only every second or third spoke keeps its label.
+    const QFontMetrics compassMetrics(compassFont);
+    const QSize labelSize(
+        std::max(painter.fontMetrics().horizontalAdvance(QStringLiteral("345\u00b0")),
+                 compassMetrics.horizontalAdvance(QLatin1Char('W'))) +
+            2,
+        std::max(painter.fontMetrics().height(), compassMetrics.height()));
+    const int labelStep = sky_azimuth_label_step(spokes, R0 - 15, labelSize);
+    for (int j = 0; j < spokes; j += labelStep) {
         const int a = 360 * j / spokes;
         const QRect box = sky_label_rect(R0 - 15, a, 40, 30);
         if (a % 90 == 0) {
@@ -276,9 +284,9 @@ void ConstellationView::paintEvent(QPaintEvent *)
     if (!simple) {
         const double s75 = std::sin(qDegreesToRadians(7.5));
         const double c75 = std::cos(qDegreesToRadians(7.5));
-        const int labelStep = sky_elevation_label_step(R, m_digits.glyphHeight());
+        const int ringStep = sky_elevation_label_step(R, m_digits.glyphHeight());
         for (int k = 0; k < SKY_RINGS; ++k) {
-            if (sector0Mean[k] != 0 || (k + 1) % labelStep != 0)
+            if (sector0Mean[k] != 0 || (k + 1) % ringStep != 0)
                 continue;
             const int rr = int((9 - k) * R / 9 - (R / 9) * 0.7);
             const int x = int(rr * s75);

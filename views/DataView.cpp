@@ -477,7 +477,8 @@ const char *widestReadout(const QString &name)
     return "";
 }
 
-const qreal kSmallestReadoutPoints = 6.0;
+// Below this the read-outs are hard to read; the view scrolls instead.
+const qreal kSmallestReadoutPoints = 8.0;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "CenterPointEditor.h"
 #include "gnss_helpers.h"
 #include "position_text.h"
+#include "view_scroll.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -74,6 +75,11 @@ FixView::FixView(QWidget *parent)
       m_northMark(QStringLiteral(":/gfx/northmark_s.png"))
 {
     ui->setupUi(this);
+    // Narrower than the canvas and the panel need, the view scrolls rather
+    // than squeeze the canvas to a strip.
+    scroll_view_content(this);
+    ui->widgetGraph->setMinimumSize(CanvasLeast, CanvasLeast);
+    ui->splitter->setChildrenCollapsible(false);
     m_canvasRepaint = std::make_unique<RepaintThrottle>(ui->widgetGraph);
     setFocusPolicy(Qt::StrongFocus);
     m_latlongFormat = m_settings.value(QStringLiteral("FixView/LatLongFormat"), 2).toInt();
@@ -541,6 +547,11 @@ bool FixView::eventFilter(QObject *obj, QEvent *e)
         paintCanvas(painter, ui->widgetGraph->width(), ui->widgetGraph->height());
         return true;
     }
+    // The wheel zooms the canvas; the scroll area around it would take it.
+    if (obj == ui->widgetGraph && e->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent *>(e));
+        return true;
+    }
     // The panel scrolls up and down but is never narrower than its rows.
     if (obj == ui->widgetInfo && e->type() == QEvent::LayoutRequest)
         m_infoScroll->setMinimumWidth(ui->widgetInfo->minimumSizeHint().width() +
@@ -775,6 +786,34 @@ void FixView::unfoldOldest()
     }
 }
 
+FixView::overlays FixView::placeOverlays(int w, int h, int lineHeight, int pointsWidth,
+                                         int centreOneLine, int centreTwoLines, bool legend)
+{
+    overlays o;
+    // The canvas's corners as the centred drawing reaches them: an odd width
+    // or height leaves its last pixel out.
+    const int right = w / 2 * 2, bottom = h / 2 * 2;
+    o.points = QRect(0, 0, pointsWidth, lineHeight + 4);
+    o.north = QRect(right - 32, 5, 32, 32);
+    // The legend keeps to the bottom-right quarter, clear of the crosshair,
+    // so it never covers the middle of the plot; on a smaller canvas it hides.
+    if (legend && w >= 2 * 165 && h >= 2 * 117)
+        o.legend = QRect(right - 165, bottom - 117, 160, 112);
+    if (centreOneLine <= 0)
+        return o;
+    // One line at the bottom-left corner while it fits beside the legend;
+    // on a narrow canvas latitude and longitude take a line each, and they
+    // move up above the legend rather than under it.
+    const int beside = o.legend.isEmpty() ? w : w - 165;
+    const int lines = centreOneLine > beside ? 2 : 1;
+    const int widest = lines == 1 ? centreOneLine : centreTwoLines;
+    const int base = !o.legend.isEmpty() && widest > beside ? bottom - 117 - 2 : bottom;
+    const int step = std::max(20, lineHeight + 2);
+    for (int i = 0; i < lines; ++i)
+        o.centre.append(QRect(0, base - step * (lines - i), widest, lineHeight + 2));
+    return o;
+}
+
 void FixView::paintCanvas(QPainter &p, int w, int h)
 {
     const QColor fg = palette().color(QPalette::WindowText);
@@ -853,31 +892,28 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
     }
     m_lastCounted = counted;
 
-    p.drawPixmap(hw - 32, 5 - hh, 32, 32, m_northMark);
-
+    const QString points = QString::asprintf("Points: %d", counted);
+    QString lat, lon;
     if (m_centerSet) {
-        // One line at the bottom-left corner while it fits beside the legend;
-        // on a narrow canvas latitude and longitude take a line each, and they
-        // move up above the legend rather than under it.
-        const QString lat = latitude_qstring(m_centerLat, m_latlongFormat);
-        const QString lon = longitude_qstring(m_centerLon, m_latlongFormat);
-        const QString centre = lat + QLatin1Char(' ') + lon;
-        const QFontMetrics fm = p.fontMetrics();
-        const int beside = m_showLegend ? w - 165 : w;
-        QStringList lines{centre};
-        if (fm.horizontalAdvance(centre) + 2 > beside)
-            lines = QStringList{lat, lon};
-        int widest = 0;
-        for (const QString &line : lines)
-            widest = std::max(widest, fm.horizontalAdvance(line) + 2);
-        const int bottom = widest > beside ? hh - 117 - 2 : hh;
-        for (int i = 0; i < lines.size(); ++i)
-            drawBoxedText(p, -hw, bottom - 20 * int(lines.size() - i), 2, lines.at(i), fg, bg);
+        lat = latitude_qstring(m_centerLat, m_latlongFormat);
+        lon = longitude_qstring(m_centerLon, m_latlongFormat);
     }
-    drawBoxedText(p, -hw, -hh, 4, QString::asprintf("Points: %d", counted), fg, bg);
+    const overlays place = placeOverlays(
+        w, h, fm.height(), fm.horizontalAdvance(points) + 4,
+        m_centerSet ? fm.horizontalAdvance(lat + QLatin1Char(' ') + lon) + 2 : 0,
+        m_centerSet ? std::max(fm.horizontalAdvance(lat), fm.horizontalAdvance(lon)) + 2 : 0,
+        m_showLegend);
+    p.drawPixmap(place.north.translated(-hw, -hh), m_northMark);
+    const QStringList lines = place.centre.size() == 1 ? QStringList{lat + QLatin1Char(' ') + lon}
+                                                       : QStringList{lat, lon};
+    for (int i = 0; i < place.centre.size(); ++i) {
+        const QRect r = place.centre.at(i).translated(-hw, -hh);
+        drawBoxedText(p, r.x(), r.y(), 2, lines.at(i), fg, bg);
+    }
+    drawBoxedText(p, -hw, -hh, 4, points, fg, bg);
 
-    if (m_showLegend) {
-        p.translate(hw - 165, hh - 117);
+    if (!place.legend.isEmpty()) {
+        p.translate(place.legend.topLeft() - QPoint(hw, hh));
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(fg);
         p.setBrush(bg);

@@ -65,6 +65,25 @@ public:
     // Paints the canvas of size w x h; the canvas's paint events come here.
     void paintCanvas(QPainter &painter, int w, int h);
 
+    // Where the texts over the canvas go on a canvas of w x h, in canvas
+    // pixels, for a line height of lineHeight and the centre text's one-line
+    // and two-line widths (0 when no centre is set): the point count at the
+    // top left, the north mark at the top right, the centre lines at the
+    // bottom left and the legend at the bottom right, the legend only when
+    // asked for and there is room for it outside the plot's middle. None of
+    // them lies over another.
+    struct overlays
+    {
+        QRect points;
+        QRect north;
+        QRect legend; // empty when hidden
+        QVector<QRect> centre;
+    };
+    static overlays placeOverlays(int w, int h, int lineHeight, int pointsWidth, int centreOneLine,
+                                  int centreTwoLines, bool legend);
+    // The least canvas: below it the view scrolls.
+    static constexpr int CanvasLeast = 160;
+
 public Q_SLOTS:
     void zoomIn();
     void zoomOut();

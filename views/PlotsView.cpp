@@ -1,10 +1,13 @@
 #include "PlotsView.h"
 
+#include "FittedAxisTicker.h"
+#include "FittedTextTicker.h"
 #include "PlotsOptDlg.h"
 #include "QCustomPlotWrapper.h"
 #include "TimeAxisTicker.h"
 #include "TimePlotSeries.h"
 #include "gnss_helpers.h"
+#include "plot_room.h"
 #include "ui_ChartView.h"
 #include "view_scroll.h"
 
@@ -22,7 +25,8 @@
 
 namespace {
 
-constexpr int MinimumPlotHeight = 120;
+// Room for three value labels between the title and the time labels.
+constexpr int MinimumAxisHeight = 60;
 
 const char *const kPlotNames[PlotsView::PlotCount] = {
     QT_TRANSLATE_NOOP("PlotsView", "Latitude"), QT_TRANSLATE_NOOP("PlotsView", "Longitude"),
@@ -98,7 +102,7 @@ PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
         auto *plot = new QCustomPlot(ui->frame);
         // Lower than its axes need, a plot prints their labels over each
         // other; the view scrolls instead.
-        plot->setMinimumHeight(MinimumPlotHeight);
+        keep_plot_legible(plot, MinimumAxisHeight);
         plotsLayout->addWidget(plot);
         mPlots.append(plot);
         setupPlot(i);
@@ -199,7 +203,7 @@ void PlotsView::setupPlot(int index)
         break;
     case PlotFixQuality: {
         title->setText(QStringLiteral("Quality"));
-        QSharedPointer<QCPAxisTickerText> qualityTicker(new QCPAxisTickerText);
+        QSharedPointer<QCPAxisTickerText> qualityTicker(new FittedTextTicker(valueAxis));
         for (char c = '0'; c <= '6'; ++c)
             qualityTicker->addTick(gnss_fix_quality_level(c),
                                    QString::asprintf("%s(%c)", gnss_fix_quality_name(c), c));
@@ -286,11 +290,11 @@ void PlotsView::applyBand(int index, const plots_opt &opt)
     QCustomPlot *plot = mPlots.at(index);
     QCPAxis *valueAxis = plot->yAxis;
     if (!on) {
-        valueAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+        valueAxis->setTicker(QSharedPointer<QCPAxisTicker>(new FittedAxisTicker(valueAxis)));
         rescaleValueAxis(index);
     } else {
         valueAxis->setRange(ref - halfWidth, ref + halfWidth);
-        QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
+        QSharedPointer<QCPAxisTickerText> ticker(new FittedTextTicker(valueAxis));
         if (index == PlotLatitude || index == PlotLongitude) {
             const char *centre = index == PlotLatitude
                                      ? gnss_format_latitude(ref, opt.latlong_format)

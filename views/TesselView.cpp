@@ -108,7 +108,10 @@ void TesselView::paintEvent(QPaintEvent *)
         break;
     }
     painter.setBrush(fill);
-    const QRect badge(-50, -15, 100, 30);
+    // On a card under its full size the badge narrows to stay clear of the
+    // numbers beside it (90 and 270 at a heading of 0).
+    const int half = qBound(30, g - 64, 50);
+    const QRect badge(-half, -15, 2 * half, 30);
     painter.drawRoundedRect(badge, 6, 6, Qt::AbsoluteSize);
     painter.drawText(badge, Qt::AlignCenter, QString::asprintf("%.2f\u00b0", m_yaw));
     painter.drawText(QRect(-49, 16, 100, 30), Qt::AlignCenter, label);

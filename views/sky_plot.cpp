@@ -19,6 +19,26 @@ int sky_elevation_label_step(int radius, int labelHeight)
     return std::max(1, int(std::ceil((labelHeight + 2) / ringSpacing)));
 }
 
+int sky_azimuth_label_step(int spokes, double radius, QSize label)
+{
+    const int quarter = std::max(1, spokes / 4);
+    for (int step = 1; step < quarter; ++step) {
+        if (quarter % step != 0)
+            continue;
+        bool apart = true;
+        for (int j = 0; j < spokes && apart; j += step) {
+            const QRect here =
+                sky_label_rect(radius, 360.0 * j / spokes, label.width(), label.height());
+            const QRect next =
+                sky_label_rect(radius, 360.0 * (j + step) / spokes, label.width(), label.height());
+            apart = !here.intersects(next);
+        }
+        if (apart)
+            return step;
+    }
+    return quarter;
+}
+
 QRect sky_label_rect(double r, double angle, int width, int height)
 {
     const double a = qDegreesToRadians(angle);

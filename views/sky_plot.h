@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <cstdint>
 
 // One cell of the C/N0 sky grid (all values in dB-Hz).
@@ -60,6 +61,11 @@ QPoint sky_point(int radius, int elevation, int azimuth);
 // than a label's height would print their labels over each other. Ring k's
 // label ("10 (k + 1)") is drawn when k + 1 is a multiple of the step.
 int sky_elevation_label_step(int radius, int labelHeight);
+// Every how many of spokes azimuth spokes a label is drawn, at distance
+// radius from the centre, for labels of the given size: labels closer than
+// their size would print over each other. The step divides a quarter of the
+// spokes, so N, E, S and W always keep theirs.
+int sky_azimuth_label_step(int spokes, double radius, QSize label);
 // Whether an elevation lies on the plot: 0 (horizon) to 90 (zenith).
 inline bool sky_elevation_visible(int elevation)
 {

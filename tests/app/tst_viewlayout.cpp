@@ -9,25 +9,26 @@
 #include "window_test_support.h"
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QSettings>
+#include <QTest>
 #include <QToolButton>
 #include <QTranslator>
-#include <QTest>
 #include <functional>
 #include <map>
 #include <memory>
 
 // Every view of the factory and every tool dialog, in English and Chinese,
-// at the size Tile gives each of the 23 views in a 1600 x 1000 window, at a
-// quarter of that window and maximized: no two visible sibling widgets
-// overlap, and no visible widget with text is smaller than its minimum size
-// hint unless a scroll area holds it (where it can be scrolled to). A view
-// too small for its content scrolls; it never draws one widget over another.
+// at the size Tile gives each of the 23 views and maximized in a window of
+// 1600 x 1000, 1280 x 800 and 1024 x 768, and at a quarter of the largest: no two visible sibling
+// widgets overlap, and no visible widget with text is smaller than its minimum size hint, inside a
+// scroll area or not: a view too small for its content scrolls, it neither squeezes its content
+// inside the scroll area nor draws one widget over another. Inside a plot, every axis rect keeps
+// its minimum size, and a legend lies either wholly inside its axis rect or clear of it.
 class TestViewLayout : public QObject
 {
     Q_OBJECT
@@ -64,14 +65,65 @@ QString widgetName(const QWidget *w)
     return name;
 }
 
-// Whether w lies inside the viewport of a scroll area below root.
-bool heldByScrollArea(const QWidget *w, const QWidget *root)
+// The content widget of the scroll area whose viewport holds w (a
+// QScrollArea's widget), or null.
+const QWidget *scrolledContent(const QWidget *w)
 {
-    for (const QWidget *p = w->parentWidget(); p && p != root; p = p->parentWidget())
-        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()))
-            if (area->viewport() == p)
-                return true;
-    return false;
+    const auto *area = qobject_cast<const QScrollArea *>(
+        w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+    return area && area->viewport() == w->parentWidget() && area->widget() == w ? w : nullptr;
+}
+
+// What a plot draws over itself: an axis rect smaller than its minimum (its
+// tick labels and titles then print over each other), or a legend that lies
+// partly over its axis rect's frame and tick labels, one line each.
+QStringList plotFaults(const QCustomPlot *plot)
+{
+    QStringList faults;
+    const QString name =
+        plot->objectName().isEmpty() ? QStringLiteral("QCustomPlot") : plot->objectName();
+    for (QCPAxisRect *rect : plot->axisRects()) {
+        if (!rect->visible())
+            continue;
+        const QSize least = rect->minimumSize();
+        if (rect->width() < least.width() || rect->height() < least.height())
+            faults << QStringLiteral("%1: axis rect %2x%3, needs %4x%5")
+                          .arg(name)
+                          .arg(rect->width())
+                          .arg(rect->height())
+                          .arg(least.width())
+                          .arg(least.height());
+    }
+    for (int i = 0; i < plot->plotLayout()->elementCount(); ++i) {
+        // The legends are in the axis rects' inset layouts or in the plot's own.
+        QList<QCPLayoutElement *> elements{plot->plotLayout()->elementAt(i)};
+        if (auto *rect = qobject_cast<QCPAxisRect *>(elements.first()))
+            for (int j = 0; j < rect->insetLayout()->elementCount(); ++j)
+                elements << rect->insetLayout()->elementAt(j);
+        for (QCPLayoutElement *e : elements) {
+            auto *legend = qobject_cast<QCPLegend *>(e);
+            if (!legend || !legend->visible() || legend->itemCount() == 0)
+                continue;
+            const QRect box = legend->outerRect();
+            for (QCPAxisRect *rect : plot->axisRects()) {
+                const bool inside = legend->layout() == rect->insetLayout();
+                if (inside ? !rect->rect().contains(box) : box.intersects(rect->rect()))
+                    faults << QStringLiteral("%1: legend %2,%3 %4x%5 %6 axis rect %7,%8 %9x%10")
+                                  .arg(name)
+                                  .arg(box.x())
+                                  .arg(box.y())
+                                  .arg(box.width())
+                                  .arg(box.height())
+                                  .arg(inside ? QStringLiteral("juts out of its")
+                                              : QStringLiteral("lies over the"))
+                                  .arg(rect->left())
+                                  .arg(rect->top())
+                                  .arg(rect->width())
+                                  .arg(rect->height());
+            }
+        }
+    }
+    return faults;
 }
 
 // The text a widget shows, empty for one that shows none. A plot's text is
@@ -118,7 +170,12 @@ QStringList layoutFaults(QWidget *root)
                                   .arg(kids[j]->y())
                                   .arg(kids[j]->width())
                                   .arg(kids[j]->height());
-        if (parent == root || shownText(parent).isEmpty() || heldByScrollArea(parent, root))
+        if (const auto *plot = qobject_cast<const QCustomPlot *>(parent))
+            faults << plotFaults(plot);
+        // Text squeezed below what it needs is cut or drawn over; so is all
+        // of a scroll area's content squeezed below what its layout needs,
+        // where it should scroll instead.
+        if (parent == root || (shownText(parent).isEmpty() && !scrolledContent(parent)))
             continue;
         const QSize need = parent->minimumSizeHint();
         if (parent->width() < need.width() || parent->height() < need.height())
@@ -132,10 +189,12 @@ QStringList layoutFaults(QWidget *root)
     return faults;
 }
 
-// Lets layouts settle after a resize: posted layout requests and resizes.
+// Lets layouts settle after a resize: posted layout requests and resizes,
+// and the queued replots with which a plot fits its ticks and legend to the
+// layout before.
 void settle()
 {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 30; ++i) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -220,20 +279,29 @@ void TestViewLayout::viewsKeepWidgetsApart()
                           .arg(sub->widget()->height())
                           .arg(f);
     };
-    area->tileSubWindows();
-    check(QStringLiteral("the tile of all views"));
-    // The last views of the tile take two rows.
-    QVERIFY2(sub->width() < 400 && sub->height() < 400,
-             qPrintable(QStringLiteral("the tile is %1x%2, its least %3x%4")
-                            .arg(sub->width())
-                            .arg(sub->height())
-                            .arg(sub->minimumSizeHint().width())
-                            .arg(sub->minimumSizeHint().height())));
+    // The window at three screen sizes: tiled among all views and alone.
+    for (const QSize window : {QSize(1600, 1000), QSize(1280, 800), QSize(1024, 768)}) {
+        main->resize(window);
+        settle();
+        const QString at =
+            QStringLiteral(" in a %1x%2 window").arg(window.width()).arg(window.height());
+        area->tileSubWindows();
+        check(QStringLiteral("the tile of all views") + at);
+        // The last views of the tile take two rows.
+        QVERIFY2(sub->width() < 400 && sub->height() < 400,
+                 qPrintable(QStringLiteral("the tile is %1x%2, its least %3x%4")
+                                .arg(sub->width())
+                                .arg(sub->height())
+                                .arg(sub->minimumSizeHint().width())
+                                .arg(sub->minimumSizeHint().height())));
+        sub->showMaximized();
+        check(QStringLiteral("maximized") + at);
+        sub->showNormal();
+    }
+    main->resize(1600, 1000);
+    settle();
     sub->resize(800, 500);
     check(QStringLiteral("a quarter of the window"));
-    sub->showMaximized();
-    check(QStringLiteral("maximized"));
-    sub->showNormal();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

@@ -199,10 +199,22 @@ void TestBasicView::fontFollowsTheView()
     QCOMPARE(shortFormat.latlongFormat(), 2);
     QVERIFY(shortFormat.fittedPointSize() < forDegrees);
 
-    // So small that even 2 pt does not fit: 1 pt on every label.
-    view.resize(12, 12);
-    QTRY_COMPARE(view.fittedPointSize(), 1);
-    QCOMPARE(lon->font().pointSize(), 1);
+    // A view smaller than its labels need at the least legible size keeps
+    // that size and scrolls.
+    for (const QSize tiny : {QSize(200, 60), QSize(12, 12)}) {
+        view.resize(tiny);
+        const QWidget *content = lon->parentWidget();
+        QTRY_VERIFY2(content->height() > view.height() || content->width() > view.width(),
+                     qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                    .arg(content->width())
+                                    .arg(content->height())
+                                    .arg(view.width())
+                                    .arg(view.height())));
+        QCOMPARE(view.fittedPointSize(), BasicView::LeastPointSize);
+        for (QLabel *l : labels)
+            QVERIFY2(l->width() >= l->minimumWidth() && l->height() >= l->minimumHeight(),
+                     qPrintable(l->objectName()));
+    }
 }
 
 void TestBasicView::regularAndBoldCutsStayApart()

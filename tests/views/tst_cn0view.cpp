@@ -8,9 +8,11 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -18,9 +20,10 @@
 
 #include <cstring>
 
-// A 400 x 250 view has one row: bars stand on the baseline y 210 and grow up
-// to 200 pixels; groups start at x 5; with b = 32 the signal boxes lie at
-// y 211-228 and the satellite boxes at y 229-246.
+// A 400 x 250 view with two bands has one row below the count and band
+// lines: bars stand on the baseline y 210 and grow up to 163 pixels; groups
+// start at x 5; with b = 32 the signal boxes lie at y 211-228 and the
+// satellite boxes at y 229-246.
 static const int kBase = 210;
 
 static void trigger(CN0View &v, const QString &text)
@@ -57,6 +60,8 @@ private Q_SLOTS:
     void emptyGroupAndSignalIdZero();
     void rowsWrapAfterTheWrapCount();
     void splitRowsPerConstellation();
+    void barsStayBelowTheirHeadings_data();
+    void barsStayBelowTheirHeadings();
     void autoAdjustBarWidth();
     void followsThePalette();
     void optionsPersist();
@@ -191,11 +196,11 @@ void TestCN0View::barsForEverySignal()
     const QRgb bg = v.palette().color(QPalette::Window).rgb();
     const QRgb fg = v.palette().color(QPalette::WindowText).rgb();
 
-    // GPS 1: L1 first (45 dB-Hz: 150 px), then L5 (30: 100 px), in the hue
+    // GPS 1: L1 first (45 dB-Hz: 122 px), then L5 (30: 81 px), in the hue
     // of their C/N0.
     QCOMPARE(img.pixel(20, kBase - 100), rgb(cn0_hue_color(45)));
-    QCOMPARE(img.pixel(20, kBase - 149), rgb(cn0_hue_color(45)));
-    QCOMPARE(img.pixel(20, kBase - 152), bg);
+    QCOMPARE(img.pixel(20, kBase - 121), rgb(cn0_hue_color(45)));
+    QCOMPARE(img.pixel(20, kBase - 124), bg);
     QCOMPARE(img.pixel(50, kBase - 60), rgb(cn0_hue_color(30)));
     QCOMPARE(img.pixel(50, kBase - 102), bg);
     // Signal boxes in their carrier colour, satellite box in GPS blue.
@@ -205,10 +210,10 @@ void TestCN0View::barsForEverySignal()
     // Baseline between the groups.
     QCOMPARE(img.pixel(72, kBase), fg);
 
-    // Galileo 5 at x 77: an unused satellite's grey bar (40: 133 px) and an
+    // Galileo 5 at x 77: an unused satellite's grey bar (40: 108 px) and an
     // empty satellite box outlined in the text colour.
     QCOMPARE(img.pixel(85, kBase - 60), rgb(QColor(0x95, 0xA5, 0xA6)));
-    QCOMPARE(img.pixel(85, kBase - 135), bg);
+    QCOMPARE(img.pixel(85, kBase - 111), bg);
     QCOMPARE(img.pixel(80, kBase + 22), bg);
     QCOMPARE(img.pixel(78, kBase + 26), fg);
     QCOMPARE(img.pixel(200, kBase - 60), bg);
@@ -305,16 +310,18 @@ void TestCN0View::rowsWrapAfterTheWrapCount()
     v.onGnssSatesInfo(m_table);
     // Row 1 holds 26 satellites (78 bars); the 27th (GPS 27) opens row 2,
     // whose count restarts at 0, so row 2 holds 27 (GPS 27 to Galileo 21)
-    // and Galileo 22 opens row 3. Rows are 600 / 3 = 200 px high.
+    // and Galileo 22 opens row 3. Below the count and band lines (37 px)
+    // rows are (600 - 37) / 3 = 187 px high, their baselines at y 184, 371
+    // and 558.
     const QImage img = render(v, 400, 600);
     const QRgb gps = rgb(constellation_color(GNSS_GPS));
     const QRgb gal = rgb(constellation_color(GNSS_GAL));
-    QCOMPARE(img.pixel(8, 160 + 22), gps);
-    QCOMPARE(img.pixel(8, 360 + 22), gps);
-    QCOMPARE(img.pixel(8, 560 + 22), gal);
+    QCOMPARE(img.pixel(8, 184 + 22), gps);
+    QCOMPARE(img.pixel(8, 371 + 22), gps);
+    QCOMPARE(img.pixel(8, 558 + 22), gal);
     // Rows are cut at the view's right edge; the second group of row 3 is
     // Galileo 23 at x 5 + 32 x 3 + 8.
-    QCOMPARE(img.pixel(112, 560 + 22), gal);
+    QCOMPARE(img.pixel(112, 558 + 22), gal);
 }
 
 void TestCN0View::splitRowsPerConstellation()
@@ -335,6 +342,45 @@ void TestCN0View::splitRowsPerConstellation()
     QCOMPARE(img.pixel(300, 200), fg);
     QCOMPARE(img.pixel(300, 400), fg);
     QCOMPARE(img.pixel(300, 300), v.palette().color(QPalette::Window).rgb());
+}
+
+void TestCN0View::barsStayBelowTheirHeadings_data()
+{
+    QTest::addColumn<bool>("split");
+    QTest::addColumn<QSize>("size");
+    for (bool split : {false, true})
+        for (const QSize size :
+             {QSize(480, 250), QSize(300, 200), QSize(300, 150), QSize(200, 120)})
+            QTest::addRow("%s, %dx%d", split ? "split" : "one row", size.width(), size.height())
+                << split << size;
+}
+
+void TestCN0View::barsStayBelowTheirHeadings()
+{
+    // Strong signals on two bands: the tallest bars, and the band line above
+    // them (in split rows the counts of each row).
+    QFETCH(bool, split);
+    QFETCH(QSize, size);
+    sate_fixture_add(&m_table, 1, 1, 45, 120, true, {{1, 59}, {7, 57}});
+    sate_fixture_add(&m_table, 2, 2, 45, 200, true, {{1, 58}});
+    CN0View v;
+    if (split)
+        trigger(v, QStringLiteral("Split"));
+    v.onGnssSatesInfo(m_table);
+    const QImage img = render(v, size.width(), size.height());
+    const int line = qMax(20, QFontMetrics(v.font()).height());
+    // The count and the band line, or a split row's counts, end here.
+    const int headings = split ? 5 + line : 5 + 2 * line;
+    const QSet<QRgb> bars{rgb(cn0_hue_color(59)), rgb(cn0_hue_color(58)), rgb(cn0_hue_color(57))};
+    for (int y = 0; y < headings; ++y)
+        for (int x = 0; x < img.width(); ++x)
+            QVERIFY2(!bars.contains(img.pixel(x, y)),
+                     qPrintable(QStringLiteral("a bar at %1,%2 under the headings").arg(x).arg(y)));
+    // The bars are drawn all the same.
+    bool drawn = false;
+    for (int y = headings; y < img.height() && !drawn; ++y)
+        drawn = bars.contains(img.pixel(20, y));
+    QVERIFY(drawn);
 }
 
 void TestCN0View::autoAdjustBarWidth()

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void skyPoint_data();
     void skyPoint();
     void labelRect();
+    void azimuthLabelsKeepApart_data();
+    void azimuthLabelsKeepApart();
     void trackPush();
     void gridSamplesAndInvalidPositions();
     void satellitesBelowTheHorizon();
@@ -99,6 +101,43 @@ void TestConstellationView::labelRect()
     QCOMPARE(sky_label_rect(100, 0, 40, 30), QRect(-20, -115, 40, 30));
     // Truncation towards zero on both axes.
     QCOMPARE(sky_label_rect(10, 225, 40, 20).topLeft(), QPoint(-7 - 20, 7 - 10));
+}
+
+void TestConstellationView::azimuthLabelsKeepApart_data()
+{
+    QTest::addColumn<int>("spokes");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<QSize>("label");
+    QTest::addColumn<int>("step"); // 0: any that keeps them apart
+    // Maximized every spoke is labelled; on a tile only some.
+    QTest::newRow("maximized, 24") << 24 << 460 << QSize(34, 16) << 1;
+    QTest::newRow("maximized, 12") << 12 << 460 << QSize(34, 16) << 1;
+    QTest::newRow("seven tiled, 24") << 24 << 115 << QSize(34, 16) << 0;
+    QTest::newRow("all tiled, 24") << 24 << 60 << QSize(34, 16) << 0;
+    QTest::newRow("all tiled, 12") << 12 << 60 << QSize(34, 16) << 0;
+    QTest::newRow("CJK font, 24") << 24 << 60 << QSize(40, 22) << 0;
+    // Too small even for the four compass points apart: those stay.
+    QTest::newRow("no room") << 24 << 10 << QSize(34, 16) << 6;
+}
+
+void TestConstellationView::azimuthLabelsKeepApart()
+{
+    QFETCH(int, spokes);
+    QFETCH(int, radius);
+    QFETCH(QSize, label);
+    QFETCH(int, step);
+    const int got = sky_azimuth_label_step(spokes, radius, label);
+    // N, E, S and W keep their labels.
+    QCOMPARE((spokes / 4) % got, 0);
+    if (step != 0) {
+        QCOMPARE(got, step);
+        return;
+    }
+    for (int j = 0; j < spokes; j += got)
+        QVERIFY2(!sky_label_rect(radius, 360.0 * j / spokes, label.width(), label.height())
+                      .intersects(sky_label_rect(radius, 360.0 * (j + got) / spokes, label.width(),
+                                                 label.height())),
+                 qPrintable(QString::number(j)));
 }
 
 void TestConstellationView::trackPush()

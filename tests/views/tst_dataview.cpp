@@ -10,8 +10,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QTranslator>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -458,15 +458,21 @@ void TestDataView::contextMenu()
 void TestDataView::readoutsAtTheTiledSize_data()
 {
     QTest::addColumn<bool>("chinese");
-    QTest::newRow("en") << false;
-    QTest::newRow("zh") << true;
+    QTest::addColumn<QSize>("size");
+    // The sizes Tile gives seven views and all 23 in a 1600 x 1000 window.
+    for (bool chinese : {false, true})
+        for (const QSize size : {QSize(532, 280), QSize(313, 155)})
+            QTest::addRow("%s %dx%d", chinese ? "zh" : "en", size.width(), size.height())
+                << chinese << size;
 }
 
 void TestDataView::readoutsAtTheTiledSize()
 {
-    // The size Tile gives seven views in a 1600 x 1000 window: every caption
-    // and read-out shows whole, the widest values included.
+    // At a tiled size every caption and read-out shows whole, the widest
+    // values included, in a size that can still be read: the view scrolls
+    // rather than shrink them further.
     QFETCH(bool, chinese);
+    QFETCH(QSize, size);
     // The application's own font, as the program starts with it.
     const QFont previousFont = QApplication::font();
     QApplication::setFont(registerAppFont(fontFamilyId()));
@@ -477,9 +483,9 @@ void TestDataView::readoutsAtTheTiledSize()
         QCoreApplication::installTranslator(&translator);
     }
     QWidget host; // a top-level view would grow to its layout's minimum
-    host.resize(532, 280);
+    host.resize(size);
     auto &view = *new DataView(&host);
-    view.setGeometry(0, 0, 532, 280);
+    view.setGeometry(QRect(QPoint(0, 0), size));
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     view.onGnssLatlong({-31.2306, -121.4739, 1});
@@ -493,7 +499,8 @@ void TestDataView::readoutsAtTheTiledSize()
     view.onGnssStd(12.345, 12.345, 12.345);
     view.onGnssYaw(359.999);
     // The read-outs are written within 100 ms (later on a loaded machine).
-    QTRY_COMPARE(view.findChild<QLabel *>("labelFixMode")->text(), QStringLiteral("D(Differential)"));
+    QTRY_COMPARE(view.findChild<QLabel *>("labelFixMode")->text(),
+                 QStringLiteral("D(Differential)"));
     const auto labels = view.findChildren<QLabel *>();
     QVERIFY(labels.size() >= 36);
     // The grid refits its font once the new texts are laid out.
@@ -512,6 +519,9 @@ void TestDataView::readoutsAtTheTiledSize()
         QVERIFY2(label->contentsRect().width() >=
                      label->fontMetrics().horizontalAdvance(label->text()),
                  qPrintable(label->text()));
+        QVERIFY2(label->fontMetrics().height() >= 11,
+                 qPrintable(label->text() + QLatin1Char(' ') +
+                            QString::number(label->fontMetrics().height())));
         // Nothing runs into its neighbour on the right.
         for (const QLabel *other : labels)
             if (other != label && other->isVisible())

@@ -11,9 +11,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
-#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +111,10 @@ private Q_SLOTS:
     void init() { QSettings().clear(); }
 
     void epochGrouping();
+    void sidePanelAtTheTiledSize_data();
     void sidePanelAtTheTiledSize();
+    void canvasTextsKeepApart_data();
+    void canvasTextsKeepApart();
     void tenHertzEpochsStayApart();
     void pointWithoutPositionIsReused();
     void sidePanel();
@@ -411,6 +414,16 @@ void TestFixView::zoomInput()
     QCOMPARE(view.zoomLevel(), 4);
     wheel(0); // no vertical component zooms in
     QCOMPARE(view.zoomLevel(), 3);
+    // Over the canvas, a view too small for it and scrolling: the wheel
+    // zooms still, it does not scroll the view.
+    view.resize(120, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QWidget *canvas = view.findChild<QWidget *>("widgetGraph");
+    QWheelEvent onCanvas(QPointF(5, 5), canvas->mapToGlobal(QPointF(5, 5)), QPoint(),
+                         QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &onCanvas);
+    QCOMPARE(view.zoomLevel(), 4);
     for (int i = 0; i < 30; ++i)
         view.zoomIn();
     QCOMPARE(view.zoomLevel(), 0);
@@ -627,17 +640,26 @@ void TestFixView::pointCap()
     QCOMPARE(shown, paint(fresh));
 }
 
+void TestFixView::sidePanelAtTheTiledSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    // The sizes Tile gives seven views and all 23 in a 1600 x 1000 window.
+    QTest::newRow("seven views") << QSize(532, 280);
+    QTest::newRow("all views") << QSize(313, 155);
+}
+
 void TestFixView::sidePanelAtTheTiledSize()
 {
-    // The size Tile gives seven views in a 1600 x 1000 window: the panel's
-    // rows keep their height and width (the panel scrolls) instead of being
-    // squeezed over each other.
+    // The panel's rows keep their height and width (the panel scrolls)
+    // instead of being squeezed over each other, and the canvas keeps its
+    // least size beside it: the view scrolls rather than squeeze either.
+    QFETCH(QSize, size);
     QSettings().setValue("FixView/GizmoVisible", true);
     // Inside a sub-window: a top-level view would grow to its layout's minimum.
     QWidget host;
-    host.resize(532, 280);
+    host.resize(size);
     auto &view = *new FixView(&host);
-    view.setGeometry(0, 0, 532, 280);
+    view.setGeometry(QRect(QPoint(0, 0), size));
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     view.onGnssTime({8, 2, 59, 0, 1});
@@ -645,6 +667,9 @@ void TestFixView::sidePanelAtTheTiledSize()
     view.onGnssAltitude({14.4, 1});
     view.onGnssFixQuality('1');
     QApplication::processEvents();
+    const QWidget *canvas = view.findChild<QWidget *>("widgetGraph");
+    QVERIFY2(canvas->width() >= FixView::CanvasLeast && canvas->height() >= FixView::CanvasLeast,
+             qPrintable(QStringLiteral("%1x%2").arg(canvas->width()).arg(canvas->height())));
     auto *panel = view.findChild<QWidget *>("widgetInfo");
     QRect previous;
     for (const char *name : {"labelLatAvg", "labelLonAvg", "labelAltAvg"}) {
@@ -657,6 +682,53 @@ void TestFixView::sidePanelAtTheTiledSize()
     for (QLabel *label : panel->findChildren<QLabel *>())
         QVERIFY2(label->width() >= label->minimumSizeHint().width(),
                  qPrintable(label->objectName() + label->text()));
+}
+
+void TestFixView::canvasTextsKeepApart_data()
+{
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<int>("lineHeight");
+    QTest::addColumn<bool>("legendShown");
+    // The least canvas, tiled sizes, the smallest with room for the legend,
+    // and a maximized one; with a Latin and a taller CJK line.
+    for (int line : {15, 22}) {
+        const QByteArray tag = QByteArray::number(line) + " px lines";
+        QTest::addRow("least, %s", tag.constData()) << QSize(160, 160) << line << false;
+        QTest::addRow("tile, %s", tag.constData()) << QSize(300, 230) << line << false;
+        QTest::addRow("wide and low, %s", tag.constData()) << QSize(900, 200) << line << false;
+        QTest::addRow("narrow and tall, %s", tag.constData()) << QSize(250, 700) << line << false;
+        QTest::addRow("room for the legend, %s", tag.constData())
+            << QSize(330, 234) << line << true;
+        QTest::addRow("quarter, %s", tag.constData()) << QSize(400, 300) << line << true;
+        QTest::addRow("maximized, %s", tag.constData()) << QSize(1580, 900) << line << true;
+    }
+}
+
+void TestFixView::canvasTextsKeepApart()
+{
+    QFETCH(QSize, canvas);
+    QFETCH(int, lineHeight);
+    QFETCH(bool, legendShown);
+    // "Points: 604800", and a centre of 31°13'49.5001"N 121°28'25.3236"E.
+    const FixView::overlays o =
+        FixView::placeOverlays(canvas.width(), canvas.height(), lineHeight, 110, 280, 140, true);
+    QCOMPARE(!o.legend.isEmpty(), legendShown);
+    QVector<QRect> all{o.points, o.north};
+    if (legendShown)
+        all << o.legend;
+    all << o.centre;
+    QVERIFY(!o.centre.isEmpty());
+    const QRect whole(QPoint(0, 0), canvas);
+    for (int i = 0; i < all.size(); ++i) {
+        QVERIFY2(whole.contains(all.at(i)), qPrintable(QString::number(i)));
+        for (int j = i + 1; j < all.size(); ++j)
+            QVERIFY2(!all.at(i).intersects(all.at(j)),
+                     qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+    }
+    // Without a legend asked for it never shows.
+    QVERIFY(
+        FixView::placeOverlays(canvas.width(), canvas.height(), lineHeight, 110, 280, 140, false)
+            .legend.isEmpty());
 }
 
 void TestFixView::labelClicksAndSettings()

@@ -3,8 +3,8 @@
 #include "view_test_support.h"
 
 #include <QImage>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 
 class TestTesselView : public QObject
@@ -64,8 +64,8 @@ void TestTesselView::badge()
     QCOMPARE(v.fixMode(), mode);
     const QImage img = grabAt(v, 200, 200);
     // Inside the rounded badge, clear of its heading text.
-    QCOMPARE(img.pixelColor(100 + 45, 100 - 10), fill);
-    QCOMPARE(img.pixelColor(100 - 45, 100 + 10), fill);
+    QCOMPARE(img.pixelColor(100 + 30, 100 - 10), fill);
+    QCOMPARE(img.pixelColor(100 - 30, 100 + 10), fill);
 }
 
 void TestTesselView::needleTurnsWithTheCard()
@@ -105,10 +105,26 @@ void TestTesselView::smallViewStillDraws()
     v.onTesselFixMode('A');
     const QImage img = grabAt(v, 150, 150);
     // The card keeps g = 100, larger than the view; the badge sits centred.
-    QCOMPARE(img.pixelColor(75 + 45, 75 - 10), QColor(0x2E, 0xCC, 0x71));
+    QCOMPARE(img.pixelColor(75 + 30, 75 - 10), QColor(0x2E, 0xCC, 0x71));
     QCOMPARE(img.pixelColor(75, 75 - 40).rgb(), QColor(0xC0, 0x39, 0x2B).lighter(150).rgb());
     const QImage tiny = grabAt(v, 1, 1);
     QCOMPARE(tiny.size(), QSize(1, 1));
+
+    // The badge stays clear of the 90 and 270 beside it, whose boxes lie
+    // g - 61 to g - 37 pixels either side of the centre, on a card of any
+    // size.
+    for (int side : {150, 200, 226, 300}) {
+        const QImage card = grabAt(v, side, side);
+        const int c = side / 2, g = qMax(c, 100);
+        for (int y = c - 10; y < c + 10; ++y)
+            for (int dx = g - 61; dx < g - 37; ++dx)
+                for (int x : {c + dx, c - dx})
+                    if (x >= 0 && x < side)
+                        QVERIFY2(
+                            card.pixelColor(x, y) != QColor(0x2E, 0xCC, 0x71),
+                            qPrintable(
+                                QStringLiteral("%1 px: badge at %2,%3").arg(side).arg(x).arg(y)));
+    }
 }
 
 void TestTesselView::repaintsOnlyOnChange()

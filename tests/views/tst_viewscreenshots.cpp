@@ -16,8 +16,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
-#include <QTranslator>
 #include <QTest>
+#include <QTranslator>
 #include <cstring>
 #include <memory>
 
@@ -27,7 +27,9 @@
 // each view there, and with ORBALYX_SCREEN_GRAB set the whole screen
 // (scripts/view-screenshots.sh runs it under Xvfb in both themes and
 // languages); ORBALYX_THEME and ORBALYX_LANGUAGE pick the appearance and
-// ORBALYX_SAMPLE an NMEA recording to replay instead of the built-in one.
+// ORBALYX_SAMPLE an NMEA recording to replay instead of the built-in one,
+// ORBALYX_WINDOW_SIZE the window's size ("1280x800"; 1600 x 1000 unless set).
+// With a folder to save in, each view is also saved maximized, alone.
 class TestViewScreenshots : public QObject
 {
     Q_OBJECT
@@ -92,6 +94,15 @@ void feedRecording(MainWindow &main, const QByteArray &recording)
     QTest::qWait(1100);
 }
 
+// The main window's size: ORBALYX_WINDOW_SIZE ("1280x800"), else 1600 x 1000.
+QSize windowSize()
+{
+    const QList<QByteArray> parts = qgetenv("ORBALYX_WINDOW_SIZE").split('x');
+    if (parts.size() == 2 && parts.at(0).toInt() > 0 && parts.at(1).toInt() > 0)
+        return QSize(parts.at(0).toInt(), parts.at(1).toInt());
+    return QSize(1600, 1000);
+}
+
 QByteArray sampleRecording()
 {
     const QByteArray samplePath = qgetenv("ORBALYX_SAMPLE");
@@ -110,7 +121,7 @@ QByteArray sampleRecording()
 void tileReplayAndCapture(const QStringList &classes, const QString &prefix)
 {
     MainWindow main;
-    main.resize(1600, 1000);
+    main.resize(windowSize());
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     int opened = 0;
@@ -139,6 +150,20 @@ void tileReplayAndCapture(const QStringList &classes, const QString &prefix)
     }
     if (!dir.isEmpty())
         main.grab().save(QDir(dir).filePath(stem + QLatin1String("window.png")));
+    // Each view alone, maximized in the window.
+    if (!dir.isEmpty()) {
+        for (QMdiSubWindow *sub : subs) {
+            sub->showMaximized();
+            // Layouts, and the queued replots that fit plots to them.
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents();
+            sub->widget()->grab().save(QDir(dir).filePath(
+                stem + QLatin1String("alone-") +
+                QLatin1String(sub->widget()->metaObject()->className()) + QLatin1String(".png")));
+            sub->showNormal();
+        }
+        area->tileSubWindows();
+    }
     // The whole screen as the window system shows it (under Xvfb).
     const QString screen = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREEN_GRAB"));
     if (!screen.isEmpty())
