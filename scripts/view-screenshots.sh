@@ -31,7 +31,7 @@ for theme in light dark; do
     # The same in the two smaller windows, each in a folder of its own.
     for size in 1280x800 1024x768; do
       mkdir -p "$out/$size"
-      (cd "$out" && XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
+      (cd "$out" && in_scratch_home "$scratch" env QT_QPA_PLATFORM=xcb ORBALYX_THEME=$theme \
          ORBALYX_LANGUAGE=$lang ORBALYX_SCREENSHOT_DIR="$out/$size" ORBALYX_SAMPLE="$sample" \
          ORBALYX_WINDOW_SIZE=$size \
          xvfb-run -a -s "-screen 0 1680x1050x24" "$top/build/tests/tst_viewscreenshots" >/dev/null)
