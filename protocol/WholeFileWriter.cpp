@@ -44,20 +44,23 @@ unsigned plainMode()
     return 0666 & ~mask;
 }
 
-// The hidden names beside a target: ".<name>.XXXXXX".
+// The hidden names beside a target: ".<name>.part-XXXXXX", of a shape
+// unlike the user's own files, as those left by a killed writer are removed.
+const QLatin1String k_part(".part-");
+
 QString hiddenName(const QString &folder, const QString &name)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString suffix(6, QLatin1Char('x'));
     for (QChar &c : suffix)
         c = QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
-    return folder + QStringLiteral("/.") + name + QLatin1Char('.') + suffix;
+    return folder + QStringLiteral("/.") + name + k_part + suffix;
 }
 
 bool isHiddenNameOf(const QByteArray &entry, const QByteArray &name)
 {
-    if (entry.size() != name.size() + 8 || !entry.startsWith('.') ||
-        entry.mid(1, name.size()) != name || entry.at(name.size() + 1) != '.')
+    const QByteArray start = '.' + name + QByteArray(k_part.data(), k_part.size());
+    if (entry.size() != start.size() + 6 || !entry.startsWith(start))
         return false;
     for (char c : entry.right(6))
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))

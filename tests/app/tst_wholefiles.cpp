@@ -479,23 +479,23 @@ void TestWholeFiles::filesPutInPlaceTogether()
 // A hidden file beside the target whose writer is gone (killed between
 // naming its file and the rename, or where files cannot be without a name)
 // goes at the next write to that target; one whose writer lives stays, as
-// does a name of another shape.
+// does a file of the user's own named alike.
 void TestWholeFiles::staleTemporaryFileRemoved()
 {
     const QString target = m_dir->filePath(QStringLiteral("whole.txt"));
-    const QString live = m_dir->filePath(QStringLiteral(".whole.txt.Xy34Zw"));
-    QVERIFY(writeAll(m_dir->filePath(QStringLiteral(".whole.txt.Ab12Cd")), "left"));
-    QVERIFY(writeAll(m_dir->filePath(QStringLiteral(".whole.txt.mine")), "mine"));
+    const QString live = m_dir->filePath(QStringLiteral(".whole.txt.part-Xy34Zw"));
+    QVERIFY(writeAll(m_dir->filePath(QStringLiteral(".whole.txt.part-Ab12Cd")), "left"));
+    QVERIFY(writeAll(m_dir->filePath(QStringLiteral(".whole.txt.backup")), "mine"));
     QVERIFY(writeAll(live, "busy"));
     QFile held(live);
     QVERIFY(held.open(QIODevice::ReadOnly));
     QVERIFY(flock(held.handle(), LOCK_EX | LOCK_NB) == 0);
     QVERIFY(WholeFileWriter::writeFile(target, "new contents"));
     QCOMPARE(listing(m_dir->path()),
-             (QStringList{".whole.txt.Xy34Zw", ".whole.txt.mine", "whole.txt"}));
+             (QStringList{".whole.txt.backup", ".whole.txt.part-Xy34Zw", "whole.txt"}));
     held.close();
     QVERIFY(WholeFileWriter::writeFile(target, "newer contents"));
-    QCOMPARE(listing(m_dir->path()), (QStringList{".whole.txt.mine", "whole.txt"}));
+    QCOMPARE(listing(m_dir->path()), (QStringList{".whole.txt.backup", "whole.txt"}));
 }
 
 // This suite's own executable, doing one thing of runAsChild's (through
