@@ -577,8 +577,8 @@ void TestWholeFiles::killedMidWrite()
                              time_limit(60000));
     QVERIFY2(said.contains("going out"), said.constData());
     const QString pid = QString::number(child.processId());
-    QVERIFY(!file_going_out(pid, folder).isEmpty());
     QCOMPARE(readAll(target), earlier);
+    QVERIFY(!file_going_out(pid, folder).isEmpty());
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(time_limit(30000)));
     QCOMPARE(readAll(target), earlier);
