@@ -301,6 +301,8 @@ bool WholeFileWriter::finish()
         return false;
     if (!m_device->flushBuffer())
         return failWithErrno(m_device->failure());
+    if (s_writeHook)
+        s_writeHook(); // also for bytes a printer wrote by name
     if (m_synced && fsync(m_fd) != 0)
         return failWithErrno(errno);
     // An earlier file keeps its permissions; a new one gets those of a

@@ -93,8 +93,9 @@ public:
     static bool writeFile(const QString &target, const QByteArray &data,
                           QString *failure = nullptr);
 
-    // Called each time bytes have reached a temporary file: lets a test stop
-    // a writer while its file is going out. None is set in the program.
+    // Called each time bytes have reached a temporary file, and once more
+    // before it takes its name: lets a test stop a writer while its file is
+    // going out. None is set in the program.
     using WriteHook = void (*)();
     static void setWriteHook(WriteHook hook);
 

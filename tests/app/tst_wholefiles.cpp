@@ -38,7 +38,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -165,18 +164,6 @@ QString writeKind(const QString &kind, const QString &folder, bool big)
     dialog_hooks::setSaveFileHook(nullptr);
     dialog_hooks::setOpenUrlHook(nullptr);
     return told;
-}
-
-// Whether the system keeps a file in folder without a name until it is done:
-// then a killed writer leaves nothing, else a hidden file the next write
-// removes.
-bool namelessFilesIn(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
 }
 
 // The files in folder, hidden ones included.
@@ -544,7 +531,7 @@ void TestWholeFiles::killedWriter()
     QCOMPARE(readAll(target), earlier);
     // The unfinished file has no name where the system allows; else the
     // hidden one beside the target goes at the next write.
-    if (namelessFilesIn(m_dir->path()))
+    if (nameless_files_in(m_dir->path()))
         QCOMPARE(listing(m_dir->path()), QStringList{"whole.txt"});
     QVERIFY(WholeFileWriter::writeFile(target, "new contents"));
     QCOMPARE(listing(m_dir->path()), QStringList{"whole.txt"});
@@ -558,8 +545,10 @@ void TestWholeFiles::killedMidWrite_data()
 }
 
 // Each kind's writer killed while its bytes are going out: the child stops
-// itself once its first bytes have reached the temporary file. The target is
-// the earlier file, byte for byte, and nothing is left beside it.
+// itself once its first bytes have reached the temporary file (the PDF
+// printer's, which it writes by name, at the latest before the file takes
+// its name). The target is the earlier file, byte for byte, and nothing is
+// left beside it.
 void TestWholeFiles::killedMidWrite()
 {
     QFETCH(QString, kind);
@@ -582,7 +571,7 @@ void TestWholeFiles::killedMidWrite()
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(time_limit(30000)));
     QCOMPARE(readAll(target), earlier);
-    if (namelessFilesIn(folder))
+    if (nameless_files_in(folder))
         QCOMPARE(listing(folder), before);
 }
 
@@ -663,11 +652,13 @@ static int runAsChild(const QString &mode)
     QSettings().setValue(QStringLiteral("Nmea2Kml/AutoOpenKML"), false);
     QSettings().setValue(QStringLiteral("Nmea2Kml/IconType"), 0);
     if (qEnvironmentVariableIsSet("WHOLEFILES_STOP")) {
-        // Bytes through the writer, or (a printer's) through a file of the
-        // writer's opened by name, seen among the open files.
+        // Bytes through the writer; or a printer's, written by name, seen
+        // among the open files, else once they are all out and the file
+        // waits for its name.
         WholeFileWriter::setWriteHook(stopWhileGoingOut);
         std::thread([folder] {
-            while (file_going_out(QStringLiteral("self"), folder).isEmpty())
+            // Not one that has just been named for its rename.
+            while (file_going_out(QStringLiteral("self"), folder, true).isEmpty())
                 usleep(200);
             stopWhileGoingOut();
         }).detach();

@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-QString file_going_out(const QString &pid, const QString &folder)
+QString file_going_out(const QString &pid, const QString &folder, bool namelessOnly)
 {
     const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
     for (const QString &fd : QDir(fds).entryList(QDir::Files | QDir::System)) {
@@ -15,9 +17,18 @@ QString file_going_out(const QString &pid, const QString &folder)
         struct stat st;
         if (to.startsWith(folder + QLatin1Char('/')) &&
             (to.endsWith(QLatin1String(" (deleted)")) ||
-             QFileInfo(to).fileName().startsWith(QLatin1Char('.'))) &&
+             (!namelessOnly && QFileInfo(to).fileName().startsWith(QLatin1Char('.')))) &&
             stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_size > 0)
             return path;
     }
     return QString();
+}
+
+bool nameless_files_in(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
