@@ -221,7 +221,7 @@ bool WholeFileWriter::resolveTarget()
             return failWithErrno(errno);
         m_final = path;
         m_existed = true;
-        m_mode = st.st_mode & 07777;
+        m_mode = st.st_mode & 0777; // not set-user or set-group: the file is new
         return true;
     }
 }
