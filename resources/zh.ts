@@ -4171,6 +4171,10 @@ Enable this will increase filesize of KML.</source>
       <translation>未打开</translation>
     </message>
     <message>
+      <source>it is a link owned by another user.</source>
+      <translation>它是属于其他用户的链接。</translation>
+    </message>
+    <message>
       <source>unknown error</source>
       <translation>未知错误</translation>
     </message>

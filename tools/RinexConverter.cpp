@@ -1,5 +1,6 @@
 #include "RinexConverter.h"
 
+#include "WholeFileWriter.h"
 #include "keobin_reader.h"
 #include "keobin_records.h"
 
@@ -17,6 +18,8 @@
 #include <set>
 #include <tuple>
 #include <vector>
+
+#include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -251,82 +254,33 @@ void sci(std::string &line, double value)
 
 // ------------------------------------------------------------- files
 
-// A file written under a temporary name in its folder and renamed over its
-// name only once it is whole.
+// A file written whole through the program's one writer, with the
+// converter's messages. The disk confirms the bytes before the file takes its
+// name: a RINEX file is long to make again.
 class StagedFile
 {
 public:
-    explicit StagedFile(std::string path) : target(std::move(path)) {}
-    ~StagedFile() { discard(); }
-
-    bool open(std::string &error)
+    explicit StagedFile(std::string path)
+        : target(std::move(path)), writer(QFile::decodeName(target.c_str()))
     {
-        fs::path p(target);
-        std::string pattern = (p.parent_path().empty() ? fs::path(".") : p.parent_path()) /
-                              ("." + p.filename().string() + ".XXXXXX");
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        const int fd = mkstemp(name.data());
-        if (fd < 0) {
-            error = "cannot write " + target + ": " + std::strerror(errno);
-            return false;
-        }
-        temp.assign(name.data());
-        // mkstemp makes the file private; a RINEX file is an ordinary one.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        file = fdopen(fd, "wb");
-        if (!file) {
-            error = "cannot write " + target + ": " + std::strerror(errno);
-            ::close(fd);
-            discard();
-            return false;
-        }
-        std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
-        return true;
+        writer.setSynced(true);
     }
 
-    bool write(const char *data, size_t size) { return std::fwrite(data, 1, size, file) == size; }
+    bool open(std::string &error) { return writer.open() || failure(error); }
+    bool write(const char *data, size_t size) { return writer.write(data, qint64(size)); }
     bool write(const std::string &text) { return write(text.data(), text.size()); }
 
-    // Flushes and closes; the file keeps its temporary name until commit.
-    bool finish(std::string &error)
+    bool failure(std::string &error) const
     {
-        bool ok = std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0;
-        const int saved = errno;
-        ok = std::fclose(file) == 0 && ok;
-        file = nullptr;
-        if (!ok)
-            error = "cannot write " + target + ": " + std::strerror(saved ? saved : errno);
-        return ok;
+        error = "cannot write " + target + ": " + writer.errorString().toLocal8Bit().toStdString();
+        return false;
     }
 
-    bool commit(std::string &error)
-    {
-        if (std::rename(temp.c_str(), target.c_str()) != 0) {
-            error = "cannot write " + target + ": " + std::strerror(errno);
-            return false;
-        }
-        temp.clear();
-        return true;
-    }
-
-    void discard()
-    {
-        if (file)
-            std::fclose(file);
-        file = nullptr;
-        if (!temp.empty())
-            std::remove(temp.c_str());
-        temp.clear();
-    }
-
-    const std::string &path() const { return target; }
+    WholeFileWriter &file() { return writer; }
 
 private:
-    std::string target, temp;
-    std::FILE *file = nullptr;
+    std::string target;
+    WholeFileWriter writer;
 };
 
 // ------------------------------------------------------------- records
@@ -782,23 +736,16 @@ bool Conversion::run(std::string &error)
 
     const std::string navPath = RinexConverter::navigationPath(o.output);
     StagedFile obs(o.output), nav(navPath);
-    if (!obs.open(error) || !writeObservations(obs, error) || !obs.finish(error))
+    if (!obs.open(error) || !writeObservations(obs, error))
         return false;
+    // Both files, or neither: the earlier ones stay until both are in place.
     const bool haveNav = navCount[SysGps] + navCount[SysBeidou] > 0;
-    if (haveNav) {
-        if (!nav.open(error) || !writeNavigation(nav, error) || !nav.finish(error)) {
-            if (error.empty())
-                error = "cannot write " + navPath + ": " + std::strerror(errno);
-            return false;
-        }
-        if (!nav.commit(error))
-            return false;
-    }
-    if (!obs.commit(error)) {
-        if (haveNav)
-            std::remove(navPath.c_str());
-        return false;
-    }
+    if (haveNav && (!nav.open(error) || !writeNavigation(nav, error)))
+        return error.empty() ? nav.failure(error) : false;
+    const bool done =
+        haveNav ? WholeFileWriter::commitAll({&obs.file(), &nav.file()}) : obs.file().commit();
+    if (!done)
+        return (nav.file().failed() ? nav : obs).failure(error);
     out << "k2rnx: written " << o.output << std::endl;
     if (haveNav)
         out << "k2rnx: written " << navPath << std::endl;
@@ -1393,10 +1340,8 @@ std::string Conversion::observationHeader() const
 
 bool Conversion::writeObservations(StagedFile &file, std::string &error)
 {
-    if (!file.write(observationHeader())) {
-        error = "cannot write " + file.path() + ": " + std::strerror(errno);
-        return false;
-    }
+    if (!file.write(observationHeader()))
+        return file.failure(error);
     // Where each signal's four values stand on its system's lines.
     int column[SystemCount][32];
     int columns[SystemCount] = {};
@@ -1481,20 +1426,16 @@ bool Conversion::writeObservations(StagedFile &file, std::string &error)
             text += '\n';
         }
         if (text.size() >= (1 << 20)) {
-            if (!file.write(text)) {
-                error = "cannot write " + file.path() + ": " + std::strerror(errno);
-                return false;
-            }
+            if (!file.write(text))
+                return file.failure(error);
             text.clear();
         }
         return true;
     };
     if (!walk(false, write, error))
         return false;
-    if (!file.write(text)) {
-        error = "cannot write " + file.path() + ": " + std::strerror(errno);
-        return false;
-    }
+    if (!file.write(text))
+        return file.failure(error);
     return true;
 }
 
@@ -1621,10 +1562,8 @@ bool Conversion::writeNavigation(StagedFile &file, std::string &error)
     while (std::fread(&r, sizeof r, 1, navSorted.get()) == 1) {
         text += navigationEntry(r);
         if (text.size() >= (1 << 20)) {
-            if (!file.write(text)) {
-                error = "cannot write " + file.path() + ": " + std::strerror(errno);
-                return false;
-            }
+            if (!file.write(text))
+                return file.failure(error);
             text.clear();
         }
     }
@@ -1632,10 +1571,8 @@ bool Conversion::writeNavigation(StagedFile &file, std::string &error)
         error = "cannot read back the temporary file";
         return false;
     }
-    if (!file.write(text)) {
-        error = "cannot write " + file.path() + ": " + std::strerror(errno);
-        return false;
-    }
+    if (!file.write(text))
+        return file.failure(error);
     return true;
 }
 

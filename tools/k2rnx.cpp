@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,9 @@ bool parse(int argc, char **argv, options &o, std::string &why)
 
 int main(int argc, char **argv)
 {
+    // A file-size limit fails the write with a reason instead of ending the
+    // process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     options o;
     std::string why;
     if (!parse(argc, argv, o, why))

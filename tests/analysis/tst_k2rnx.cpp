@@ -3,11 +3,15 @@
 // as raw-measurement frames, its broadcast ephemerides as ephemeris frames),
 // which rtklib must then position exactly as it positions the station's own
 // files, and small logs of what goes wrong.
+#include "file_going_out.h"
 #include "keobin_reader.h"
 #include "keobin_records.h"
+#include "time_limits.h"
+#include "unprivileged_child.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -18,6 +22,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 
 #include <unistd.h>
@@ -318,17 +323,26 @@ struct Run
     QByteArray out, err;
 };
 
-Run runConverter(const QStringList &arguments)
+Run finished(QProcess &p)
 {
-    QProcess p;
-    p.start(converter(), arguments);
     Run r;
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(time_limit(60000)))
         return r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+// unprivileged: as a user that permissions bind, also when the suite runs as
+// root.
+Run runConverter(const QStringList &arguments, bool unprivileged = false)
+{
+    QProcess p;
+    if (unprivileged)
+        unprivileged_child::runUnprivileged(p);
+    p.start(converter(), arguments);
+    return finished(p);
 }
 
 QStringList arguments(const QString &output, const QString &input, int interval = 1)
@@ -530,6 +544,8 @@ private Q_SLOTS:
     void navigationRecords();
     void navigationName_data();
     void navigationName();
+    void earlierFilesKept_data();
+    void earlierFilesKept();
 
 private:
     QTemporaryDir dir;
@@ -679,13 +695,21 @@ void TestK2Rnx::hostileLogs()
         QVERIFY(writeFile(outDir, "a file"));
     } else {
         QVERIFY(QDir().mkpath(outDir));
-        if (folder == 1 && geteuid() == 0)
-            QSKIP("permissions do not bind the super-user");
-        if (folder == 1)
+        if (folder == 1 && unprivileged_child::canDrop()) {
+            // Folders of root: nobody may read them but not write.
+            QString why;
+            if (!unprivileged_child::makeReachable(outDir, &why))
+                QSKIP(qPrintable(why));
+            QVERIFY(QFile::setPermissions(work.path(), QFile::permissions(work.path()) |
+                                                           QFileDevice::ReadOther));
+            QVERIFY(
+                QFile::setPermissions(input, QFile::permissions(input) | QFileDevice::ReadOther));
+        } else if (folder == 1) {
             QVERIFY(QFile::setPermissions(outDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
     }
 
-    const Run run = runConverter(arguments(output, input));
+    const Run run = runConverter(arguments(output, input), folder == 1);
     QFile::setPermissions(outDir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(run.code, code);
@@ -917,6 +941,96 @@ void TestK2Rnx::navigationName()
     // The broadcast week, ten bits, lands on the week of the observations.
     QVERIFY2(nav.contains("\nG05 2026 03 16 08 00 00"), nav.constData());
     QVERIFY(nav.contains(" 2.410000000000E+03"));
+}
+
+void TestK2Rnx::earlierFilesKept_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("said"); // on standard error
+    QTest::newRow("output named like a folder") << "folder"
+                                                << "cannot write %1: Is a directory";
+    QTest::newRow("file-size limit") << "limit"
+                                     << "cannot write %1: File too large";
+    QTest::newRow("killed while writing") << "kill" << QString();
+}
+
+// A conversion that does not end well leaves the earlier observation and
+// navigation files as they were, and nothing of its own.
+void TestK2Rnx::earlierFilesKept()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, said);
+    QTemporaryDir work;
+    const QString outDir = work.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(outDir));
+    const QString output = outDir + QStringLiteral("/run.rnx");
+    const QString navigation = outDir + QStringLiteral("/run.nav");
+    const QByteArray earlierObs = "an earlier observation file\n",
+                     earlierNav = "an earlier navigation file\n";
+    if (how == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(output));
+        QVERIFY(writeFile(output + QStringLiteral("/inside.txt"), earlierObs));
+    } else {
+        QVERIFY(writeFile(output, earlierObs));
+    }
+    QVERIFY(writeFile(navigation, earlierNav));
+    const QStringList before = folderEntries(outDir);
+
+    // An ephemeris, so both files are written; many epochs, so the output
+    // takes a while to go out.
+    QByteArray log = gpsEphFrame(7200, 7200);
+    const int epochs = how == QLatin1String("kill") ? 30000 : 200;
+    for (int i = 0; i < epochs; ++i)
+        log += measxFrame(115200 + i, 32);
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    QVERIFY(writeFile(input, log));
+
+    Run run;
+    if (how == QLatin1String("kill")) {
+        QProcess p;
+        p.start(converter(), arguments(output, input));
+        QVERIFY(p.waitForStarted());
+        // Watched closely: the bytes go out in a fraction of a second. Not a
+        // file just named for its rename: killed then, it waits for the next
+        // write to the name.
+        const bool nameless = nameless_files_in(outDir);
+        QString going;
+        QDeadlineTimer limit(time_limit(60000));
+        while (going.isEmpty() && !limit.hasExpired() && ::kill(pid_t(p.processId()), 0) == 0 &&
+               !p.waitForFinished(0)) {
+            going = file_going_out(QString::number(p.processId()), outDir, nameless);
+            if (going.isEmpty())
+                usleep(200);
+        }
+        ::kill(pid_t(p.processId()), SIGSTOP);
+        QVERIFY2(!going.isEmpty(), "the converter ended before its output went out");
+        QCOMPARE(readFile(output), earlierObs);
+        ::kill(pid_t(p.processId()), SIGKILL);
+        run = finished(p);
+        QCOMPARE(run.code, -1);
+    } else {
+        QProcess p;
+        if (how == QLatin1String("limit")) {
+            // Past the temporary file of the measurements, short of the
+            // observation file: the limit strikes the output.
+            p.start(QStringLiteral("sh"),
+                    QStringList{QStringLiteral("-c"),
+                                QStringLiteral("ulimit -f 600 && exec \"$0\" \"$@\""), converter()}
+                        << arguments(output, input));
+        } else {
+            p.start(converter(), arguments(output, input));
+        }
+        run = finished(p);
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(said.arg(output).toUtf8()), run.err.constData());
+    }
+    if (how != QLatin1String("kill") || nameless_files_in(outDir))
+        QCOMPARE(folderEntries(outDir), before);
+    QCOMPARE(readFile(navigation), earlierNav);
+    if (how == QLatin1String("folder"))
+        QCOMPARE(readFile(output + QStringLiteral("/inside.txt")), earlierObs);
+    else
+        QCOMPARE(readFile(output), earlierObs);
 }
 
 QTEST_GUILESS_MAIN(TestK2Rnx)

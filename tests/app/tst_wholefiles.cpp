@@ -15,7 +15,10 @@
 #include "app_files.h"
 #include "chip_log_fixture.h"
 #include "dialog_hooks.h"
+#include "file_going_out.h"
 #include "kml_test_support.h"
+#include "time_limits.h"
+#include "unprivileged_child.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,14 +33,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <QElapsedTimer>
 #include <QSpinBox>
-#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -186,6 +190,11 @@ private Q_SLOTS:
     void failedWrites();
     void refusesWhatIsNoRegularFile();
     void followsALink();
+    void refusesAnotherUsersLink();
+    void failureReasons_data();
+    void failureReasons();
+    void filesPutInPlaceTogether();
+    void staleTemporaryFileRemoved();
     void killedWriter();
     void killedMidWrite_data();
     void killedMidWrite();
@@ -193,7 +202,8 @@ private Q_SLOTS:
 
 private:
     QString runChild(const QString &mode, const QString &folder,
-                     const QStringList &environment = {});
+                     const QStringList &environment = {}, bool unprivileged = false,
+                     const QStringList &wrapper = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -231,8 +241,6 @@ void TestWholeFiles::failedWrites()
     QFETCH(QString, kind);
     QFETCH(bool, readOnlyFolder);
     QFETCH(bool, hadFile);
-    if (readOnlyFolder && geteuid() == 0)
-        QSKIP("permissions do not bind the superuser");
     const QString folder = m_dir->path();
     const QString target = folder + QLatin1Char('/') + targetName(kind);
     prepare(kind, folder, false);
@@ -241,7 +249,18 @@ void TestWholeFiles::failedWrites()
     const QStringList before = listing(folder);
 
     QString told;
-    if (readOnlyFolder) {
+    if (readOnlyFolder && unprivileged_child::canDrop()) {
+        // As nobody, in a folder of root that nobody may read but not write;
+        // the earlier file is nobody's, so the folder alone refuses.
+        QString why;
+        if (!unprivileged_child::makeReachable(folder, &why))
+            QSKIP(qPrintable(why));
+        QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ReadOther));
+        if (hadFile)
+            QVERIFY(chown(QFile::encodeName(target).constData(), unprivileged_child::k_uid,
+                          unprivileged_child::k_gid) == 0);
+        told = runChild(kind, folder, {QStringLiteral("WHOLEFILES_SMALL=1")}, true);
+    } else if (readOnlyFolder) {
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         told = writeKind(kind, folder, false);
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -269,11 +288,12 @@ void TestWholeFiles::refusesWhatIsNoRegularFile()
     QVERIFY(QDir().mkdir(folder));
     const QString pipe = m_dir->filePath(QStringLiteral("pipe"));
     QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-    for (const QString &path : {folder, pipe, QStringLiteral("/dev/null")}) {
+    for (const QString &path : {pipe, QStringLiteral("/dev/null")}) {
         QString failure;
         QVERIFY(!WholeFileWriter::writeFile(path, "x", &failure));
         QVERIFY2(failure.contains(QLatin1String("not a regular file")), qPrintable(failure));
     }
+    QVERIFY(!WholeFileWriter::writeFile(folder, "x"));
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(!QFileInfo(pipe).isFile() && QFileInfo::exists(pipe));
     QCOMPARE(listing(m_dir->path()), QStringList{"pipe"});
@@ -294,9 +314,182 @@ void TestWholeFiles::followsALink()
     QCOMPARE(int(QFile::permissions(real) & 0x0FFF), 0x0600); // mode 0600
 }
 
-// This suite's own executable, doing one thing of runAsChild's.
+// In a shared folder, a link another user made is not followed: it would
+// steer the write onto a file of that user's choosing. The user's own link
+// there is.
+void TestWholeFiles::refusesAnotherUsersLink()
+{
+    if (!unprivileged_child::canDrop())
+        QSKIP("another user's link takes root to make (a child that drops to nobody)");
+    QString why;
+    if (!unprivileged_child::makeReachable(m_dir->path(), &why))
+        QSKIP(qPrintable(why));
+    const QString shared = m_dir->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(shared));
+    QVERIFY(chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    const QString mine = m_dir->filePath(QStringLiteral("mine.txt"));
+    QVERIFY(writeAll(mine, earlier));
+    const QString link = shared + QStringLiteral("/export.txt");
+    QProcess ln;
+    unprivileged_child::runUnprivileged(ln);
+    ln.start(QStringLiteral("ln"), {QStringLiteral("-s"), mine, link});
+    QVERIFY(ln.waitForFinished(time_limit(30000)));
+    QCOMPARE(ln.exitCode(), 0);
+
+    QString failure;
+    QVERIFY(!WholeFileWriter::writeFile(link, QByteArray(1 << 20, 'x'), &failure));
+    QCOMPARE(failure,
+             QStringLiteral("Can not write %1: it is a link owned by another user.").arg(link));
+    QCOMPARE(readAll(mine), earlier);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(listing(shared), QStringList{"export.txt"});
+
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(mine, link));
+    QVERIFY(WholeFileWriter::writeFile(link, "new contents", &failure));
+    QCOMPARE(readAll(mine), QByteArray("new contents"));
+}
+
+void TestWholeFiles::failureReasons_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file-size limit") << "limit"
+                                     << "File too large";
+    QTest::newRow("full file system") << "full"
+                                      << "No space left on device";
+    QTest::newRow("read-only file system") << "read-only"
+                                           << "Read-only file system";
+    QTest::newRow("file without write permission") << "mode"
+                                                   << "Permission denied";
+    QTest::newRow("folder without write permission") << "folder"
+                                                     << "Permission denied";
+    QTest::newRow("a folder") << "is folder"
+                              << "Is a directory";
+}
+
+// A failed write says the system's reason, and the earlier file stays with
+// nothing beside it. The write runs in a child: as a user that permissions
+// bind, or where a small or read-only file system is mounted for it alone.
+void TestWholeFiles::failureReasons()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
+    const QString folder = m_dir->filePath(QStringLiteral("place"));
+    const QString target = folder + QStringLiteral("/file.txt");
+    QVERIFY(QDir().mkdir(folder));
+    if (place == QLatin1String("is folder"))
+        QVERIFY(QDir().mkdir(target));
+    else
+        QVERIFY(writeAll(target, earlier));
+
+    QStringList environment;
+    QStringList wrapper;
+    bool unprivileged = false;
+    const QByteArray path = QFile::encodeName(folder), file = QFile::encodeName(target);
+    if (place == QLatin1String("limit")) {
+        environment << QStringLiteral("WHOLEFILES_LIMIT=1");
+    } else if (place == QLatin1String("full") || place == QLatin1String("read-only")) {
+        if (!unprivileged_child::canDrop())
+            QSKIP("a small or read-only file system takes root to mount");
+        const QString mount =
+            QStringLiteral("mount -t tmpfs -o size=256k tmpfs \"$WHOLEFILES_FOLDER\" && "
+                           "echo earlier > \"$WHOLEFILES_FOLDER/file.txt\" && ");
+        const QString readOnly =
+            place == QLatin1String("read-only")
+                ? QStringLiteral("mount -o remount,ro \"$WHOLEFILES_FOLDER\" && ")
+                : QString();
+        wrapper =
+            QStringList{QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("sh"),
+                        QStringLiteral("-c"), mount + readOnly + QStringLiteral("exec \"$0\"")};
+    } else if (place == QLatin1String("mode") || place == QLatin1String("folder")) {
+        // The file the writer's user's own, read-only; or writable in a
+        // folder it may not write.
+        if (unprivileged_child::canDrop()) {
+            QString why;
+            if (!unprivileged_child::makeReachable(folder, &why))
+                QSKIP(qPrintable(why));
+            QVERIFY(chown(file.constData(), unprivileged_child::k_uid, unprivileged_child::k_gid) ==
+                    0);
+            if (place == QLatin1String("mode"))
+                QVERIFY(chown(path.constData(), unprivileged_child::k_uid,
+                              unprivileged_child::k_gid) == 0);
+            unprivileged = true;
+        }
+        QVERIFY(chmod(place == QLatin1String("mode") ? file.constData() : path.constData(),
+                      place == QLatin1String("mode") ? 0444 : 0555) == 0);
+    }
+
+    const QStringList said =
+        runChild(QStringLiteral("write"), folder, environment, unprivileged, wrapper)
+            .split(QLatin1Char('\n'));
+    chmod(path.constData(), 0700);
+    if (said.value(0).isEmpty() && !wrapper.isEmpty())
+        QSKIP("the file system could not be mounted");
+    QCOMPARE(said.size(), 2);
+    QCOMPARE(said.at(0), QStringLiteral("Can not write %1: %2").arg(target, reason));
+    QCOMPARE(said.at(1), QStringLiteral("kept"));
+}
+
+// Files that belong together are put in place together: when the second
+// cannot take its name, the first gets its earlier contents back, or goes
+// where it was new.
+void TestWholeFiles::filesPutInPlaceTogether()
+{
+    const QString first = m_dir->filePath(QStringLiteral("obs.txt"));
+    const QString second = m_dir->filePath(QStringLiteral("nav.txt"));
+    for (const bool hadFirst : {true, false}) {
+        if (hadFirst)
+            QVERIFY(writeAll(first, earlier));
+        QVERIFY(writeAll(second, earlier));
+        WholeFileWriter a(first), b(second);
+        QVERIFY(a.open() && a.write("new first") && b.open() && b.write("new second"));
+        // The second name turns into a folder before the files take their
+        // names.
+        QVERIFY(QFile::remove(second) && QDir().mkdir(second));
+        QVERIFY(!WholeFileWriter::commitAll({&a, &b}));
+        QCOMPARE(b.errorString(), QStringLiteral("Is a directory"));
+        QVERIFY(!a.isOpen() && !b.isOpen());
+        QCOMPARE(listing(m_dir->path()), hadFirst ? QStringList{"obs.txt"} : QStringList());
+        if (hadFirst)
+            QCOMPARE(readAll(first), earlier);
+        QVERIFY(QDir().rmdir(second));
+        QVERIFY(!hadFirst || QFile::remove(first));
+    }
+    WholeFileWriter a(first), b(second);
+    QVERIFY(a.open() && a.write("new first") && b.open() && b.write("new second"));
+    QVERIFY(WholeFileWriter::commitAll({&a, &b}));
+    QCOMPARE(readAll(first), QByteArray("new first"));
+    QCOMPARE(readAll(second), QByteArray("new second"));
+    QCOMPARE(listing(m_dir->path()), (QStringList{"nav.txt", "obs.txt"}));
+}
+
+// A hidden file beside the target whose writer is gone (killed between
+// naming its file and the rename, or where files cannot be without a name)
+// goes at the next write to that target; one whose writer lives stays, as
+// does a file of the user's own named alike.
+void TestWholeFiles::staleTemporaryFileRemoved()
+{
+    const QString target = m_dir->filePath(QStringLiteral("whole.txt"));
+    const QString live = m_dir->filePath(QStringLiteral(".whole.txt.part-Xy34Zw"));
+    QVERIFY(writeAll(m_dir->filePath(QStringLiteral(".whole.txt.part-Ab12Cd")), "left"));
+    QVERIFY(writeAll(m_dir->filePath(QStringLiteral(".whole.txt.backup")), "mine"));
+    QVERIFY(writeAll(live, "busy"));
+    QFile held(live);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    QVERIFY(flock(held.handle(), LOCK_EX | LOCK_NB) == 0);
+    QVERIFY(WholeFileWriter::writeFile(target, "new contents"));
+    QCOMPARE(listing(m_dir->path()),
+             (QStringList{".whole.txt.backup", ".whole.txt.part-Xy34Zw", "whole.txt"}));
+    held.close();
+    QVERIFY(WholeFileWriter::writeFile(target, "newer contents"));
+    QCOMPARE(listing(m_dir->path()), (QStringList{".whole.txt.backup", "whole.txt"}));
+}
+
+// This suite's own executable, doing one thing of runAsChild's (through
+// wrapper, a command that ends by running its last argument, when given).
 static void startChild(QProcess &child, const QString &mode, const QString &folder,
-                       const QStringList &environment = {})
+                       const QStringList &environment = {}, const QStringList &wrapper = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("WHOLEFILES_CHILD"), mode);
@@ -304,15 +497,21 @@ static void startChild(QProcess &child, const QString &mode, const QString &fold
     for (const QString &pair : environment)
         env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {});
+    if (wrapper.isEmpty())
+        child.start(QCoreApplication::applicationFilePath(), {});
+    else
+        child.start(wrapper.first(), wrapper.mid(1) << QCoreApplication::applicationFilePath());
 }
 
 QString TestWholeFiles::runChild(const QString &mode, const QString &folder,
-                                 const QStringList &environment)
+                                 const QStringList &environment, bool unprivileged,
+                                 const QStringList &wrapper)
 {
     QProcess child;
-    startChild(child, mode, folder, environment);
-    if (!child.waitForFinished(120000))
+    if (unprivileged)
+        unprivileged_child::runUnprivileged(child);
+    startChild(child, mode, folder, environment, wrapper);
+    if (!child.waitForFinished(time_limit(120000)))
         return QStringLiteral("child did not finish");
     return QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
 }
@@ -329,14 +528,14 @@ void TestWholeFiles::killedWriter()
     QByteArray said;
     QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("half"), 30000);
     ::kill(pid_t(child.processId()), SIGKILL);
-    QVERIFY(child.waitForFinished());
+    QVERIFY(child.waitForFinished(time_limit(30000)));
     QCOMPARE(readAll(target), earlier);
-    // The unfinished file has no name of its own where the system allows,
-    // else a hidden one beside the target.
-    for (const QString &left : listing(m_dir->path()))
-        QVERIFY2(left == QLatin1String("whole.txt") ||
-                     left.startsWith(QLatin1String(".whole.txt.")),
-                 qPrintable(left));
+    // The unfinished file has no name where the system allows; else the
+    // hidden one beside the target goes at the next write.
+    if (nameless_files_in(m_dir->path()))
+        QCOMPARE(listing(m_dir->path()), QStringList{"whole.txt"});
+    QVERIFY(WholeFileWriter::writeFile(target, "new contents"));
+    QCOMPARE(listing(m_dir->path()), QStringList{"whole.txt"});
 }
 
 void TestWholeFiles::killedMidWrite_data()
@@ -346,37 +545,35 @@ void TestWholeFiles::killedMidWrite_data()
         QTest::newRow(qPrintable(kind)) << kind;
 }
 
-// Each kind's writer killed half-way through the time a whole run takes:
-// the target is the earlier file or, when the kill came after the rename,
-// the whole new one; never a cut one.
+// Each kind's writer killed while its bytes are going out: the child stops
+// itself once its first bytes have reached the temporary file (the PDF
+// printer's, which it writes by name, at the latest before the file takes
+// its name). The target is the earlier file, byte for byte, and nothing is
+// left beside it.
 void TestWholeFiles::killedMidWrite()
 {
     QFETCH(QString, kind);
-    const QString name = targetName(kind);
-    QTemporaryDir reference;
-    prepare(kind, reference.path(), true);
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(runChild(kind, reference.path()), QString());
-    const qint64 whole_ms = clock.elapsed();
-    const QByteArray whole = readAll(reference.filePath(name));
-    QVERIFY(!whole.isEmpty());
-
     const QString folder = m_dir->path();
     prepare(kind, folder, true);
-    const QString target = folder + QLatin1Char('/') + name;
+    const QString target = folder + QLatin1Char('/') + targetName(kind);
     QVERIFY(writeAll(target, earlier));
+    const QStringList before = listing(folder);
     QProcess child;
-    startChild(child, kind, folder);
+    startChild(child, kind, folder, {QStringLiteral("WHOLEFILES_STOP=1")});
     QVERIFY(child.waitForStarted());
-    QThread::msleep(unsigned(whole_ms * 3 / 5));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("going out") ||
+                                 child.state() == QProcess::NotRunning,
+                             time_limit(60000));
+    QVERIFY2(said.contains("going out"), said.constData());
+    const QString pid = QString::number(child.processId());
+    QCOMPARE(readAll(target), earlier);
+    QVERIFY(!file_going_out(pid, folder).isEmpty());
     ::kill(pid_t(child.processId()), SIGKILL);
-    child.waitForFinished();
-    const QByteArray now = readAll(target);
-    QVERIFY2(now == earlier || now == whole,
-             qPrintable(QStringLiteral("%1 bytes, a cut file").arg(now.size())));
-    if (now == whole)
-        qInfo("%s: the write ended before the kill", qPrintable(kind));
+    QVERIFY(child.waitForFinished(time_limit(30000)));
+    QCOMPARE(readAll(target), earlier);
+    if (nameless_files_in(folder))
+        QCOMPARE(listing(folder), before);
 }
 
 // The store holds passwords: created private, and tightened when found wider.
@@ -413,15 +610,44 @@ void TestWholeFiles::settingsReadableByTheUserAlone()
     QCOMPARE(int(QFile::permissions(config) & 0x0FFF), 0x0755);
 }
 
-// The child side: one write of a kind, or the writer stopped half-way, or the
-// program's settings stored once.
+static std::atomic_flag s_stopped = ATOMIC_FLAG_INIT;
+
+// Tells the suite the bytes are going out, and waits for its kill.
+static void stopWhileGoingOut()
+{
+    if (s_stopped.test_and_set())
+        return;
+    std::printf("going out\n");
+    std::fflush(stdout);
+    raise(SIGSTOP);
+}
+
+// The child side: one write of a kind (stopped while its bytes go out, when
+// asked), or the writer stopped half-way, or one file written with what
+// became of it told, or the program's settings stored once.
 static int runAsChild(const QString &mode)
 {
     const QString folder = qEnvironmentVariable("WHOLEFILES_FOLDER");
+    if (mode == QLatin1String("write")) {
+        const QString target = folder + QStringLiteral("/file.txt");
+        const QByteArray before = readAll(target);
+        const QStringList names = listing(folder);
+        QString failure;
+        bool written = false;
+        if (qEnvironmentVariableIsSet("WHOLEFILES_LIMIT")) {
+            const FileSizeLimit full(64 * 1024);
+            written = WholeFileWriter::writeFile(target, QByteArray(1 << 20, 'w'), &failure);
+        } else {
+            written = WholeFileWriter::writeFile(target, QByteArray(1 << 20, 'w'), &failure);
+        }
+        std::printf("%s\n%s\n", written ? "written" : qPrintable(failure),
+                    readAll(target) == before && listing(folder) == names ? "kept" : "changed");
+        return 0;
+    }
     if (mode == QLatin1String("half")) {
         WholeFileWriter writer(folder + QStringLiteral("/whole.txt"));
-        if (!writer.open() || !writer.write(QByteArray(4096, 'h')) ||
-            !static_cast<QFileDevice *>(writer.device())->flush())
+        // More than the writer holds back: the bytes reach the file.
+        if (!writer.open() || !writer.write(QByteArray(1 << 17, 'h')))
             return 1;
         std::printf("half\n");
         std::fflush(stdout);
@@ -439,7 +665,19 @@ static int runAsChild(const QString &mode)
     }
     QSettings().setValue(QStringLiteral("Nmea2Kml/AutoOpenKML"), false);
     QSettings().setValue(QStringLiteral("Nmea2Kml/IconType"), 0);
-    const QString told = writeKind(mode, folder, true);
+    if (qEnvironmentVariableIsSet("WHOLEFILES_STOP")) {
+        // Bytes through the writer; or a printer's, written by name, seen
+        // among the open files, else once they are all out and the file
+        // waits for its name.
+        WholeFileWriter::setWriteHook(stopWhileGoingOut);
+        std::thread([folder] {
+            // Not one that has just been named for its rename.
+            while (file_going_out(QStringLiteral("self"), folder, true).isEmpty())
+                usleep(200);
+            stopWhileGoingOut();
+        }).detach();
+    }
+    const QString told = writeKind(mode, folder, !qEnvironmentVariableIsSet("WHOLEFILES_SMALL"));
     std::printf("%s\n", qPrintable(told));
     return 0;
 }

@@ -1,0 +1,51 @@
+#include "unprivileged_child.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace unprivileged_child {
+
+bool canDrop()
+{
+    return geteuid() == 0;
+}
+
+void runUnprivileged(QProcess &process)
+{
+    if (!canDrop())
+        return;
+    process.setChildProcessModifier([] {
+        // Between fork and exec: system calls only.
+        if (setgroups(0, nullptr) != 0 || setgid(k_gid) != 0 || setuid(k_uid) != 0)
+            _exit(126);
+    });
+}
+
+bool makeReachable(const QString &path, QString *why)
+{
+    QString folder = QDir(path).absolutePath();
+    for (;;) {
+        struct stat st;
+        if (stat(QFile::encodeName(folder).constData(), &st) != 0) {
+            *why = folder + QStringLiteral(": cannot be examined");
+            return false;
+        }
+        if (!(st.st_mode & S_IXOTH)) {
+            if (st.st_uid != geteuid() ||
+                chmod(QFile::encodeName(folder).constData(), (st.st_mode & 07777) | S_IXOTH) != 0) {
+                *why = folder + QStringLiteral(" keeps other users out");
+                return false;
+            }
+        }
+        if (folder == QLatin1String("/"))
+            return true;
+        folder = QFileInfo(folder).path();
+    }
+}
+
+} // namespace unprivileged_child
