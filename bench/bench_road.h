@@ -67,15 +67,35 @@ inline double cpu_seconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-inline double resident_megabytes()
+// A memory line of /proc/self/status ("VmRSS:", "VmHWM:") in MiB.
+inline double status_megabytes(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0.0;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0.0;
+}
+
+inline double resident_megabytes()
+{
+    return status_megabytes("VmRSS:");
+}
+
+// The peak resident memory since the process started or since the last
+// reset_peak_resident().
+inline double peak_resident_megabytes()
+{
+    return status_megabytes("VmHWM:");
+}
+
+inline void reset_peak_resident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 // Of sorted values.
@@ -218,17 +238,12 @@ inline int open_views(MainWindow &win, int set)
     return 0;
 }
 
-// Writes data to a file in dir, lets the window's open dialog answer with it
-// and sets the Replay button to "Maximum"; a click on the returned button
-// then replays the whole file. Null when the file cannot be written.
-inline QToolButton *replay_at_maximum(MainWindow &win, const QTemporaryDir &dir,
-                                      const QByteArray &data)
+// Lets the window's open dialog answer with a file and sets the Replay
+// button to "Maximum"; a click on the returned button then replays the
+// whole file. replay_at_maximum writes data to a file in dir first (null
+// when it cannot be written).
+inline QToolButton *replay_at_maximum_file(MainWindow &win, const QString &path)
 {
-    const QString path = dir.filePath(QStringLiteral("recording.dat"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
-        return nullptr;
-    file.close();
     dialog_hooks::setOpenFileHook(
         [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
     QToolButton *play = nullptr;
@@ -239,6 +254,17 @@ inline QToolButton *replay_at_maximum(MainWindow &win, const QTemporaryDir &dir,
         if (act->data().toInt() == 5)
             act->trigger();
     return play;
+}
+
+inline QToolButton *replay_at_maximum(MainWindow &win, const QTemporaryDir &dir,
+                                      const QByteArray &data)
+{
+    const QString path = dir.filePath(QStringLiteral("recording.dat"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        return nullptr;
+    file.close();
+    return replay_at_maximum_file(win, path);
 }
 
 // Runs the benchmarks in an application of their own: no settings of the

@@ -45,7 +45,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimerEvent>
+#include <QToolButton>
 
 #include <QLoggingCategory>
 
@@ -271,6 +273,62 @@ BENCHMARK(BM_HourInspection)
     ->Args({bench::NoView, 60})
     ->Args({bench::InspectionViews, 60})
     ->Args({bench::EveryView, 60})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// A replay at "Maximum" of 100 MB of the inspection recording, ten times
+// over in one window: the peak resident memory after the first 100 MB and
+// after the whole gigabyte. The recording goes to the file a piece at a
+// time, so no copy of it stays in memory; the peak counts from the window
+// with its views open.
+void BM_ReplayGigabyte(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recording.dat"));
+    qint64 size = 0;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the recording");
+            return;
+        }
+        InspectionRecording recording(10);
+        while (size < 100 * 1000 * 1000) {
+            const QByteArray piece = recording.epochs(100);
+            file.write(piece);
+            size += piece.size();
+        }
+    }
+    for (auto _ : state) {
+        MainWindow win;
+        state.counters["views"] = bench::open_views(win, int(state.range(0)));
+        QCoreApplication::processEvents();
+        QToolButton *play = bench::replay_at_maximum_file(win, path);
+        malloc_trim(0);
+        bench::reset_peak_resident();
+        const double start = bench::peak_resident_megabytes();
+        const double cpu0 = bench::cpu_seconds();
+        double first = 0;
+        for (int i = 0; i < 10; ++i) {
+            play->click();
+            QCoreApplication::processEvents();
+            if (i == 0)
+                first = bench::peak_resident_megabytes();
+        }
+        state.SetIterationTime(bench::cpu_seconds() - cpu0);
+        const double end = bench::peak_resident_megabytes();
+        state.counters["stream_MB"] = 10.0 * double(size) / 1e6;
+        state.counters["peak_start_MiB"] = start;
+        state.counters["peak_100MB_MiB"] = first;
+        state.counters["peak_1GB_MiB"] = end;
+        state.counters["peak_ratio"] = first > 0 ? end / first : 0;
+    }
+}
+BENCHMARK(BM_ReplayGigabyte)
+    ->ArgName("views")
+    ->Arg(bench::NoView)
+    ->Arg(bench::EveryView)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -67,9 +67,13 @@ struct ConsolePane::Private
     int rowHeight = 1;
     qreal ascent = 0;
 
-    qint64 top = 0;     // serial of the line at the top
-    qint64 lastEnd = 0; // endLine() at the last update, to tell a clear
-    qreal widest = 0;   // widest line seen, text only
+    qint64 top = 0;       // serial of the line at the top
+    qint64 lastEnd = 0;   // endLine() at the last update, to tell a clear
+    qint64 lastFirst = 0; // firstLine() at the last update
+    // Lines changed while the pane was hidden: the scroll bars wait for it
+    // to be shown (or asked where it stands).
+    bool stale = false;
+    qreal widest = 0; // widest line seen, text only
 
     struct CachedWidth
     {
@@ -149,7 +153,10 @@ struct ConsolePane::Private
     TextPos moved(TextPos from, Move move);
     void extendSelection(Move move);
     void bringIntoView(const TextPos &at);
-    void updateScrollBars();
+    // Sets the scroll bars for the lines and the viewport's size, then
+    // repaints the whole viewport unless told the caller repaints.
+    void updateScrollBars(bool repaint = true);
+    void setBar(QScrollBar *bar, int maximum, int page, int single, int value);
     TextPos selectionStart() const { return anchor < cursor ? anchor : cursor; }
     TextPos selectionEnd() const { return anchor < cursor ? cursor : anchor; }
 };
@@ -442,11 +449,12 @@ void ConsolePane::Private::bringIntoView(const TextPos &at)
         h->setValue(qCeil(x) + 2 * textMargin - width + 1);
 }
 
-void ConsolePane::Private::updateScrollBars()
+void ConsolePane::Private::updateScrollBars(bool repaint)
 {
     if (syncing)
         return;
     syncing = true;
+    stale = false;
     // A scroll bar that comes or goes resizes the viewport: set them again
     // for the new size.
     for (int pass = 0; pass < 3; ++pass) {
@@ -456,20 +464,30 @@ void ConsolePane::Private::updateScrollBars()
         const qint64 lastTop = qMax(f, e - rows);
         top = pinned ? lastTop : qBound(f, top, lastTop);
         pinned = top >= lastTop;
-        QScrollBar *v = q->verticalScrollBar();
-        v->setRange(0, int(lastTop - f));
-        v->setPageStep(rows);
-        v->setSingleStep(1);
-        v->setValue(int(top - f));
+        setBar(q->verticalScrollBar(), int(lastTop - f), rows, 1, int(top - f));
         QScrollBar *h = q->horizontalScrollBar();
-        h->setRange(0, qMax(0, int(std::ceil(widest)) + 2 * textMargin - size.width()));
-        h->setPageStep(size.width());
-        h->setSingleStep(20);
+        setBar(h, qMax(0, int(std::ceil(widest)) + 2 * textMargin - size.width()), size.width(), 20,
+               h->value());
         if (q->viewport()->size() == size)
             break;
     }
     syncing = false;
-    q->viewport()->update();
+    if (repaint)
+        q->viewport()->update();
+}
+
+// Sets only what changed: a bar repaints itself whenever its steps are set,
+// even to what they were, and a console sets its bars ten times a second.
+void ConsolePane::Private::setBar(QScrollBar *bar, int maximum, int page, int single, int value)
+{
+    if (bar->minimum() != 0 || bar->maximum() != maximum)
+        bar->setRange(0, maximum);
+    if (bar->pageStep() != page)
+        bar->setPageStep(page);
+    if (bar->singleStep() != single)
+        bar->setSingleStep(single);
+    if (bar->value() != value)
+        bar->setValue(value);
 }
 
 ConsolePane::ConsolePane(QWidget *parent) : QAbstractScrollArea(parent), d(new Private(this))
@@ -496,38 +514,87 @@ void ConsolePane::setLines(const ConsoleLines *lines)
     d->layouts.clear();
     d->top = d->first();
     d->lastEnd = d->end();
+    d->lastFirst = d->first();
     d->pinned = true;
     d->updateScrollBars();
 }
 
 qint64 ConsolePane::topLine() const
 {
+    if (d->stale)
+        d->updateScrollBars();
     return d->top;
 }
 
 void ConsolePane::linesChanged(bool followEnd)
 {
     const qint64 f = d->first(), e = d->end();
-
+    const qint64 lastFirst = d->lastFirst, lastEnd = d->lastEnd;
+    const qint64 lastTop = d->top;
     // Cleared, or every line shown before gone: what was measured is gone too.
-    if (f == e || f >= d->lastEnd) {
+    const bool cleared = f == e || f >= lastEnd;
+    if (cleared) {
         d->widest = 0;
         d->widths.clear();
     }
     d->lastEnd = e;
+    d->lastFirst = f;
 
+    bool selectionMoved = false;
     if (d->selected) {
         TextPos &low = d->anchor < d->cursor ? d->anchor : d->cursor;
         TextPos &high = d->anchor < d->cursor ? d->cursor : d->anchor;
-        if (high.serial < f)
+        if (high.serial < f) {
             d->selected = false;
-        else if (low.serial < f)
+            selectionMoved = true;
+        } else if (low.serial < f) {
             low = TextPos{f, 0};
+            selectionMoved = true;
+        }
     }
 
     // Without following, the view holds still and the end moves away.
     d->pinned = d->pinned && followEnd;
-    d->updateScrollBars();
+    // A hidden pane sets its scroll bars when it is shown; it paints nothing.
+    if (!isVisible()) {
+        d->stale = true;
+        return;
+    }
+    if (d->stale) {
+        d->updateScrollBars();
+        return;
+    }
+
+    const QSize size = viewport()->size();
+    const int shownLeft = horizontalScrollBar()->value();
+    d->updateScrollBars(false);
+    if (cleared || selectionMoved || viewport()->size() != size ||
+        horizontalScrollBar()->value() != shownLeft) {
+        viewport()->update();
+        return;
+    }
+    // Only the newest line (which may have grown) and the lines after it
+    // are new; the rest moves up as the top line moves down, and a scroll
+    // moves the pixels already painted instead of painting them again.
+    const int row = d->rowHeight;
+    const int offsetBefore = lastTop == lastFirst ? textMargin : 0;
+    const qint64 rowsMoved = d->top - lastTop;
+    const int height = viewport()->height();
+    if (rowsMoved < 0 || rowsMoved * row >= height) {
+        viewport()->update();
+        return;
+    }
+    const int dy = d->topOffset() - offsetBefore - int(rowsMoved) * row;
+    if (dy != 0)
+        viewport()->scroll(0, dy);
+    const auto rowTop = [&](qint64 serial) {
+        const qint64 rows = qMax<qint64>(0, serial - d->top);
+        return rows * row >= height ? height : d->topOffset() + int(rows) * row;
+    };
+    const int y = rowTop(qMax(f, lastEnd - 1));
+    const int bottom = rowTop(e);
+    if (y < bottom)
+        viewport()->update(QRect(0, y, viewport()->width(), bottom - y));
 }
 
 void ConsolePane::setTabStopDistance(qreal distance)
@@ -681,10 +748,18 @@ void ConsolePane::paintEvent(QPaintEvent *event)
 
     d->layouts.swap(laidOut);
     if (widest > d->widest) {
-        // Only grows, so the scroll bar's value never moves under the painter.
+        // Only grows, so the scroll bar's value never moves under the painter;
+        // what was painted stays right.
         d->widest = widest;
-        d->updateScrollBars();
+        d->updateScrollBars(false);
     }
+}
+
+void ConsolePane::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (d->stale)
+        d->updateScrollBars();
 }
 
 void ConsolePane::resizeEvent(QResizeEvent *event)

@@ -4,9 +4,11 @@
 #include "gnss_entry_bits.h"
 #include "gnss_numbering.h"
 
+#include <QMetaMethod>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -23,6 +25,12 @@ enum
 // A record holds a fixed number of leading payload bytes whatever the frame's
 // length: past a short payload it gets the checksum and the zeros the reader
 // keeps beyond the frame.
+template <typename Signal> struct signal_record;
+template <typename A> struct signal_record<void (KeobinParser::*)(A)>
+{
+    using type = std::decay_t<A>;
+};
+
 template <typename R> R record(const keobin_reader &r)
 {
     static_assert(PAYLOAD + sizeof(R) <= sizeof r.buf, "record reaches past the frame buffer");
@@ -54,6 +62,16 @@ fix_quality fixQualityFromMode(uint8_t mode)
 }
 
 } // namespace
+
+// A frame's record can be kilobytes, and most have no receiver: it is
+// copied out only for a signal that someone hears.
+template <auto Signal> void KeobinParser::emitRecord(const keobin_reader &r)
+{
+    using R = typename signal_record<decltype(Signal)>::type;
+    static const QMetaMethod method = QMetaMethod::fromSignal(Signal);
+    if (isSignalConnected(method))
+        Q_EMIT(this->*Signal)(record<R>(r));
+}
 
 KeobinParser::KeobinParser(QObject *parent) : QObject(parent)
 {
@@ -150,7 +168,7 @@ void KeobinParser::dispatchFrame(const keobin_reader &r)
         break;
     }
     case 0x0102:
-        Q_EMIT broadcastNavSol(record<NavSol>(r));
+        emitRecord<&KeobinParser::broadcastNavSol>(r);
         break;
     case 0x0103: {
         const NavPv m = record<NavPv>(r);
@@ -161,7 +179,7 @@ void KeobinParser::dispatchFrame(const keobin_reader &r)
         break;
     }
     case 0x0106:
-        Q_EMIT broadcastNavImuAtt(record<nav_imu_att>(r));
+        emitRecord<&KeobinParser::broadcastNavImuAtt>(r);
         break;
     case 0x0110: {
         const NavTimeUtc m = record<NavTimeUtc>(r);
@@ -173,96 +191,96 @@ void KeobinParser::dispatchFrame(const keobin_reader &r)
         Q_EMIT broadcastNavClock(record<NavClock>(r), (len - 16) / 16);
         break;
     case 0x0113:
-        Q_EMIT broadcastNavClockB(record<nav_clockb>(r));
+        emitRecord<&KeobinParser::broadcastNavClockB>(r);
         break;
     case 0x0120:
     case 0x0121:
     case 0x0122: {
-        const NavGnssInfo m = record<NavGnssInfo>(r);
         const int constellation = sub - 0x20; // GPS 0, BDS 1, GLN 2
         if (sub == 0x20)
-            Q_EMIT broadcastNavGpsInfo(m);
+            emitRecord<&KeobinParser::broadcastNavGpsInfo>(r);
         else if (sub == 0x21)
-            Q_EMIT broadcastNavBdsInfo(m);
+            emitRecord<&KeobinParser::broadcastNavBdsInfo>(r);
         else
-            Q_EMIT broadcastNavGlnInfo(m);
+            emitRecord<&KeobinParser::broadcastNavGlnInfo>(r);
+        const int inView = p[offsetof(NavGnssInfo, NumViewSv)];
         updateSatTableFromGnssInfo(constellation, p + INFO_RECORDS,
-                                   std::min<int>(m.NumViewSv, recordsInPayload(len, INFO_RECORDS)));
+                                   std::min<int>(inView, recordsInPayload(len, INFO_RECORDS)));
         Q_EMIT broadcastGnssSatellites(table);
         break;
     }
     case 0x0130:
-        Q_EMIT broadcastNavPt(record<nav_pt>(r));
+        emitRecord<&KeobinParser::broadcastNavPt>(r);
         break;
     case 0x0131:
-        Q_EMIT broadcastNavSuv(record<nav_suv>(r));
+        emitRecord<&KeobinParser::broadcastNavSuv>(r);
         break;
     case 0x0132:
-        Q_EMIT broadcastNavSatInfo(record<nav_satinfo>(r));
+        emitRecord<&KeobinParser::broadcastNavSatInfo>(r);
         break;
     case 0x0133:
-        Q_EMIT broadcastNavSvt(record<nav_svt>(r));
+        emitRecord<&KeobinParser::broadcastNavSvt>(r);
         break;
     // TIM
     case 0x0200:
-        Q_EMIT broadcastTimTp(record<TimTp>(r));
+        emitRecord<&KeobinParser::broadcastTimTp>(r);
         break;
     case 0x0230:
-        Q_EMIT broadcastTimDtSys(record<tim_dtsys>(r));
+        emitRecord<&KeobinParser::broadcastTimDtSys>(r);
         break;
     // RXM
     case 0x0307:
-        Q_EMIT broadcastRxmSensor(record<rxm_sensor>(r));
+        emitRecord<&KeobinParser::broadcastRxmSensor>(r);
         break;
     case 0x0310:
-        Q_EMIT broadcastRxmMeasX(record<RxmMeasX>(r));
+        emitRecord<&KeobinParser::broadcastRxmMeasX>(r);
         break;
     case 0x0311:
-        Q_EMIT broadcastRxmSvPos(record<RxmSvPos>(r));
+        emitRecord<&KeobinParser::broadcastRxmSvPos>(r);
         break;
     // ACK
     case 0x0500:
-        Q_EMIT broadcastAckNAck(record<AckNAck>(r));
+        emitRecord<&KeobinParser::broadcastAckNAck>(r);
         break;
     case 0x0501:
-        Q_EMIT broadcastAckAck(record<AckAck>(r));
+        emitRecord<&KeobinParser::broadcastAckAck>(r);
         break;
     // CFG (non-empty payloads only)
     case 0x0600:
-        Q_EMIT broadcastCfgPrt(record<CfgPrt>(r));
+        emitRecord<&KeobinParser::broadcastCfgPrt>(r);
         break;
     case 0x0601:
-        Q_EMIT broadcastCfgMsg(record<CfgMsg>(r));
+        emitRecord<&KeobinParser::broadcastCfgMsg>(r);
         break;
     case 0x0603:
-        Q_EMIT broadcastCfgTp(record<CfgTp>(r));
+        emitRecord<&KeobinParser::broadcastCfgTp>(r);
         break;
     case 0x0606:
-        Q_EMIT broadcastCfgTMode(record<cfg_tmode>(r));
+        emitRecord<&KeobinParser::broadcastCfgTMode>(r);
         break;
     case 0x0607:
-        Q_EMIT broadcastCfgNavX(record<cfg_navx>(r));
+        emitRecord<&KeobinParser::broadcastCfgNavX>(r);
         break;
     case 0x0611:
-        Q_EMIT broadcastCfgRestart(record<cfg_restart>(r));
+        emitRecord<&KeobinParser::broadcastCfgRestart>(r);
         break;
     case 0x0612:
-        Q_EMIT broadcastCfgTpx(record<cfg_tpx>(r));
+        emitRecord<&KeobinParser::broadcastCfgTpx>(r);
         break;
     case 0x0613:
-        Q_EMIT broadcastCfgSys(record<cfg_sys>(r));
+        emitRecord<&KeobinParser::broadcastCfgSys>(r);
         break;
     case 0x0614:
-        Q_EMIT broadcastCfgWnRef(record<cfg_wnref>(r));
+        emitRecord<&KeobinParser::broadcastCfgWnRef>(r);
         break;
     case 0x0615:
-        Q_EMIT broadcastCfgNavLmt(record<cfg_navlmt>(r));
+        emitRecord<&KeobinParser::broadcastCfgNavLmt>(r);
         break;
     case 0x0620:
-        Q_EMIT broadcastCfgTpGrp(record<cfg_tpgrp>(r));
+        emitRecord<&KeobinParser::broadcastCfgTpGrp>(r);
         break;
     case 0x0621:
-        Q_EMIT broadcastCfgSat(record<cfg_sat>(r));
+        emitRecord<&KeobinParser::broadcastCfgSat>(r);
         break;
     case 0x06F0:
         Q_EMIT broadcastCfgRf(record<cfg_rf>(r), len / 4);
@@ -272,68 +290,68 @@ void KeobinParser::dispatchFrame(const keobin_reader &r)
         break;
     // MSG
     case 0x0800:
-        Q_EMIT broadcastMsgBdsUtc(record<MsgGnssUtc>(r));
+        emitRecord<&KeobinParser::broadcastMsgBdsUtc>(r);
         break;
     case 0x0801:
-        Q_EMIT broadcastMsgBdsIon(record<MsgGnssIon>(r));
+        emitRecord<&KeobinParser::broadcastMsgBdsIon>(r);
         break;
     case 0x0802:
-        Q_EMIT broadcastMsgBdsEph(record<MsgBdsEph>(r));
+        emitRecord<&KeobinParser::broadcastMsgBdsEph>(r);
         break;
     case 0x0805:
-        Q_EMIT broadcastMsgGpsUtc(record<MsgGnssUtc>(r));
+        emitRecord<&KeobinParser::broadcastMsgGpsUtc>(r);
         break;
     case 0x0806:
-        Q_EMIT broadcastMsgGpsIon(record<MsgGnssIon>(r));
+        emitRecord<&KeobinParser::broadcastMsgGpsIon>(r);
         break;
     case 0x0807:
-        Q_EMIT broadcastMsgGpsEph(record<MsgGpsEph>(r));
+        emitRecord<&KeobinParser::broadcastMsgGpsEph>(r);
         break;
     case 0x0808:
-        Q_EMIT broadcastMsgGlnEph(record<MsgGlnEph>(r));
+        emitRecord<&KeobinParser::broadcastMsgGlnEph>(r);
         break;
     case 0x0820:
-        Q_EMIT broadcastMsgSfGps(record<msg_sfgps>(r));
+        emitRecord<&KeobinParser::broadcastMsgSfGps>(r);
         break;
     case 0x0821:
-        Q_EMIT broadcastMsgSfBds(record<msg_sfbds>(r));
+        emitRecord<&KeobinParser::broadcastMsgSfBds>(r);
         break;
     case 0x0822:
-        Q_EMIT broadcastMsgSfGln(record<msg_sfgln>(r));
+        emitRecord<&KeobinParser::broadcastMsgSfGln>(r);
         break;
     // MON
     case 0x0A00:
-        Q_EMIT broadcastMonCwi(record<mon_cwi>(r));
+        emitRecord<&KeobinParser::broadcastMonCwi>(r);
         break;
     case 0x0A04:
-        Q_EMIT broadcastMonVer(record<MonVer>(r));
+        emitRecord<&KeobinParser::broadcastMonVer>(r);
         break;
     case 0x0A09:
-        Q_EMIT broadcastMonHw(record<MonHw>(r));
+        emitRecord<&KeobinParser::broadcastMonHw>(r);
         break;
     case 0x0A0A:
-        Q_EMIT broadcastMonVer1(record<mon_ver1>(r));
+        emitRecord<&KeobinParser::broadcastMonVer1>(r);
         break;
     case 0x0A20:
-        Q_EMIT broadcastMonFlash(record<mon_flash>(r));
+        emitRecord<&KeobinParser::broadcastMonFlash>(r);
         break;
     case 0x0A21:
-        Q_EMIT broadcastMonBRam(record<mon_bram>(r));
+        emitRecord<&KeobinParser::broadcastMonBRam>(r);
         break;
     case 0x0A30:
-        Q_EMIT broadcastMonHist(record<mon_hist>(r));
+        emitRecord<&KeobinParser::broadcastMonHist>(r);
         break;
     case 0x0A31:
-        Q_EMIT broadcastMonSpectrum(record<mon_spectrum>(r));
+        emitRecord<&KeobinParser::broadcastMonSpectrum>(r);
         break;
     // AID
     case 0x0B01:
-        Q_EMIT broadcastAidIni(record<AidIni>(r));
+        emitRecord<&KeobinParser::broadcastAidIni>(r);
         break;
     case 0x0B03: // AID-HUI: known, nothing to publish
         break;
     case 0x0B05:
-        Q_EMIT broadcastAidLtoData(record<aid_ltodata>(r));
+        emitRecord<&KeobinParser::broadcastAidLtoData>(r);
         break;
     // NAV2
     case 0x1101: {
@@ -345,7 +363,7 @@ void KeobinParser::dispatchFrame(const keobin_reader &r)
         break;
     }
     case 0x1102:
-        Q_EMIT broadcastNav2Sol(record<nav2_sol>(r));
+        emitRecord<&KeobinParser::broadcastNav2Sol>(r);
         break;
     case 0x1103: {
         const nav2_pvh m = record<nav2_pvh>(r);
@@ -355,11 +373,10 @@ void KeobinParser::dispatchFrame(const keobin_reader &r)
         break;
     }
     case 0x1104: {
-        const nav2_sat m = record<nav2_sat>(r);
-        Q_EMIT broadcastNav2Sat(m);
-        updateSatTableFromNav2Sat(
-            p + NAV2_SAT_RECORDS,
-            std::min<int>(m.svNumView, recordsInPayload(len, NAV2_SAT_RECORDS)));
+        emitRecord<&KeobinParser::broadcastNav2Sat>(r);
+        const int inView = p[offsetof(nav2_sat, svNumView)];
+        updateSatTableFromNav2Sat(p + NAV2_SAT_RECORDS,
+                                  std::min<int>(inView, recordsInPayload(len, NAV2_SAT_RECORDS)));
         Q_EMIT broadcastGnssSatellites(table);
         break;
     }
@@ -370,10 +387,10 @@ void KeobinParser::dispatchFrame(const keobin_reader &r)
         break;
     }
     case 0x1107:
-        Q_EMIT broadcastNav2Clk(record<nav2_clock>(r));
+        emitRecord<&KeobinParser::broadcastNav2Clk>(r);
         break;
     case 0x1108:
-        Q_EMIT broadcastNav2Tp(record<nav2_tp>(r));
+        emitRecord<&KeobinParser::broadcastNav2Tp>(r);
         break;
     default:
         // NAV2 messages without a decoder pass silently.

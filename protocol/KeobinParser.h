@@ -132,6 +132,7 @@ Q_SIGNALS:
     void broadcastKeobinUnknown(int cls_id, int sub_id);
 
 private:
+    template <auto Signal> void emitRecord(const keobin_reader &r);
     void pushFrameByte(keobin_reader &reader, uchar byte);
     void emitPosition(double lat, double lon, float height, uint8_t posMode);
     void emitVelocity(float speed, float course, uint8_t velMode);

@@ -203,6 +203,17 @@ template <typename T> void fill_tokens(T &record, const nmea_field_list &f, int 
         tokens[i] = f[first + i];
 }
 
+int64_t report_time(nmea_reader &reader)
+{
+    if (reader.block_clock == 0)
+        return gnss_clock_now_ms();
+    if (reader.block_clock == 1) {
+        reader.block_now = gnss_clock_now_ms();
+        reader.block_clock = 2;
+    }
+    return reader.block_now;
+}
+
 nmea_common make_common(const nmea_field_list &f)
 {
     nmea_common c;
@@ -239,17 +250,13 @@ void NmeaParser::lineComplete(nmea_reader &reader)
     // The raw line is copied into a byte array only for a signal that has a
     // receiver: the parser of the replay probe and the package log listen to
     // neither.
-    static const QMetaMethod errorSignal =
-        QMetaMethod::fromSignal(&NmeaParser::broadcastNmeaChecksumError);
-    static const QMetaMethod messageSignal =
-        QMetaMethod::fromSignal(&NmeaParser::broadcastNmeaMessage);
     const auto line = [&reader] { return QByteArray(reader.buf, int(reader.count)); };
     if (nmea_checksum_check_enabled() && !nmea_reader_checksum_ok(reader)) {
-        if (isSignalConnected(errorSignal))
+        if (heard<&NmeaParser::broadcastNmeaChecksumError>())
             Q_EMIT broadcastNmeaChecksumError(line());
         return;
     }
-    if (isSignalConnected(messageSignal))
+    if (heard<&NmeaParser::broadcastNmeaMessage>())
         Q_EMIT broadcastNmeaMessage(line());
     parseSentence(reader);
 }
@@ -353,12 +360,15 @@ void NmeaParser::parseSentence(nmea_reader &reader)
     } else if (starts_with(address, "PKEO")) {
         if (starts_with(address, "PKEO30") && nmea_token_first(f[1]) == '3')
             Q_EMIT broadcastEnterUpdate();
-        Q_EMIT broadcastNmeaPKEO(make_common(f));
+        if (heard<&NmeaParser::broadcastNmeaPKEO>())
+            Q_EMIT broadcastNmeaPKEO(make_common(f));
     } else if (starts_with(address, "SNDFILE")) {
         Q_EMIT broadcastSendFileAck(nmea_token_first(f[1]));
     } else if (starts_with(address, "PLOT")) {
         parsePlot(reader, f);
-    } else {
+    } else if (heard<&NmeaParser::broadcastNmeaUnknown>()) {
+        // Copying the fields of every sentence it does not know, most of
+        // them with no one listening, was a fifth of the parsing.
         Q_EMIT broadcastNmeaUnknown(make_common(f));
     }
     std::memcpy(reader.last_id, address.begin, sizeof reader.last_id);
@@ -422,7 +432,7 @@ void NmeaParser::parseGsv(nmea_reader &reader, const nmea_field_list &f, int tal
     gsv.number = nmea_token_to_int(f[2]);
     const int inView = nmea_token_to_int(f[3]);
     gnss_sate *const sates = reader.sate_table.sates;
-    const int64_t now = gnss_clock_now_ms();
+    const int64_t now = report_time(reader);
 
     if (gsv.number == 1) {
         reader.gsv_sate_count = 0;

@@ -6,6 +6,7 @@
 #include "nmea_sentences.h"
 
 #include <QByteArray>
+#include <QMetaMethod>
 #include <QObject>
 
 struct nmea_field_list;
@@ -91,6 +92,13 @@ public Q_SLOTS:
     void set_decode(bool flag);
 
 private:
+    // Whether a signal has a receiver: a record made for a signal that no one
+    // hears is work for nothing. The method is looked up once per signal.
+    template <auto Signal> bool heard() const
+    {
+        static const QMetaMethod method = QMetaMethod::fromSignal(Signal);
+        return isSignalConnected(method);
+    }
     void lineComplete(nmea_reader &reader);
     void emitPosition(gnss_latlong pos);
     void parseGsa(nmea_reader &reader, const nmea_field_list &f, int talker);

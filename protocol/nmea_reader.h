@@ -51,6 +51,12 @@ struct nmea_reader
     uint32_t sate_marked[GNSS_ENTRY_BIT_WORDS];
     int64_t time_low;
     int64_t time_high;
+    // The time a block's satellite reports take: the receive road sets 1 for
+    // a block, the first GSV in it reads the clock into block_now and sets 2,
+    // so a block of many GSV sentences reads the clock once. At 0 (bytes fed
+    // one at a time) every GSV reads it.
+    uint8_t block_clock;
+    int64_t block_now;
 };
 
 static_assert(std::is_trivially_copyable_v<nmea_reader>);

@@ -7,6 +7,13 @@ qsizetype receive_road_feed(NmeaParser &nmea, nmea_reader &nmeaReader, KeobinPar
                             keobin_reader &keobinReader, const char *data, qsizetype size,
                             const std::function<bool()> &hold)
 {
+    // One clock reading serves the block's satellite reports.
+    struct BlockClock
+    {
+        nmea_reader &reader;
+        explicit BlockClock(nmea_reader &r) : reader(r) { reader.block_clock = 1; }
+        ~BlockClock() { reader.block_clock = 0; }
+    } blockClock(nmeaReader);
     const char *p = data;
     const char *const end = data + size;
     // Where the next line end and the next sync byte lie is a matter of the

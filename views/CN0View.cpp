@@ -119,6 +119,15 @@ void CN0View::buildContextMenu()
 
 void CN0View::onGnssSatesInfo(const gnss_sate_table &st)
 {
+    // The bars show the latest table alone: it is taken in when they are
+    // drawn, not with each of the tables an epoch brings.
+    if (!m_latest.hold(st, sender()))
+        takeTable(st);
+    m_repaint.schedule();
+}
+
+void CN0View::takeTable(const gnss_sate_table &st)
+{
     // Only valid entries are drawn: one that turns invalid is only marked so.
     gnss_sate_table_walk(m_validEntries, &st, [&](int i) {
         if (st.sates[i].valid)
@@ -126,7 +135,25 @@ void CN0View::onGnssSatesInfo(const gnss_sate_table &st)
         else
             m_table.sates[i].valid = 0;
     });
-    m_repaint.schedule();
+}
+
+void CN0View::takeLatest() const
+{
+    if (const gnss_sate_table *latest = m_latest.take())
+        const_cast<CN0View *>(this)->takeTable(*latest);
+}
+
+const gnss_sate_table &CN0View::table() const
+{
+    takeLatest();
+    return m_table;
+}
+
+bool CN0View::event(QEvent *e)
+{
+    if (e->type() == QEvent::Paint)
+        takeLatest();
+    return QWidget::event(e);
 }
 
 void CN0View::onGnssNavMode(nav_mode) {}

@@ -4,6 +4,7 @@
 #include "gnss_entry_bits.h"
 #include "gnss_types.h"
 
+#include "LatestSateTable.h"
 #include "RepaintThrottle.h"
 
 #include <QSettings>
@@ -31,7 +32,7 @@ public:
     QSize sizeHint() const override { return QSize(480, 250); }
     QSize minimumSizeHint() const override { return QSize(0, 0); }
 
-    const gnss_sate_table &table() const { return m_table; }
+    const gnss_sate_table &table() const;
     int constellationFilter() const { return m_filter; }
     int bandFilter() const { return m_bandFilter; }
     int scheme() const { return m_scheme; }
@@ -56,6 +57,7 @@ public Q_SLOTS:
                    const gnss_sate &sate);
 
 protected:
+    bool event(QEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void timerEvent(QTimerEvent *e) override;
@@ -65,10 +67,15 @@ private:
     void buildContextMenu();
     void captureView();
     bool passesBand(int constellation, int id) const;
+    void takeTable(const gnss_sate_table &st);
+    void takeLatest() const;
 
     Ui::CN0View *ui;
-    gnss_sate_table m_table;
-    uint32_t m_validEntries[GNSS_ENTRY_BIT_WORDS] = {}; // of m_table
+    // The bars' table, brought up to date from the latest published one
+    // when the view paints or is read.
+    mutable gnss_sate_table m_table;
+    mutable uint32_t m_validEntries[GNSS_ENTRY_BIT_WORDS] = {}; // of m_table
+    mutable LatestSateTable m_latest;
     QMenu *m_menu = nullptr;
     QMenu *m_barWidthMenu = nullptr;
     QAction *m_actAutoAdjust = nullptr;

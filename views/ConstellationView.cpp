@@ -90,8 +90,31 @@ void ConstellationView::buildContextMenu()
 
 void ConstellationView::onGnssSatesInfo(const gnss_sate_table &st)
 {
-    // The plot keeps the heads of the entries; tracks and the C/N0 grid take
-    // the entries this table updated.
+    // Tracks and the C/N0 grid take the entries each table updated; the
+    // plot keeps the heads of the latest table, taken when it is drawn.
+    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+        const gnss_sate &e = st.sates[i];
+        if (!e.valid || !e.updated)
+            continue;
+        sv_track_push(&m_tracks[i], e.elevation, e.azimuth);
+        // A negative azimuth would truncate into sector 0; it is as invalid
+        // as one of 360 or more.
+        const int sector = e.azimuth / 15;
+        if (e.elevation > 89 || e.azimuth < 0 || sector > 23) {
+            if (m_reportedElevation[i] != e.elevation)
+                reportBadPosition(i, e);
+            continue;
+        }
+        m_reportedElevation[i] = -1;
+        sky_cn0_cell_add(&m_grid[sector][e.elevation / 10], e.cn0);
+    }
+    if (!m_latest.hold(st, sender()))
+        takeHeads(st);
+    m_repaint.schedule();
+}
+
+void ConstellationView::takeHeads(const gnss_sate_table &st)
+{
     gnss_sate_table_walk(m_validEntries, &st, [&](int i) {
         const gnss_sate &e = st.sates[i];
         sky_entry &kept = m_entries[i];
@@ -101,21 +124,16 @@ void ConstellationView::onGnssSatesInfo(const gnss_sate_table &st)
         kept.elevation = e.elevation;
         kept.used = e.used;
         kept.valid = e.valid;
-        if (!e.valid || !e.updated)
-            return;
-        sv_track_push(&m_tracks[i], e.elevation, e.azimuth);
-        // A negative azimuth would truncate into sector 0; it is as invalid
-        // as one of 360 or more.
-        const int sector = e.azimuth / 15;
-        if (e.elevation > 89 || e.azimuth < 0 || sector > 23) {
-            if (m_reportedElevation[i] != e.elevation)
-                reportBadPosition(i, e);
-            return;
-        }
-        m_reportedElevation[i] = -1;
-        sky_cn0_cell_add(&m_grid[sector][e.elevation / 10], e.cn0);
     });
-    m_repaint.schedule();
+}
+
+bool ConstellationView::event(QEvent *e)
+{
+    if (e->type() == QEvent::Paint) {
+        if (const gnss_sate_table *latest = m_latest.take())
+            takeHeads(*latest);
+    }
+    return QWidget::event(e);
 }
 
 // Out of the pass over every table, which it would otherwise weigh down.

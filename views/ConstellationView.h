@@ -6,6 +6,7 @@
 #include "gnss_types.h"
 #include "sky_plot.h"
 
+#include "LatestSateTable.h"
 #include "RepaintThrottle.h"
 
 #include <QSettings>
@@ -51,6 +52,7 @@ public Q_SLOTS:
     void onClearSVTracks();
 
 protected:
+    bool event(QEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -61,6 +63,7 @@ private:
     void captureView();
     void clearCn0Samples();
     void reportBadPosition(int index, const gnss_sate &entry);
+    void takeHeads(const gnss_sate_table &st);
 
     Ui::ConstellationView *ui;
     // Of each satellite-table entry what the plot shows: not its signals,
@@ -76,6 +79,8 @@ private:
     };
     sky_entry m_entries[GNSS_SATE_TABLE_SIZE];
     uint32_t m_validEntries[GNSS_ENTRY_BIT_WORDS] = {}; // of m_entries
+    // The heads are taken from the latest table when the plot is drawn.
+    LatestSateTable m_latest;
     BitmapFont m_digits;
     QMenu *m_menu = nullptr;
     QActionGroup *m_constellGroup = nullptr;

@@ -40,11 +40,10 @@ enum Column
     ColAzim
 };
 
-// Copies an entry's sixteen signal slots and tells whether any of them holds
-// a valid signal of this report. Every entry of several tables an epoch
-// passes here: with SSE2 each slot is one load, one store and three
-// operations instead of two tests.
-bool takeSlots(gnss_sate_signal *dst, const gnss_sate_signal *src)
+// Whether any of an entry's sixteen signal slots holds a valid signal of
+// this report. Every valid entry of several tables an epoch passes here:
+// with SSE2 each slot is one load and three operations instead of two tests.
+bool anyReported(const gnss_sate_signal *slots)
 {
 #if defined(__SSE2__)
     static_assert(sizeof(gnss_sate_signal) == 16 && offsetof(gnss_sate_signal, reported) == 1 &&
@@ -52,18 +51,16 @@ bool takeSlots(gnss_sate_signal *dst, const gnss_sate_signal *src)
                   "a slot is one 16-byte load with its flags in the first 32-bit lane");
     __m128i any = _mm_setzero_si128();
     for (int k = 0; k < 16; ++k) {
-        const __m128i slot = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), slot);
+        const __m128i slot = _mm_loadu_si128(reinterpret_cast<const __m128i *>(slots + k));
         // Byte 1 of the lane becomes the smaller of the reported and the
         // valid flag: not zero when both are set.
         any = _mm_or_si128(any, _mm_min_epu8(slot, _mm_srli_epi32(slot, 16)));
     }
     return (_mm_cvtsi128_si32(any) & 0xFF00) != 0;
 #else
-    std::memcpy(static_cast<void *>(dst), src, 16 * sizeof *src);
     bool reported = false;
     for (int k = 0; k < 16; ++k)
-        reported |= (src[k].valid != 0) & (src[k].reported != 0);
+        reported |= (slots[k].valid != 0) & (slots[k].reported != 0);
     return reported;
 #endif
 }
@@ -348,16 +345,9 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
             continue;
         if (sate.used)
             ++used;
-        listed_sate &listed = m_listed[size_t(row)];
-        listed.index = int16_t(index);
-        listed.prn = sate.prn;
-        listed.used = sate.used;
-        listed.elevation = sate.elevation;
-        listed.azimuth = sate.azimuth;
-        const bool reported = takeSlots(listed.slots, sate.signals);
         // The averages go by the order of the sorted signals; only an entry
         // with a signal in this report adds to them.
-        if (reported) {
+        if (anyReported(sate.signals)) {
             gnss_sate_signal sorted[16];
             const int count =
                 gnss_sorted_signals(gnss_index_to_constellation(index), &sate, sorted);
@@ -371,11 +361,31 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
         }
         ++row;
     }
-    m_listedCount = row;
+    if (!m_latest.hold(satetable, sender()))
+        listTable(satetable);
     m_labels.format(ui->labelSvInUseView, [=] { return QString::asprintf("%d/%d", used, row); });
     m_tablePending = true;
     if (isVisible() && !m_tableTimer.isActive())
         m_tableTimer.start();
+}
+
+void DataView::listTable(const gnss_sate_table &satetable)
+{
+    int row = 0;
+    for (int index = 0; index < GNSS_SATE_TABLE_SIZE && row < kTableRows; ++index) {
+        const gnss_sate &sate = satetable.sates[index];
+        if (!sate.valid)
+            continue;
+        listed_sate &listed = m_listed[size_t(row)];
+        listed.index = int16_t(index);
+        listed.prn = sate.prn;
+        listed.used = sate.used;
+        listed.elevation = sate.elevation;
+        listed.azimuth = sate.azimuth;
+        std::memcpy(static_cast<void *>(listed.slots), sate.signals, sizeof listed.slots);
+        ++row;
+    }
+    m_listedCount = row;
 }
 
 void DataView::writePendingTable()
@@ -384,6 +394,8 @@ void DataView::writePendingTable()
         return;
     m_tablePending = false;
     m_tableTimer.stop();
+    if (const gnss_sate_table *latest = m_latest.take())
+        listTable(*latest);
     int row = 0;
     for (; row < m_listedCount; ++row) {
         const listed_sate &listed = m_listed[size_t(row)];

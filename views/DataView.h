@@ -5,6 +5,7 @@
 // table with a running C/N0 average per signal.
 
 #include "LabelThrottle.h"
+#include "LatestSateTable.h"
 #include "gnss_types.h"
 
 #include <QIcon>
@@ -86,6 +87,7 @@ private:
     void applyRowHeight();
     QTableWidgetItem *tableCell(int row, int column);
     void writePendingTable();
+    void listTable(const gnss_sate_table &table);
     void setCellText(int row, int column, const QString &text);
     void setRowUsed(int row, int used, int constellation);
     void clearRow(int row);
@@ -99,9 +101,9 @@ private:
     cn0_stat m_cn0Stats[GNSS_SATE_TABLE_SIZE][16]{};
     // The rows of the latest satellite table (its valid satellites, as many
     // as the table shows), not yet in the cells while pending: only what the
-    // cells show. Several tables come every epoch: an entry's slots are taken
-    // whole, as one block copy, and the valid ones picked out only when the
-    // cells are written.
+    // cells show. Several tables come every epoch: the rows are taken from
+    // the latest one when the cells are written, an entry's slots whole, as
+    // one block copy, and the valid ones picked out then.
     struct listed_sate
     {
         int16_t index;
@@ -115,6 +117,7 @@ private:
     std::vector<listed_sate> m_listed;
     int m_listedCount = 0;
     bool m_tablePending = false;
+    LatestSateTable m_latest;
     QTimer m_tableTimer;
     LabelThrottle m_labels{this};
     QActionGroup *m_constellGroup = nullptr;

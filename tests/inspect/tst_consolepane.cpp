@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -60,6 +62,9 @@ private Q_SLOTS:
     void looksLikePlainTextEdit_data();
     void looksLikePlainTextEdit();
     void paintsLikePlainTextEditWhileFollowing();
+    void newLinesRepaintOnlyTheirRows_data();
+    void newLinesRepaintOnlyTheirRows();
+    void hiddenPaneCatchesUpWhenShown();
 
 private:
     // Pane of 400 x 10 rows (and a margin) showing `data`.
@@ -753,6 +758,111 @@ void TestConsolePane::paintsLikePlainTextEditWhileFollowing()
         edit.verticalScrollBar()->setValue(pane->verticalScrollBar()->value());
         QCOMPARE(pane->viewport()->grab().toImage(), edit.viewport()->grab().toImage());
     }
+}
+
+// What a widget paints, event by event.
+struct PaintRecorder : QObject
+{
+    int count = 0;
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            painted += static_cast<QPaintEvent *>(event)->region();
+        }
+        return false;
+    }
+};
+
+// The pixels of the pane's viewport as the window holds them, not painted
+// afresh as grab() would.
+static QImage shownViewport(ConsolePane *pane)
+{
+    const QPoint at = pane->viewport()->mapTo(pane->window(), QPoint(0, 0));
+    return pane->screen()
+        ->grabWindow(pane->window()->winId(), at.x(), at.y(), pane->viewport()->width(),
+                     pane->viewport()->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+void TestConsolePane::newLinesRepaintOnlyTheirRows_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<bool>("extend"); // the newest line grows too
+    QTest::addColumn<int>("rows");    // rows painted at most; -1 every row (or scrolled in)
+    // 10 rows in sight.
+    QTest::newRow("one line, following") << 100 << 30 << 1 << false << 2;
+    QTest::newRow("three lines, following") << 100 << 30 << 3 << false << 4;
+    QTest::newRow("newest line grows") << 100 << 30 << 0 << true << 1;
+    QTest::newRow("grows and a line comes") << 100 << 30 << 1 << true << 2;
+    QTest::newRow("oldest lines dropped") << 20 << 20 << 2 << false << 3;
+    QTest::newRow("page not full") << 100 << 3 << 2 << false << 3;
+    QTest::newRow("page fills from the top") << 100 << 8 << 4 << false << 5;
+    QTest::newRow("more than a page") << 100 << 30 << 12 << false << -1;
+}
+
+// A pane that follows the end moves what it showed up by the rows that
+// came and paints only those (and the newest line before them, which may
+// have grown); the pixels are those of a full repaint.
+void TestConsolePane::newLinesRepaintOnlyTheirRows()
+{
+    QFETCH(int, limit);
+    QFETCH(int, before);
+    QFETCH(int, added);
+    QFETCH(bool, extend);
+    QFETCH(int, rows);
+    open(limit);
+    data->add(before, "line %1\tx");
+    pane->linesChanged(true);
+    // Nothing waits to be painted.
+    pane->repaint();
+    PaintRecorder paints;
+    pane->viewport()->installEventFilter(&paints);
+
+    if (extend)
+        data->lines.extendLast(" and more", 9);
+    data->add(added, "line %1\tx");
+    pane->linesChanged(true);
+    QTRY_VERIFY(paints.count > 0);
+    const int row = rowHeight(pane->font());
+    const QRect bounds = paints.painted.boundingRect();
+    if (rows < 0)
+        QVERIFY2(bounds.height() >= pane->viewport()->height() - row,
+                 qPrintable(QString::number(bounds.height())));
+    else
+        QVERIFY2(bounds.height() <= rows * row + 4, qPrintable(QString::number(bounds.height())));
+    QCOMPARE(shownViewport(pane),
+             pane->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// A hidden pane takes lines without setting its scroll bars; shown, it
+// stands where it would have stood.
+void TestConsolePane::hiddenPaneCatchesUpWhenShown()
+{
+    open(100);
+    data->add(30);
+    pane->linesChanged(true);
+    QScrollBar *v = pane->verticalScrollBar();
+    QCOMPARE(v->maximum(), 20);
+    pane->hide();
+    data->calls = 0;
+    data->add(25);
+    pane->linesChanged(true);
+    QCOMPARE(v->maximum(), 20);
+    QCOMPARE(data->calls, 0);
+    // Asked where it stands, it answers for the lines it holds.
+    QCOMPARE(pane->topLine(), qint64(45));
+    data->add(5);
+    pane->linesChanged(true);
+    pane->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pane));
+    QCOMPARE(v->maximum(), 50);
+    QCOMPARE(v->value(), 50);
+    QCOMPARE(pane->topLine(), qint64(50));
 }
 
 QTEST_MAIN(TestConsolePane)

@@ -1,8 +1,10 @@
+#include "KeobinParser.h"
 #include "NmeaParser.h"
 #include "SignalRecorder.h"
 #include "gnss_clock.h"
 #include "gnss_numbering.h"
 #include "nmea_test_support.h"
+#include "receive_road.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,8 +13,10 @@
 
 namespace {
 int64_t g_now = 1000000;
+int g_clockReads = 0;
 int64_t test_clock()
 {
+    ++g_clockReads;
     return g_now;
 }
 } // namespace
@@ -312,6 +316,34 @@ private Q_SLOTS:
         QCOMPARE(sate(5).valid, uint8_t(0));
         QCOMPARE(sate(5).signals[7].valid, uint8_t(0));
         QCOMPARE(sate(5).signals[7].time, int64_t(0));
+    }
+
+    // A block of the receive road reads the clock once for all its satellite
+    // reports; bytes fed one at a time read it for each GSV sentence.
+    void oneClockReadingPerBlock()
+    {
+        const QByteArray epoch = nmea_test_sentence("GPGSV,2,1,05,01,10,020,30,02,11,021,31,"
+                                                    "03,12,022,32,04,13,023,33,1") +
+                                 nmea_test_sentence("GPGSV,2,2,05,05,14,024,34,1") +
+                                 nmea_test_sentence("GLGSV,1,1,01,05,15,025,35,1");
+        KeobinParser keobin;
+        keobin_reader frames{};
+        g_clockReads = 0;
+        receive_road_feed(*m_parser, reader(), keobin, frames, epoch.constData(), epoch.size());
+        QCOMPARE(g_clockReads, 1);
+        QCOMPARE(sate(1).time, g_now);
+        QCOMPARE(sate(69).time, g_now);
+
+        // The next block reads the clock afresh.
+        g_now += 1000;
+        receive_road_feed(*m_parser, reader(), keobin, frames, epoch.constData(), epoch.size());
+        QCOMPARE(g_clockReads, 2);
+        QCOMPARE(sate(5).time, g_now);
+
+        g_clockReads = 0;
+        feed("GPGSV,1,1,01,05,10,020,30,1");
+        feed("GLGSV,1,1,01,05,15,025,35,1");
+        QCOMPARE(g_clockReads, 2);
     }
 
     void signalSlotAgesOnItsOwn()

@@ -1,5 +1,7 @@
 #include "CN0View.h"
 #include "ConstellationView.h"
+#include "DataView.h"
+#include "KeobinParser.h"
 #include "NmeaParser.h"
 #include "PaintCounter.h"
 #include "TesselView.h"
@@ -11,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSettings>
+#include <QTableWidgetItem>
 #include <QTest>
 #include <cstring>
 
@@ -47,6 +50,7 @@ private Q_SLOTS:
     void initTestCase();
     void viewsFollowTheStream();
     void hiddenViewsDoNotPaint();
+    void parserGoneBeforeTheViewsDraw();
 };
 
 void TestSatelliteViewsFeed::initTestCase()
@@ -153,6 +157,56 @@ void TestSatelliteViewsFeed::hiddenViewsDoNotPaint()
     v.feed(stream);
     QCoreApplication::processEvents();
     QCOMPARE(counter.count, 0);
+}
+
+// A NAV2-SAT frame of one GPS satellite in view and used.
+static QByteArray nav2Sat(int svid, int elevation, int cn0)
+{
+    QByteArray payload(12 + 12, '\0');
+    payload[4] = 1; // satellites in view
+    char *rec = payload.data() + 12;
+    rec[1] = char(svid);
+    rec[2] = 0; // GPS
+    rec[3] = 1; // used
+    rec[5] = char(cn0);
+    rec[6] = 0; // L1 C/A
+    rec[7] = char(elevation);
+    rec[8] = 90; // azimuth, little-endian
+    return keobin_make_frame(0x11, 0x04, payload);
+}
+
+// The views draw from the latest table a parser published; one that came
+// from a parser destroyed since is not drawn, and what the views took in
+// before stays.
+void TestSatelliteViewsFeed::parserGoneBeforeTheViewsDraw()
+{
+    auto *parser = new KeobinParser;
+    CN0View cn0;
+    ConstellationView sky;
+    DataView data;
+    connect(parser, &KeobinParser::broadcastGnssSatellites, &cn0, &CN0View::onGnssSatesInfo);
+    connect(parser, &KeobinParser::broadcastGnssSatellites, &sky,
+            &ConstellationView::onGnssSatesInfo);
+    connect(parser, &KeobinParser::broadcastGnssSatellites, &data, &DataView::onGnssSatesInfo);
+    keobin_reader reader{};
+    const auto feed = [&](const QByteArray &frame) {
+        for (const char c : frame)
+            parser->parseByte(reader, uchar(c));
+    };
+    const int index = gnss_svid_to_index(GNSS_GPS, 7);
+    feed(nav2Sat(7, 40, 35));
+    QCOMPARE(int(cn0.table().sates[index].cn0), 35);
+    QCOMPARE(data.cell(0, 0)->text(), QStringLiteral("G07"));
+    feed(nav2Sat(7, 41, 44));
+    feed(nav2Sat(9, 42, 45));
+    // Every table counts for the tracks, not only the one drawn.
+    QCOMPARE(sky.track(index).n, 2);
+    delete parser;
+    QCOMPARE(cn0.table().sates[index].valid, uint8_t(1));
+    QCOMPARE(int(cn0.table().sates[index].cn0), 35);
+    QCOMPARE(data.cell(0, 0)->text(), QStringLiteral("G07"));
+    sky.resize(300, 300);
+    QVERIFY(!sky.grab().isNull());
 }
 
 QTEST_MAIN(TestSatelliteViewsFeed)
