@@ -5,6 +5,7 @@
 // files, and small logs of what goes wrong.
 #include "keobin_reader.h"
 #include "keobin_records.h"
+#include "time_limits.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -323,7 +324,7 @@ Run runConverter(const QStringList &arguments)
     QProcess p;
     p.start(converter(), arguments);
     Run r;
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(time_limit(60000)))
         return r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
@@ -345,7 +346,7 @@ QMap<QByteArray, QList<double>> positions(const QString &obs, const QString &nav
     QProcess p;
     p.start(QStringLiteral("rnx2rtkp"), {"-p", "0", "-e", "-o", out, obs, nav});
     QMap<QByteArray, QList<double>> result;
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+    if (!p.waitForFinished(time_limit(120000)) || p.exitCode() != 0)
         return result;
     for (const QByteArray &line : readFile(out).split('\n')) {
         const QList<QByteArray> f = line.simplified().split(' ');

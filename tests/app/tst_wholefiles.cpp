@@ -16,6 +16,7 @@
 #include "chip_log_fixture.h"
 #include "dialog_hooks.h"
 #include "kml_test_support.h"
+#include "time_limits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -311,7 +312,7 @@ QString TestWholeFiles::runChild(const QString &mode, const QString &folder,
 {
     QProcess child;
     startChild(child, mode, folder, environment);
-    if (!child.waitForFinished(120000))
+    if (!child.waitForFinished(time_limit(120000)))
         return QStringLiteral("child did not finish");
     return QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
 }
@@ -324,11 +325,12 @@ void TestWholeFiles::killedWriter()
     QVERIFY(writeAll(target, earlier));
     QProcess child;
     startChild(child, QStringLiteral("half"), m_dir->path());
-    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForStarted(time_limit(30000)));
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("half"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("half"),
+                             time_limit(30000));
     ::kill(pid_t(child.processId()), SIGKILL);
-    QVERIFY(child.waitForFinished());
+    QVERIFY(child.waitForFinished(time_limit(30000)));
     QCOMPARE(readAll(target), earlier);
     // The unfinished file has no name of its own where the system allows,
     // else a hidden one beside the target.

@@ -548,7 +548,7 @@ void TestConfigureView::ackMarkShowsAndHides()
     // A mark arriving while hidden shows at the next tick.
     m_view->onAckAck(AckAck{});
     QVERIFY(!mark->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(mark->isVisible(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(mark->isVisible(), time_limit(1000));
 }
 
 void TestConfigureView::answers_data()

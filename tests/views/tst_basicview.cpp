@@ -1,5 +1,6 @@
 #include "BasicView.h"
 #include "appearance.h"
+#include "time_limits.h"
 
 #include <QApplication>
 #include <QFile>
@@ -185,7 +186,7 @@ void TestBasicView::fontFollowsTheView()
             bigger.height() > lon->contentsRect().height() || large == 120);
 
     view.resize(350, 148);
-    QTRY_VERIFY(view.fittedPointSize() < large);
+    QTRY_VERIFY_WITH_TIMEOUT(view.fittedPointSize() < large, time_limit(5000));
 
     // A click to a longer format fits the font to it at once.
     QSettings().setValue("BasicView/LatLongFormat", 0);
@@ -201,7 +202,7 @@ void TestBasicView::fontFollowsTheView()
 
     // So small that even 2 pt does not fit: 1 pt on every label.
     view.resize(12, 12);
-    QTRY_COMPARE(view.fittedPointSize(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(view.fittedPointSize(), 1, time_limit(5000));
     QCOMPARE(lon->font().pointSize(), 1);
 }
 
