@@ -2,6 +2,7 @@
 // names, and the CSV export of a plot.
 #include "FigureFrame.h"
 #include "FigureView.h"
+#include "ManualMonotonicClock.h"
 #include "PtyPair.h"
 #include "QCustomPlotWrapper.h"
 #include "SimulatedReceiver.h"
@@ -11,6 +12,7 @@
 #include "legend_map.h"
 #include "nmea_reader.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "view_test_support.h"
 
 #include <QLabel>
@@ -256,6 +258,7 @@ void TestFigureFrame::pointsPerGraphAreBounded()
 
 void TestFigureFrame::replotsAreCoalesced()
 {
+    ManualMonotonicClock monotonic;
     FigureFrame frame;
     QCustomPlot *plot = frame.plot(0);
     QSignalSpy replotted(plot, &QCustomPlot::afterReplot);
@@ -265,10 +268,13 @@ void TestFigureFrame::replotsAreCoalesced()
     // The first figure is drawn at once, the later ones wait for the gap.
     QCOMPARE(replotted.size(), 1);
     QCOMPARE(plot->xAxis->range().center(), 1.0);
-    QElapsedTimer waited;
-    waited.start();
+    // Laying the frame out may redraw a plot, but only the frame's own
+    // replot fits the axes to what waits.
+    monotonic.advance(FigureFrame::ReplotIntervalMs - 1);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(plot->xAxis->range().center(), 1.0);
+    monotonic.advance(1);
     QTRY_COMPARE_WITH_TIMEOUT(plot->xAxis->range(), QCPRange(1, 4), time_limit(5000));
-    QVERIFY(waited.elapsed() >= FigureFrame::ReplotIntervalMs / 2);
     QCOMPARE(plot->yAxis->range().center(), 2.0);
     QVERIFY(qAbs(plot->yAxis->range().size() - 2.2) < 1e-9);
 }
