@@ -10,9 +10,9 @@ qint64 steppedClock()
 }
 } // namespace
 
-ManualMonotonicClock::ManualMonotonicClock(qint64 ms)
+ManualMonotonicClock::ManualMonotonicClock()
 {
-    monotonicNow = ms;
+    monotonicNow = MonotonicTimer::now();
     MonotonicTimer::setSource(steppedClock);
 }
 

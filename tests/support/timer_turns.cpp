@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QTimer>
 
-bool let_earlier_timers_fire()
+bool let_earlier_timers_fire(int ms)
 {
     bool fired = false;
-    QTimer::singleShot(200, Qt::PreciseTimer, [&fired] { fired = true; });
-    return QTest::qWaitFor([&fired] { return fired; }, time_limit(5000));
+    QTimer::singleShot(ms, Qt::PreciseTimer, [&fired] { fired = true; });
+    return QTest::qWaitFor([&fired] { return fired; }, ms + time_limit(5000));
 }
