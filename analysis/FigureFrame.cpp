@@ -87,8 +87,10 @@ FigureFrame::FigureFrame(QWidget *parent)
     }
     grid->setColumnStretch(0, 1);
 
+    // The timer only wakes the frame; the monotonic clock says whether the
+    // gap is up (a timer may come a little early).
     m_replotTimer.setSingleShot(true);
-    connect(&m_replotTimer, &QTimer::timeout, this, &FigureFrame::replotNow);
+    connect(&m_replotTimer, &QTimer::timeout, this, &FigureFrame::scheduleReplot);
 }
 
 FigureFrame::~FigureFrame()
@@ -259,8 +261,8 @@ void FigureFrame::scheduleReplot()
 void FigureFrame::replotNow()
 {
     m_replotTimer.stop();
-    QElapsedTimer took;
-    took.start();
+    MonotonicTimer took;
+    took.restart();
     for (PlotState &s : m_plots) {
         if (!s.pending)
             continue;
@@ -269,7 +271,7 @@ void FigureFrame::replotNow()
         s.plot->replot(QCustomPlot::rpRefreshHint);
     }
     m_replotGapMs = std::max<qint64>(ReplotIntervalMs, 4 * took.elapsed());
-    m_sinceReplot.start();
+    m_sinceReplot.restart();
 }
 
 // Rescales both axes to all graphs' data and widens the value axis by a

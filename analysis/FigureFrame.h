@@ -1,10 +1,10 @@
 #ifndef FIGUREFRAME_H
 #define FIGUREFRAME_H
 
+#include "MonotonicTimer.h"
 #include "legend_map.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QSettings>
 #include <QTimer>
@@ -98,7 +98,7 @@ private:
     QString m_exportDir;
     QSettings m_settings;
     QTimer m_replotTimer;
-    QElapsedTimer m_sinceReplot;
+    MonotonicTimer m_sinceReplot;
     qint64 m_replotGapMs = ReplotIntervalMs;
 };
 

@@ -118,7 +118,7 @@ ConfigureView::ConfigureView(QWidget *parent)
     loadSettings();
 
     m_ackTimerId = startTimer(kAckTickMs, Qt::CoarseTimer);
-    m_ackClock.start();
+    m_ackClock.restart();
 
     // The select-all box and the reserved bit of the navigation page are not
     // for the user.
@@ -369,6 +369,7 @@ void ConfigureView::startBaudChange(int baudrate)
     m_pendingBaudrate = baudrate;
     if (m_baudTimerId)
         killTimer(m_baudTimerId);
+    m_baudClock.restart();
     m_baudTimerId = startTimer(kBaudChangeDelayMs, Qt::CoarseTimer);
 }
 
@@ -392,9 +393,15 @@ void ConfigureView::timerEvent(QTimerEvent *event)
 {
     const int id = event->timerId();
     if (id == m_baudTimerId) {
-        Q_EMIT baudrateChanged(m_pendingBaudrate);
         killTimer(m_baudTimerId);
+        // A coarse timer may come a little early.
+        const qint64 left = kBaudChangeDelayMs - m_baudClock.elapsed();
+        if (left > 0) {
+            m_baudTimerId = startTimer(int(left), Qt::CoarseTimer);
+            return;
+        }
         m_baudTimerId = 0;
+        Q_EMIT baudrateChanged(m_pendingBaudrate);
     } else if (id == m_sendFileTimerId) {
         resetSendFileUI();
     } else if (id == m_ackTimerId) {

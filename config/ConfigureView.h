@@ -6,6 +6,7 @@
 // the receiver for a page's settings, and the receiver's answers fill the
 // pages whenever they arrive, whatever page is shown.
 
+#include "MonotonicTimer.h"
 #include "gnss_types.h"
 #include "keobin_reader.h"
 #include "keobin_records.h"
@@ -239,10 +240,13 @@ private:
     QLineEdit *m_sentenceFields[14];
     QLineEdit *m_reservedField = nullptr;
     int m_baudTimerId = 0;
+    // Since the last Send of a baud-rate command: the timer only wakes the
+    // view, this clock says whether the delay is up.
+    MonotonicTimer m_baudClock;
     int m_pendingBaudrate = 0;
     int m_sendFileTimerId = 0;
     int m_ackTimerId = 0;
-    QElapsedTimer m_ackClock;
+    MonotonicTimer m_ackClock;
     QStringList m_tpEnableNames;
     QStringList m_tpPolarNames;
     QStringList m_tpTimeRefNames;

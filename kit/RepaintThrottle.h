@@ -1,6 +1,8 @@
 #ifndef REPAINTTHROTTLE_H
 #define REPAINTTHROTTLE_H
 
+#include "MonotonicTimer.h"
+
 #include <QBasicTimer>
 #include <QObject>
 
@@ -26,6 +28,9 @@ private:
     QWidget *m_view;
     int m_interval;
     QBasicTimer m_timer;
+    // Since the first data the coming repaint shows; the timer only wakes
+    // the throttle to look at it.
+    MonotonicTimer m_since;
 };
 
 #endif // REPAINTTHROTTLE_H

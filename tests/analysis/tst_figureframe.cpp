@@ -2,6 +2,7 @@
 // names, and the CSV export of a plot.
 #include "FigureFrame.h"
 #include "FigureView.h"
+#include "ManualMonotonicClock.h"
 #include "PtyPair.h"
 #include "QCustomPlotWrapper.h"
 #include "SimulatedReceiver.h"
@@ -10,6 +11,8 @@
 #include "inspect_window_rig.h"
 #include "legend_map.h"
 #include "nmea_reader.h"
+#include "time_limits.h"
+#include "timer_turns.h"
 #include "view_test_support.h"
 
 #include <QLabel>
@@ -125,7 +128,7 @@ void TestFigureFrame::figuresFromTheReceiver()
     QCustomPlot *plot = frame->plot(0);
     StatisticsPanel *panel = frame->panel(0);
     receiver.send(nmea_make_sentence("PLOTS,1,1,1,Speed,1,1,2,3,4,5,6,7,8"));
-    QTRY_COMPARE(plot->graphCount(), 8);
+    QTRY_COMPARE_WITH_TIMEOUT(plot->graphCount(), 8, time_limit(5000));
     const QRgb colours[] = {0x0072BD, 0xD95319, 0x7E2F8E, 0x77AC30,
                             0x4DBEEE, 0xA2142F, 0xEDB120, 0x0072BD};
     for (int g = 0; g < 8; ++g) {
@@ -138,7 +141,7 @@ void TestFigureFrame::figuresFromTheReceiver()
 
     // The third field empty: no point for graph 2, no value for channel 2.
     receiver.send(nmea_make_sentence("PLOTS,1,1,1,Speed,2,1,2,,4,5,6,7,8"));
-    QTRY_COMPARE(plot->graph(0)->dataCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(plot->graph(0)->dataCount(), 2, time_limit(5000));
     QCOMPARE(plot->graph(2)->dataCount(), 1);
     QCOMPARE(plot->graph(3)->dataCount(), 2);
     QCOMPARE(panel->channel(2).count, 1);
@@ -146,7 +149,7 @@ void TestFigureFrame::figuresFromTheReceiver()
 
     // Fewer values later leave the other graphs as they were.
     receiver.send(nmea_make_sentence("PLOTS,1,1,1,Speed,3,9"));
-    QTRY_COMPARE(plot->graph(0)->dataCount(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(plot->graph(0)->dataCount(), 3, time_limit(5000));
     QCOMPARE(plot->graphCount(), 8);
     QCOMPARE(plot->graph(1)->dataCount(), 2);
     QCOMPARE(keysOf(plot->graph(0)), (QVector<double>{1, 2, 3}));
@@ -155,7 +158,7 @@ void TestFigureFrame::figuresFromTheReceiver()
     QVERIFY(view->frame(1)->isHidden());
     receiver.send(nmea_make_sentence("PLOTS,2,2,1,North,5,1.5") +
                   nmea_make_sentence("PLOTS,2,2,2,East,5,-2.5,7"));
-    QTRY_COMPARE(view->frame(1)->plot(1)->graphCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(view->frame(1)->plot(1)->graphCount(), 2, time_limit(5000));
     QCOMPARE(view->frame(1)->plot(0)->graphCount(), 1);
     QCOMPARE(view->frame(1)->plot(0)->graph(0)->dataMainValue(0), 1.5);
     QCOMPARE(view->frame(1)->plot(1)->windowTitle(), QStringLiteral("East"));
@@ -255,6 +258,7 @@ void TestFigureFrame::pointsPerGraphAreBounded()
 
 void TestFigureFrame::replotsAreCoalesced()
 {
+    ManualMonotonicClock monotonic;
     FigureFrame frame;
     QCustomPlot *plot = frame.plot(0);
     QSignalSpy replotted(plot, &QCustomPlot::afterReplot);
@@ -264,10 +268,13 @@ void TestFigureFrame::replotsAreCoalesced()
     // The first figure is drawn at once, the later ones wait for the gap.
     QCOMPARE(replotted.size(), 1);
     QCOMPARE(plot->xAxis->range().center(), 1.0);
-    QElapsedTimer waited;
-    waited.start();
-    QTRY_COMPARE(plot->xAxis->range(), QCPRange(1, 4));
-    QVERIFY(waited.elapsed() >= FigureFrame::ReplotIntervalMs / 2);
+    // Laying the frame out may redraw a plot, but only the frame's own
+    // replot fits the axes to what waits.
+    monotonic.advance(FigureFrame::ReplotIntervalMs - 1);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(plot->xAxis->range().center(), 1.0);
+    monotonic.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(plot->xAxis->range(), QCPRange(1, 4), time_limit(5000));
     QCOMPARE(plot->yAxis->range().center(), 2.0);
     QVERIFY(qAbs(plot->yAxis->range().size() - 2.2) < 1e-9);
 }
@@ -464,7 +471,7 @@ void TestFigureFrame::exportFromTheContextMenu()
         });
     QTest::mousePress(plot, Qt::RightButton, {}, QPoint(50, 50));
     auto *menu = frame.findChild<QMenu *>();
-    QTRY_VERIFY(menu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), time_limit(5000));
     QAction *exportAction = view_test_action(menu, QStringLiteral("Export"));
     menu->hide();
     exportAction->trigger();

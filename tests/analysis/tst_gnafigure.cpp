@@ -5,6 +5,7 @@
 #include "GnaCsvDecoder.h"
 #include "QCustomPlotWrapper.h"
 #include "StatisticsPanel.h"
+#include "time_limits.h"
 
 #include <QLabel>
 #include <QLoggingCategory>
@@ -270,7 +271,7 @@ void TestGNAFigure::toolTipOfAClickedPoint()
     QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, at.toPoint());
     const QString expected =
         QStringLiteral("Name: el\nIndex: 17\nTime: 23-04-15 12:30:11.700\nG01: 155.25");
-    QTRY_COMPARE(QToolTip::text(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), expected, time_limit(5000));
     QCOMPARE(GNAFigure::pointText(QStringLiteral("el"), 17, el->data()->at(17)->key,
                                   QStringLiteral("G01"), 155.25),
              expected);

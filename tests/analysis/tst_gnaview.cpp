@@ -7,6 +7,7 @@
 #include "QCustomPlotWrapper.h"
 #include "StatisticsPanel.h"
 #include "appearance.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -124,7 +125,8 @@ void TestGNAView::executeArguments()
     child<QListWidget>(view, "listWidgetInputFiles")->addItems(inputs);
     child<QCheckBox>(view, "checkBoxDebug")->setChecked(debug);
     child<QPushButton>(view, "pushButtonExecute")->click();
-    QTRY_VERIFY(outputLines(view).last().startsWith(QLatin1String("Proc Finished.")));
+    QTRY_VERIFY_WITH_TIMEOUT(outputLines(view).last().startsWith(QLatin1String("Proc Finished.")),
+                             time_limit(5000));
 
     QStringList expected;
     if (withOutput)
@@ -198,9 +200,10 @@ void TestGNAView::processReports()
         ->setText(program == "standin" ? standIn() : program);
     auto *execute = child<QPushButton>(view, "pushButtonExecute");
     execute->click();
-    QTRY_COMPARE(outputLines(view).mid(outputLines(view).size() - tail.size()), tail);
+    QTRY_COMPARE_WITH_TIMEOUT(outputLines(view).mid(outputLines(view).size() - tail.size()), tail,
+                              time_limit(5000));
     QCOMPARE(outputLines(view).contains(QStringLiteral("Proc Started")), started);
-    QTRY_VERIFY(execute->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(execute->isEnabled(), time_limit(5000));
 }
 
 void TestGNAView::executeDisabledWhileRunning()
@@ -212,10 +215,12 @@ void TestGNAView::executeDisabledWhileRunning()
     execute->click();
     QCOMPARE(view->process()->state(), QProcess::Running);
     QVERIFY(!execute->isEnabled());
-    QTRY_VERIFY(outputLines(*view).join('\n').contains(QStringLiteral("warning: stand-in")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        outputLines(*view).join('\n').contains(QStringLiteral("warning: stand-in")),
+        time_limit(5000));
     QVERIFY(!execute->isEnabled());
     view->process()->kill();
-    QTRY_VERIFY(execute->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(execute->isEnabled(), time_limit(5000));
     QVERIFY(outputLines(*view).last().startsWith(QLatin1String("Proc Finished.")));
 
     // Closing the view while the program runs ends the program.
@@ -403,7 +408,7 @@ void TestGNAView::plotFortyFiles()
         QCOMPARE(view.figure(k)->titleLabel()->text(), names[k < 8 ? k + 32 : k]);
         QCOMPARE(view.figure(k)->plot(1)->graph(0)->dataCount(), 3);
     }
-    QTRY_VERIFY(tree->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(tree->isHidden(), time_limit(5000));
     QVERIFY(child<QWidget>(view, "widgetPlots")->isVisible());
 
     // Nothing ticked: every figure hidden, the empty plot area shown.
@@ -446,17 +451,17 @@ void TestGNAView::statisticsButtonWhileTreeShown()
     view.listPlotDir(dir.path());
     child<QPushButton>(view, "pushButtonPlot")->click();
     GNAFigure *figure = view.figure(0);
-    QTRY_VERIFY(figure->plot(0)->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(figure->plot(0)->isVisible(), time_limit(5000));
     QVERIFY(!figure->panel(0)->isHidden());
     auto *expand = child<QPushButton>(view, "pushButtonExpand");
     auto *statistics = child<QPushButton>(view, "pushButtonStaticsPanel");
     expand->click();
-    QTRY_VERIFY(!figure->plot(0)->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!figure->plot(0)->isVisible(), time_limit(5000));
     statistics->click(); // off
     statistics->click(); // on, but no plot is on screen
     QVERIFY(figure->panel(0)->isHidden());
     expand->click();
-    QTRY_VERIFY(figure->plot(0)->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(figure->plot(0)->isVisible(), time_limit(5000));
     statistics->click();
     statistics->click();
     QVERIFY(!figure->panel(0)->isHidden());
@@ -492,11 +497,11 @@ void TestGNAView::looksWithThreeFigures()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     GNAView::pushComboHistory(child<QComboBox>(view, "comboBoxPlotDir"), dir.path());
-    QTRY_VERIFY(child<QTreeWidget>(view, "treeWidget")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(child<QTreeWidget>(view, "treeWidget")->isVisible(), time_limit(5000));
     shoot(view, QStringLiteral("tree"));
 
     child<QPushButton>(view, "pushButtonPlot")->click();
-    QTRY_VERIFY(child<QWidget>(view, "widgetPlots")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(child<QWidget>(view, "widgetPlots")->isVisible(), time_limit(5000));
     int shown = 0;
     for (int k = 0; k < GNAView::Figures; ++k)
         shown += view.figure(k)->isVisible();
@@ -512,7 +517,8 @@ void TestGNAView::looksWithThreeFigures()
             {dir.filePath(QStringLiteral("rover.log")), dir.filePath(QStringLiteral("base.log"))});
     child<QCheckBox>(view, "checkBoxDebug")->setChecked(true);
     child<QPushButton>(view, "pushButtonExecute")->click();
-    QTRY_VERIFY(outputLines(view).last().startsWith(QLatin1String("Proc Finished.")));
+    QTRY_VERIFY_WITH_TIMEOUT(outputLines(view).last().startsWith(QLatin1String("Proc Finished.")),
+                             time_limit(5000));
     shoot(view, QStringLiteral("analyze"));
 }
 

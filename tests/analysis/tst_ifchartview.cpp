@@ -6,6 +6,7 @@
 #include "PtyWindowRig.h"
 #include "QCustomPlotWrapper.h"
 #include "keobin_reader.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QDoubleSpinBox>
@@ -275,7 +276,7 @@ void TestIfChartView::filtersAreStored()
     view->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBoxHistogramFilter"))
         ->setValue(0.5);
     view->parentWidget()->close();
-    QTRY_VERIFY(!rig.find<IFChartView>());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.find<IFChartView>(), time_limit(5000));
     QCOMPARE(QSettings().value(QStringLiteral("IFChartView/SpectrumFilter")).toDouble(), 0.2);
     QCOMPARE(QSettings().value(QStringLiteral("IFChartView/HistogramFilter")).toDouble(), 0.5);
 

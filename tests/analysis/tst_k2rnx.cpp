@@ -359,7 +359,7 @@ QMap<QByteArray, QList<double>> positions(const QString &obs, const QString &nav
     QProcess p;
     p.start(QStringLiteral("rnx2rtkp"), {"-p", "0", "-e", "-o", out, obs, nav});
     QMap<QByteArray, QList<double>> result;
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+    if (!p.waitForFinished(time_limit(120000)) || p.exitCode() != 0)
         return result;
     for (const QByteArray &line : readFile(out).split('\n')) {
         const QList<QByteArray> f = line.simplified().split(' ');

@@ -3,9 +3,10 @@
 // converter built beside the suites and a stand-in that records what it is
 // given and ends as a test asks.
 #include "K2RnxDlg.h"
-#include "appearance.h"
 #include "MainWindow.h"
+#include "appearance.h"
 #include "dialog_hooks.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QJsonArray>
@@ -149,7 +150,7 @@ void TestK2RnxDlg::elevenArguments()
     edit(*dlg, "lineEditAgency")->setText(QStringLiteral("Lab; touch pwned"));
     edit(*dlg, "lineEditObserver")->setText(QStringLiteral("$(id) 王 \"x\""));
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
-    QTRY_COMPARE(console(*dlg)->text(), finished(0, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(console(*dlg)->text(), finished(0, 0), time_limit(5000));
 
     const QList<QByteArray> lines = readFile(path("run1.rnx")).split('\n');
     QCOMPARE(lines.size(), 2);
@@ -259,7 +260,8 @@ void TestK2RnxDlg::standInEndings()
     QFETCH(QString, toolTip);
     auto dlg = filledDialog(standIn, command);
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
-    QTRY_VERIFY(::console(*dlg)->text().startsWith(QLatin1String("Convert finished.")));
+    QTRY_VERIFY_WITH_TIMEOUT(::console(*dlg)->text().startsWith(QLatin1String("Convert finished.")),
+                             time_limit(5000));
     if (command == "crash") // the code of a crash is the platform's
         QVERIFY(::console(*dlg)->text().endsWith(QLatin1String("ExitStatus=1")));
     else
@@ -297,7 +299,7 @@ void TestK2RnxDlg::converterBesideTheApplication()
         filledDialog(K2RnxDlg::defaultProgram(), log.isEmpty() ? QByteArray() : readFile(log));
     said.replace(QLatin1String("%input"), path("run1.bin"));
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), console, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), console, time_limit(30000));
     QVERIFY2(::console(*dlg)->toolTip().contains(said), qPrintable(::console(*dlg)->toolTip()));
     if (console != finished(0, 0)) {
         QCOMPARE(QDir(path(QString())).entryList({"run1.*", ".run1.*"}, QDir::Files | QDir::Hidden),
@@ -334,7 +336,8 @@ void TestK2RnxDlg::missingProgram()
     }
     auto dlg = filledDialog(program, "exit 0");
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
-    QTRY_COMPARE(console(*dlg)->text(), QStringLiteral("Proc Error: 0"));
+    QTRY_COMPARE_WITH_TIMEOUT(console(*dlg)->text(), QStringLiteral("Proc Error: 0"),
+                              time_limit(5000));
     QCOMPARE(dlg->findChild<QProcess *>()->state(), QProcess::NotRunning);
 }
 
@@ -343,7 +346,7 @@ void TestK2RnxDlg::secondCreateWhileRunning()
     auto dlg = filledDialog(standIn, "wait");
     QPushButton *create = named_child<QPushButton>(*dlg, "pushButtonCreate");
     create->click();
-    QTRY_VERIFY(QFile::exists(path("run1.rnx")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path("run1.rnx")), time_limit(5000));
     auto *process = dlg->findChild<QProcess *>();
     const qint64 first = process->processId();
     create->click();
@@ -532,7 +535,7 @@ void TestK2RnxDlg::hostileStoredTexts()
     for (const char *name : {"lineEditRunby", "lineEditAgency", "lineEditObserver"})
         edit(*dlg, name)->setText(text);
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), finished(0, 0), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), finished(0, 0), time_limit(30000));
     // The header keeps its columns whatever the texts hold.
     const QList<QByteArray> lines = readFile(path("run1.rnx")).split('\n');
     int i = 0;
@@ -582,7 +585,7 @@ void TestK2RnxDlg::savedOnEveryWayOut()
         else
             dlg.close();
     });
-    QTimer::singleShot(5000, &dlg, [&] { dlg.done(99); });
+    QTimer::singleShot(time_limit(5000), &dlg, [&] { dlg.done(99); });
     result = dlg.exec();
     QCOMPARE(result, int(QDialog::Rejected));
 

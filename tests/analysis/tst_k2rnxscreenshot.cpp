@@ -5,6 +5,7 @@
 // ORBALYX_THEME and ORBALYX_LANGUAGE pick the appearance.
 #include "K2RnxDlg.h"
 #include "appearance.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QLabel>
@@ -42,7 +43,8 @@ void TestK2RnxScreenshot::afterARun()
     auto *console = dlg.findChild<QLabel *>(QStringLiteral("labelConsole"));
     dlg.findChild<QPushButton *>(QStringLiteral("pushButtonCreate"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(console->text(),
-                              QStringLiteral("Convert finished. ExitCode=0, ExitStatus=0"), 30000);
+                              QStringLiteral("Convert finished. ExitCode=0, ExitStatus=0"),
+                              time_limit(30000));
     QVERIFY(console->toolTip().contains(QLatin1String("k2rnx: done")));
 
     QCoreApplication::processEvents();
@@ -54,8 +56,8 @@ void TestK2RnxScreenshot::afterARun()
     QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
     QToolTip::showText(console->mapToGlobal(console->rect().center()), console->toolTip(), console);
-    QTRY_VERIFY(QToolTip::isVisible());
-    QTRY_COMPARE(QToolTip::text(), console->toolTip());
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), time_limit(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), console->toolTip(), time_limit(5000));
 
     const QString out = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
     if (out.isEmpty())

@@ -5,6 +5,7 @@
 #include "NMEAtoKMLDialog.h"
 #include "dialog_hooks.h"
 #include "kml_test_support.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -425,7 +426,7 @@ void TestNmeaToKmlDialog::closingStopsTheRun()
         QVERIFY(!alive->isVisible());
         delete alive.data();
     }
-    QTRY_VERIFY(alive.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), time_limit(5000));
     QVERIFY(opened.isEmpty());
     QVERIFY(kml_well_formed(path("long.kml")));
     QVERIFY(kml_points(path("long.kml")) < 3000);
@@ -610,7 +611,7 @@ void TestNmeaToKmlDialog::toolsMenuOpensTheDialog()
     QCOMPARE(shown->windowTitle(), QStringLiteral("NMEA to KML"));
     QPointer<NMEAtoKMLDialog> alive(shown);
     shown->close();
-    QTRY_VERIFY(alive.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), time_limit(5000));
 }
 
 QTEST_MAIN(TestNmeaToKmlDialog)

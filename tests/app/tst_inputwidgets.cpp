@@ -2,7 +2,9 @@
 // dialog's range.
 #include "HexSpinBox.h"
 #include "LatLongEdit.h"
+#include "timer_turns.h"
 #include "WrapCntDlg.h"
+#include "time_limits.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -69,10 +71,10 @@ void TestInputWidgets::latLongNormalisedByTimer()
 {
     LatLongEdit edit;
     edit.setText(QStringLiteral("30d30'15.5\"n"));
-    QTRY_COMPARE(edit.text(), QStringLiteral("30°30'15.5\"N"));
+    QTRY_COMPARE_WITH_TIMEOUT(edit.text(), QStringLiteral("30°30'15.5\"N"), time_limit(5000));
     // Without a d the text stays as typed, lower case included.
     edit.setText(QStringLiteral("30°s"));
-    QTest::qWait(250);
+    QVERIFY(let_earlier_timers_fire());
     QCOMPARE(edit.text(), QStringLiteral("30°s"));
 }
 

@@ -1,13 +1,15 @@
 // The main window frame: menus, tool bar, status bar, status log, help
 // documents and the appearance entries of the Help menu.
 #include "AboutUs.h"
+#include "FileSizeLimit.h"
 #include "MainWindow.h"
 #include "StatusLog.h"
 #include "app_files.h"
-#include "FileSizeLimit.h"
 #include "appearance.h"
 #include "dialog_hooks.h"
 #include "nmea_reader.h"
+#include "time_limits.h"
+#include "timer_turns.h"
 
 #include <QAbstractButton>
 #include <QActionGroup>
@@ -339,9 +341,9 @@ void TestMainWindow::statusMessages()
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Port %1 opened"));
     w.onStatusMessage(QStringLiteral("stays"), 0);
     w.onStatusMessage(QStringLiteral("short"), 50);
-    QTRY_COMPARE(w.statusBar()->currentMessage(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(w.statusBar()->currentMessage(), QString(), time_limit(5000));
     w.onStatusMessage(QStringLiteral("stays"), 0);
-    QTest::qWait(100);
+    QVERIFY(let_earlier_timers_fire());
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("stays"));
 
     QFile log(logPath);

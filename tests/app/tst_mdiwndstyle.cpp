@@ -2,6 +2,7 @@
 // other control left to Fusion. Probed on a few pixels of small images.
 #include "MdiWndStyle.h"
 #include "appearance.h"
+#include "time_limits.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -242,7 +243,7 @@ void TestMdiWndStyle::subWindowsOnScreen()
     first->setGeometry(0, 0, 200, 150);
     second->setGeometry(250, 0, 200, 150);
     area.setActiveSubWindow(second);
-    QTRY_COMPARE(area.activeSubWindow(), second);
+    QTRY_COMPARE_WITH_TIMEOUT(area.activeSubWindow(), second, time_limit(5000));
 
     const QImage image = area.grab().toImage();
     const int mid = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, first) / 2;

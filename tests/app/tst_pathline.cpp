@@ -6,6 +6,7 @@
 #include "app_files.h"
 #include "dialog_hooks.h"
 #include "replay_fixtures.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QAction>
@@ -102,7 +103,7 @@ QTcpSocket *TestPathline::connectTrack(MainWindow &w)
     if (!track)
         return nullptr;
     track->click();
-    if (!server.waitForNewConnection(5000))
+    if (!server.waitForNewConnection(time_limit(5000)))
         return nullptr;
     QTcpSocket *peer = server.nextPendingConnection();
     // Let the client see its side connected.
@@ -141,7 +142,8 @@ void TestPathline::recordsRunOneEpochBehind()
     // The records may arrive in several reads; once four are in, a fifth
     // would have had the time to follow.
     QByteArray stream;
-    QTRY_COMPARE((stream += peer->readAll(), int(records(stream).size())), 4);
+    QTRY_COMPARE_WITH_TIMEOUT((stream += peer->readAll(), int(records(stream).size())), 4,
+                              time_limit(5000));
     QTest::qWait(50);
     stream += peer->readAll();
     const QList<QJsonObject> recs = records(stream);
@@ -186,7 +188,8 @@ void TestPathline::errorReplyDisconnects()
     peer->write(reply);
     peer->flush();
     if (disconnects) {
-        QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState,
+                                  time_limit(5000));
         QCOMPARE(w.statusBar()->currentMessage(), shown);
         // Shown until the next message, and logged on one line.
         QTest::qWait(100);

@@ -11,6 +11,7 @@
 #include "SimulatedReceiver.h"
 #include "app_files.h"
 #include "dialog_hooks.h"
+#include "time_limits.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -253,9 +254,9 @@ void TestReceiverLink::serialStreamReachesParsersAndRecordOnce()
 
     // Two seconds of a 10 Hz receiver.
     receiver.start();
-    QTRY_VERIFY_WITH_TIMEOUT(receiver.stream().epochCount() >= 20, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.stream().epochCount() >= 20, time_limit(10000));
     receiver.stop();
-    QTRY_COMPARE_WITH_TIMEOUT(published.size(), receiver.sent().size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(published.size(), receiver.sent().size(), time_limit(5000));
     QCOMPARE(published, receiver.sent());
 
     // Every sentence and every frame once, in order.
@@ -296,22 +297,22 @@ void TestReceiverLink::sentenceSplitOverBlocksIsParsedOnce()
         "GNGGA,080000.00,3113.825002,N,12128.422060,E,1,20,0.8,12.5,M,9.6,M,,");
     const QByteArray frame = SimulatedStream::keobinFrame(0x01, 0x01, QByteArray(28, '\x11'));
     receiver.send(gga.left(20));
-    QTRY_COMPARE(blocks.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(blocks.size(), 1, time_limit(5000));
     receiver.send(gga.mid(20) + frame.left(7));
-    QTRY_COMPARE(blocks.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(blocks.size(), 2, time_limit(5000));
     QCOMPARE(tap.sentences, QList<QByteArray>{gga.trimmed()});
     QVERIFY(tap.frames.isEmpty());
     receiver.send(frame.mid(7));
-    QTRY_COMPARE(tap.frames.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tap.frames.size(), 1, time_limit(5000));
     QCOMPARE(tap.frames.first(), frame);
     QCOMPARE(tap.sentences.size(), 1);
 
     // After a reset the half-read sentence is forgotten.
     receiver.send(gga.left(30));
-    QTRY_VERIFY(blocks.size() >= 4);
+    QTRY_VERIFY_WITH_TIMEOUT(blocks.size() >= 4, time_limit(5000));
     QVERIFY(QMetaObject::invokeMethod(win, "onResetReaders"));
     receiver.send(gga.mid(30) + gga);
-    QTRY_COMPARE(tap.sentences.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(tap.sentences.size(), 2, time_limit(5000));
     QCOMPARE(tap.sentences.last(), gga.trimmed());
 }
 
@@ -339,7 +340,7 @@ void TestReceiverLink::portOpenCloseReopenAndSelection()
     serialButton->click();
     QVERIFY(port(win.get())->isOpen());
     receiver.sendEpochs(1);
-    QTRY_VERIFY(!blocks.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!blocks.isEmpty(), time_limit(5000));
 
     // Choosing the open port closes it; choosing another one moves over.
     selectPort(win.get(), first.appEnd());
@@ -387,14 +388,14 @@ void TestReceiverLink::windowLeavesNoLinkOpen()
     dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
     button(win.get(), QStringLiteral("Select serial port"))->click();
     button(win.get(), QStringLiteral("Setup receiver server"))->click();
-    QTRY_VERIFY(networkReceiver.isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(networkReceiver.isConnected(), time_limit(5000));
     QVERIFY(deviceOpen());
 
     // Gone with the window: otherwise the port would be read on, and spin
     // once its device went away.
     win.reset();
     QVERIFY(!deviceOpen());
-    QTRY_VERIFY(!networkReceiver.isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(!networkReceiver.isConnected(), time_limit(5000));
 }
 
 void TestReceiverLink::portMenuListsThePlatformPorts()
@@ -489,11 +490,12 @@ void TestReceiverLink::peerDisappearingIsHandledOnce()
     button(win, QStringLiteral("Select serial port"))->click();
     QVERIFY(port(win)->isOpen());
     receiver.sendEpochs(2);
-    QTRY_VERIFY(port(win)->bytesAvailable() == 0 && !receiver.sent().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(port(win)->bytesAvailable() == 0 && !receiver.sent().isEmpty(),
+                             time_limit(5000));
 
     receiver.detach();
     rig.pty.stop();
-    QTRY_VERIFY_WITH_TIMEOUT(!port(win)->isOpen(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!port(win)->isOpen(), time_limit(5000));
     // Give a busy loop time to show itself, then count.
     QTest::qWait(300);
     QVERIFY2(errors.size() < 50, qPrintable(QString::number(errors.size())));
@@ -606,15 +608,15 @@ void TestReceiverLink::rateFormatCyclesOnClick()
 
     // The counting timer turns the bytes of the last second into the rate.
     receiver.send(QByteArray(480, 'x'));
-    QTRY_COMPARE(port(win)->bytesAvailable(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(win->rxRate, 480, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(port(win)->bytesAvailable(), 0, time_limit(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(win->rxRate, 480, time_limit(3000));
     QTest::mouseClick(linkText, Qt::LeftButton);
     refresh(win);
     QCOMPARE(linkText->text(), rig.pty.appEnd() + QStringLiteral(", 9600, 50%"));
     QTest::mouseClick(linkText, Qt::LeftButton);
     refresh(win);
     QCOMPARE(linkText->text(), rig.pty.appEnd() + QStringLiteral(", 9600, 480B/s"));
-    QTRY_COMPARE_WITH_TIMEOUT(win->rxRate, 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(win->rxRate, 0, time_limit(3000));
 }
 
 void TestReceiverLink::networkSourceConnectReceiveAbort()
@@ -639,8 +641,9 @@ void TestReceiverLink::networkSourceConnectReceiveAbort()
     networkButton->click();
     QCOMPARE(shown, 1);
     QCOMPARE(QSettings().value(QStringLiteral("NetworkPort")).toInt(), int(receiver.tcpPort()));
-    QTRY_VERIFY(receiver.isConnected());
-    QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::ConnectedState);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.isConnected(), time_limit(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(socket(win.get())->state(), QAbstractSocket::ConnectedState,
+                              time_limit(5000));
 
     m_saveName = m_dir.filePath(QStringLiteral("network.txt"));
     button(win.get(), QStringLiteral("Save data from serialport to file"))->click();
@@ -648,7 +651,8 @@ void TestReceiverLink::networkSourceConnectReceiveAbort()
         QStringLiteral("127_0_0_1_%1_").arg(receiver.tcpPort())));
 
     receiver.sendEpochs(5);
-    QTRY_COMPARE(tap.frames.size(), receiver.stream().frames().size());
+    QTRY_COMPARE_WITH_TIMEOUT(tap.frames.size(), receiver.stream().frames().size(),
+                              time_limit(5000));
     QCOMPARE(tap.sentences.size(), receiver.stream().sentences().size());
     QCOMPARE(fileBytes(m_saveName), receiver.sent());
     QVERIFY(win->rxRate == 0 && win->rxBytes == 0); // network bytes are not counted
@@ -673,14 +677,16 @@ void TestReceiverLink::networkSourceConnectReceiveAbort()
     QVERIFY(!networkButton->isChecked());
 
     // Connected again, then dropped by the source.
-    QTRY_VERIFY(!receiver.isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(!receiver.isConnected(), time_limit(5000));
     QSettings().setValue(QStringLiteral("NetworkPort"), 1);
     networkButton->click();
     QCOMPARE(shown, 2);
-    QTRY_VERIFY(receiver.isConnected());
-    QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::ConnectedState);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.isConnected(), time_limit(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(socket(win.get())->state(), QAbstractSocket::ConnectedState,
+                              time_limit(5000));
     receiver.detach();
-    QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(socket(win.get())->state(), QAbstractSocket::UnconnectedState,
+                              time_limit(5000));
     refresh(win.get());
     QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3"));
     QCOMPARE(win->networkText->text(), QStringLiteral("No connection"));
@@ -723,15 +729,17 @@ void TestReceiverLink::networkSourceWaitsWhileHeld()
     // First a replay so short that no refresh sees it running.
     hold(true, false);
     button(win.get(), QStringLiteral("Setup receiver server"))->click();
-    QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::ConnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(socket(win.get())->state(), QAbstractSocket::ConnectedState,
+                              time_limit(5000));
 
     // What arrived meanwhile is read as soon as the road is free, without
     // waiting for more from the source.
     networkReceiver.sendEpochs(1);
-    QTRY_COMPARE(socket(win.get())->bytesAvailable(), networkReceiver.sent().size());
+    QTRY_COMPARE_WITH_TIMEOUT(socket(win.get())->bytesAvailable(), networkReceiver.sent().size(),
+                              time_limit(5000));
     QVERIFY(tap.frames.isEmpty());
     hold(false);
-    QTRY_COMPARE(tap.frames.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(tap.frames.size(), 3, time_limit(5000));
     hold(true);
 
     // A long stream from the source is held back, and not in this process:
@@ -746,7 +754,8 @@ void TestReceiverLink::networkSourceWaitsWhileHeld()
 
     // Freeing the road lets all of it arrive, once.
     hold(false);
-    QTRY_COMPARE_WITH_TIMEOUT(tap.frames.size(), networkReceiver.stream().frames().size(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(tap.frames.size(), networkReceiver.stream().frames().size(),
+                              time_limit(10000));
     QCOMPARE(tap.frames, networkReceiver.stream().frames());
     QCOMPARE(tap.sentences.size(), networkReceiver.stream().sentences().size());
 }
@@ -769,7 +778,8 @@ void TestReceiverLink::sendRoadPicksOneLink()
 
     dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
     button(win.get(), QStringLiteral("Setup receiver server"))->click();
-    QTRY_COMPARE(socket(win.get())->state(), QAbstractSocket::ConnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(socket(win.get())->state(), QAbstractSocket::ConnectedState,
+                              time_limit(5000));
     button(win.get(), QStringLiteral("Select serial port"))->click();
     send("to serial");
     QVERIFY(serialReceiver.waitForReceived(9));
@@ -827,7 +837,7 @@ void TestReceiverLink::discardDropsOnlyWaitingInput()
     // the near end.
     const QByteArray stale = SimulatedStream::nmeaSentence("GPTXT,01,01,02,before the reboot");
     QCOMPARE(peer.write(stale), stale.size());
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(time_limit(5000));
     int waiting = 0;
     while (waiting < stale.size() && !deadline.hasExpired()) {
         QThread::msleep(5);
@@ -841,7 +851,7 @@ void TestReceiverLink::discardDropsOnlyWaitingInput()
         SimulatedStream::nmeaSentence(
             "GNGGA,080000.00,3113.825002,N,12128.422060,E,1,20,0.8,12.5,M,9.6,M,,");
     QCOMPARE(peer.write(fresh), fresh.size());
-    QTRY_COMPARE(published, fresh);
+    QTRY_COMPARE_WITH_TIMEOUT(published, fresh, time_limit(5000));
 }
 
 void TestReceiverLink::heldRoadRecordsButFeedsNothing_data()
@@ -875,14 +885,14 @@ void TestReceiverLink::heldRoadRecordsButFeedsNothing()
     };
     hold(true);
     receiver.sendEpochs(2);
-    QTRY_COMPARE(fileBytes(m_saveName), receiver.sent());
+    QTRY_COMPARE_WITH_TIMEOUT(fileBytes(m_saveName), receiver.sent(), time_limit(5000));
     QVERIFY(blocks.isEmpty() && tap.sentences.isEmpty() && tap.frames.isEmpty());
     QVERIFY(win->rxBytes + win->rxRate > 0);
 
     // Nothing held is replayed: the road resumes with the next block.
     hold(false);
     receiver.sendEpochs(1);
-    QTRY_COMPARE(tap.frames.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(tap.frames.size(), 3, time_limit(5000));
     QCOMPARE(fileBytes(m_saveName), receiver.sent());
 }
 
@@ -942,7 +952,7 @@ void TestReceiverLink::recordWriteErrorStopsRecordingOnce()
         receiver.sendEpochs(1);
         QTest::qWait(20);
     }
-    QTRY_COMPARE(tap.frames.size(), 15);
+    QTRY_COMPARE_WITH_TIMEOUT(tap.frames.size(), 15, time_limit(5000));
     QVERIFY(!save->isChecked());
     QCOMPARE(countInStatusLog("Recording stopped, can not write /dev/full"), 1);
     refresh(win);

@@ -101,13 +101,10 @@ struct Rig
         });
     }
 
+    // ms is stretched by the time limits' factor.
     bool waitFinished(int ms)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!finished && t.elapsed() < ms)
-            QTest::qWait(10);
-        return finished;
+        return QTest::qWaitFor([this] { return finished; }, time_limit(ms));
     }
 
     QByteArray replayed() const { return chunks.join(); }
@@ -320,7 +317,7 @@ void TestReplay::pacing()
 
     QCOMPARE(rig.chunks.size(), epochs + 1);
     if (waitMs == 0) {
-        QVERIFY2(wall < 3000, qPrintable(QString::number(wall)));
+        QVERIFY2(wall < time_limit(3000), qPrintable(QString::number(wall)));
         return;
     }
     // The pacing clock restarts when a wait ends, so the work up to the next
@@ -335,7 +332,7 @@ void TestReplay::pacing()
         sum += (rig.times[i] - rig.times[i - 1]) / 1000.0;
     }
     const double mean = sum / (rig.times.size() - 1);
-    QVERIFY2(mean < waitMs * 1.25 + 40, qPrintable(QString::number(mean)));
+    QVERIFY2(mean < waitMs * 1.25 + time_limit(40), qPrintable(QString::number(mean)));
     // Waiting sleeps: the processor is idle most of the time.
     QVERIFY2(cpu < wall * 0.25, qPrintable(QStringLiteral("%1 ms of %2").arg(cpu).arg(wall)));
 }
@@ -371,8 +368,9 @@ void TestReplay::speedChangeDuringAWait()
     const double first = (rig.times[1] - rig.times[0]) / 1000.0;
     const double second = (rig.times[2] - rig.times[1]) / 1000.0;
     QVERIFY2(firstFromStart >= firstMin, qPrintable(QString::number(firstFromStart)));
-    QVERIFY2(first < firstMax, qPrintable(QString::number(first)));
-    QVERIFY2(second < secondMax, qPrintable(QString::number(second)));
+    QVERIFY2(first < firstMin + time_limit(int(firstMax - firstMin)),
+             qPrintable(QString::number(first)));
+    QVERIFY2(second < time_limit(int(secondMax)), qPrintable(QString::number(second)));
 }
 
 void TestReplay::pauseHoldsWithoutSpinning()
@@ -599,8 +597,9 @@ void TestReplay::longSeekShowsProgressAndCancels()
     int value = -1;
     connect(&holder, &QTimer::timeout, this, [&] {
         QProgressDialog *progress = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (progress = rig.w.findChild<QProgressDialog *>()) && progress->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((progress = rig.w.findChild<QProgressDialog *>()) &&
+                                     progress->isVisible(),
+                                 time_limit(5000));
         label = progress->labelText();
         value = progress->value();
         progress->findChild<QPushButton *>()->click();
@@ -635,7 +634,7 @@ void TestReplay::stopWhilePausedDoesNotStartAnother()
         status << rig.w.statusBar()->currentMessage();
         QTimer::singleShot(100, [&] { rig.pause->click(); });
     });
-    QVERIFY(rig.waitFinished(time_limit(5000)));
+    QVERIFY(rig.waitFinished(5000));
     QCOMPARE(rig.opened, 1);
     QCOMPARE(status, QStringList{QStringLiteral("Please stop the current replay.")});
     // Stopped: the block in hand is finished without waits.
@@ -651,7 +650,7 @@ void TestReplay::dropStartsOnceAfter200ms()
     rig.clock.start();
     dropFile(rig.w, p);
     QVERIFY(rig.chunks.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(rig.replayed(), data, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.replayed(), data, time_limit(3000));
     QVERIFY2(rig.times.first() >= 190000, qPrintable(QString::number(rig.times.first())));
     QTest::qWait(400);
     QCOMPARE(rig.replayed(), data);
@@ -665,7 +664,7 @@ void TestReplay::closingEndsTheReplay()
     rig.setSpeed(QStringLiteral("x0.25"));
     rig.w.show();
     rig.start(p, [&rig] { QTimer::singleShot(100, [&rig] { rig.w.close(); }); });
-    QVERIFY(rig.waitFinished(time_limit(3000)));
+    QVERIFY(rig.waitFinished(3000));
     QVERIFY(rig.clock.elapsed() < time_limit(1000));
     // The block in hand (here the whole file) is finished without waits, up
     // to its last cut; the replay file's name is still stored.

@@ -5,6 +5,7 @@
 #include "PtyPair.h"
 #include "SimulatedReceiver.h"
 #include "SimulatedStream.h"
+#include "time_limits.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -137,14 +138,15 @@ void TestSimulatedReceiver::ptyCarriesBothDirections()
     QVERIFY(app.open(QIODevice::ReadWrite));
     receiver.sendEpochs(3);
     QByteArray got;
-    QTRY_VERIFY_WITH_TIMEOUT((got += app.readAll()).size() >= receiver.sent().size(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((got += app.readAll()).size() >= receiver.sent().size(),
+                             time_limit(5000));
     QCOMPARE(got, receiver.sent());
 
     app.write("PING");
     QVERIFY(receiver.waitForReceived(4));
     QCOMPARE(receiver.received(), QByteArray("PING"));
     QByteArray answer;
-    QTRY_VERIFY_WITH_TIMEOUT((answer += app.readAll()).size() >= 4, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((answer += app.readAll()).size() >= 4, time_limit(5000));
     QCOMPARE(answer, QByteArray("PONG"));
 }
 
@@ -154,16 +156,17 @@ void TestSimulatedReceiver::tcpStreamsPacedEpochs()
     QVERIFY(receiver.listenTcp());
     QTcpSocket app;
     app.connectToHost(QHostAddress::LocalHost, receiver.tcpPort());
-    QTRY_VERIFY(receiver.isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.isConnected(), time_limit(5000));
     receiver.start();
-    QTRY_VERIFY_WITH_TIMEOUT(receiver.stream().epochCount() >= 4, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.stream().epochCount() >= 4, time_limit(5000));
     receiver.stop();
     QByteArray got;
-    QTRY_VERIFY((got += app.readAll()).size() >= receiver.sent().size());
+    QTRY_VERIFY_WITH_TIMEOUT((got += app.readAll()).size() >= receiver.sent().size(),
+                             time_limit(5000));
     QCOMPARE(got, receiver.sent());
 
     receiver.detach();
-    QTRY_COMPARE(app.state(), QAbstractSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(app.state(), QAbstractSocket::UnconnectedState, time_limit(5000));
 }
 
 void TestSimulatedReceiver::byteRateEndsOnWholeEpoch()
@@ -181,7 +184,7 @@ void TestSimulatedReceiver::byteRateEndsOnWholeEpoch()
     QElapsedTimer clock;
     clock.start();
     receiver.start();
-    QTRY_VERIFY_WITH_TIMEOUT(receiver.sent().size() >= rate / 5, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.sent().size() >= rate / 5, time_limit(5000));
     receiver.stop();
     const qint64 ms = clock.elapsed();
     const qsizetype paced = receiver.sent().size();
@@ -191,7 +194,8 @@ void TestSimulatedReceiver::byteRateEndsOnWholeEpoch()
     receiver.finishEpoch();
     QVERIFY(receiver.sent().endsWith(receiver.stream().frames().last()));
     QByteArray got;
-    QTRY_VERIFY((got += app.readAll()).size() >= receiver.sent().size());
+    QTRY_VERIFY_WITH_TIMEOUT((got += app.readAll()).size() >= receiver.sent().size(),
+                             time_limit(5000));
     QCOMPARE(got, receiver.sent());
 }
 

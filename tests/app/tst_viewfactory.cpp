@@ -6,6 +6,7 @@
 #include "TesselView.h"
 #include "ViewFactory.h"
 #include "sate_table_fixture.h"
+#include "time_limits.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,6 +19,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTest>
+
+#include <algorithm>
 
 // QObject::receivers is protected; a pointer to it taken through a derived
 // class may be applied to any object.
@@ -149,7 +152,7 @@ void TestViewFactory::geometryIsStoredAndRestored()
     sub->setGeometry(120, 80, 333, 222);
     const QByteArray saved = sub->saveGeometry();
     sub->close();
-    QTRY_VERIFY(!subWindowOf(10));
+    QTRY_VERIFY_WITH_TIMEOUT(!subWindowOf(10), time_limit(5000));
     QCOMPARE(QSettings().value("SubWindow10/Geometry").toByteArray(), saved);
     QVERIFY(!button(10)->isChecked());
 
@@ -202,13 +205,14 @@ void TestViewFactory::closingDisconnects()
 
     QPointer<QWidget> view = subWindowOf(4)->widget();
     subWindowOf(4)->close();
-    QTRY_VERIFY(view.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(view.isNull(), time_limit(5000));
     // The view itself was closed first and kept its options.
     QVERIFY(QSettings().contains("CN0View/Filter"));
     QCOMPARE(ReceiverCount::of(nmea, tableSignal), before + 1);
     QCOMPARE(ReceiverCount::of(keobin, tableSignal), beforeK + 1);
     subWindowOf(10)->close();
-    QTRY_COMPARE(ReceiverCount::of(nmea, SIGNAL(broadcastGnssYaw(double))), beforeYaw);
+    QTRY_COMPARE_WITH_TIMEOUT(ReceiverCount::of(nmea, SIGNAL(broadcastGnssYaw(double))), beforeYaw,
+                              time_limit(5000));
     // The parsers go on publishing without a receiver.
     gnss_sate_table table;
     sate_fixture_clear(&table);
@@ -256,7 +260,7 @@ void TestViewFactory::closeAllViews()
     for (int i = 0; i < ViewFactory::rowCount(); ++i)
         open(ViewFactory::rowAt(i).id);
     QMetaObject::invokeMethod(m_main, "onCloseAllViews");
-    QTRY_VERIFY(area()->subWindowList().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(area()->subWindowList().isEmpty(), time_limit(5000));
     QSettings s;
     for (int i = 0; i < ViewFactory::rowCount(); ++i) {
         const int id = ViewFactory::rowAt(i).id;
@@ -373,17 +377,20 @@ void TestViewFactory::oneClickTilesAfterAMaximizedView()
     const auto subs = area()->subWindowList(QMdiArea::CreationOrder);
     if (tiledBefore)
         tile->click();
-    QTest::qWait(20);
+    const QRect inside = area()->viewport()->rect();
     QMdiSubWindow *big = subs.at(1);
     big->showMaximized();
-    QTest::qWait(20);
+    QTRY_COMPARE_WITH_TIMEOUT(big->geometry(), inside, time_limit(5000));
     if (restore) {
         big->showNormal();
-        QTest::qWait(20);
+        QTRY_VERIFY_WITH_TIMEOUT(big->geometry() != inside, time_limit(5000));
     }
     tile->click();
-    QTest::qWait(50);
-    const QRect inside = area()->viewport()->rect();
+    QTRY_VERIFY_WITH_TIMEOUT(std::none_of(subs.cbegin(), subs.cend(),
+                                          [](const QMdiSubWindow *sub) {
+                                              return sub->isMaximized() || !sub->isVisible();
+                                          }),
+                             time_limit(5000));
     qint64 covered = 0;
     for (int i = 0; i < subs.size(); ++i) {
         QMdiSubWindow *sub = subs[i];

@@ -524,9 +524,10 @@ void TestWholeFiles::killedWriter()
     QVERIFY(writeAll(target, earlier));
     QProcess child;
     startChild(child, QStringLiteral("half"), m_dir->path());
-    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForStarted(time_limit(30000)));
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("half"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("half"),
+                             time_limit(30000));
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(time_limit(30000)));
     QCOMPARE(readAll(target), earlier);

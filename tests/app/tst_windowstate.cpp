@@ -4,6 +4,7 @@
 #include "SetTagDlg.h"
 #include "dialog_hooks.h"
 #include "replay_fixtures.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QLabel>
@@ -133,7 +134,8 @@ void TestWindowState::workingSetSurvivesARestart()
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.geometry(), geometry);
-        QTRY_COMPARE(w.windowTitle(), QStringLiteral("Orbalyx3 - bench 3 \"north\""));
+        QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QStringLiteral("Orbalyx3 - bench 3 \"north\""),
+                                  time_limit(5000));
         typedTag = QStringLiteral("second");
         setTag(w);
         // The restored tag is what the dialog offers.

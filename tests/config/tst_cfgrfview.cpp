@@ -2,6 +2,7 @@
 #include "KeobinParser.h"
 #include "dialog_hooks.h"
 #include "keobin_reader.h"
+#include "time_limits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -110,13 +111,13 @@ void TestCfgRfView::freshView()
     QVERIFY(!(rf->item(14, 0)->flags() & Qt::ItemIsEditable));
     // Every empty cell turns red at the first check; the buttons name the
     // analog block.
-    QTRY_COMPARE(view->findChild<QPushButton *>("pushButtonQuery")->text(),
-                 QStringLiteral("QueryANA"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->findChild<QPushButton *>("pushButtonQuery")->text(),
+                              QStringLiteral("QueryANA"), time_limit(5000));
     QCOMPARE(view->findChild<QPushButton *>("pushButtonSetup")->text(), QStringLiteral("SetupANA"));
     QCOMPARE(rf->item(0, 0)->foreground().color(), QColor(255, 50, 50));
     tabs->setCurrentIndex(0);
-    QTRY_COMPARE(view->findChild<QPushButton *>("pushButtonQuery")->text(),
-                 QStringLiteral("QueryRF"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->findChild<QPushButton *>("pushButtonQuery")->text(),
+                              QStringLiteral("QueryRF"), time_limit(5000));
 }
 
 void TestCfgRfView::query_data()
@@ -173,7 +174,7 @@ void TestCfgRfView::cellCheck()
 {
     setCell("tableWidgetANA", 2, "1a2b");
     setCell("tableWidgetANA", 3, "000000001");
-    QTRY_COMPARE(cell("tableWidgetANA", 2), QStringLiteral("1A2B"));
+    QTRY_COMPARE_WITH_TIMEOUT(cell("tableWidgetANA", 2), QStringLiteral("1A2B"), time_limit(5000));
     QTableWidget *ana = table("tableWidgetANA");
     QCOMPARE(ana->item(2, 0)->foreground().color(), view->palette().color(QPalette::Text));
     QCOMPARE(ana->item(3, 0)->foreground().color(), QColor(255, 50, 50));
@@ -338,7 +339,7 @@ void TestCfgRfView::onlyRegularFilesAreReadOrWritten()
     else
         view->findChild<QPushButton *>("pushButtonExport")->click();
     dialog_hooks::setMessageBoxHook(nullptr);
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(clock.elapsed() < time_limit(5000));
     // An export that cannot be written says so, naming the file; an import
     // that does not open leaves the tables as they were, without a word.
     if (import) {

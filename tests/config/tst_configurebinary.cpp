@@ -6,6 +6,7 @@
 #include "KeobinParser.h"
 #include "config_test_support.h"
 #include "keobin_reader.h"
+#include "time_limits.h"
 #include "view_test_support.h"
 
 #include <QCheckBox>
@@ -212,7 +213,7 @@ void TestConfigureBinary::uartSendRetunesOnceASecondAfterTheLast()
     // Both frames went out at once; only the last rate is followed.
     QCOMPARE(m_sent.size(), 2);
     QCOMPARE(m_view->pendingBaudrate(), 115200);
-    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, time_limit(3000));
     QVERIFY2(sinceLast.elapsed() >= 950, qPrintable(QString::number(sinceLast.elapsed())));
     QCOMPARE(changed.at(0).at(0).toInt(), 115200);
     QTest::qWait(1200);

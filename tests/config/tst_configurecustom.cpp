@@ -5,6 +5,7 @@
 #include "appearance.h"
 #include "config_test_support.h"
 #include "dialog_hooks.h"
+#include "time_limits.h"
 #include "view_test_support.h"
 #include "window_test_support.h"
 
@@ -363,7 +364,7 @@ void TestConfigureCustom::storedHistoryIsReadWithinBounds()
     QElapsedTimer clock;
     clock.start();
     m_view = std::make_unique<ConfigureView>();
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(clock.elapsed() < time_limit(5000));
     QList<QByteArray> expected;
     for (const int i : read)
         expected << entry(i);
@@ -517,11 +518,11 @@ void TestConfigureCustom::copiedTextCompilesToTheSameBytes()
 
     QProcess cc;
     cc.start(QStringLiteral("cc"), {source, "-o", dir.filePath("copy")});
-    QVERIFY(cc.waitForFinished(30000));
+    QVERIFY(cc.waitForFinished(time_limit(30000)));
     QVERIFY2(cc.exitCode() == 0, cc.readAllStandardError().constData());
     QProcess run;
     run.start(dir.filePath("copy"), {});
-    QVERIFY(run.waitForFinished(10000));
+    QVERIFY(run.waitForFinished(time_limit(10000)));
     QCOMPARE(run.readAllStandardOutput(), sent);
 }
 
@@ -544,7 +545,7 @@ void TestConfigureCustom::looksFinished()
     QMenu *menu = historyMenu();
     auto *button = w<QPushButton>("pushButtonHistory");
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
-    QTRY_VERIFY(menu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), time_limit(5000));
     QCOMPARE(menu->actions().size(), 4);
     // The longest entry shows whole.
     QVERIFY(menu->width() > menu->fontMetrics().horizontalAdvance(menu->actions().at(1)->text()));

@@ -13,6 +13,7 @@
 #include "config_test_support.h"
 #include "config_walk.h"
 #include "keobin_reader.h"
+#include "time_limits.h"
 #include "view_test_support.h"
 #include "window_test_support.h"
 
@@ -105,7 +106,7 @@ void TestConfigureDevice::init()
     m_main->findChild<QButtonGroup *>()->button(6)->click();
     m_view = m_main->findChild<ConfigureView *>();
     QVERIFY(m_view);
-    QTRY_VERIFY(m_view->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->isVisible(), time_limit(5000));
 }
 
 void TestConfigureDevice::cleanup()
@@ -131,20 +132,22 @@ void TestConfigureDevice::everyNmeaItemFillsItsPage()
     config_walk_prepare(device);
 
     select(1);
-    QTRY_COMPARE(w<QComboBox>("comboBoxBaudrate")->currentText(), QStringLiteral("38400"));
+    QTRY_COMPARE_WITH_TIMEOUT(w<QComboBox>("comboBoxBaudrate")->currentText(),
+                              QStringLiteral("38400"), time_limit(5000));
     select(2);
-    QTRY_COMPARE(w<QComboBox>("comboBoxUpdateRate")->currentText(), QStringLiteral("10Hz"));
+    QTRY_COMPARE_WITH_TIMEOUT(w<QComboBox>("comboBoxUpdateRate")->currentText(),
+                              QStringLiteral("10Hz"), time_limit(5000));
 
     select(3);
     const int shown[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13};
     for (int i = 0; i < 12; ++i)
-        QTRY_COMPARE(
+        QTRY_COMPARE_WITH_TIMEOUT(
             w<QLineEdit>(qPrintable(QStringLiteral("lineEditSentence_%1").arg(i + 1)))->text(),
-            QString::number(shown[i] % 3));
+            QString::number(shown[i] % 3), time_limit(5000));
 
     select(4);
-    QTRY_VERIFY(w<QCheckBox>("checkBoxIRnss_L5")->isChecked());
-    QTRY_VERIFY(w<QCheckBox>("checkBoxIRnss")->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(w<QCheckBox>("checkBoxIRnss_L5")->isChecked(), time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(w<QCheckBox>("checkBoxIRnss")->isChecked(), time_limit(5000));
     const QStringList on = {"checkBoxGps",     "checkBoxBds",      "checkBoxGal",
                             "checkBoxIRnss",   "checkBoxGps_L1CA", "checkBoxGal_E5A",
                             "checkBoxBds_B2I", "checkBoxIRnss_L5"};
@@ -154,16 +157,17 @@ void TestConfigureDevice::everyNmeaItemFillsItsPage()
         QVERIFY2(box->isChecked() == on.contains(box->objectName()), qPrintable(box->objectName()));
 
     select(5);
-    QTRY_COMPARE(w<QComboBox>("comboBoxVersion")->currentText(),
-                 QStringLiteral("Compatible with 2.2"));
+    QTRY_COMPARE_WITH_TIMEOUT(w<QComboBox>("comboBoxVersion")->currentText(),
+                              QStringLiteral("Compatible with 2.2"), time_limit(5000));
     select(6);
-    QTRY_COMPARE(w<QLabel>("labelChipId")->text(), QStringLiteral("0011AABB"));
+    QTRY_COMPARE_WITH_TIMEOUT(w<QLabel>("labelChipId")->text(), QStringLiteral("0011AABB"),
+                              time_limit(5000));
     QCOMPARE(w<QLabel>("labelGnssCodeVersion")->text(), QStringLiteral("FW 4.5.6"));
     QCOMPARE(w<QLabel>("labelHardwareType")->text(), QStringLiteral("KEO8021"));
     QCOMPARE(w<QLabel>("labelBootloaderVersion")->text(), QStringLiteral("BL 1.9"));
     select(8);
-    QTRY_COMPARE(w<QComboBox>("comboBoxDynamicModel")->currentText(),
-                 QStringLiteral("Airborne<1g"));
+    QTRY_COMPARE_WITH_TIMEOUT(w<QComboBox>("comboBoxDynamicModel")->currentText(),
+                              QStringLiteral("Airborne<1g"), time_limit(5000));
 
     // The pages without a poll ask nothing: the next sentence the device
     // reads is the Save that follows them.
@@ -171,29 +175,30 @@ void TestConfigureDevice::everyNmeaItemFillsItsPage()
     for (int id : {7, 9, 10, 11})
         select(id);
     w<QPushButton>("pushButtonSave")->click();
-    QTRY_COMPARE(device.flashSaves(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(device.flashSaves(), 1, time_limit(5000));
     QCOMPARE(device.sentences().mid(before), QList<QByteArray>{"PKEO00"});
 }
 
 void TestConfigureDevice::sendOnBaudratePageMovesDeviceAndPort()
 {
     select(1);
-    QTRY_VERIFY(m_device->sentences().contains("PKEO06,A"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_device->sentences().contains("PKEO06,A"), time_limit(5000));
     w<QComboBox>("comboBoxBaudrate")->setCurrentText(QStringLiteral("115200"));
     QElapsedTimer sinceSend;
     sinceSend.start();
     w<QPushButton>("pushButtonSend")->click();
-    QTRY_COMPARE(m_device->baudrate(), 115200);
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->baudrate(), 115200, time_limit(5000));
     if (sinceSend.elapsed() < 900)
         QCOMPARE(port()->baudRate(), 9600);
-    QTRY_COMPARE_WITH_TIMEOUT(port()->baudRate(), 115200, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(port()->baudRate(), 115200, time_limit(3000));
     QVERIFY2(sinceSend.elapsed() >= 950, qPrintable(QString::number(sinceSend.elapsed())));
 
     // The link still carries queries and answers at the new rate.
     w<QComboBox>("comboBoxBaudrate")->setCurrentText(QStringLiteral("4800"));
     m_device->setBaudrate(230400);
     Q_EMIT w<QTreeWidget>("treeWidget")->itemDoubleClicked(item(1), 0);
-    QTRY_COMPARE(w<QComboBox>("comboBoxBaudrate")->currentText(), QStringLiteral("230400"));
+    QTRY_COMPARE_WITH_TIMEOUT(w<QComboBox>("comboBoxBaudrate")->currentText(),
+                              QStringLiteral("230400"), time_limit(5000));
 }
 
 void TestConfigureDevice::saveAndTheRelayReachTheDevice()
@@ -202,12 +207,12 @@ void TestConfigureDevice::saveAndTheRelayReachTheDevice()
     w<QSpinBox>("spinBoxStandby")->setValue(30);
     // The window's relay presses Send on the current page.
     Q_EMIT m_main->sendConfigureMessage();
-    QTRY_COMPARE(m_device->standbySeconds(), 30);
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->standbySeconds(), 30, time_limit(5000));
     QCOMPARE(w<QLineEdit>("lineEditSend")->text(), QStringLiteral("$PKEO12,30*3D\r\n"));
     select(7);
     w<QComboBox>("comboBoxReboot")->setCurrentIndex(1);
     w<QPushButton>("pushButtonSend")->click();
-    QTRY_COMPARE(m_device->lastReboot(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->lastReboot(), 1, time_limit(5000));
 }
 
 void TestConfigureDevice::sendWithThePortClosedSaysNothingWent_data()
@@ -274,7 +279,7 @@ void TestConfigureDevice::cfgFramesAreStoredAcknowledgedAndPolled()
     const QByteArray payload = QByteArray::fromHex("ff33c00800c20100");
     ShellWindow *shell = m_main.get();
     shell->onSendSerialData(keobin_make_frame(0x06, 0x00, payload));
-    QTRY_COMPARE(acks.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(acks.size(), 1, time_limit(5000));
     QCOMPARE(mark->pixmap().toImage(), green);
     QCOMPARE(m_device->cfgRecord(0x00), payload);
 
@@ -282,14 +287,14 @@ void TestConfigureDevice::cfgFramesAreStoredAcknowledgedAndPolled()
     // UART poll after it gets the stored record.
     select(16);
     select(13);
-    QTRY_COMPARE(prts.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(prts.size(), 1, time_limit(5000));
     const CfgPrt prt = prts.at(0).at(0).value<CfgPrt>();
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(&prt), sizeof prt), payload);
     QCOMPARE(tps.size(), 0);
 
     m_device->setRefuseCfg(true);
     shell->onSendSerialData(keobin_make_frame(0x06, 0x00, QByteArray(8, '\0')));
-    QTRY_COMPARE(nacks.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(nacks.size(), 1, time_limit(5000));
     QCOMPARE(mark->pixmap().toImage(), red);
     QCOMPARE(m_device->cfgRecord(0x00), payload);
     QCOMPARE(acks.size(), 1);
@@ -302,7 +307,8 @@ void TestConfigureDevice::answersKeepTheLineRate()
     QElapsedTimer clock;
     clock.start();
     select(6);
-    QTRY_COMPARE(w<QLabel>("labelChipId")->text(), QStringLiteral("4B454F0001A2"));
+    QTRY_COMPARE_WITH_TIMEOUT(w<QLabel>("labelChipId")->text(), QStringLiteral("4B454F0001A2"),
+                              time_limit(5000));
     QVERIFY2(clock.elapsed() >= 120, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!w<QLabel>("labelGnssCodeVersion")->text().isEmpty());
 }
@@ -342,9 +348,12 @@ void TestConfigureDevice::binaryPollShowsTheDeviceRecord()
     QFETCH(QStringList, shown);
     m_device->setCfgRecord(subId, record);
     select(pageId);
-    QTRY_VERIFY(m_device->frames().contains(keobin_make_frame(0x06, subId, QByteArray())));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_device->frames().contains(keobin_make_frame(0x06, subId, QByteArray())),
+        time_limit(5000));
     for (const QString &expected : shown)
-        QTRY_COMPARE(config_test_get(m_view, expected.section(QLatin1Char('='), 0, 0)), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(config_test_get(m_view, expected.section(QLatin1Char('='), 0, 0)),
+                                  expected, time_limit(5000));
 }
 
 void TestConfigureDevice::binarySendStoresExactlyThePayload_data()
@@ -402,7 +411,7 @@ void TestConfigureDevice::binarySendStoresExactlyThePayload()
     for (const QString &assignment : setup)
         QVERIFY2(config_test_set(m_view, assignment), qPrintable(assignment));
     w<QPushButton>("pushButtonSend")->click();
-    QTRY_COMPARE(acks.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(acks.size(), 1, time_limit(5000));
     QCOMPARE(m_device->cfgRecord(subId), payload);
     QCOMPARE(m_device->frames().last(), keobin_make_frame(0x06, subId, payload));
     QCOMPARE(mark(), markImage(":/gfx/valid.png"));
@@ -415,7 +424,7 @@ void TestConfigureDevice::refusedFrameLeavesDeviceAndPage()
                                                   "00000000");
     m_device->setCfgRecord(0x03, stored);
     select(16);
-    QTRY_COMPARE(w<QSpinBox>("spinBoxCfgTpWidth")->value(), 100000);
+    QTRY_COMPARE_WITH_TIMEOUT(w<QSpinBox>("spinBoxCfgTpWidth")->value(), 100000, time_limit(5000));
 
     m_device->setRefuseCfg(true);
     w<QSpinBox>("spinBoxCfgTpWidth")->setValue(2500);
@@ -423,14 +432,14 @@ void TestConfigureDevice::refusedFrameLeavesDeviceAndPage()
     auto *keobin = m_main->findChild<KeobinParser *>();
     QSignalSpy nacks(keobin, &KeobinParser::broadcastAckNAck);
     w<QPushButton>("pushButtonSend")->click();
-    QTRY_COMPARE(nacks.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(nacks.size(), 1, time_limit(5000));
     QCOMPARE(mark(), markImage(":/gfx/invalid.png"));
     QCOMPARE(m_device->cfgRecord(0x03), stored);
     // The page keeps the edit; a poll brings back what the device holds.
     QCOMPARE(w<QSpinBox>("spinBoxCfgTpWidth")->value(), 2500);
     QCOMPARE(w<QLabel>("labelCfgTpPolar")->text(), QStringLiteral("Falling edge"));
     Q_EMIT w<QTreeWidget>("treeWidget")->itemDoubleClicked(item(16), 0);
-    QTRY_COMPARE(w<QSpinBox>("spinBoxCfgTpWidth")->value(), 100000);
+    QTRY_COMPARE_WITH_TIMEOUT(w<QSpinBox>("spinBoxCfgTpWidth")->value(), 100000, time_limit(5000));
     QCOMPARE(w<QSpinBox>("spinBoxCfgTpPolar")->value(), 0);
 }
 
@@ -446,17 +455,18 @@ void TestConfigureDevice::portFrameRetunesTheWindowASecondLater()
     sinceSend.start();
     w<QPushButton>("pushButtonSend")->click();
     // The receiver takes the rate when the frame arrives, whatever it answers.
-    QTRY_COMPARE(deviceRate.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(deviceRate.size(), 1, time_limit(5000));
     QCOMPARE(m_device->cfgRecord(0x00), QByteArray::fromHex("ff33c00800c20100"));
     if (sinceSend.elapsed() < 900)
         QCOMPARE(port()->baudRate(), 9600);
-    QTRY_COMPARE_WITH_TIMEOUT(port()->baudRate(), 115200, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(port()->baudRate(), 115200, time_limit(3000));
     QVERIFY2(sinceSend.elapsed() >= 950, qPrintable(QString::number(sinceSend.elapsed())));
 
     // Polls and answers go on at the new rate.
     m_device->setCfgRecord(0x06, QByteArray::fromHex(kTModeUserLocation));
     select(17);
-    QTRY_COMPARE(w<QComboBox>("comboBoxCfgTModeMode")->currentIndex(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(w<QComboBox>("comboBoxCfgTModeMode")->currentIndex(), 2,
+                              time_limit(5000));
 }
 
 void TestConfigureDevice::satellitePollFillsEverySystem()
@@ -476,7 +486,7 @@ void TestConfigureDevice::satellitePollFillsEverySystem()
     auto *system = w<QComboBox>("comboBoxCfgSatSys");
     system->setCurrentIndex(4);
     select(25);
-    QTRY_COMPARE(answers.size(), 6);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 6, time_limit(5000));
     auto *table = w<QTableWidget>("tableWidgetNavSat");
     auto shown = [&] {
         QByteArray grid(52, '\0');
@@ -502,7 +512,7 @@ void TestConfigureDevice::satellitePollFillsEverySystem()
     edited[51] = char(records[3][51] ? 0 : 1);
     QCOMPARE(shown(), edited);
     w<QPushButton>("pushButtonSend")->click();
-    QTRY_COMPARE(acks.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(acks.size(), 1, time_limit(5000));
     QCOMPARE(m_device->cfgSatRecord(3), edited);
     QCOMPARE(m_device->cfgSatRecord(0), records[0]);
     QCOMPARE(w<QLineEdit>("lineEditSend")->text(),

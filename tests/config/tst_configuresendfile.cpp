@@ -11,6 +11,7 @@
 #include "config_test_support.h"
 #include "dialog_hooks.h"
 #include "nmea_reader.h"
+#include "time_limits.h"
 #include "view_test_support.h"
 #include "window_test_support.h"
 
@@ -113,7 +114,7 @@ void TestConfigureSendFile::init()
     m_main->findChild<QButtonGroup *>()->button(6)->click();
     m_view = m_main->findChild<ConfigureView *>();
     QVERIFY(m_view);
-    QTRY_VERIFY(m_view->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->isVisible(), time_limit(5000));
     auto *tree = w<QTreeWidget>("treeWidget");
     tree->setCurrentItem(config_test_item(tree, ConfigureView::PageSendFile));
 }
@@ -188,7 +189,7 @@ void TestConfigureSendFile::timerModeSendsPackages()
         QCOMPARE(package.size(), sizes[i] + extra);
         QCOMPARE(package.left(sizes[i]), m_file.mid(256 * i, sizes[i]));
     }
-    QTRY_VERIFY(m_device->complete());
+    QTRY_VERIFY_WITH_TIMEOUT(m_device->complete(), time_limit(5000));
     QCOMPARE(m_device->data(), m_file);
     QCOMPARE(m_device->packageCount(), 4);
     QCOMPARE(m_device->badXorCount(), 0);
@@ -252,7 +253,7 @@ void TestConfigureSendFile::wrongAnswerStopsTheSending()
     pressSend();
     QVERIFY2(clock.elapsed() >= ConfigureView::kWrongAckWaitMs - 100,
              qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(clock.elapsed() < ConfigureView::kWrongAckWaitMs + 3000);
+    QVERIFY(clock.elapsed() < ConfigureView::kWrongAckWaitMs + time_limit(3000));
     QCOMPARE(m_device->packageCount(), 1);
     QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 25);
     QCOMPARE(w<QLabel>("labelSendFileLog")->text(),
@@ -282,7 +283,7 @@ void TestConfigureSendFile::sendStopsTheSendingAndTheResultClearsLater()
     // The outcome stays until the reset 5 s later.
     QElapsedTimer clock;
     clock.start();
-    QTRY_COMPARE_WITH_TIMEOUT(w<QProgressBar>("progressBarSendFile")->value(), 0, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(w<QProgressBar>("progressBarSendFile")->value(), 0, time_limit(8000));
     QVERIFY2(clock.elapsed() > 4500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QString());
 
@@ -378,7 +379,8 @@ void TestConfigureSendFile::failuresAreReported()
     QVERIFY(packages.isEmpty());
     // The texts clear themselves like any outcome; one row waits for it.
     if (QTest::currentDataTag() == QLatin1String("empty"))
-        QTRY_COMPARE_WITH_TIMEOUT(w<QLabel>("labelSendFileLog")->text(), QString(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(w<QLabel>("labelSendFileLog")->text(), QString(),
+                                  time_limit(8000));
 }
 
 void TestConfigureSendFile::viewGoingAwayEndsTheSending_data()

@@ -3,12 +3,14 @@
 // and the receiver's answers entering as bytes through a real NmeaParser.
 #include "ConfigureView.h"
 #include "FileSizeLimit.h"
+#include "ManualMonotonicClock.h"
 #include "NmeaParser.h"
 #include "app_files.h"
 #include "config_test_support.h"
 #include "keobin_reader.h"
 #include "nmea_test_support.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "view_test_support.h"
 #include "window_test_support.h"
 
@@ -494,33 +496,36 @@ void TestConfigureView::saveSendsTheSameOnEveryPage()
 
 void TestConfigureView::baudChangeFollowsTheLastSend()
 {
+    ManualMonotonicClock monotonic;
     QSignalSpy changed(m_view.get(), &ConfigureView::baudrateChanged);
     w<QPushButton>("pushButtonQueryOnSelect")->setChecked(false);
     tree()->setCurrentItem(item(1));
     setWidget(QStringLiteral("comboBoxBaudrate=38400"));
     pressSend();
-    QTest::qWait(300);
+    monotonic.advance(300);
+    QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
     QVERIFY(changed.isEmpty());
     setWidget(QStringLiteral("comboBoxBaudrate=115200"));
     pressSend();
-    QElapsedTimer sinceLast;
-    sinceLast.start();
     QCOMPARE(m_view->pendingBaudrate(), 115200);
     QVERIFY(m_sent.last() == nmea_test_sentence("PKEO01,5"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, time_limit(3000));
-    // A coarse timer may fire up to 5 % early.
-    QVERIFY2(sinceLast.elapsed() >= 950, qPrintable(QString::number(sinceLast.elapsed())));
-    QVERIFY2(sinceLast.elapsed() < 1000 + time_limit(600),
-             qPrintable(QString::number(sinceLast.elapsed())));
+    // A second after the last Send, by the clock, not before.
+    monotonic.advance(ConfigureView::kBaudChangeDelayMs - 1);
+    QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
+    QVERIFY(changed.isEmpty());
+    monotonic.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, time_limit(5000));
     QCOMPARE(changed.at(0).at(0).toInt(), 115200);
-    QTest::qWait(1200);
-    QCOMPARE(changed.size(), 1);
     QVERIFY(!m_view->baudChangePending());
+    monotonic.advance(5000);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(changed.size(), 1);
 }
 
 void TestConfigureView::ackMarkShowsAndHides()
 {
+    ManualMonotonicClock monotonic;
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     auto *mark = w<QLabel>("labelAck");
@@ -534,21 +539,20 @@ void TestConfigureView::ackMarkShowsAndHides()
 
     m_view->onAckAck(AckAck{});
     QCOMPARE(mark->pixmap().toImage(), green);
-    QTest::qWait(800);
+    monotonic.advance(800);
     m_view->onAckNAck(AckNAck{});
-    QElapsedTimer sinceNack;
-    sinceNack.start();
     QCOMPARE(mark->pixmap().toImage(), red);
+    // Hidden at the first tick after three seconds from the NACK.
+    monotonic.advance(ConfigureView::kAckShowMs);
+    QVERIFY(let_earlier_timers_fire(ConfigureView::kAckTickMs + 100));
+    QVERIFY(mark->isVisible());
+    monotonic.advance(1);
     QTRY_VERIFY_WITH_TIMEOUT(!mark->isVisible(), time_limit(5000));
-    // Hidden at the first 200 ms tick after three seconds from the NACK.
-    QVERIFY2(sinceNack.elapsed() >= 2900, qPrintable(QString::number(sinceNack.elapsed())));
-    QVERIFY2(sinceNack.elapsed() < 3000 + time_limit(700),
-             qPrintable(QString::number(sinceNack.elapsed())));
 
     // A mark arriving while hidden shows at the next tick.
     m_view->onAckAck(AckAck{});
     QVERIFY(!mark->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(mark->isVisible(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(mark->isVisible(), time_limit(1000));
 }
 
 void TestConfigureView::answers_data()

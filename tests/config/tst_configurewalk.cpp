@@ -10,6 +10,7 @@
 #include "ReceiverDeviceModel.h"
 #include "SimulatedReceiver.h"
 #include "config_walk.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QButtonGroup>
@@ -55,7 +56,7 @@ void TestConfigureWalk::walkShowsTheDeviceOnEveryPage()
     window.findChild<QButtonGroup *>()->button(6)->click();
     auto *view = window.findChild<ConfigureView *>();
     QVERIFY(view);
-    QTRY_VERIFY(view->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), time_limit(5000));
 
     const config_walk_result walk = config_walk(view, 5000);
     QVERIFY2(walk.failure.isEmpty(), qPrintable(walk.failure));

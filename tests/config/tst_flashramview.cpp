@@ -8,6 +8,7 @@
 #include "SimulatedReceiver.h"
 #include "dialog_hooks.h"
 #include "keobin_reader.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QButtonGroup>
@@ -180,11 +181,11 @@ void TestFlashRamView::overAPort()
     QVERIFY(view);
     memory.dropRequest(70); // the second read loses one block
     query(flash(*view), "20000", 64);
-    QTRY_COMPARE(flash(*view)->buffer().size(), 64 * 1024);
+    QTRY_COMPARE_WITH_TIMEOUT(flash(*view)->buffer().size(), 64 * 1024, time_limit(5000));
     QCOMPARE(flash(*view)->buffer(), MemoryDeviceModel::image(0x20000, 64 * 1024));
     query(flash(*view), "0", 8);
-    QTRY_COMPARE(memory.requests(), 72);
-    QTRY_COMPARE(flash(*view)->buffer().size(), 7 * 1024);
+    QTRY_COMPARE_WITH_TIMEOUT(memory.requests(), 72, time_limit(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(flash(*view)->buffer().size(), 7 * 1024, time_limit(5000));
     QTest::qWait(100); // and no eighth block comes
     QCOMPARE(flash(*view)->buffer().size(), 7 * 1024);
     QCOMPARE(message(flash(*view)), QStringLiteral("Recv data: 7168/8192bytes"));
@@ -197,10 +198,11 @@ void TestFlashRamView::overAPort()
     rf->findChild<QTabWidget *>()->setCurrentIndex(0);
     rf->findChild<QPushButton *>("pushButtonQuery")->click();
     auto *table = rf->findChild<QTableWidget *>("tableWidgetRF");
-    QTRY_COMPARE(table->item(15, 0)->text(), QStringLiteral("1111000F"));
+    QTRY_COMPARE_WITH_TIMEOUT(table->item(15, 0)->text(), QStringLiteral("1111000F"),
+                              time_limit(5000));
     table->item(0, 0)->setText("CAFE");
     rf->findChild<QPushButton *>("pushButtonSetup")->click();
-    QTRY_COMPARE(registers.cfgRecord(0xF0).size(), 56);
+    QTRY_COMPARE_WITH_TIMEOUT(registers.cfgRecord(0xF0).size(), 56, time_limit(5000));
     QCOMPARE(qFromLittleEndian<quint32>(registers.cfgRecord(0xF0).constData()), 0xCAFEu);
     QCOMPARE(qFromLittleEndian<quint32>(registers.cfgRecord(0xF0).constData() + 52), 0x1111000Du);
 }

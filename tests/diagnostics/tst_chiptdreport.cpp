@@ -18,7 +18,8 @@ QByteArray poppler(const QString &tool, const QStringList &args)
 {
     QProcess p;
     p.start(tool, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(time_limit(60000)) || p.exitStatus() != QProcess::NormalExit ||
+        p.exitCode() != 0)
         return {};
     return p.readAllStandardOutput();
 }

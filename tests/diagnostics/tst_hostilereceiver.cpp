@@ -205,9 +205,10 @@ void TestHostileReceiver::everyViewUnderHostileTraffic()
     pps->findChild<QPushButton *>(QStringLiteral("pushButtonReset"))->click();
     QVERIFY(rig.receive(sentence("VQPPS,77,8,1,5,12.5,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
                                  "0,0,0,0,0,0,0,0")));
-    QTRY_VERIFY(!pps->findChild<QTableWidget *>()
-                     ->findItems(QStringLiteral("12.5"), Qt::MatchContains)
-                     .isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!pps->findChild<QTableWidget *>()
+                                  ->findItems(QStringLiteral("12.5"), Qt::MatchContains)
+                                  .isEmpty(),
+                             time_limit(5000));
     // Growth stays well below the views' caps for the few megabytes sent.
     QVERIFY2(after - before < 256 * 1024, qPrintable(QString::number(after - before)));
 }
@@ -312,7 +313,7 @@ void TestHostileReceiver::chipReportsOfFuzzInputs()
         QVERIFY2(clock.elapsed() < time_limit(10000), qPrintable(input));
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY(info.waitForFinished(10000));
+        QVERIFY(info.waitForFinished(time_limit(10000)));
         QVERIFY2(info.exitCode() == 0 && info.readAllStandardOutput().contains("Pages:"),
                  qPrintable(input));
         ++reports;

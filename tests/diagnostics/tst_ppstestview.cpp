@@ -6,6 +6,8 @@
 #include "QCustomPlotWrapper.h"
 #include "dialog_hooks.h"
 #include "nmea_test_support.h"
+#include "time_limits.h"
+#include "timer_turns.h"
 #include "window_test_support.h"
 
 #include <QClipboard>
@@ -194,10 +196,10 @@ void TestPpsTestView::autoWindowFollowsTheLastKeys()
         stream += ppsSentence(first + i, {{1, i, (i % 7) * 10.0}});
     QVERIFY(rig.receive(stream.left(800 * stream.size() / keys)));
     const int last = first + keys - 1;
-    QTRY_VERIFY(plot->graph(0)->dataCount() > 700);
+    QTRY_VERIFY_WITH_TIMEOUT(plot->graph(0)->dataCount() > 700, time_limit(5000));
     QVERIFY(rig.receive(stream.mid(800 * stream.size() / keys)));
     QCOMPARE(plot->graph(0)->dataCount(), keys);
-    QTRY_COMPARE(plot->xAxis->range().lower, double(last - 1100));
+    QTRY_COMPARE_WITH_TIMEOUT(plot->xAxis->range().lower, double(last - 1100), time_limit(5000));
     QCOMPARE(plot->xAxis->range().upper, double(last + 100));
     QCOMPARE(plot->xAxis2->range(), plot->xAxis->range());
     QCOMPARE(plot->yAxis->range().lower, -6.0);
@@ -207,7 +209,7 @@ void TestPpsTestView::autoWindowFollowsTheLastKeys()
     view->findChild<QPushButton *>(QStringLiteral("pushButtonAuto"))->click();
     plot->xAxis->setRange(0, 10);
     QVERIFY(rig.receive(ppsSentence(last + 1, {{1, 0, 1000.0}})));
-    QTest::qWait(2 * PPSTestView::ReplotIntervalMs);
+    QVERIFY(let_earlier_timers_fire());
     QCOMPARE(plot->xAxis->range(), QCPRange(0, 10));
 }
 

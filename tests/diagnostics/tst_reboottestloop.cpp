@@ -9,6 +9,7 @@
 #include "RestartingResponder.h"
 #include "SimulatedReceiver.h"
 #include "dialog_hooks.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QLabel>
@@ -386,7 +387,7 @@ void TestRebootTestLoop::closedPortWithNetworkSource()
     dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
     window_tool_button(*rig.window, QStringLiteral("Setup receiver server"))->click();
     dialog_hooks::setExecDialogHook(nullptr);
-    QTRY_VERIFY(network.isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(network.isConnected(), time_limit(5000));
     rig.testButton()->click();
     QVERIFY(network.waitForReceived(14));
     QCOMPARE(network.received(), QByteArray("$PKEO10,0*0C\r\n"));
@@ -402,7 +403,8 @@ void TestRebootTestLoop::closingTheViewSavesItsOptions()
     QVERIFY(rig.start());
     QSettings().remove(QStringLiteral("RebootTestView"));
     rig.window->findChild<QMdiArea *>()->closeAllSubWindows();
-    QTRY_VERIFY(QSettings().contains(QStringLiteral("RebootTestView/Keywords")));
+    QTRY_VERIFY_WITH_TIMEOUT(QSettings().contains(QStringLiteral("RebootTestView/Keywords")),
+                             time_limit(5000));
     QCOMPARE(QSettings().value(QStringLiteral("RebootTestView/TestTimeout")).toInt(), 2);
 }
 

@@ -4,6 +4,7 @@
 #include "RebootTestView.h"
 #include "SignedDegreeSpinBox.h"
 #include "dialog_hooks.h"
+#include "time_limits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -478,13 +479,15 @@ void TestRebootTestOptions::widgetsFollowModeAndPolicy()
     mode->setCurrentIndex(0);
     policy->setCurrentIndex(0);
     format->setCurrentIndex(1);
-    QTRY_VERIFY(!command->isEnabled() && keyword->isHidden() && !protection->isHidden() &&
-                !second->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!command->isEnabled() && keyword->isHidden() &&
+                                 !protection->isHidden() && !second->isEnabled(),
+                             time_limit(5000));
     mode->setCurrentIndex(2);
     policy->setCurrentIndex(1);
     format->setCurrentIndex(2);
-    QTRY_VERIFY(command->isEnabled() && !keyword->isHidden() && protection->isHidden() &&
-                second->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(command->isEnabled() && !keyword->isHidden() &&
+                                 protection->isHidden() && second->isEnabled(),
+                             time_limit(5000));
 }
 
 QTEST_MAIN(TestRebootTestOptions)

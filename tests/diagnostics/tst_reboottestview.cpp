@@ -8,6 +8,7 @@
 #include "appearance.h"
 #include "dialog_hooks.h"
 #include "reboot_random.h"
+#include "timer_turns.h"
 #include "window_test_support.h"
 
 #include <QClipboard>
@@ -531,7 +532,8 @@ void TestRebootTestView::screenshots()
             dialog->show();
             if (!QTest::qWaitForWindowExposed(dialog))
                 return int(QDialog::Rejected);
-            QTest::qWait(150); // the dialog's own 100 ms refresh
+            if (!let_earlier_timers_fire()) // the dialog's own 100 ms refresh
+                return int(QDialog::Rejected);
             const QImage image = dialog->grab().toImage();
             if (!dir.isEmpty())
                 image.save(QDir(dir).filePath(

@@ -4,6 +4,7 @@
 #include "PtyWindowRig.h"
 #include "WNRollOverView.h"
 #include "keobin_reader.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -112,7 +113,7 @@ void TestWnRollOver::toolsEntryOpensOneView()
     QCOMPARE(rig.find<WNRollOverView>(), view);
     // Closed, it opens anew.
     view->parentWidget()->close();
-    QTRY_VERIFY(!rig.find<WNRollOverView>());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.find<WNRollOverView>(), time_limit(5000));
     entries.last()->trigger();
     QVERIFY(rig.find<WNRollOverView>());
 }
@@ -154,7 +155,7 @@ void TestWnRollOver::closingDuringSetupWait()
     QPointer<WNRollOverView> watched(view);
     QTimer::singleShot(200, view->parentWidget(), &QWidget::close);
     view->findChild<QPushButton *>(QStringLiteral("pushButtonSetup"))->click();
-    QTRY_VERIFY(!watched);
+    QTRY_VERIFY_WITH_TIMEOUT(!watched, time_limit(5000));
     QVERIFY(!rig.find<WNRollOverView>());
     QVERIFY(rig.waitForSent(54 + 12));
 }
@@ -189,7 +190,7 @@ void TestWnRollOver::testShowsTheAnswer()
     QVERIFY(rig.waitForSent(pollFrame.size()));
     QCOMPARE(rig.receiver.received(), pollFrame);
     // The answer is in at once, but the outcome waits for the full two seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(!statusLabel->text().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!statusLabel->text().isEmpty(), time_limit(5000));
     QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(statusLabel->text(), status);
     QVERIFY(showsPixmap(result, right ? ":/gfx/right.png" : ":/gfx/wrong.png"));
@@ -203,10 +204,11 @@ void TestWnRollOver::lateAnswerReplacesTimeout()
     auto *statusLabel = view->findChild<QLabel *>(QStringLiteral("labelTestStatus"));
     auto *result = view->findChild<QLabel *>(QStringLiteral("labelTestResult"));
     view->findChild<QPushButton *>(QStringLiteral("pushButtonTest"))->click();
-    QTRY_COMPARE_WITH_TIMEOUT(statusLabel->text(), QStringLiteral("Timeout."), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(statusLabel->text(), QStringLiteral("Timeout."), time_limit(5000));
     QVERIFY(showsPixmap(result, ":/gfx/wrong.png"));
     QVERIFY(rig.receive(navxAnswer(2580)));
-    QTRY_COMPARE(statusLabel->text(), QStringLiteral("WNRollOver=2580"));
+    QTRY_COMPARE_WITH_TIMEOUT(statusLabel->text(), QStringLiteral("WNRollOver=2580"),
+                              time_limit(5000));
     QVERIFY(showsPixmap(result, ":/gfx/right.png"));
     // Done: a further answer is not taken.
     QVERIFY(rig.receive(navxAnswer(2048)));
@@ -220,12 +222,12 @@ void TestWnRollOver::checkBoxesHideTheirGroups()
     WNRollOverView *view = openView(rig);
     QVERIFY(view);
     auto *group = view->findChild<QGroupBox *>(QStringLiteral("groupBoxTest"));
-    QTRY_VERIFY(!group->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!group->isHidden(), time_limit(5000));
     view->findChild<QCheckBox *>(QStringLiteral("checkBoxTest"))->click();
-    QTRY_VERIFY(group->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(group->isHidden(), time_limit(5000));
     QVERIFY(!view->findChild<QGroupBox *>(QStringLiteral("groupBoxSetup"))->isHidden());
     view->findChild<QCheckBox *>(QStringLiteral("checkBoxTest"))->click();
-    QTRY_VERIFY(!group->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!group->isHidden(), time_limit(5000));
 }
 
 // Setup and a test answered with the reference; with ORBALYX_SCREENSHOT_DIR
@@ -245,7 +247,7 @@ void TestWnRollOver::looksAfterATest()
     // The screenshot runs take this case in each language.
     QTRY_COMPARE_WITH_TIMEOUT(
         statusLabel->text(),
-        QCoreApplication::translate("WNRollOverView", "WNRollOver=%1").arg(2580), 5000);
+        QCoreApplication::translate("WNRollOverView", "WNRollOver=%1").arg(2580), time_limit(5000));
     // The picture shows the outcome: the right mark beside Setup and beside
     // the reported value, no wrong mark anywhere, and the value itself.
     const QImage shot = rig.look(view, QSize(460, 360));

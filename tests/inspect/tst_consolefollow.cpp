@@ -15,6 +15,7 @@
 #include "dialog_hooks.h"
 #include "follow_probe.h"
 #include "replay_fixtures.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -100,8 +101,22 @@ void replay(MainWindow &window, const QString &path, const QString &speed)
         play->click();
         finished = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(finished, 120000);
-    QTest::qWait(1300);
+    QTRY_VERIFY_WITH_TIMEOUT(finished, time_limit(120000));
+    // Until nothing waits: the consoles' pacers have written, the log has
+    // flushed at its next second.
+    const QList<FlushPacer *> pacers = window.findChildren<FlushPacer *>();
+    const QList<PackageView *> logs = window.findChildren<PackageView *>();
+    const auto nothingWaits = [&pacers, &logs] {
+        for (const FlushPacer *p : pacers)
+            if (p->pending())
+                return false;
+        for (const PackageView *log : logs)
+            if (log->pendingCount() > 0)
+                return false;
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(nothingWaits(), time_limit(5000));
+    QCoreApplication::processEvents();
 }
 
 // The Nmea, Hex, Debug and Package views opened through the window's

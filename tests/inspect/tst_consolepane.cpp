@@ -1,6 +1,7 @@
 #include "ConsoleLines.h"
 #include "ConsolePane.h"
 #include "follow_probe.h"
+#include "time_limits.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -399,7 +400,7 @@ void TestConsolePane::keysWinOverWindowShortcuts()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     console->setFocus();
-    QTRY_VERIFY(console->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(console->hasFocus(), time_limit(5000));
     QTest::keyClick(console, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(console, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(triggered, 0);
@@ -620,7 +621,7 @@ void TestConsolePane::contextMenu()
             QVERIFY(pane->hasSelection());
         }
         menu->close();
-        QTRY_VERIFY(!pane->findChild<QMenu *>());
+        QTRY_VERIFY_WITH_TIMEOUT(!pane->findChild<QMenu *>(), time_limit(5000));
     }
 }
 

@@ -3,6 +3,7 @@
 // moves on between two looks at it (a slow machine, a long paint).
 #include "FlushPacer.h"
 #include "MonotonicTimer.h"
+#include "time_limits.h"
 
 #include <QTest>
 
@@ -62,14 +63,14 @@ private Q_SLOTS:
         QCOMPARE(writes, atOnce ? 2 : 1);
         // Either written or waiting for its time, never left behind.
         QCOMPARE(pacer.pending(), !atOnce);
-        QTRY_COMPARE_WITH_TIMEOUT(writes, 2, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(writes, 2, time_limit(1000));
         QVERIFY(!pacer.pending());
 
         // Text that arrives while a write is scheduled joins it.
         g_step = 0;
         pacer.request();
         pacer.request();
-        QTRY_COMPARE_WITH_TIMEOUT(writes, 3, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(writes, 3, time_limit(1000));
     }
 };
 

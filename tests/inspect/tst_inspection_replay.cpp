@@ -4,7 +4,6 @@
 // recording holds. The replay runs once; each test reads one view after it.
 #include "ConsoleLines.h"
 #include "ConsolePane.h"
-#include "app_files.h"
 #include "DebugView.h"
 #include "HexView.h"
 #include "InspectionRecording.h"
@@ -14,11 +13,14 @@
 #include "PackageLogModel.h"
 #include "PackageView.h"
 #include "PaintCounter.h"
+#include "timer_turns.h"
 #include "ViewFactory.h"
+#include "app_files.h"
 #include "dialog_hooks.h"
 #include "inspect_window_rig.h"
 #include "message_page_probe.h"
 #include "replay_fixtures.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -167,7 +169,7 @@ void TestInspectionReplay::initTestCase()
     view<NmeaView>()
         ->findChild<QAbstractButton *>(QStringLiteral("pushButtonShowKeobin"))
         ->setChecked(true);
-    QTest::qWait(200); // the first paints of the opened views
+    QVERIFY(let_earlier_timers_fire()); // the first paints of the opened views
 
     const view_rows rows = views_view_rows();
     for (QMdiSubWindow *sub : area->subWindowList())
@@ -199,7 +201,7 @@ void TestInspectionReplay::initTestCase()
         finished = true;
     });
     // 32 epochs at 16 a second: two seconds, on a loaded machine more.
-    QTRY_VERIFY_WITH_TIMEOUT(finished, 40000);
+    QTRY_VERIFY_WITH_TIMEOUT(finished, time_limit(40000));
 
     // What waits for the next paced write, written now.
     for (QWidget *v :

@@ -2,10 +2,12 @@
 #include "MainWindow.h"
 #include "ManualGnssClock.h"
 #include "MessageView.h"
-#include "MonotonicTimer.h"
+#include "ManualMonotonicClock.h"
 #include "PaintCounter.h"
 #include "appearance.h"
 #include "message_page_rig.h"
+#include "time_limits.h"
+#include "timer_turns.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -619,38 +621,51 @@ void TestMessagePagesRxm::recordingFillsTheComparison()
 }
 
 // MEASX messages arriving faster than 10 a second repaint the comparison at
-// most every 100 ms; while its page is hidden, not at all.
+// most every 100 ms by the monotonic clock, however slowly the machine runs;
+// while its page is hidden, not at all.
 void TestMessagePagesRxm::comparisonRepaintIsThrottled()
 {
+    ManualMonotonicClock monotonic;
     QWidget *gps = pages().widgetMeasXGps;
     grabComparison(gps);
     QVERIFY(QTest::qWaitForWindowExposed(probe->rig.window));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     PaintCounter counter;
     gps->installEventFilter(&counter);
     // Five messages 15 ms apart, the events processed between them: a
     // repaint per message would paint five times.
-    MonotonicTimer elapsed;
-    elapsed.restart();
     for (int i = 0; i < 5; ++i) {
         probe->send(Cls, IdMeasX, measX(i % 2, {{0, 5, 40 + i, 0x0F}}));
-        QTest::qWait(15);
+        QCoreApplication::processEvents();
+        monotonic.advance(15);
     }
-    if (elapsed.elapsed() < 90)
-        QCOMPARE(counter.count, 0);
-    QTRY_COMPARE(counter.count, 1);
-    QTest::qWait(150);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(counter.count, 0);
+    // 100 ms after the first message: one repaint, and no more without news.
+    monotonic.advance(100 - 5 * 15);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 1, time_limit(5000));
+    monotonic.advance(500);
+    QVERIFY(let_earlier_timers_fire());
     QCOMPARE(counter.count, 1);
+    // The next message waits its own interval.
+    probe->send(Cls, IdMeasX, measX(0, {{0, 5, 45, 0x0F}}));
+    monotonic.advance(99);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(counter.count, 1);
+    monotonic.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 2, time_limit(5000));
+
     probe->show("RXM > SVPOS");
     QCoreApplication::processEvents();
     counter.count = 0;
     for (int i = 0; i < 3; ++i)
         probe->send(Cls, IdMeasX, measX(0, {{0, 6, 40 + i, 0x0F}}));
-    QTest::qWait(250);
+    monotonic.advance(250);
+    QVERIFY(let_earlier_timers_fire());
     QCOMPARE(counter.count, 0);
     // Turning to the page paints the latest state.
     probe->show("RXM > MEASX");
-    QTRY_VERIFY(counter.count > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(counter.count > 0, time_limit(5000));
     QCOMPARE(int(probe->view->measXTable()[0][5][0].cn0), 42);
 }
 

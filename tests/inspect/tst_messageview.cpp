@@ -12,6 +12,8 @@
 #include "keobin_reader.h"
 #include "nmea_reader.h"
 #include "screenshot_appearance.h"
+#include "time_limits.h"
+#include "timer_turns.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -448,8 +450,8 @@ void TestMessageView::pagesAreWrittenWhenShownAndThrottled()
     view.pageChanged(20);
     view.pageChanged(20);
     QCOMPARE(pv, 2);
-    QTRY_COMPARE(pv, 3);
-    QTest::qWait(2 * MessageView::WriteIntervalMs);
+    QTRY_COMPARE_WITH_TIMEOUT(pv, 3, time_limit(5000));
+    QVERIFY(let_earlier_timers_fire());
     QCOMPARE(pv, 3);
     // The refresh writes a pending change at once.
     view.pageChanged(20);
@@ -646,7 +648,7 @@ void TestMessageView::rateRequests()
     } else {
         Q_EMIT treeOf(view)->customContextMenuRequested(pt);
         QMenu *menu = view.treeContextMenu();
-        QTRY_VERIFY(menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), time_limit(5000));
         const QList<QAction *> actions = menu->actions();
         QCOMPARE(actions.size(), 3);
         QCOMPARE(actions[0]->text(), QStringLiteral("Turn on"));
@@ -945,7 +947,7 @@ void TestMessageView::looksFinished()
     QCOMPARE(view->findChild<QLabel *>(QStringLiteral("labelBanner"))->text(),
              QStringLiteral("ACK > ACK"));
     Q_EMIT tree->customContextMenuRequested(centreOf(*view, itemAt(*view, "NMEA > GSV")));
-    QTRY_VERIFY(view->treeContextMenu()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(view->treeContextMenu()->isVisible(), time_limit(5000));
     QTest::qWait(100);
 
     const QImage img = window->grab().toImage();

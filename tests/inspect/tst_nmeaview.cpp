@@ -1,9 +1,11 @@
 #include "ConsoleLines.h"
 #include "ConsolePane.h"
+#include "ManualMonotonicClock.h"
 #include "NmeaView.h"
 #include "inspect_window_rig.h"
 #include "keobin_reader.h"
 #include "nmea_test_support.h"
+#include "time_limits.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -237,6 +239,7 @@ void TestNmeaView::clearTouchesItsOwnPane()
 
 void TestNmeaView::writesArePaced()
 {
+    ManualMonotonicClock clock;
     view->parentWidget()->resize(500, 300);
     const QByteArray gga = nmea_test_sentence("GPGGA,1,2,3");
     QScrollBar *bar = console()->verticalScrollBar();
@@ -245,7 +248,7 @@ void TestNmeaView::writesArePaced()
     InspectWindowRig::flush(view);
     const int shown = bar->maximum();
     QVERIFY(shown > 0);
-    QTest::qWait(150);
+    clock.advance(150);
     // The first line after a quiet spell is shown at once, the next ones
     // together at most 100 ms later; the pane follows the end.
     Q_EMIT rig->nmea->broadcastNmeaMessage(gga);
@@ -254,7 +257,7 @@ void TestNmeaView::writesArePaced()
     Q_EMIT rig->nmea->broadcastNmeaMessage(gga);
     QCOMPARE(console()->lines()->count(), 103);
     QCOMPARE(bar->maximum(), shown + 1);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->maximum(), shown + 3, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->maximum(), shown + 3, time_limit(1000));
     QCOMPARE(bar->value(), bar->maximum());
 }
 

@@ -9,6 +9,7 @@
 #include "inspect_window_rig.h"
 #include "keobin_reader.h"
 #include "nmea_test_support.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QAbstractItemModel>
@@ -157,7 +158,7 @@ void TestPackageView::bothDirectionsOverAPort()
     // A reboot command and a CFG-PRT poll through the window's send road.
     main.onSendSerialData(nmea_test_sentence("PKEO10,1"));
     main.onSendSerialData(keobin_make_frame(0x06, 0x00, QByteArray()));
-    QTRY_COMPARE(v->pendingCount(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(v->pendingCount(), 3, time_limit(5000));
     flush(v);
     QCOMPARE(model(v)->rowCount(), 3);
     const QStringList expected[] = {{"PKEO10", "->", "NMEA", "14", "reboot=warm"},

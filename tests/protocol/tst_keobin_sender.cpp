@@ -1,4 +1,6 @@
 #include "KeobinSender.h"
+#include "time_limits.h"
+#include "timer_turns.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -102,7 +104,7 @@ void TestKeobinSender::foreignAckIgnoredUntilTimeout()
     QCOMPARE(sent.count(), 1);
 
     // No answer: after the timeout the next frame goes out.
-    QTRY_COMPARE_WITH_TIMEOUT(sent.count(), 2, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(sent.count(), 2, time_limit(2000));
     QCOMPARE(sent.at(1).at(0).toByteArray(), frameB);
 }
 
@@ -158,7 +160,7 @@ void TestKeobinSender::idleAfterStop()
     QCOMPARE(progressSpy.count(), 1);
 
     // Stopped with the last frame: no timeout, answer or call does anything.
-    QTest::qWait(50);
+    QVERIFY(let_earlier_timers_fire());
     sender.onRecvAckAck(ackFor(0x0B, 0x05));
     sender.sendNextPackage();
     QCOMPARE(sent.count(), 1);

@@ -13,6 +13,7 @@
 #include "app_files.h"
 #include "dialog_hooks.h"
 #include "keobin_reader.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -316,7 +317,7 @@ void TestAgnssView::firstStartAndRestore()
 
     // Closing stores the edited fields; a new view reads them back.
     v->parentWidget()->close();
-    QTRY_VERIFY(!rig.main->findChild<AGNSSView *>());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.main->findChild<AGNSSView *>(), time_limit(5000));
     QSettings settings;
     QCOMPARE(settings.value(QStringLiteral("AGnss/Password")).toString(), QStringLiteral("p"));
     QCOMPARE(settings.value(QStringLiteral("AGnss/Days")).toString(), QStringLiteral("7"));
@@ -400,8 +401,9 @@ void TestAgnssView::requestBytes()
         message->setText(handEdit);
     pointAt(v, service.port());
     child<QPushButton>(v, "pushButtonAGNSS")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(service.request, expected, 5000);
-    QTRY_VERIFY(logText(v).contains(QStringLiteral("Server connected.")));
+    QTRY_COMPARE_WITH_TIMEOUT(service.request, expected, time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(v).contains(QStringLiteral("Server connected.")),
+                             time_limit(5000));
     QCOMPARE(logLines(v).first(),
              QStringLiteral("Try to connect server: 127.0.0.1:%1.").arg(service.port()));
     // The password never reaches the pane.
@@ -430,7 +432,7 @@ void TestAgnssView::invalidAccountConnectsNothing()
     child<QLineEdit>(v, "lineEditUsername")->setText(QStringLiteral("freetrial"));
     child<QLineEdit>(v, "lineEditPassword")->setText(QStringLiteral("908172"));
     child<QPushButton>(v, "pushButtonAGNSS")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!service.request.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!service.request.isEmpty(), time_limit(5000));
     QCOMPARE(service.connections, 1);
     QVERIFY(service.request.startsWith("user=freetrial;pwd=908172;"));
 }
@@ -512,23 +514,24 @@ void TestAgnssView::replyShapes()
     child<QLineEdit>(v, "lineEditSaveName")->setText(file);
     pointAt(v, service.port());
     child<QPushButton>(v, "pushButtonAGNSS")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!service.request.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!service.request.isEmpty(), time_limit(5000));
 
     qint64 written = 0;
     for (int i = 0; i < chunks.size(); ++i) {
         service.write(chunks.at(i));
         written += chunks.at(i).size();
-        QTRY_VERIFY_WITH_TIMEOUT(loggedBytes(v) >= written || service.clientClosed, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(loggedBytes(v) >= written || service.clientClosed,
+                                 time_limit(5000));
         // Not complete before the last chunk.
         if (i + 1 < chunks.size())
             QVERIFY(!logText(v).contains(QStringLiteral("All data(")));
     }
     if (serviceCloses)
         service.client->disconnectFromHost();
-    QTRY_COMPARE_WITH_TIMEOUT(logLines(v).last(), lastLine, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(logLines(v).last(), lastLine, time_limit(5000));
     // The view lets go of the connection once done with the reply.
     if (!serviceCloses)
-        QTRY_VERIFY_WITH_TIMEOUT(service.clientClosed, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(service.clientClosed, time_limit(5000));
 
     if (saved.isEmpty()) {
         QVERIFY(!QFile::exists(file));
@@ -538,7 +541,7 @@ void TestAgnssView::replyShapes()
     }
     QCOMPARE(readFile(file), saved);
     // Auto Send, data type "full": the whole data part in one piece.
-    QTRY_COMPARE_WITH_TIMEOUT(rig.receiver.received(), saved, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.receiver.received(), saved, time_limit(5000));
     const QStringList lines = logLines(v);
     QCOMPARE(lines.count(QStringLiteral("AGnss message header:")), 1);
     QVERIFY(lines.contains(QStringLiteral("Save aid data to file: \"%1\"").arg(file)));
@@ -564,7 +567,7 @@ void TestAgnssView::downloadListsSavesAndSends()
     QVERIFY(child<QLineEdit>(rig.view, "lineEditSaveName")
                 ->toolTip()
                 .contains(QDir::toNativeSeparators(app_data_place(QString()))));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.receivedFrames(), data, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.receivedFrames(), data, time_limit(5000));
 
     const QStringList lines = logLines(rig.view);
     const int from = int(lines.indexOf(QStringLiteral("---- Try display by packages. ----")));
@@ -659,11 +662,11 @@ void TestAgnssView::longTermDataStepsOnAnswers()
     QVERIFY(download(rig, service, agnss_reply_header(n) + data));
 
     QTRY_VERIFY_WITH_TIMEOUT(
-        logLines(rig.view).last() == QStringLiteral("Send AGNSS data finished."), 5000);
+        logLines(rig.view).last() == QStringLiteral("Send AGNSS data finished."), time_limit(5000));
     // Opening frame, the three long-term frames, closing frame: one each,
     // each released by the answer to the one before. The closing frame may
     // still be on its way through the terminal.
-    QTRY_COMPARE_WITH_TIMEOUT(rig.frames.size(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.frames.size(), 5, time_limit(5000));
     QCOMPARE(rig.frames.first(), opening);
     QCOMPARE(rig.frames.last(), closing);
     QCOMPARE(rig.receivedFrames(), opening + data + closing);
@@ -696,7 +699,7 @@ void TestAgnssView::withoutReceiverTimeoutsStepToTheEnd()
     const QByteArray data = ltoData(4);
     QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
     QTRY_VERIFY_WITH_TIMEOUT(
-        logText(rig.view).endsWith(QStringLiteral("Send AGNSS data finished.")), 5000);
+        logText(rig.view).endsWith(QStringLiteral("Send AGNSS data finished.")), time_limit(5000));
     QCOMPARE(sent.size(), 6);
     QCOMPARE(sent.first().first().toByteArray(), opening);
     QCOMPARE(sent.last().first().toByteArray(), closing);
@@ -756,9 +759,9 @@ void TestAgnssView::sendLocalLongTermFile()
     child<QCheckBox>(v, "checkBoxAutoSend")->setChecked(false);
     child<QPushButton>(v, "pushButtonSendLTO")->click();
     QTRY_VERIFY_WITH_TIMEOUT(logText(v).endsWith(QStringLiteral("Send AGNSS data finished.")),
-                             5000);
+                             time_limit(5000));
     // The closing frame may still be on its way through the terminal.
-    QTRY_COMPARE_WITH_TIMEOUT(rig.receivedFrames(), opening + data + closing, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.receivedFrames(), opening + data + closing, time_limit(5000));
     QCOMPARE(logLines(v).first(),
              QStringLiteral("Send AGNSS data to receiver: 10/%1.").arg(data.size() + 24));
 }
@@ -774,7 +777,7 @@ void TestAgnssView::relayActsOnlyWhileOpen()
     auto *reboot = rig.main->findChild<RebootTestView *>();
     QVERIFY(reboot);
     rig.view->parentWidget()->close();
-    QTRY_VERIFY(!rig.main->findChild<AGNSSView *>());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.main->findChild<AGNSSView *>(), time_limit(5000));
     QSettings().setValue(QStringLiteral("AGnss/Port"), service.port());
 
     // Closed: the request opens nothing and connects nothing.
@@ -783,14 +786,14 @@ void TestAgnssView::relayActsOnlyWhileOpen()
 
     QVERIFY(rig.openView());
     Q_EMIT reboot->requestAGNSS();
-    QTRY_VERIFY_WITH_TIMEOUT(!service.request.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!service.request.isEmpty(), time_limit(5000));
     QCOMPARE(service.connections, 1);
     QVERIFY(logText(rig.view).startsWith(QStringLiteral("Try to connect server: 127.0.0.1:")));
 
     rig.view->parentWidget()->close();
-    QTRY_VERIFY(!rig.main->findChild<AGNSSView *>());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.main->findChild<AGNSSView *>(), time_limit(5000));
     Q_EMIT reboot->requestAGNSS();
-    QTRY_VERIFY(service.clientClosed);
+    QTRY_VERIFY_WITH_TIMEOUT(service.clientClosed, time_limit(5000));
     QCOMPARE(service.connections, 1);
 }
 
@@ -808,7 +811,8 @@ void TestAgnssView::lookAfterDownload()
     child<QLineEdit>(rig.view, "lineEditSaveName")->setText(m_dir.filePath("look"));
     const QByteArray data = agnss_data_part(8);
     QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
-    QTRY_VERIFY(logText(rig.view).endsWith(QStringLiteral("Send aid data to receiver.")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).endsWith(QStringLiteral("Send aid data to receiver.")), time_limit(5000));
     QVERIFY(!child<QLineEdit>(rig.view, "lineEditPassword")
                  ->displayText()
                  .contains(QStringLiteral("908172")));

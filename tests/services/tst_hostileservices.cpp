@@ -214,7 +214,7 @@ void TestHostileServices::hostileCaster()
     if (forwarded.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(logged), time_limit(10000));
         QTRY_VERIFY_WITH_TIMEOUT(caster.clientClosed, time_limit(5000));
-        QTRY_VERIFY(!get->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(!get->isChecked(), time_limit(5000));
         // The refused status line shows cut at its bound.
         QVERIFY(logText(rig.view).size() < 8192);
     } else {
@@ -287,7 +287,7 @@ void TestHostileServices::sourceTableFailures()
     QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).endsWith(logged), time_limit(5000));
     QCOMPARE(caster.connections, listens ? 1 : 0);
     if (listens)
-        QTRY_VERIFY(caster.clientClosed);
+        QTRY_VERIFY_WITH_TIMEOUT(caster.clientClosed, time_limit(5000));
     QCOMPARE(child<QComboBox>(rig.view, "comboBoxMountPoints")->itemText(0),
              QStringLiteral("kept"));
     QCOMPARE(child<QComboBox>(rig.view, "comboBoxMountPoints")->count(), 1);
@@ -295,9 +295,9 @@ void TestHostileServices::sourceTableFailures()
     get->click();
     QCOMPARE(logText(rig.view).count(QStringLiteral("Source table request already running.")), 2);
     if (listens)
-        QTRY_COMPARE(caster.connections, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(caster.connections, 2, time_limit(5000));
     else
-        QTRY_COMPARE(logText(rig.view).count(logged), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(logText(rig.view).count(logged), 2, time_limit(5000));
 }
 
 void TestHostileServices::sourceTableMegabyteLine_data()
@@ -340,7 +340,7 @@ void TestHostileServices::sourceTableMegabyteLine()
     child<QPushButton>(rig.view, "pushButtonMountPoint")->click();
     const qint64 gap = longestGapUntil(
         [&] { return logText(rig.view).contains(QStringLiteral("Disconnected From Server")); },
-        10000);
+        time_limit(10000));
     QVERIFY2(gap >= 0 && gap < time_limit(100), qPrintable(QString::number(gap)));
     QVERIFY2(logText(rig.view).contains(logged), qPrintable(logText(rig.view).right(400)));
     QVERIFY(logText(rig.view).size() < 8192);
@@ -369,8 +369,8 @@ void TestHostileServices::providerFlood()
     provider.start(QStringLiteral("socat"),
                    {QStringLiteral("-u"), QStringLiteral("OPEN:") + flood.fileName(),
                     QStringLiteral("UNIX-LISTEN:") + socket});
-    QVERIFY(provider.waitForStarted(5000));
-    QTRY_VERIFY(QFileInfo::exists(socket));
+    QVERIFY(provider.waitForStarted(time_limit(5000)));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), time_limit(5000));
     QElapsedTimer clock;
     clock.start();
     child<QPushButton>(rig.view, "pushButtonConsumer")->click();
@@ -379,7 +379,7 @@ void TestHostileServices::providerFlood()
     QVERIFY2(clock.elapsed() < time_limit(20000), qPrintable(QString::number(clock.elapsed())));
     QVERIFY(pane(rig.view)->document()->blockCount() <= NtripView::LogLines);
     provider.kill();
-    provider.waitForFinished(3000);
+    provider.waitForFinished(time_limit(3000));
 }
 
 namespace {

@@ -75,12 +75,12 @@ struct Socat
     ~Socat()
     {
         process.kill();
-        process.waitForFinished(3000);
+        process.waitForFinished(time_limit(3000));
     }
     bool start(const QStringList &arguments)
     {
         process.start(QStringLiteral("socat"), arguments);
-        return process.waitForStarted(5000);
+        return process.waitForStarted(time_limit(5000));
     }
 };
 
@@ -159,10 +159,11 @@ void TestNtripPipe::socatConsumerReceivesTheStream()
     Socat consumer;
     QVERIFY(consumer.start({QStringLiteral("-u"), QStringLiteral("UNIX-CONNECT:") + socketPath(),
                             QStringLiteral("-")}));
-    QTRY_COMPARE(count(provider.get(), QStringLiteral("A new Consumer connected.")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count(provider.get(), QStringLiteral("A new Consumer connected.")), 1,
+                              time_limit(5000));
 
     button(provider.get(), "pushButtonGetRTCM")->click();
-    QTRY_VERIFY(caster.sent().startsWith("ICY 200 OK"));
+    QTRY_VERIFY_WITH_TIMEOUT(caster.sent().startsWith("ICY 200 OK"), time_limit(5000));
     for (int size : {1024, 3000, 8192}) {
         QByteArray chunk;
         for (int i = 0; chunk.size() < size; ++i)
@@ -172,9 +173,11 @@ void TestNtripPipe::socatConsumerReceivesTheStream()
     }
     QByteArray received;
     // The stream without the caster's reply.
-    QTRY_COMPARE((received += consumer.process.readAllStandardOutput(), received),
-                 caster.sent().mid(replyLength));
-    QTRY_VERIFY(count(provider.get(), QStringLiteral("Forwarding RTCM to 1 client(s).")) >= 2);
+    QTRY_COMPARE_WITH_TIMEOUT((received += consumer.process.readAllStandardOutput(), received),
+                              caster.sent().mid(replyLength), time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        count(provider.get(), QStringLiteral("Forwarding RTCM to 1 client(s).")) >= 2,
+        time_limit(5000));
     QCOMPARE(count(provider.get(), QStringLiteral("client(s).")),
              count(provider.get(), QStringLiteral("Forwarding RTCM to 1 client(s).")));
 }
@@ -194,17 +197,18 @@ void TestNtripPipe::socatProviderFeedsTheReceiver()
     Socat provider;
     QVERIFY(provider.start({QStringLiteral("-u"), QStringLiteral("-"),
                             QStringLiteral("UNIX-LISTEN:") + socketPath()}));
-    QTRY_VERIFY(QFileInfo::exists(socketPath()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketPath()), time_limit(5000));
     button(view, "pushButtonConsumer")->click();
-    QTRY_VERIFY(
-        logText(view).contains(QStringLiteral("Connected to Provider: %1.").arg(socketPath())));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(view).contains(QStringLiteral("Connected to Provider: %1.").arg(socketPath())),
+        time_limit(5000));
 
     QByteArray bytes;
     for (int i = 0; bytes.size() < 1024; ++i)
         bytes += Str2strCaster::rtcm1005(i);
     bytes.truncate(1024);
     provider.process.write(bytes);
-    QTRY_COMPARE(rig.received, bytes);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, bytes, time_limit(5000));
     QVERIFY(logText(view).contains(QStringLiteral("Consumer receive RTCM: ")));
     rig.view->tick();
     QVERIFY(button(view, "pushButtonConsumer")->isChecked());
@@ -226,11 +230,12 @@ void TestNtripPipe::closedConsumerLeavesTheList()
     QSignalSpy leavesGot(leaves.get(), &NtripView::sendMessage);
     button(stays.get(), "pushButtonConsumer")->click();
     button(leaves.get(), "pushButtonConsumer")->click();
-    QTRY_COMPARE(count(provider.get(), QStringLiteral("A new Consumer connected.")), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(count(provider.get(), QStringLiteral("A new Consumer connected.")), 2,
+                              time_limit(5000));
     button(leaves.get(), "pushButtonConsumer")->click();
 
     button(provider.get(), "pushButtonGetRTCM")->click();
-    QTRY_VERIFY(caster.sent().startsWith("ICY 200 OK"));
+    QTRY_VERIFY_WITH_TIMEOUT(caster.sent().startsWith("ICY 200 OK"), time_limit(5000));
     const QByteArray frame = Str2strCaster::rtcm1005(9);
     caster.send(frame);
     auto joined = [](const QSignalSpy &spy) {
@@ -239,9 +244,10 @@ void TestNtripPipe::closedConsumerLeavesTheList()
             all += args.at(0).toByteArray();
         return all;
     };
-    QTRY_COMPARE(joined(staysGot), caster.sent().mid(replyLength));
-    QTRY_VERIFY(
-        logText(provider.get()).contains(QStringLiteral("Forwarding RTCM to 1 client(s).")));
+    QTRY_COMPARE_WITH_TIMEOUT(joined(staysGot), caster.sent().mid(replyLength), time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(provider.get()).contains(QStringLiteral("Forwarding RTCM to 1 client(s).")),
+        time_limit(5000));
     QCOMPARE(leavesGot.count(), 0);
     QCOMPARE(count(provider.get(), QStringLiteral("Forwarding RTCM to 2 client(s).")), 0);
 
@@ -252,8 +258,9 @@ void TestNtripPipe::closedConsumerLeavesTheList()
     button(provider.get(), "pushButtonProvider")->click();
     const QByteArray before = joined(staysGot);
     caster.send(frame);
-    QTRY_VERIFY(
-        logText(provider.get()).contains(QStringLiteral("Forwarding RTCM to 0 client(s).")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(provider.get()).contains(QStringLiteral("Forwarding RTCM to 0 client(s).")),
+        time_limit(5000));
     QCOMPARE(joined(staysGot), before);
 }
 
@@ -272,11 +279,13 @@ void TestNtripPipe::stalledConsumerIsDropped()
     QLocalSocket stalled;
     stalled.setReadBufferSize(4096);
     stalled.connectToServer(socketPath());
-    QVERIFY(stalled.waitForConnected(3000));
-    QTRY_COMPARE(count(provider.get(), QStringLiteral("A new Consumer connected.")), 2);
+    QVERIFY(stalled.waitForConnected(time_limit(3000)));
+    QTRY_COMPARE_WITH_TIMEOUT(count(provider.get(), QStringLiteral("A new Consumer connected.")), 2,
+                              time_limit(5000));
 
     button(provider.get(), "pushButtonGetRTCM")->click();
-    QTRY_VERIFY(logText(provider.get()).contains(QStringLiteral("Caster accepted: ")));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(provider.get()).contains(QStringLiteral("Caster accepted: ")),
+                             time_limit(5000));
     // No RTCM3 headers, so the pane keeps every line of the provider's.
     const QByteArray piece(64 * 1024, '\xAA');
     const auto received = [&] {
@@ -294,8 +303,9 @@ void TestNtripPipe::stalledConsumerIsDropped()
         QTRY_COMPARE_WITH_TIMEOUT(received(), sent, time_limit(5000));
     }
     QCOMPARE(count(provider.get(), QStringLiteral("Consumer dropped: ")), 1);
-    QTRY_VERIFY(
-        logText(provider.get()).endsWith(QStringLiteral("Forwarding RTCM to 1 client(s).")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(provider.get()).endsWith(QStringLiteral("Forwarding RTCM to 1 client(s).")),
+        time_limit(5000));
 }
 
 void TestNtripPipe::staleSocketDoesNotBlock()
@@ -304,7 +314,7 @@ void TestNtripPipe::staleSocketDoesNotBlock()
     {
         Socat killed;
         QVERIFY(killed.start({QStringLiteral("UNIX-LISTEN:") + socketPath(), QStringLiteral("-")}));
-        QTRY_VERIFY(QFileInfo::exists(socketPath()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketPath()), time_limit(5000));
     }
     QVERIFY(QFileInfo::exists(socketPath()));
 
@@ -323,7 +333,9 @@ void TestNtripPipe::staleSocketDoesNotBlock()
     QVERIFY(!button(second.get(), "pushButtonProvider")->isChecked());
     auto consumer = makeView();
     button(consumer.get(), "pushButtonConsumer")->click();
-    QTRY_VERIFY(logText(consumer.get()).contains(QStringLiteral("Connected to Provider: ")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(consumer.get()).contains(QStringLiteral("Connected to Provider: ")),
+        time_limit(5000));
 }
 
 void TestNtripPipe::otherUsersProviderIsRefused()
@@ -333,7 +345,7 @@ void TestNtripPipe::otherUsersProviderIsRefused()
     Socat provider;
     QVERIFY(provider.start({QStringLiteral("-u"), QStringLiteral("-"),
                             QStringLiteral("UNIX-LISTEN:") + socketPath()}));
-    QTRY_VERIFY(QFileInfo::exists(socketPath()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketPath()), time_limit(5000));
     QCOMPARE(::chown(QFile::encodeName(socketPath()).constData(), 65534, 65534), 0);
 
     NtripRig rig;
@@ -375,12 +387,14 @@ void TestNtripPipe::buttonStates()
         button(view.get(), "pushButtonProvider")->click();
     if (role.contains(QLatin1String("caster"))) {
         button(view.get(), "pushButtonGetRTCM")->click();
-        QTRY_VERIFY(!caster.sent().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!caster.sent().isEmpty(), time_limit(5000));
     }
     if (role == QLatin1String("consumer")) {
         button(peer.get(), "pushButtonProvider")->click();
         button(view.get(), "pushButtonConsumer")->click();
-        QTRY_VERIFY(logText(view.get()).contains(QStringLiteral("Connected to Provider: ")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            logText(view.get()).contains(QStringLiteral("Connected to Provider: ")),
+            time_limit(5000));
     }
     view->tick();
     const QList<bool> actual{button(view.get(), "pushButtonGetRTCM")->isEnabled(),
@@ -411,13 +425,17 @@ void TestNtripPipe::lookOfProviderAndConsumer()
     first->resize(720, 640);
     for (NtripView *consumer : {first.get(), second.get()})
         button(consumer, "pushButtonConsumer")->click();
-    QTRY_COMPARE(count(view, QStringLiteral("A new Consumer connected.")), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(count(view, QStringLiteral("A new Consumer connected.")), 2,
+                              time_limit(5000));
     button(view, "pushButtonGetRTCM")->click();
-    QTRY_VERIFY(caster.sent().startsWith("ICY 200 OK"));
+    QTRY_VERIFY_WITH_TIMEOUT(caster.sent().startsWith("ICY 200 OK"), time_limit(5000));
     for (int station = 1; station <= 6; ++station)
         caster.send(Str2strCaster::rtcm1005(station));
-    QTRY_VERIFY(logText(first.get()).count(QStringLiteral("Consumer receive RTCM")) >= 1);
-    QTRY_VERIFY(logText(view).contains(QStringLiteral("Forwarding RTCM to 2 client(s).")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(first.get()).count(QStringLiteral("Consumer receive RTCM")) >= 1, time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(view).contains(QStringLiteral("Forwarding RTCM to 2 client(s).")),
+        time_limit(5000));
     rig.view->tick();
     first->tick();
     QVERIFY(button(view, "pushButtonProvider")->isChecked());

@@ -9,6 +9,7 @@
 #include "Str2strCaster.h"
 #include "nmea_reader.h"
 #include "ntrip_view_rig.h"
+#include "time_limits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,7 +150,7 @@ void TestNtripUpload::mockedGgaOncePerConnection()
     QVERIFY(streamFromCaster(rig, 0));
 
     const QByteArray expected = sentence("GNGGA,080910.123," + fields + ",1,24,1.0,9.9,M,7.8,M,,");
-    QTRY_COMPARE(m_caster.uploaded(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(m_caster.uploaded(), expected, time_limit(5000));
     QCOMPARE(count(rig.view, QStringLiteral("Using Mocked GGA.")), 1);
     QVERIFY(logText(rig.view).contains(QStringLiteral("Send GGA: ") +
                                        QString::fromLatin1(expected.left(20))));
@@ -157,9 +158,9 @@ void TestNtripUpload::mockedGgaOncePerConnection()
     // Further chunks send nothing more.
     const QByteArray frame = Str2strCaster::rtcm1005(7);
     QVERIFY(m_caster.feed(frame));
-    QTRY_VERIFY(rig.received.endsWith(frame));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.received.endsWith(frame), time_limit(5000));
     QVERIFY(m_caster.feed(frame));
-    QTRY_VERIFY(rig.received.endsWith(frame + frame));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.received.endsWith(frame + frame), time_limit(5000));
     QCOMPARE(m_caster.uploaded(), expected);
     QCOMPARE(count(rig.view, QStringLiteral("Using Mocked GGA.")), 1);
 }
@@ -183,7 +184,9 @@ void TestNtripUpload::policy1Interval()
     NtripRig rig;
     QVERIFY(streamFromCaster(rig, 1));
     child<QSpinBox>(rig.view, "spinBoxInterval")->setValue(interval);
-    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")),
+        time_limit(5000));
 
     const qint64 at[] = {0, 929, 930, 1859};
     for (int i = 0; i < 4; ++i) {
@@ -193,7 +196,7 @@ void TestNtripUpload::policy1Interval()
     QByteArray expected;
     for (int i : sent)
         expected += gga(i);
-    QTRY_COMPARE(m_caster.uploaded(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(m_caster.uploaded(), expected, time_limit(5000));
     QCOMPARE(count(rig.view, QStringLiteral("Location time out.")), sent.size());
     // No mocked GGA under this policy.
     QCOMPARE(count(rig.view, QStringLiteral("Using Mocked GGA.")), 0);
@@ -222,7 +225,9 @@ void TestNtripUpload::policy2Range()
     NtripRig rig;
     QVERIFY(streamFromCaster(rig, 2));
     child<QSpinBox>(rig.view, "spinBoxLocationRange")->setValue(range);
-    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")),
+        time_limit(5000));
 
     // A position before any GGA sends nothing.
     rig.view->onRecvGnssLatlong(gnss_latlong{30, 120, 1});
@@ -233,7 +238,7 @@ void TestNtripUpload::policy2Range()
     QByteArray expected;
     for (int i : sent)
         expected += gga(i);
-    QTRY_COMPARE(m_caster.uploaded(), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(m_caster.uploaded(), expected, time_limit(5000));
     QCOMPARE(count(rig.view, QStringLiteral("Location beyond range.")), sent.size());
 }
 
@@ -259,19 +264,21 @@ void TestNtripUpload::receiverSentencesReachTheCaster()
     NtripRig rig;
     QVERIFY(streamFromCaster(rig, policy));
     child<QSpinBox>(rig.view, "spinBoxLocationRange")->setValue(0);
-    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")),
+        time_limit(5000));
 
     QSignalSpy positions(rig.main->findChild<NmeaParser *>(), &NmeaParser::broadcastGnssLatlong);
     rig.receiverEnd.write(output);
-    QTRY_VERIFY(positions.count() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(positions.count() >= 1, time_limit(5000));
     if (uploaded.isEmpty()) {
         // The sentences were taken; a GGA from elsewhere would still go.
         rig.view->onRecvNmeaMessage(gga(1));
         rig.view->onRecvGnssLatlong(gnss_latlong{30, 120, 1});
-        QTRY_COMPARE(m_caster.uploaded(), gga(1));
+        QTRY_COMPARE_WITH_TIMEOUT(m_caster.uploaded(), gga(1), time_limit(5000));
         return;
     }
-    QTRY_COMPARE(m_caster.uploaded(), uploaded);
+    QTRY_COMPARE_WITH_TIMEOUT(m_caster.uploaded(), uploaded, time_limit(5000));
 }
 
 void TestNtripUpload::switchToPolicy0SendsOnce()
@@ -280,10 +287,12 @@ void TestNtripUpload::switchToPolicy0SendsOnce()
     QVERIFY(streamFromCaster(rig, 1));
     child<QLineEdit>(rig.view, "lineEditMockLat")->setText(QStringLiteral("30"));
     child<QLineEdit>(rig.view, "lineEditMockLong")->setText(QStringLiteral("120"));
-    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")),
+        time_limit(5000));
     const QByteArray frame = Str2strCaster::rtcm1005(1);
     QVERIFY(m_caster.feed(frame));
-    QTRY_VERIFY(rig.received.endsWith(frame));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.received.endsWith(frame), time_limit(5000));
     QCOMPARE(m_caster.uploaded(), QByteArray());
 
     setPolicy(rig.view, 0);
@@ -291,9 +300,9 @@ void TestNtripUpload::switchToPolicy0SendsOnce()
         sentence("GNGGA,080910.123,3000.000000,N,12000.000000,E,1,24,1.0,9.9,M,7.8,M,,");
     for (int i = 0; i < 2; ++i) {
         QVERIFY(m_caster.feed(frame));
-        QTRY_COMPARE(rig.received.count(frame), qsizetype(i + 2));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.received.count(frame), qsizetype(i + 2), time_limit(5000));
     }
-    QTRY_COMPARE(m_caster.uploaded(), mocked);
+    QTRY_COMPARE_WITH_TIMEOUT(m_caster.uploaded(), mocked, time_limit(5000));
     QCOMPARE(count(rig.view, QStringLiteral("Using Mocked GGA.")), 1);
 }
 
@@ -310,18 +319,19 @@ void TestNtripUpload::droppedStreamReconnectsOnce()
     child<QCheckBox>(rig.view, "checkBoxKeepConnection")->setChecked(true);
     auto *getRtcm = child<QPushButton>(rig.view, "pushButtonGetRTCM");
     getRtcm->click();
-    QTRY_COMPARE(rig.received.count(frame), qsizetype(1));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received.count(frame), qsizetype(1), time_limit(5000));
     // A tick sees the stream up (the press alone checks the button).
     rig.view->tick();
     QVERIFY(getRtcm->isChecked());
 
     // The caster ends the stream; the one attempt asks for it alike.
     caster.drop();
-    QTRY_COMPARE(caster.connections(), 2);
-    QTRY_COMPARE(caster.received().count("GET /MP1 HTTP/1.1\r\n"), qsizetype(2));
-    QTRY_COMPARE(rig.received.count(frame), qsizetype(2));
+    QTRY_COMPARE_WITH_TIMEOUT(caster.connections(), 2, time_limit(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(caster.received().count("GET /MP1 HTTP/1.1\r\n"), qsizetype(2),
+                              time_limit(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received.count(frame), qsizetype(2), time_limit(5000));
     QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), 2);
-    QTRY_VERIFY(getRtcm->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(getRtcm->isChecked(), time_limit(5000));
 }
 
 void TestNtripUpload::killedCasterIsKeptUntilBack()
@@ -341,25 +351,31 @@ void TestNtripUpload::killedCasterIsKeptUntilBack()
     child<QCheckBox>(rig.view, "checkBoxKeepConnection")->setChecked(true);
     auto *getRtcm = child<QPushButton>(rig.view, "pushButtonGetRTCM");
     getRtcm->click();
-    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")),
+        time_limit(5000));
     const QByteArray before = Str2strCaster::rtcm1005(1);
     QVERIFY(own.feed(before));
-    QTRY_COMPARE(rig.received, before);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, before, time_limit(5000));
 
     own.kill();
-    QTRY_VERIFY(logText(rig.view).contains(
-        QStringLiteral("RTCM Server connection lost: The remote host closed the connection.")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).contains(
+            QStringLiteral("RTCM Server connection lost: The remote host closed the connection.")),
+        time_limit(5000));
     // Attempts after 0.1, 0.2 and 0.4 s fail while the caster is down.
     QTRY_VERIFY_WITH_TIMEOUT(
-        logText(rig.view).contains(QStringLiteral("Keep Connection: next attempt in 8 s.")), 5000);
+        logText(rig.view).contains(QStringLiteral("Keep Connection: next attempt in 8 s.")),
+        time_limit(5000));
     rig.view->tick();
     QVERIFY(getRtcm->isChecked());
     QVERIFY(own.restart());
     QTRY_VERIFY_WITH_TIMEOUT(
-        logText(rig.view).contains(QStringLiteral("Keep Connection: stream resumed.")), 5000);
+        logText(rig.view).contains(QStringLiteral("Keep Connection: stream resumed.")),
+        time_limit(5000));
     const QByteArray after = Str2strCaster::rtcm1005(2);
     QVERIFY(own.feed(after));
-    QTRY_COMPARE(rig.received, before + after);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, before + after, time_limit(5000));
 
     // Each attempt is told, then its outcome.
     const QStringList lines = logText(rig.view).split(QLatin1Char('\n'));
@@ -415,7 +431,8 @@ void TestNtripUpload::keptStreamPausesGrow()
     keep->setChecked(true);
     auto *getRtcm = child<QPushButton>(rig.view, "pushButtonGetRTCM");
     getRtcm->click();
-    QTRY_VERIFY_WITH_TIMEOUT(count(rig.view, QStringLiteral("next attempt in 30 s.")) >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(count(rig.view, QStringLiteral("next attempt in 30 s.")) >= 2,
+                             time_limit(10000));
     QStringList pauses;
     for (const QString &line : logText(rig.view).split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("Keep Connection: next attempt in ")))
@@ -449,13 +466,15 @@ void TestNtripUpload::userStopNeverReconnects()
     child<QCheckBox>(rig.view, "checkBoxKeepConnection")->setChecked(true);
     QVERIFY(streamFromCaster(rig, 1));
     auto *getRtcm = child<QPushButton>(rig.view, "pushButtonGetRTCM");
-    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")),
+        time_limit(5000));
     rig.view->tick();
     QVERIFY(getRtcm->isChecked());
 
     getRtcm->click();
     QVERIFY(logText(rig.view).contains(QStringLiteral("Disconnect from RTCM Server.")));
-    QTRY_VERIFY(!getRtcm->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!getRtcm->isChecked(), time_limit(5000));
     for (int i = 0; i < 5; ++i)
         rig.view->tick();
     QTest::qWait(300);
@@ -468,8 +487,10 @@ void TestNtripUpload::refusalNeverLoops()
     QVERIFY(rig.start());
     child<QCheckBox>(rig.view, "checkBoxKeepConnection")->setChecked(true);
     QVERIFY(streamFromCaster(rig, 0, QStringLiteral("wrong")));
-    QTRY_VERIFY(logText(rig.view).contains(QStringLiteral("Caster refused: ")));
-    QTRY_VERIFY(!child<QPushButton>(rig.view, "pushButtonGetRTCM")->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(QStringLiteral("Caster refused: ")),
+                             time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!child<QPushButton>(rig.view, "pushButtonGetRTCM")->isChecked(),
+                             time_limit(5000));
     for (int i = 0; i < 5; ++i)
         rig.view->tick();
     QTest::qWait(300);

@@ -162,7 +162,7 @@ void TestNtripView::mountPointsFromTheCaster()
     child<QPushButton>(view, "pushButtonMountPoint")->click();
 
     QComboBox *combo = child<QComboBox>(view, "comboBoxMountPoints");
-    QTRY_COMPARE_WITH_TIMEOUT(combo->itemText(0), QStringLiteral("MP1"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->itemText(0), QStringLiteral("MP1"), time_limit(5000));
     QCOMPARE(combo->count(), 1);
     QCOMPARE(combo->currentIndex(), 0);
     const QString log = logText(view);
@@ -238,8 +238,8 @@ void TestNtripView::streamRequestBytes()
     if (!authorization.isEmpty())
         expected += "Authorization: Basic " + authorization + "\r\n";
     expected += "\r\n";
-    QTRY_COMPARE_WITH_TIMEOUT(catcher.request, expected, 5000);
-    QTRY_VERIFY(get->isChecked());
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.request, expected, time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(get->isChecked(), time_limit(5000));
 
     // The log shows the request with the credentials masked.
     const QString log = logText(view);
@@ -257,7 +257,7 @@ void TestNtripView::streamRequestBytes()
     // The user's stop closes the connection and logs it.
     get->click();
     QVERIFY(logText(view).endsWith(QStringLiteral("Disconnect from RTCM Server.")));
-    QTRY_VERIFY(!get->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!get->isChecked(), time_limit(5000));
 }
 
 void TestNtripView::invalidTargetConnectsNothing_data()
@@ -291,7 +291,7 @@ void TestNtripView::invalidTargetConnectsNothing()
         child<QPushButton>(view, sourceTable ? "pushButtonMountPoint" : "pushButtonGetRTCM");
     button->click();
     QVERIFY(logText(view).endsWith(QStringLiteral("Invalid server or mount point.")));
-    QTRY_VERIFY(!button->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!button->isChecked(), time_limit(5000));
     QTest::qWait(200); // a connection that should not come
     QCOMPARE(catcher.connections, 0);
 }
@@ -316,11 +316,11 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
     QPushButton *autoSave = child<QPushButton>(view, "pushButtonAutoSave");
     autoSave->click();
     QCOMPARE(child<QLineEdit>(view, "lineEditSaveFile")->text(), m_saveName);
-    QTRY_VERIFY(autoSave->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(autoSave->isChecked(), time_limit(5000));
 
     child<QPushButton>(view, "pushButtonGetRTCM")->click();
     // The caster's reply is logged, not passed on as data.
-    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), time_limit(5000));
 
     QByteArray sent;
     for (int burst = 0; burst < 5; ++burst) {
@@ -331,20 +331,22 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
         sent += frames;
     }
     const QByteArray expected = sent;
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received, expected, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, expected, time_limit(5000));
     QCOMPARE(readFile(m_saveName), expected);
     // Each frame logged once, however str2str cut the stream.
-    QTRY_COMPARE(
-        logText(view).count(QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(0)")), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        logText(view).count(QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(0)")), 20,
+        time_limit(5000));
     QVERIFY(!logText(view).contains(QStringLiteral("Caster refused")));
 
     // Auto Save off closes the file; the stream goes on to the receiver only.
     autoSave->click();
-    QTRY_VERIFY(!autoSave->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!autoSave->isChecked(), time_limit(5000));
     const QByteArray more = Str2strCaster::rtcm1005(7);
     QVERIFY(m_caster.feed(more));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received, expected + more, 5000);
-    QTRY_VERIFY(logText(view).endsWith(QStringLiteral("Station(7)")));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, expected + more, time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).endsWith(QStringLiteral("Station(7)")),
+                             time_limit(5000));
     QCOMPARE(readFile(m_saveName), expected);
 
     // 15,000 frames, one line each, of which the pane keeps the last
@@ -362,8 +364,10 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
         QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), total, time_limit(5000));
     }
     QPlainTextEdit *pane = child<QPlainTextEdit>(view, "plainTextEdit");
-    QTRY_VERIFY(pane->toPlainText().endsWith(
-        QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(%1)").arg(14999 % 4096)));
+    QTRY_VERIFY_WITH_TIMEOUT(pane->toPlainText().endsWith(
+                                 QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(%1)")
+                                     .arg(14999 % 4096)),
+                             time_limit(5000));
     QCOMPARE(pane->document()->blockCount(), NtripView::LogLines);
 }
 
@@ -426,19 +430,19 @@ void TestNtripView::saveFileThatFailsStops()
 
     m_saveName = QStringLiteral("/dev/full");
     autoSave->click();
-    QTRY_VERIFY(autoSave->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(autoSave->isChecked(), time_limit(5000));
     child<QPushButton>(view, "pushButtonGetRTCM")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), time_limit(5000));
     // The first data the file cannot take stops the saving; the stream goes
     // on to the receiver.
     const QByteArray frame = Str2strCaster::rtcm1005(0);
     QVERIFY(m_caster.feed(frame));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received, frame, 5000);
-    QTRY_VERIFY(!autoSave->isChecked());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, frame, time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!autoSave->isChecked(), time_limit(5000));
     QVERIFY(logText(view).contains(QStringLiteral("Save data stopped, can not write /dev/full: ")));
     const QByteArray more = Str2strCaster::rtcm1005(7);
     QVERIFY(m_caster.feed(more));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received, frame + more, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, frame + more, time_limit(5000));
     QCOMPARE(logText(view).count(QStringLiteral("Save data stopped")), 1);
 }
 
@@ -485,8 +489,8 @@ void TestNtripView::refusalForwardsNothing()
     QPushButton *get = child<QPushButton>(view, "pushButtonGetRTCM");
     get->click();
     QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(QStringLiteral("Caster refused: ") + status),
-                             5000);
-    QTRY_VERIFY(!get->isChecked());
+                             time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!get->isChecked(), time_limit(5000));
     // Data the caster has meanwhile goes nowhere.
     QVERIFY(m_caster.feed(Str2strCaster::rtcm1005(3)));
     QTest::qWait(300);
@@ -515,8 +519,8 @@ void TestNtripView::sourceTableIsBounded()
     setServer(view, QStringLiteral("127.0.0.1"), endless.serverPort());
     child<QPushButton>(view, "pushButtonMountPoint")->click();
     QTRY_VERIFY_WITH_TIMEOUT(logText(view).endsWith(QStringLiteral("Source table too long.")),
-                             10000);
-    QTRY_VERIFY(closed);
+                             time_limit(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(closed, time_limit(5000));
     QComboBox *combo = child<QComboBox>(view, "comboBoxMountPoints");
     QCOMPARE(combo->count(), 1);
     QCOMPARE(combo->itemText(0), QStringLiteral("kept"));
@@ -647,11 +651,11 @@ void TestNtripView::suggestedSaveName()
         QVERIFY2(m_suggestions.last().startsWith(QStringLiteral("RTCM-caster.example [.._MP_1]-")),
                  qPrintable(m_suggestions.last()));
         QVERIFY(stamp.match(m_suggestions.last()).hasMatch());
-        QTRY_VERIFY(!autoSave->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(!autoSave->isChecked(), time_limit(5000));
 
         m_saveName = m_dir.filePath(QStringLiteral("chosen.bin"));
         autoSave->click();
-        QTRY_VERIFY(autoSave->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(autoSave->isChecked(), time_limit(5000));
         QVERIFY(QFileInfo::exists(m_saveName));
 
         // The field's context menu: its standard entries, then the two that
@@ -714,16 +718,20 @@ void TestNtripView::lookOfARunningStream()
     setServer(view, QStringLiteral("127.0.0.1"), m_caster.port());
     setCredentials(view, QStringLiteral("user"), QStringLiteral("pw"));
     child<QPushButton>(view, "pushButtonMountPoint")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(child<QComboBox>(view, "comboBoxMountPoints")->count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QComboBox>(view, "comboBoxMountPoints")->count(), 1,
+                              time_limit(5000));
     m_saveName = m_dir.filePath(QStringLiteral("look.bin"));
     child<QPushButton>(view, "pushButtonAutoSave")->click();
     child<QPushButton>(view, "pushButtonGetRTCM")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), time_limit(5000));
     for (int station = 1; station <= 12; ++station)
         QVERIFY(m_caster.feed(Str2strCaster::rtcm1005(station)));
-    QTRY_VERIFY_WITH_TIMEOUT(logText(view).endsWith(QStringLiteral("Station(12)")), 5000);
-    QTRY_VERIFY(child<QPushButton>(view, "pushButtonGetRTCM")->isChecked());
-    QTRY_VERIFY(child<QPushButton>(view, "pushButtonAutoSave")->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).endsWith(QStringLiteral("Station(12)")),
+                             time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(view, "pushButtonGetRTCM")->isChecked(),
+                             time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(view, "pushButtonAutoSave")->isChecked(),
+                             time_limit(5000));
 
     QLineEdit *password = child<QLineEdit>(view, "lineEditPassword");
     QVERIFY(!password->displayText().contains(QStringLiteral("pw")));

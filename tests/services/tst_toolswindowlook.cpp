@@ -11,6 +11,7 @@
 #include "keobin_reader.h"
 #include "nmea_reader.h"
 #include "ntrip_view_rig.h"
+#include "time_limits.h"
 #include "view_sample_stream.h"
 #include "window_test_support.h"
 
@@ -110,7 +111,8 @@ void TestToolsWindowLook::everyToolViewDuringReplayAndStream()
     setCredentials(ntrip, QStringLiteral("u"), QStringLiteral("p"));
     setMountPoints(ntrip, {QStringLiteral("MP1")});
     ntrip->findChild<QPushButton *>(QStringLiteral("pushButtonGetRTCM"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(logText(ntrip).contains(QStringLiteral("Connected To Server")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logText(ntrip).contains(QStringLiteral("Connected To Server")),
+                             time_limit(5000));
 
     // Two minutes of a 1 Hz recording, each epoch with its extras, while
     // the caster streams.
@@ -128,10 +130,12 @@ void TestToolsWindowLook::everyToolViewDuringReplayAndStream()
         if (++e % 10 == 0)
             QVERIFY(caster.feed(Str2strCaster::rtcm1005(e) + Str2strCaster::rtcm1005(e + 1)));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(logText(ntrip).contains(QStringLiteral("Receive RTCM")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logText(ntrip).contains(QStringLiteral("Receive RTCM")),
+                             time_limit(5000));
     auto *pps = rig.find<PPSTestView>();
     QVERIFY(pps);
-    QTRY_VERIFY(!pps->findChild<QTableWidget *>()->item(0, 1)->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!pps->findChild<QTableWidget *>()->item(0, 1)->text().isEmpty(),
+                             time_limit(5000));
     QTest::qWait(300);
 
     const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");

@@ -1,5 +1,7 @@
 #include "PtyPair.h"
 
+#include "time_limits.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QThread>
@@ -18,9 +20,9 @@ bool PtyPair::start()
     m_socat.setStandardErrorFile(m_dir.filePath(QStringLiteral("socat.log")));
     m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + appEnd(),
                                             QStringLiteral("pty,raw,echo=0,link=") + peerEnd()});
-    if (!m_socat.waitForStarted(5000))
+    if (!m_socat.waitForStarted(time_limit(5000)))
         return false;
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(time_limit(5000));
     while (!deadline.hasExpired()) {
         if (QFileInfo::exists(appEnd()) && QFileInfo::exists(peerEnd()))
             return true;
@@ -36,9 +38,9 @@ void PtyPair::stop()
     if (m_socat.state() == QProcess::NotRunning)
         return;
     m_socat.terminate();
-    if (!m_socat.waitForFinished(3000)) {
+    if (!m_socat.waitForFinished(time_limit(3000))) {
         m_socat.kill();
-        m_socat.waitForFinished(3000);
+        m_socat.waitForFinished(time_limit(3000));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "SimulatedReceiver.h"
 
+#include "time_limits.h"
+
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QSerialPort>
@@ -164,7 +166,7 @@ void SimulatedReceiver::onReadyRead()
 
 bool SimulatedReceiver::waitForReceived(int n, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(time_limit(timeoutMs));
     while (m_received.size() < n && !deadline.hasExpired())
         QTest::qWait(5);
     return m_received.size() >= n;

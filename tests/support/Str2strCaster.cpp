@@ -1,6 +1,7 @@
 #include "Str2strCaster.h"
 
 #include "rtcm3_header.h"
+#include "time_limits.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -40,9 +41,9 @@ bool Str2strCaster::start(const QString &user, const QString &password, const QS
         arguments << QStringLiteral("-b") << QStringLiteral("1");
     // Kept by the process for a restart.
     m_process.start(QStringLiteral("str2str"), arguments);
-    if (!m_process.waitForStarted(5000))
+    if (!m_process.waitForStarted(time_limit(5000)))
         return false;
-    if (!m_feeder.waitForNewConnection(10000))
+    if (!m_feeder.waitForNewConnection(time_limit(10000)))
         return false;
     const auto takeInput = [this] {
         m_input = m_feeder.nextPendingConnection();
@@ -62,10 +63,10 @@ bool Str2strCaster::launch()
 {
     if (m_process.state() == QProcess::NotRunning) {
         m_process.start();
-        if (!m_process.waitForStarted(5000))
+        if (!m_process.waitForStarted(time_limit(5000)))
             return false;
     }
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(time_limit(10000));
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, m_port);
@@ -81,7 +82,7 @@ bool Str2strCaster::launch()
 void Str2strCaster::kill()
 {
     m_process.kill();
-    m_process.waitForFinished(3000);
+    m_process.waitForFinished(time_limit(3000));
 }
 
 bool Str2strCaster::restart()
@@ -91,7 +92,7 @@ bool Str2strCaster::restart()
     if (!launch())
         return false;
     // str2str takes its input from the feeder again.
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(time_limit(10000));
     while (!deadline.hasExpired() && (!m_input || m_input == before))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return m_input && m_input != before;
@@ -101,9 +102,9 @@ void Str2strCaster::stop()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
+        if (!m_process.waitForFinished(time_limit(3000))) {
             m_process.kill();
-            m_process.waitForFinished(3000);
+            m_process.waitForFinished(time_limit(3000));
         }
     }
     delete m_input;
@@ -117,7 +118,7 @@ bool Str2strCaster::feed(const QByteArray &bytes)
         return false;
     }
     m_input->write(bytes);
-    return m_input->waitForBytesWritten(3000) || m_input->bytesToWrite() == 0;
+    return m_input->waitForBytesWritten(time_limit(3000)) || m_input->bytesToWrite() == 0;
 }
 
 QByteArray Str2strCaster::takeUploaded()

@@ -4,6 +4,7 @@
 #include "ReceiverDeviceModel.h"
 #include "config_records.h"
 #include "config_test_support.h"
+#include "time_limits.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -217,7 +218,7 @@ config_walk_result ConfigWalk::run(int pageTimeoutMs)
         }
         const int page = item->data(0, Qt::UserRole).toInt();
         result.pages << page;
-        const QDeadlineTimer deadline(pageTimeoutMs);
+        const QDeadlineTimer deadline(time_limit(pageTimeoutMs));
         QString missing = mismatch(page);
         while (!missing.isEmpty() && !deadline.hasExpired()) {
             wake.start(int(qMax<qint64>(1, deadline.remainingTime())));

@@ -1,6 +1,7 @@
 #include "kml_test_support.h"
 
 #include "nmea_reader.h"
+#include "time_limits.h"
 
 #include <QFile>
 #include <QProcess>
@@ -46,7 +47,7 @@ bool kml_well_formed(const QString &path, QString *errors)
     QProcess lint;
     lint.setProcessChannelMode(QProcess::MergedChannels);
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    const bool finished = lint.waitForFinished(30000);
+    const bool finished = lint.waitForFinished(time_limit(30000));
     if (errors)
         *errors = QString::fromUtf8(lint.readAll()) + lint.errorString();
     return finished && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
@@ -57,7 +58,7 @@ int kml_count(const QString &path, const char *xpath)
     QProcess lint;
     lint.start(QStringLiteral("xmllint"),
                {QStringLiteral("--xpath"), QString::fromLatin1(xpath), path});
-    if (!lint.waitForFinished(30000) || lint.exitCode() != 0)
+    if (!lint.waitForFinished(time_limit(30000)) || lint.exitCode() != 0)
         return -1;
     bool ok = false;
     const int n = lint.readAllStandardOutput().trimmed().toInt(&ok);

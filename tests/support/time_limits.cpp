@@ -21,14 +21,21 @@ constexpr double buildFactor()
 #endif
 }
 
+// The one-minute average lags a burst of work by about a minute: suites
+// started together with a parallel build would still see a quiet machine. The
+// tasks runnable right now (the fourth field, less the reader) count too.
 double loadPerCore()
 {
     QFile loadavg(QStringLiteral("/proc/loadavg"));
     if (!loadavg.open(QIODevice::ReadOnly))
         return 1.0;
+    const QList<QByteArray> fields = loadavg.readLine().split(' ');
     bool ok = false;
-    const double load = loadavg.readLine().split(' ').value(0).toDouble(&ok);
-    return ok ? load / std::max(1, QThread::idealThreadCount()) : 1.0;
+    const double average = fields.value(0).toDouble(&ok);
+    if (!ok)
+        return 1.0;
+    const double runnable = fields.value(3).split('/').value(0).toDouble() - 1.0;
+    return std::max(average, runnable) / std::max(1, QThread::idealThreadCount());
 }
 
 double time_limit_factor()

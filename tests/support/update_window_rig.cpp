@@ -4,6 +4,7 @@
 #include "GnssUpdater.h"
 #include "MainWindow.h"
 #include "dialog_hooks.h"
+#include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QEventLoop>
@@ -85,7 +86,8 @@ int UpdateWindowRig::updaterCount() const
 bool UpdateWindowRig::waitForEnd(GnssUpdateDialog *dialog, UpdateRun &run, int nth, int timeoutMs)
 {
     auto *button = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonAbort"));
-    return QTest::qWaitFor([&run, nth] { return run.finished.size() >= nth; }, timeoutMs) &&
+    return QTest::qWaitFor([&run, nth] { return run.finished.size() >= nth; },
+                           time_limit(timeoutMs)) &&
            QTest::qWaitFor(
                [button] {
                    return button->text() ==
@@ -93,7 +95,7 @@ bool UpdateWindowRig::waitForEnd(GnssUpdateDialog *dialog, UpdateRun &run, int n
                           button->text() ==
                               QCoreApplication::translate("GnssUpdateDialog", "Retry");
                },
-               1000);
+               time_limit(1000));
 }
 
 void UpdateWindowRig::runEntry(bool module, const QString &fileName, UpdateRun &run,

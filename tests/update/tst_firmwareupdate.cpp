@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "appearance.h"
 #include "dialog_hooks.h"
+#include "time_limits.h"
 #include "ubf_fixtures.h"
 #include "ubf_section_table.h"
 #include "update_window_rig.h"
@@ -164,8 +165,9 @@ void TestFirmwareUpdate::wholeUpdate()
                                             QStringLiteral("Section[2/2]: param.bin V0.0.0.0."),
                                             QStringLiteral("Update succeed!")}));
     // Both objects go once the entry has returned.
-    QTRY_COMPARE(rig.updaterCount(), 0);
-    QTRY_VERIFY(rig.window()->findChildren<GnssUpdateDialog *>().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.updaterCount(), 0, time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window()->findChildren<GnssUpdateDialog *>().isEmpty(),
+                             time_limit(5000));
 }
 
 void TestFirmwareUpdate::faults_data()
@@ -320,7 +322,8 @@ void TestFirmwareUpdate::closingWhileWritingAsksFirst()
                              return yes ? QMessageBox::Yes : QMessageBox::No;
                          });
                      if (when == QLatin1String("writing"))
-                         QTRY_VERIFY(rig.device().seen(Model::Package) >= 3);
+                         QTRY_VERIFY_WITH_TIMEOUT(rig.device().seen(Model::Package) >= 3,
+                                                  time_limit(5000));
                      else if (when == QLatin1String("before"))
                          QCOMPARE(rig.device().seen(Model::Package), 0);
                      else
@@ -350,7 +353,7 @@ void TestFirmwareUpdate::closingWhileWritingAsksFirst()
              completes ? QStringLiteral("Update succeed!") : QStringLiteral("Update failed."));
     QVERIFY(rig.device().received().endsWith(rebootFrame));
     QCOMPARE(rig.port()->baudRate(), 9600);
-    QTRY_COMPARE(rig.updaterCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.updaterCount(), 0, time_limit(5000));
 }
 
 void TestFirmwareUpdate::fileCaptionsAreTranslated_data()
@@ -401,8 +404,9 @@ void TestFirmwareUpdate::retryStartsOver()
         // Begun again: its texts are out at once and the error line empty.
         QCOMPARE(r.sectionTexts.last(), QStringLiteral("Begin update."));
         QCOMPARE(r.errors.last(), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(r.finished.size(), 2, 20000);
-        QTRY_COMPARE(rig.button(dialog)->text(), QStringLiteral("Exit"));
+        QTRY_COMPARE_WITH_TIMEOUT(r.finished.size(), 2, time_limit(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.button(dialog)->text(), QStringLiteral("Exit"),
+                                  time_limit(5000));
     });
     QCOMPARE(run.finished, (QList<bool>{false, true}));
     QCOMPARE(rig.device().seen(Model::EnterUpdate), 2);
@@ -432,7 +436,8 @@ void TestFirmwareUpdate::droppedPortFailsWithoutNetworkBytes()
     });
     QTcpSocket *socket = rig.window()->networkSocket;
     socket->connectToHost(QHostAddress::LocalHost, server.serverPort());
-    QTRY_VERIFY(peer && socket->state() == QAbstractSocket::ConnectedState);
+    QTRY_VERIFY_WITH_TIMEOUT(peer && socket->state() == QAbstractSocket::ConnectedState,
+                             time_limit(5000));
 
     rig.device().addFault(Model::Package, Model::DropLink, 3);
     QObject::connect(&rig.device(), &Model::linkDropped, &rig.device(),
@@ -496,12 +501,12 @@ void TestFirmwareUpdate::refusedFile()
     QElapsedTimer clock;
     clock.start();
     rig.runEntry(false, path, run);
-    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY(clock.elapsed() < time_limit(10000));
     QVERIFY(!run.dialogRan);
     QCOMPARE(run.warnings, 1);
     QVERIFY(run.warningText.contains(QDir::toNativeSeparators(path)));
     QVERIFY2(run.warningText.contains(reason), qPrintable(run.warningText));
-    QTRY_COMPARE(rig.updaterCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.updaterCount(), 0, time_limit(5000));
     QTest::qWait(100);
     QCOMPARE(rig.device().received(), QByteArray());
 }
@@ -610,8 +615,8 @@ void TestFirmwareUpdate::dialogInEachState()
         shoot(dialog, QStringLiteral("failed"));
 
         rig.button(dialog)->click();
-        QTRY_VERIFY(rig.device().stalled());
-        QTRY_COMPARE(rig.button(dialog)->text(), tr("Abort"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.device().stalled(), time_limit(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.button(dialog)->text(), tr("Abort"), time_limit(5000));
         auto *status = dialog->findChild<QLabel *>(QStringLiteral("labelStatus"));
         const QImage running = shoot(dialog, QStringLiteral("running"));
         // Half the bar is drawn under the status text.

@@ -2,6 +2,7 @@
 // shows at the next tick, Retry, closing, and the bar it paints under the
 // status text.
 #include "GnssUpdateDialog.h"
+#include "time_limits.h"
 #include "ui_GnssUpdateDialog.h"
 
 #include <QLabel>
@@ -90,7 +91,7 @@ void TestGnssUpdateDialog::stateShowsAtNextTick()
     // The real timer gets there by itself as well.
     GnssUpdateDialog timed;
     timed.onUpdateFinished(succeed);
-    QTRY_COMPARE_WITH_TIMEOUT(ui(timed)->pushButtonAbort->text(), button, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui(timed)->pushButtonAbort->text(), button, time_limit(1000));
 }
 
 void TestGnssUpdateDialog::retryEmitsOnceAndEmptiesBar()
@@ -153,7 +154,7 @@ void TestGnssUpdateDialog::textsGoToTheirLines()
     dialog.onStatus(QStringLiteral("Transfer code data: 4/7."));
     dialog.onStatus(QStringLiteral("Transfer code data: 5/7."));
     QTRY_COMPARE_WITH_TIMEOUT(ui(dialog)->labelStatus->text(),
-                              QStringLiteral("Transfer code data: 5/7."), 500);
+                              QStringLiteral("Transfer code data: 5/7."), time_limit(500));
 }
 
 void TestGnssUpdateDialog::longLinesElideAndTheDialogKeepsItsWidth_data()

@@ -6,8 +6,9 @@
 #include "GnssUpdater.h"
 #include "KorvaUpdater.h"
 #include "MainWindow.h"
-#include "ubf_fixtures.h"
 #include "dialog_hooks.h"
+#include "time_limits.h"
+#include "ubf_fixtures.h"
 #include "update_window_rig.h"
 
 #include <QDir>
@@ -194,7 +195,9 @@ void TestKorvaUpdate::cancelDuringChip1()
     UpdateRun run;
     int sentBeforeCancel = 0;
     rig.runEntry(true, path, run, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &) {
-        QTRY_VERIFY(rig.device().selectedChip() == 1 && rig.device().seen(Model::Package) >= 8);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.device().selectedChip() == 1 &&
+                                     rig.device().seen(Model::Package) >= 8,
+                                 time_limit(5000));
         sentBeforeCancel = int(rig.device().received().size());
         // Abort while packages go out asks first; the user confirms.
         int asked = 0;
@@ -216,7 +219,7 @@ void TestKorvaUpdate::cancelDuringChip1()
              (QStringList{QStringLiteral("reboot"), sentence("PKEO60,0"), sentence("PKEO01,1")}));
     QCOMPARE(rig.port()->baudRate(), 9600);
     QCOMPARE(rig.device().selectedChip(), 0);
-    QTRY_COMPARE(rig.updaterCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.updaterCount(), 0, time_limit(5000));
 }
 
 void TestKorvaUpdate::nothingAfterAnEnd()
@@ -232,8 +235,9 @@ void TestKorvaUpdate::nothingAfterAnEnd()
     rig.runEntry(true, path, run, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &r) {
         QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
         // The end's own sentence: the controller selected again.
-        QTRY_COMPARE(update_traffic(rig.device().received()).last(), sentence("PKEO60,0"));
-        QTRY_COMPARE(rig.device().selectedChip(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(update_traffic(rig.device().received()).last(),
+                                  sentence("PKEO60,0"), time_limit(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.device().selectedChip(), 0, time_limit(5000));
         const QByteArray received = rig.device().received();
         const int statuses = int(r.statuses.size());
         QTest::qWait(10000);

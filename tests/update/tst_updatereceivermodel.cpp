@@ -4,6 +4,7 @@
 #include "NmeaParser.h"
 #include "PtyPair.h"
 #include "UpdateReceiverModel.h"
+#include "time_limits.h"
 #include "ubf_fixtures.h"
 #include "ubf_section_table.h"
 #include "vqbup.h"
@@ -506,7 +507,7 @@ void TestUpdateReceiverModel::pacedAtItsRate()
     clock.start();
     port.write(Model::sentence("PKEO60,1"));
     QByteArray got;
-    QTRY_VERIFY((got += port.readAll()).size() >= answer.size());
+    QTRY_VERIFY_WITH_TIMEOUT((got += port.readAll()).size() >= answer.size(), time_limit(5000));
     QVERIFY2(clock.elapsed() >= 55, QByteArray::number(clock.elapsed()).constData());
     QCOMPARE(got, answer);
 }

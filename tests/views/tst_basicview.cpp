@@ -1,5 +1,6 @@
 #include "BasicView.h"
 #include "appearance.h"
+#include "time_limits.h"
 
 #include <QApplication>
 #include <QFile>
@@ -185,7 +186,7 @@ void TestBasicView::fontFollowsTheView()
             bigger.height() > lon->contentsRect().height() || large == 120);
 
     view.resize(350, 148);
-    QTRY_VERIFY(view.fittedPointSize() < large);
+    QTRY_VERIFY_WITH_TIMEOUT(view.fittedPointSize() < large, time_limit(5000));
 
     // A click to a longer format fits the font to it at once.
     QSettings().setValue("BasicView/LatLongFormat", 0);
@@ -204,12 +205,13 @@ void TestBasicView::fontFollowsTheView()
     for (const QSize tiny : {QSize(200, 60), QSize(12, 12)}) {
         view.resize(tiny);
         const QWidget *content = lon->parentWidget();
-        QTRY_VERIFY2(content->height() > view.height() || content->width() > view.width(),
+        QTRY_VERIFY2_WITH_TIMEOUT(content->height() > view.height() || content->width() > view.width(),
                      qPrintable(QStringLiteral("%1x%2 in %3x%4")
                                     .arg(content->width())
                                     .arg(content->height())
                                     .arg(view.width())
-                                    .arg(view.height())));
+                                    .arg(view.height())),
+                     time_limit(5000));
         QCOMPARE(view.fittedPointSize(), BasicView::LeastPointSize);
         for (QLabel *l : labels)
             QVERIFY2(l->width() >= l->minimumWidth() && l->height() >= l->minimumHeight(),

@@ -2,6 +2,7 @@
 #include "dialog_hooks.h"
 #include "gnss_helpers.h"
 #include "sate_table_fixture.h"
+#include "time_limits.h"
 #include "view_colors.h"
 #include "view_test_support.h"
 
@@ -468,10 +469,12 @@ void TestCN0View::captureAndWrapCountAction()
     QCOMPARE(QApplication::clipboard()->pixmap().size(), QSize(300, 200));
 
     // The half-second timer names the wrap count and disables it in split mode.
-    QTRY_VERIFY(view_test_action(v.contextMenu(), "Wrap Count (80)"));
+    QTRY_VERIFY_WITH_TIMEOUT(view_test_action(v.contextMenu(), "Wrap Count (80)"),
+                             time_limit(5000));
     QVERIFY(view_test_action(v.contextMenu(), "Wrap Count (80)")->isEnabled());
     trigger(v, QStringLiteral("Split"));
-    QTRY_VERIFY(!view_test_action(v.contextMenu(), "Wrap Count (80)")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!view_test_action(v.contextMenu(), "Wrap Count (80)")->isEnabled(),
+                             time_limit(5000));
 }
 
 void TestCN0View::wrapCountAndSignalTableDialogs()

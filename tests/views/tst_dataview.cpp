@@ -1,6 +1,7 @@
 #include "DataView.h"
 #include "appearance.h"
 #include "position_text.h"
+#include "time_limits.h"
 
 #include <QAbstractItemModel>
 #include <QActionGroup>
@@ -499,8 +500,8 @@ void TestDataView::readoutsAtTheTiledSize()
     view.onGnssStd(12.345, 12.345, 12.345);
     view.onGnssYaw(359.999);
     // The read-outs are written within 100 ms (later on a loaded machine).
-    QTRY_COMPARE(view.findChild<QLabel *>("labelFixMode")->text(),
-                 QStringLiteral("D(Differential)"));
+    QTRY_COMPARE_WITH_TIMEOUT(view.findChild<QLabel *>("labelFixMode")->text(),
+                              QStringLiteral("D(Differential)"), time_limit(5000));
     const auto labels = view.findChildren<QLabel *>();
     QVERIFY(labels.size() >= 36);
     // The grid refits its font once the new texts are laid out.
@@ -512,7 +513,7 @@ void TestDataView::readoutsAtTheTiledSize()
                 return false;
         return true;
     };
-    QTRY_VERIFY(allFit());
+    QTRY_VERIFY_WITH_TIMEOUT(allFit(), time_limit(5000));
     for (const QLabel *label : labels) {
         if (!label->isVisible() || label->text().isEmpty())
             continue;

@@ -7,6 +7,8 @@
 #include "TimePlotSeries.h"
 #include "appearance.h"
 #include "gnss_helpers.h"
+#include "time_limits.h"
+#include "timer_turns.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -271,7 +273,7 @@ void TstPlotsView::resetsKeepOrRestartTheKey()
     QVERIFY(keysOf(view, PlotsView::PlotLatitude).isEmpty());
     view.onGnssTime(timeOf("08:00:20.000"));
     view.onGnssLatlong(position(1, 2));
-    QTRY_COMPARE(view.plot(0)->xAxis->range().lower, 28800.0);
+    QTRY_COMPARE_WITH_TIMEOUT(view.plot(0)->xAxis->range().lower, 28800.0, time_limit(5000));
     QCOMPARE(view.plot(0)->xAxis->range().upper, 28820.0);
 
     actions.at(8)->trigger(); // and Time: the next epoch is the new origin
@@ -282,7 +284,7 @@ void TstPlotsView::resetsKeepOrRestartTheKey()
     view.onGnssTime(timeOf("09:00:05.000"));
     view.onGnssLatlong(position(1, 2));
     QCOMPARE(keysOf(view, PlotsView::PlotLatitude), (QList<double>{32400, 32405}));
-    QTRY_COMPARE(view.plot(0)->xAxis->range().lower, 32400.0);
+    QTRY_COMPARE_WITH_TIMEOUT(view.plot(0)->xAxis->range().lower, 32400.0, time_limit(5000));
     QCOMPARE(view.plot(0)->xAxis->range().upper, 32405.0);
 }
 
@@ -301,7 +303,7 @@ void TstPlotsView::togglesHideButKeepFeeding()
     QVERIFY(view.plot(0)->isVisible());
 
     latitude->click();
-    QTRY_VERIFY(!view.plot(0)->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!view.plot(0)->isVisible(), time_limit(5000));
     view.onGnssTime(timeOf("01:00:00.000"));
     view.onGnssLatlong(position(3, 4));
     QCOMPARE(keysOf(view, 0).size(), 1);
@@ -403,7 +405,7 @@ void TstPlotsView::timeLabelsDoNotOverlap()
     }
     QCustomPlot *plot = view->plot(0);
     // Two replots: the layout settles on the first, the ticks on the second.
-    QTRY_VERIFY(plot->xAxis->range().size() >= span);
+    QTRY_VERIFY_WITH_TIMEOUT(plot->xAxis->range().size() >= span, time_limit(5000));
     plot->replot();
     plot->replot();
     const QVector<double> ticks = plot->xAxis->tickVector();
@@ -449,8 +451,9 @@ void TstPlotsView::thinnedLineStaysDrawn()
     }
     QCustomPlot *plot = view.plot(PlotsView::PlotAltitude);
     QVERIFY(plot->graph(0)->data()->size() < epochs); // thinned
-    QTRY_COMPARE(plot->xAxis->range().upper, 36000.0 * 12 / 10 + (epochs - 1) / 10.0);
-    QTest::qWait(150);
+    QTRY_COMPARE_WITH_TIMEOUT(plot->xAxis->range().upper, 36000.0 * 12 / 10 + (epochs - 1) / 10.0,
+                              time_limit(5000));
+    QVERIFY(let_earlier_timers_fire());
 
     const QImage image = plot->grab().toImage();
     const QRect rect = plot->axisRect()->rect();
@@ -498,7 +501,9 @@ void TstPlotsView::unitsConvertedWhenOptionsChange()
     // The speed plot is hidden by default and catches up once shown.
     view.show();
     view.findChild<QPushButton *>(QStringLiteral("4"))->click();
-    QTRY_VERIFY(near(view.plot(PlotsView::PlotSpeed)->yAxis->range().upper, 20 * 0.514444444));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        near(view.plot(PlotsView::PlotSpeed)->yAxis->range().upper, 20 * 0.514444444),
+        time_limit(5000));
 
     // Cancel changes nothing.
     runOptions(
@@ -542,7 +547,8 @@ void TstPlotsView::bandsFixTheValueAxis()
     view.onGnssAltitude(gnss_altitude{500, 1});
     view.onGnssTime(timeOf("03:00:01.000"));
     view.onGnssLatlong(position(62, 12));
-    QTRY_COMPARE(view.plot(PlotsView::PlotLatitude)->yAxis->range().upper, 62.0);
+    QTRY_COMPARE_WITH_TIMEOUT(view.plot(PlotsView::PlotLatitude)->yAxis->range().upper, 62.0,
+                              time_limit(5000));
     QCOMPARE(view.plot(PlotsView::PlotLongitude)->yAxis->range(), lon);
     QCOMPARE(view.plot(PlotsView::PlotAltitude)->yAxis->range(), QCPRange(80, 120));
     QCOMPARE(view.plot(PlotsView::PlotFixQuality)->yAxis->range(), QCPRange(-1, 7));
@@ -565,7 +571,8 @@ void TstPlotsView::bandOffFollowsTheData()
     view.onGnssTime(timeOf("03:00:01.000"));
     view.onGnssVelocity(velocity(120 / 1.852, 0));
     // Once the redraw has taken both speeds, the band still holds the axis.
-    QTRY_COMPARE(view.plot(PlotsView::PlotSpeed)->xAxis->range(), QCPRange(10800, 10801));
+    QTRY_COMPARE_WITH_TIMEOUT(view.plot(PlotsView::PlotSpeed)->xAxis->range(),
+                              QCPRange(10800, 10801), time_limit(5000));
     QCOMPARE(view.plot(PlotsView::PlotSpeed)->yAxis->range(), QCPRange(40, 60));
 
     runOptions(view, [](PlotsOptDlg *dialog) {
@@ -641,8 +648,8 @@ void TstPlotsView::dialogShowsDefaults()
     for (const char *box :
          {"checkBoxLatLongRef", "checkBoxAltRef", "checkBoxSpeedRef", "checkBoxBearingRef"})
         QVERIFY(!field<QCheckBox>(&dialog, box)->isChecked());
-    QTRY_COMPARE(field<QDoubleSpinBox>(&dialog, "doubleSpinBoxSpeedRange")->suffix(),
-                 QStringLiteral("km/h"));
+    QTRY_COMPARE_WITH_TIMEOUT(field<QDoubleSpinBox>(&dialog, "doubleSpinBoxSpeedRange")->suffix(),
+                              QStringLiteral("km/h"), time_limit(5000));
     QCOMPARE(field<QDoubleSpinBox>(&dialog, "doubleSpinBoxSpeedRef")->suffix(),
              QStringLiteral("km/h"));
 
@@ -686,7 +693,8 @@ void TstPlotsView::dialogFormatChangeAndClamps()
     dialog.setOptions(opt);
     auto *latitude = field<QLineEdit>(&dialog, "lineEditLatRef");
     field<QComboBox>(&dialog, "comboBoxLatLongFormat")->setCurrentIndex(2);
-    QTRY_COMPARE(latitude->text(), QString::fromUtf8(gnss_format_latitude(30.5, 2)));
+    QTRY_COMPARE_WITH_TIMEOUT(latitude->text(), QString::fromUtf8(gnss_format_latitude(30.5, 2)),
+                              time_limit(5000));
     const plots_opt back = dialog.options();
     QCOMPARE(back.latlong_format, 2);
     QVERIFY(qAbs(back.lat_ref - 30.5) < 1e-9);
@@ -711,11 +719,11 @@ void TstPlotsView::dialogTypingOutlastsItsTimer()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     for (const char *name : {"doubleSpinBoxSpeedRef", "doubleSpinBoxSpeedRange"}) {
         auto *box = field<QDoubleSpinBox>(&dialog, name);
-        QTRY_COMPARE(box->suffix(), QStringLiteral("km/h"));
+        QTRY_COMPARE_WITH_TIMEOUT(box->suffix(), QStringLiteral("km/h"), time_limit(5000));
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, QStringLiteral("12."));
-        QTest::qWait(250);
+        QVERIFY(let_earlier_timers_fire());
         QTest::keyClicks(box, QStringLiteral("5"));
         QCOMPARE(box->value(), 12.5);
     }

@@ -2,15 +2,17 @@
 #include "ConstellationView.h"
 #include "DataView.h"
 #include "KeobinParser.h"
+#include "ManualMonotonicClock.h"
 #include "NmeaParser.h"
 #include "PaintCounter.h"
 #include "TesselView.h"
 #include "gnss_helpers.h"
 #include "nmea_test_support.h"
+#include "time_limits.h"
+#include "timer_turns.h"
 #include "view_colors.h"
 #include "view_sample_stream.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QSettings>
 #include <QTableWidgetItem>
@@ -103,6 +105,7 @@ void TestSatelliteViewsFeed::viewsFollowTheStream()
 
 void TestSatelliteViewsFeed::hiddenViewsDoNotPaint()
 {
+    ManualMonotonicClock monotonic;
     FedViews v;
     PaintCounter counter;
     PaintCounter satellites;
@@ -118,34 +121,25 @@ void TestSatelliteViewsFeed::hiddenViewsDoNotPaint()
     const QByteArray stream = view_sample_stream(20);
 
     // Shown: every view repaints from its latest state; the satellite views
-    // at most once per 100 ms, however many tables arrive (several per
-    // epoch) and however the bytes are cut into reads.
+    // at most once per 100 ms of the monotonic clock, however many tables
+    // arrive (several per epoch) and however the bytes are cut into reads.
     QCoreApplication::processEvents();
     counter.count = 0;
     satellites.count = 0;
-    QElapsedTimer clock;
-    clock.start();
-    const auto allowedAfter = [](qint64 ms) { return 2 * int(ms / 100 + 2); };
-    const qint64 settleMs = 150;
     int tables = 0;
     connect(&v.parser, &NmeaParser::broadcastGnssSatellites, this, [&] { ++tables; });
-    // At least the 20 epochs, and on until the tables have outrun the cap
-    // four times over: on a slow machine the cap grows with the time taken.
-    const QList<QByteArray> lines = view_sample_stream(200).split('\n');
-    const qsizetype minLines = stream.count('\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        v.feed(lines.at(i) + '\n');
+    for (const QByteArray &line : stream.split('\n')) {
+        v.feed(line + '\n');
         QCoreApplication::processEvents();
-        if (i >= minLines && tables > 4 * allowedAfter(clock.elapsed() + settleMs))
-            break;
     }
-    const qint64 fedMs = clock.elapsed();
-    QVERIFY2(tables > 4 * allowedAfter(fedMs + settleMs), qPrintable(QString::number(tables)));
-    QTRY_VERIFY(satellites.count >= 2);
-    QTest::qWait(int(settleMs));
-    const int allowed = allowedAfter(clock.elapsed());
-    QVERIFY2(satellites.count <= allowed,
-             qPrintable(QStringLiteral("%1 paints, %2 tables").arg(satellites.count).arg(tables)));
+    QVERIFY2(tables >= 20, qPrintable(QString::number(tables)));
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(satellites.count, 0);
+    monotonic.advance(100);
+    QTRY_COMPARE_WITH_TIMEOUT(satellites.count, 2, time_limit(5000));
+    monotonic.advance(1000);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(satellites.count, 2);
     QVERIFY(counter.count > satellites.count);
 
     // Hidden: no painting at all.

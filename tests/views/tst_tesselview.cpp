@@ -1,5 +1,6 @@
 #include "PaintCounter.h"
 #include "TesselView.h"
+#include "time_limits.h"
 #include "view_test_support.h"
 
 #include <QImage>
@@ -144,19 +145,19 @@ void TestTesselView::repaintsOnlyOnChange()
     QCOMPARE(counter.count, 0);
 
     v.onGnssYaw(12.5);
-    QTRY_COMPARE(counter.count, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 1, time_limit(5000));
     v.onGnssYaw(12.5);
     v.onTesselFixMode('A');
-    QTRY_COMPARE(counter.count, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 2, time_limit(5000));
     v.onTesselFixMode('A');
     QCoreApplication::processEvents();
     QCOMPARE(counter.count, 2);
 
     // NaN never equals the stored heading: each one is a change.
     v.onGnssYaw(std::nan(""));
-    QTRY_COMPARE(counter.count, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 3, time_limit(5000));
     v.onGnssYaw(std::nan(""));
-    QTRY_COMPARE(counter.count, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 4, time_limit(5000));
 }
 
 QTEST_MAIN(TestTesselView)
