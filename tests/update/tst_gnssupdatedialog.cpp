@@ -165,12 +165,16 @@ void TestGnssUpdateDialog::abortQuestion()
     dialog.show();
     dialog.onWriting(true);
     bool asked = false;
+    bool noIsDefault = false;
     bool questionClosed = false;
+    // Answers the question in the nested loop of its box; what it finds is
+    // checked once the box is gone.
     QTimer::singleShot(0, &dialog, [&] {
         auto *box = dialog.findChild<QMessageBox *>();
-        QVERIFY(box && box->isVisible());
-        asked = true;
-        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        if (!box)
+            return;
+        asked = box->isVisible();
+        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
         if (action == QLatin1String("Return"))
             QTest::keyClick(box, Qt::Key_Return);
         else if (action == QLatin1String("Escape"))
@@ -196,6 +200,7 @@ void TestGnssUpdateDialog::abortQuestion()
                  action == QLatin1String("succeeded") ? QStringLiteral("Exit")
                                                       : QStringLiteral("Retry"));
     }
+    QVERIFY(noIsDefault);
 }
 
 void TestGnssUpdateDialog::textsGoToTheirLines()
