@@ -188,8 +188,8 @@ void MainWindow::openSerialPort()
     if (!serialPort->open(QIODevice::ReadWrite)) {
         // The system's reason (busy, no permission, gone) beside the name:
         // without it the user cannot tell what to mend.
-        onStatusMessage(tr("Can not open serialport: %1").arg(serialPort->portName())
-                            + QStringLiteral(" (%1)").arg(serialPort->errorString()),
+        onStatusMessage(tr("Can not open serialport: %1").arg(serialPort->portName()) +
+                            QStringLiteral(" (%1)").arg(serialPort->errorString()),
                         3000);
         return;
     }

@@ -81,11 +81,9 @@ void MainWindow::runUpdate(GnssUpdater *updater, GnssUpdateDialog *dialog)
         if (serialPort->isOpen())
             updater->onSerialData(data);
     });
-    connect(this, &ShellWindow::broadcastSendDropped, updater,
-            [this] { updateSends.onDropped(); });
+    connect(this, &ShellWindow::broadcastSendDropped, updater, [this] { updateSends.onDropped(); });
     connect(updater, &GnssUpdater::sendMessage, this, [this, updater](QByteArray data) {
-        const bool went =
-            serialPort->isOpen() && updateSends.run([&] { onSendSerialData(data); });
+        const bool went = serialPort->isOpen() && updateSends.run([&] { onSendSerialData(data); });
         if (went)
             return;
         // Nothing the updater sends reaches the receiver: waiting for its
@@ -93,9 +91,7 @@ void MainWindow::runUpdate(GnssUpdater *updater, GnssUpdateDialog *dialog)
         // own step, not inside it.
         QMetaObject::invokeMethod(
             updater,
-            [updater] {
-                updater->fail(1, MainWindow::tr("Port closed: update data not sent."));
-            },
+            [updater] { updater->fail(1, MainWindow::tr("Port closed: update data not sent.")); },
             Qt::QueuedConnection);
     });
     connect(updater, &GnssUpdater::reportProgress, dialog, &GnssUpdateDialog::onProgress);

@@ -6,11 +6,11 @@
 // accurate) fix, holds for a random time and starts the next task; one table
 // row per task, with a statistics line and a summary of the options.
 
+#include "SendDropWatch.h"
 #include "gnss_types.h"
 #include "reboot_cost_stats.h"
 #include "reboot_random.h"
 #include "reboot_test.h"
-#include "SendDropWatch.h"
 
 #include <QByteArray>
 #include <QSettings>

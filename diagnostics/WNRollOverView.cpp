@@ -133,7 +133,8 @@ void WNRollOverView::on_pushButtonTest_clicked()
     ui->labelTestStatus->setText(QString());
     ui->labelTestResult->setPixmap(QPixmap());
     m_test.init(testTimeoutMs);
-    if (!m_sendWatch.run([this] { Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, QByteArray())); })) {
+    if (!m_sendWatch.run(
+            [this] { Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, QByteArray())); })) {
         // No poll went out: no answer to wait for.
         ui->labelTestStatus->setText(portClosedText());
         setTestResult(false);

@@ -363,7 +363,8 @@ void TestReceiverLink::portThatCannotOpen_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason"); // part of the system's text, where it is fixed
-    QTest::newRow("gone") << "gone" << "No such file or directory";
+    QTest::newRow("gone") << "gone"
+                          << "No such file or directory";
     QTest::newRow("busy") << "busy" << QString();
     QTest::newRow("not a port") << "file" << QString();
 }

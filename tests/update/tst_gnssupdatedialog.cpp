@@ -196,9 +196,9 @@ void TestGnssUpdateDialog::abortQuestion()
     if (action == QLatin1String("succeeded") || action == QLatin1String("failed")) {
         QVERIFY(questionClosed);
         tick(dialog);
-        QCOMPARE(ui(dialog)->pushButtonAbort->text(),
-                 action == QLatin1String("succeeded") ? QStringLiteral("Exit")
-                                                      : QStringLiteral("Retry"));
+        QCOMPARE(ui(dialog)->pushButtonAbort->text(), action == QLatin1String("succeeded")
+                                                          ? QStringLiteral("Exit")
+                                                          : QStringLiteral("Retry"));
     }
     QVERIFY(noIsDefault);
 }
