@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -100,7 +101,15 @@ GNAFigure::GNAFigure(QWidget *parent) : QFrame(parent), ui(new Ui::GNAFigure)
     m_statics = true;
     m_title = new QLabel(this);
     m_title->setAlignment(Qt::AlignCenter);
-    m_grid->addWidget(m_title, 0, 0, 1, 2);
+    m_readNote = new QLabel(this);
+    m_readNote->setObjectName(QStringLiteral("labelReadNote"));
+    m_readNote->setAlignment(Qt::AlignCenter);
+    m_readNote->setWordWrap(true);
+    m_readNote->hide();
+    auto *head = new QVBoxLayout;
+    head->addWidget(m_title);
+    head->addWidget(m_readNote);
+    m_grid->addLayout(head, 0, 0, 1, 2);
     for (int k = 0; k < Plots; ++k) {
         setupPlot(k);
         m_grid->addWidget(m_plots[k], k + 1, 0);
@@ -183,6 +192,8 @@ void GNAFigure::clearPlots()
 void GNAFigure::plotCsvFile(const QString &filePath, const QStringList &groups)
 {
     m_title->setText(QFileInfo(filePath).baseName());
+    m_readNote->clear();
+    m_readNote->hide();
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -220,9 +231,18 @@ void GNAFigure::plotCsvFile(const QString &filePath, const QStringList &groups)
 
     QElapsedTimer clock;
     clock.start();
+    // Lines left out are counted, so a plot left empty or thin says why.
+    int dataLines = 0;
+    int timeUnread = 0;
+    int tooShort = 0;
     while (lines.next(line)) {
-        if (!decoder.readLine(line))
+        if (GnaCsvDecoder::chomp(line).isEmpty())
             continue;
+        ++dataLines;
+        if (!decoder.readLine(line)) {
+            ++(decoder.timeUnread() ? timeUnread : tooShort);
+            continue;
+        }
         const double key = decoder.key();
         const int n = std::min(decoder.valueFields(), lastField);
         for (int j = 1; j <= n; ++j)
@@ -234,6 +254,7 @@ void GNAFigure::plotCsvFile(const QString &filePath, const QStringList &groups)
             data->finish();
     qDebug() << "Init plot cost" << clock.elapsed();
     file.close();
+    showReadNote(dataLines, timeUnread, tooShort);
 
     for (int k = 0; k < Plots; ++k) {
         QCustomPlot *plot = m_plots[k];
@@ -250,6 +271,22 @@ void GNAFigure::plotCsvFile(const QString &filePath, const QStringList &groups)
         }
     }
     showPlotsStatics();
+}
+
+void GNAFigure::showReadNote(int lines, int timeUnread, int tooShort)
+{
+    if (timeUnread == 0 && tooShort == 0)
+        return;
+    QStringList reasons;
+    if (timeUnread > 0)
+        reasons << tr("time not understood in %1").arg(timeUnread);
+    if (tooShort > 0)
+        reasons << tr("too few fields in %1").arg(tooShort);
+    m_readNote->setText(tr("%1 of %2 lines read: %3")
+                            .arg(lines - timeUnread - tooShort)
+                            .arg(lines)
+                            .arg(reasons.join(QStringLiteral(", "))));
+    m_readNote->show();
 }
 
 void GNAFigure::showPlotsStatics()

@@ -38,6 +38,9 @@ public:
     // show one, and the panels cost most of the view's opening.
     StatisticsPanel *panel(int index);
     QLabel *titleLabel() const { return m_title; }
+    // Under the title: how many data lines were left out and why; hidden
+    // while every line was read.
+    QLabel *readNoteLabel() const { return m_readNote; }
     bool isPlotted(int index) const { return m_plotted[index]; }
     // The tool tip of a graph's point.
     static QString pointText(const QString &name, int index, double key, const QString &axis,
@@ -50,12 +53,14 @@ private Q_SLOTS:
 
 private:
     void setupPlot(int index);
+    void showReadNote(int lines, int timeUnread, int tooShort);
 
     Ui::GNAFigure *ui;
     QCustomPlot *m_plots[Plots];
     StatisticsPanel *m_panels[Plots] = {};
     bool m_plotted[Plots] = {};
     QLabel *m_title;
+    QLabel *m_readNote;
     QGridLayout *m_grid;
     bool m_statics = true;
 };

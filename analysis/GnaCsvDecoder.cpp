@@ -120,6 +120,7 @@ bool GnaCsvDecoder::readHeader(QByteArrayView line)
 
 bool GnaCsvDecoder::readLine(QByteArrayView whole)
 {
+    m_timeUnread = false;
     const QByteArrayView line = chomp(whole);
     const char *const begin = line.data();
     const char *const end = begin + line.size();
@@ -145,8 +146,10 @@ bool GnaCsvDecoder::readLine(QByteArrayView whole)
             return false;
     }
 
-    if (!timeKey(QByteArrayView(starts[0], ends[0] - starts[0]), m_key))
+    if (!timeKey(QByteArrayView(starts[0], ends[0] - starts[0]), m_key)) {
+        m_timeUnread = true;
         return false;
+    }
     m_valueFields = fields - 1;
     for (int j = 1; j < fields; ++j) {
         const QByteArrayView field(starts[j], ends[j] - starts[j]);

@@ -34,6 +34,9 @@ public:
     // Decodes one data line; false when the line is to be skipped: fewer
     // fields than the header, or a time stamp that gives no instant.
     bool readLine(QByteArrayView line);
+    // Of the last line skipped: whether its time stamp was the reason (it
+    // had fields enough).
+    bool timeUnread() const { return m_timeUnread; }
     // Of the last line read: its key (seconds since 1970-01-01 00:00 UTC),
     // the number of value fields read (at most MaxFields - 1), and value
     // field j (1 and up): present unless empty, 0 when it is no number.
@@ -58,6 +61,7 @@ private:
     QList<QByteArray> m_series;
     double m_key = 0;
     int m_valueFields = 0;
+    bool m_timeUnread = false;
     bool m_present[MaxFields] = {};
     double m_values[MaxFields] = {};
     // Local time of the last minute decoded: the offset to UTC changes at

@@ -17,6 +17,18 @@ const char k_default_program[] = "tools/k2rnx.exe";
 // converter says why it stopped.
 const int k_output_tail = 8192;
 
+// The last line of text that is not blank, without its line end.
+QByteArray lastLine(const QByteArray &text)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QByteArray trimmed = line->trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 K2RnxDlg::K2RnxDlg(QWidget *parent)
@@ -41,6 +53,7 @@ K2RnxDlg::K2RnxDlg(QWidget *parent)
     ui->pushButtonBrowseProgram->setMenu(programMenu);
 
     connect(process, &QProcess::readyReadStandardOutput, this, &K2RnxDlg::takeOutput);
+    connect(process, &QProcess::readyReadStandardError, this, &K2RnxDlg::takeOutput);
     connect(process, &QProcess::finished, this, &K2RnxDlg::onProcFinished);
     connect(process, &QProcess::errorOccurred, this, &K2RnxDlg::onProcError);
 }
@@ -129,7 +142,10 @@ void K2RnxDlg::on_pushButtonCreate_clicked()
     ui->labelConsole->setToolTip(QString());
     output.clear();
     outputCut = false;
-    process->setProcessChannelMode(QProcess::MergedChannels);
+    errorTail.clear();
+    // Kept apart, so a failure's reason can be told from the converter's
+    // other talk; both still make up the tool tip, as they come.
+    process->setProcessChannelMode(QProcess::SeparateChannels);
     process->start(program, args, QIODevice::ReadWrite);
     process->waitForStarted(30000);
     qDebug() << "Run" << program << args;
@@ -169,12 +185,18 @@ void K2RnxDlg::onRestoreDefaultProgram()
 
 void K2RnxDlg::onProcFinished(int exitCode, QProcess::ExitStatus exitStatus)
 {
-    ui->labelConsole->setText(QStringLiteral("Convert finished. ExitCode=%1, ExitStatus=%2")
-                                  .arg(exitCode)
-                                  .arg(int(exitStatus)));
-    // The channels are merged: what the converter said on either arrives
-    // here, the reason for a failure included.
     takeOutput();
+    QString result = QStringLiteral("Convert finished. ExitCode=%1, ExitStatus=%2")
+                         .arg(exitCode)
+                         .arg(int(exitStatus));
+    // A failure's reason where it is seen, not only in the tool tip: the
+    // last line the converter wrote to its standard error.
+    if (exitCode != 0) {
+        const QByteArray reason = lastLine(errorTail);
+        if (!reason.isEmpty())
+            result += QLatin1Char('\n') + QString::fromUtf8(reason);
+    }
+    ui->labelConsole->setText(result);
     QByteArray shown = output;
     if (outputCut || shown.size() > k_output_tail) {
         shown = shown.right(k_output_tail);
@@ -191,7 +213,12 @@ void K2RnxDlg::onProcFinished(int exitCode, QProcess::ExitStatus exitStatus)
 // the tool tip shows.
 void K2RnxDlg::takeOutput()
 {
+    const QByteArray said = process->readAllStandardError();
     output += process->readAllStandardOutput();
+    output += said;
+    errorTail += said;
+    if (errorTail.size() > 2 * k_output_tail)
+        errorTail.remove(0, errorTail.size() - k_output_tail);
     if (output.size() > 2 * k_output_tail) {
         output.remove(0, output.size() - k_output_tail);
         outputCut = true;

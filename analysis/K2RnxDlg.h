@@ -55,6 +55,8 @@ private:
     QProcess *process;
     QByteArray output;
     bool outputCut = false;
+    // The end of what the converter wrote to its standard error.
+    QByteArray errorTail;
 };
 
 #endif // K2RNXDLG_H

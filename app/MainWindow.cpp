@@ -127,9 +127,9 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     // the user's. When it cannot be opened, messages still reach the status
     // bar.
     statusLog = new StatusLog(app_data_file(QStringLiteral("log.txt")));
-    statusLog->open(QStringLiteral("[%1]Orbalyx3.0.112 started")
-                        .arg(QDateTime::currentDateTime().toString(
-                            QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+    const bool logging = statusLog->open(QStringLiteral("[%1]Orbalyx3.0.112 started")
+                                             .arg(QDateTime::currentDateTime().toString(
+                                                 QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
 
     mdiArea = new QMdiArea(this);
     setCentralWidget(mdiArea);
@@ -145,6 +145,8 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     // Where the status messages are kept, for a user looking for them.
     statusBar()->setToolTip(
         tr("Status log: %1").arg(QDir::toNativeSeparators(statusLog->fileName())));
+    if (!logging)
+        statusLogOff();
 
     rxBytes = 0;
     serialPort = new QSerialPort;
@@ -543,8 +545,16 @@ void MainWindow::onStatusMessage(QString text, int duration)
             QStringLiteral("[%1]%2\r\n")
                 .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), text);
         if (!statusLog->append(line.toLocal8Bit()))
-            statusBar()->showMessage(statusLog->failureText(), 0);
+            statusLogOff();
     }
+}
+
+// Said once, where the user looks; the tip that named the log's file no
+// longer points to where the messages go.
+void MainWindow::statusLogOff()
+{
+    statusBar()->showMessage(statusLog->failureText(), 0);
+    statusBar()->setToolTip(tr("Status log off: %1").arg(statusLog->failureText()));
 }
 
 bool MainWindow::event(QEvent *event)

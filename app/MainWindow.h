@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "SendDropWatch.h"
 #include "ShellWindow.h"
 #include "gnss_types.h"
 #include "keobin_reader.h"
@@ -120,6 +121,7 @@ private:
     void createToolBar();
     void createMenus();
     void createStatusBar();
+    void statusLogOff();
     void openHelpDocument(const QString &token, const QString &suffix, const QString &openText,
                           const QString &missingText);
     void captureImage();
@@ -283,6 +285,8 @@ private:
     // update that runs and the dialog it runs under.
     bool updateBusy = false;
     QPointer<GnssUpdater> activeUpdater;
+    // Whether the update's own bytes reached the port.
+    SendDropWatch updateSends;
     QPointer<GnssUpdateDialog> activeUpdateDialog;
 };
 

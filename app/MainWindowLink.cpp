@@ -186,7 +186,11 @@ void MainWindow::openSerialPort()
 {
     serialReadErrors = 0;
     if (!serialPort->open(QIODevice::ReadWrite)) {
-        onStatusMessage(tr("Can not open serialport: %1").arg(serialPort->portName()), 3000);
+        // The system's reason (busy, no permission, gone) beside the name:
+        // without it the user cannot tell what to mend.
+        onStatusMessage(tr("Can not open serialport: %1").arg(serialPort->portName()) +
+                            QStringLiteral(" (%1)").arg(serialPort->errorString()),
+                        3000);
         return;
     }
     updateNetworkReadLimit();

@@ -81,9 +81,18 @@ void MainWindow::runUpdate(GnssUpdater *updater, GnssUpdateDialog *dialog)
         if (serialPort->isOpen())
             updater->onSerialData(data);
     });
-    connect(updater, &GnssUpdater::sendMessage, this, [this](QByteArray data) {
-        if (serialPort->isOpen())
-            onSendSerialData(data);
+    connect(this, &ShellWindow::broadcastSendDropped, updater, [this] { updateSends.onDropped(); });
+    connect(updater, &GnssUpdater::sendMessage, this, [this, updater](QByteArray data) {
+        const bool went = serialPort->isOpen() && updateSends.run([&] { onSendSerialData(data); });
+        if (went)
+            return;
+        // Nothing the updater sends reaches the receiver: waiting for its
+        // answers would only end in time-outs. Ended after the updater's
+        // own step, not inside it.
+        QMetaObject::invokeMethod(
+            updater,
+            [updater] { updater->fail(1, MainWindow::tr("Port closed: update data not sent.")); },
+            Qt::QueuedConnection);
     });
     connect(updater, &GnssUpdater::reportProgress, dialog, &GnssUpdateDialog::onProgress);
     connect(updater, &GnssUpdater::reportSection, dialog, &GnssUpdateDialog::onSection);

@@ -9,6 +9,9 @@
 // program's data folder across runs, each run opened by a start line. It is
 // kept to the current file and one earlier one ("log.1.txt"), each at most
 // limit bytes. A write that fails closes the log: the caller is told once.
+// Several instances of the program may append to one log at once: each line
+// is one write at the file's end, and the size check, the rotation and the
+// write are done under a lock all of them take.
 class StatusLog
 {
     Q_DECLARE_TR_FUNCTIONS(StatusLog)
@@ -18,7 +21,8 @@ public:
 
     explicit StatusLog(const QString &path, qint64 limit = DefaultLimit);
 
-    // Opens for appending and writes the start line; false when it cannot.
+    // Opens for appending and writes the start line; false when it cannot,
+    // failureText() then says why.
     bool open(const QString &startLine);
     bool isOpen() const { return m_file.isOpen(); }
     void close();
@@ -31,7 +35,9 @@ public:
     QString failureText() const { return m_failure; }
 
 private:
+    bool openFile();
     bool rotate();
+    bool followRotation();
     bool fail();
 
     QFile m_file;

@@ -78,8 +78,9 @@ public:
     // The port follows a baud-rate command this long after the last Send.
     static constexpr int kBaudChangeDelayMs = 1000;
     static constexpr int kSendFileResetMs = 5000;
-    // How long a file sending in Ack mode still waits for the right answer
-    // to a package once the receiver has answered it with another.
+    // How long a file sending in Ack mode waits for an answer to a package,
+    // and still waits for the right answer once the receiver has answered it
+    // with another.
     static constexpr int kWrongAckWaitMs = 3000;
     // The custom messages the history keeps, the newest last; a longer list
     // would only make the menu taller than any screen.

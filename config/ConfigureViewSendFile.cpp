@@ -18,8 +18,8 @@
 
 namespace {
 
-// In Ack mode nothing but the receiver's answer ends a wait; the deadline
-// only bounds how long one pass of the event loop may sleep.
+// How long one pass of the event loop may sleep while an Ack-mode wait
+// watches its deadline.
 constexpr int kAckWaitSliceMs = 100;
 
 // The acknowledgement as the receiver sent it: the first character of its
@@ -107,7 +107,6 @@ void ConfigureView::sendFile()
             if (ackMode) {
                 if (m_sendFileAck)
                     break;
-                int sliceMs = kAckWaitSliceMs;
                 if (m_sendFileWrongAck) {
                     // Another answer came: the right one may still follow
                     // it, but the receiver has spoken, and without it the
@@ -119,9 +118,17 @@ void ConfigureView::sendFile()
                                 .arg(ackSentenceText(m_sendFileWrongAckChar), ackSentenceText('A')));
                         return;
                     }
-                    sliceMs = int(qMin<qint64>(left, sliceMs));
+                    wake.start(int(qMin<qint64>(left, kAckWaitSliceMs)));
+                } else {
+                    // A receiver that takes no file, or is gone, never
+                    // answers: as long as for a wrong answer, then say so.
+                    const qint64 left = kWrongAckWaitMs - clock.elapsed();
+                    if (left <= 0) {
+                        finishSendFile(tr("No acknowledgement from the receiver."));
+                        return;
+                    }
+                    wake.start(int(qMin<qint64>(left, kAckWaitSliceMs)));
                 }
-                wake.start(sliceMs);
             } else {
                 const qint64 left = intervalMs - clock.elapsed();
                 if (left <= 0)

@@ -193,7 +193,10 @@ void RebootTestView::startANewTask()
 
 void RebootTestView::sendRebootCmd()
 {
-    Q_EMIT sendMessage(reboot_command_bytes(m_option.RebootMode, m_userCommand));
+    const QByteArray command = reboot_command_bytes(m_option.RebootMode, m_userCommand);
+    const bool went = m_sendWatch.run([&] { Q_EMIT sendMessage(command); });
+    if (m_sendWatch.tell(went))
+        Q_EMIT sendStatusMessage(tr("Port closed: reboot command not sent."), 3000);
     setCell(0, clockText());
 }
 
@@ -325,6 +328,11 @@ void RebootTestView::onGnssLocation(const gnss_latlong &latlong, const gnss_alti
 void RebootTestView::onSerialportIsOpen(bool isOpen)
 {
     m_serialportIsOpen = isOpen;
+}
+
+void RebootTestView::onSendDropped()
+{
+    m_sendWatch.onDropped();
 }
 
 void RebootTestView::onRebootModeChanged(int mode)

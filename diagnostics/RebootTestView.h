@@ -6,6 +6,7 @@
 // accurate) fix, holds for a random time and starts the next task; one table
 // row per task, with a statistics line and a summary of the options.
 
+#include "SendDropWatch.h"
 #include "gnss_types.h"
 #include "reboot_cost_stats.h"
 #include "reboot_random.h"
@@ -65,6 +66,8 @@ public Q_SLOTS:
     void onGnssLatlong(const gnss_latlong &latlong);
     void onGnssLocation(const gnss_latlong &latlong, const gnss_altitude &alt);
     void onSerialportIsOpen(bool isOpen);
+    // The window's report of bytes no link took.
+    void onSendDropped();
 
 private Q_SLOTS:
     void onRebootModeChanged(int mode);
@@ -97,6 +100,7 @@ private:
     reboot_test_option m_option{};
     QByteArray m_userCommand;
     bool m_serialportIsOpen = false;
+    SendDropWatch m_sendWatch;
     QSettings m_settings;
     reboot_random m_random;
     reboot_cost_stats m_fixStats{9999.9f, -9999.9f};

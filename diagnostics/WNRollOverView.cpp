@@ -71,12 +71,23 @@ WNRollOverView *WNRollOverView::openIn(ShellWindow *main, KeobinParser *keobin)
     }
     auto *view = new WNRollOverView(nullptr);
     connect(view, &WNRollOverView::sendMessage, main, &ShellWindow::onSendSerialData);
+    connect(main, &ShellWindow::broadcastSendDropped, view, &WNRollOverView::onSendDropped);
     connect(keobin, &KeobinParser::broadcastCfgNavX, view, &WNRollOverView::onCfgNavX);
     QMdiSubWindow *sub = area->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(view->windowIcon());
     sub->show();
     return view;
+}
+
+void WNRollOverView::onSendDropped()
+{
+    m_sendWatch.onDropped();
+}
+
+QString WNRollOverView::portClosedText()
+{
+    return tr("Port closed: command not sent.");
 }
 
 void WNRollOverView::setTestResult(bool ok)
@@ -96,8 +107,17 @@ void WNRollOverView::onCfgNavX(cfg_navx navx)
 void WNRollOverView::on_pushButtonSetup_clicked()
 {
     ui->labelSetup->setPixmap(QPixmap());
-    Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, rollOverSetupPayload()));
-    Q_EMIT sendMessage(QByteArrayLiteral("$PKEO00*11\r\n"));
+    ui->label->clear();
+    const bool went = m_sendWatch.run([this] {
+        Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, rollOverSetupPayload()));
+        Q_EMIT sendMessage(QByteArrayLiteral("$PKEO00*11\r\n"));
+    });
+    if (!went) {
+        // The mark says both messages went out: they did not.
+        ui->labelSetup->setPixmap(QPixmap(QStringLiteral(":/gfx/wrong.png")));
+        ui->label->setText(portClosedText());
+        return;
+    }
     // The window stays live during the wait; the view may be closed in it.
     QPointer<WNRollOverView> self(this);
     QEventLoop wait;
@@ -113,7 +133,13 @@ void WNRollOverView::on_pushButtonTest_clicked()
     ui->labelTestStatus->setText(QString());
     ui->labelTestResult->setPixmap(QPixmap());
     m_test.init(testTimeoutMs);
-    Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, QByteArray()));
+    if (!m_sendWatch.run(
+            [this] { Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, QByteArray())); })) {
+        // No poll went out: no answer to wait for.
+        ui->labelTestStatus->setText(portClosedText());
+        setTestResult(false);
+        return;
+    }
     // The wait counts from the poll: the time since the last tick came
     // before it and would end the wait up to a tick early.
     m_tickClock.restart();

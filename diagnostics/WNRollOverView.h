@@ -1,6 +1,7 @@
 #ifndef WNROLLOVERVIEW_H
 #define WNROLLOVERVIEW_H
 
+#include "SendDropWatch.h"
 #include "keobin_records.h"
 
 #include <QByteArray>
@@ -36,6 +37,10 @@ public:
 Q_SIGNALS:
     void sendMessage(QByteArray ba);
 
+public Q_SLOTS:
+    // The window's report of bytes no link took.
+    void onSendDropped();
+
 private Q_SLOTS:
     void setTestResult(bool ok);
     void onCfgNavX(cfg_navx navx);
@@ -65,10 +70,13 @@ private:
         bool timedOut() const { return elapsedMs >= timeoutMs; }
     };
 
+    static QString portClosedText();
+
     Ui::WNRollOverView *ui;
     QElapsedTimer m_tickClock;
     test_state m_test;
     int m_timerId = 0;
+    SendDropWatch m_sendWatch;
 };
 
 #endif // WNROLLOVERVIEW_H

@@ -24,6 +24,8 @@ void connectRebootTest(const view_wiring &w, QWidget *v)
     QObject::connect(view, &RebootTestView::requestAGNSS, w.main, &ShellWindow::requestAGNSS);
     QObject::connect(w.main, &ShellWindow::broadcastSerialportIsOpen, view,
                      &RebootTestView::onSerialportIsOpen);
+    QObject::connect(w.main, &ShellWindow::broadcastSendDropped, view,
+                     &RebootTestView::onSendDropped);
     QObject::connect(w.nmea, &NmeaParser::broadcastGnssLatlong, view,
                      &RebootTestView::onGnssLatlong);
     QObject::connect(w.nmea, &NmeaParser::broadcastGnssLocation, view,

@@ -20,6 +20,8 @@ int PackageLogModel::columnCount(const QModelIndex &parent) const
 QString PackageLogModel::text(int row, int column) const
 {
     const Row &r = rows[std::size_t(row)];
+    if (r.kind == NoteKind && column >= 2 && column <= 4)
+        return QString();
     switch (column) {
     case 0:
         return QTime::fromMSecsSinceStartOfDay(r.time * 1000).toString(QStringLiteral("hh:mm:ss"));
@@ -73,13 +75,7 @@ void PackageLogModel::appendRecords(const package_record *records, int count, in
 {
     if (count <= 0)
         return;
-    if (int(rows.size()) + count > MaxRows) {
-        const int drop =
-            std::min(int(rows.size()), std::max(DropRows, int(rows.size()) + count - MaxRows));
-        beginRemoveRows(QModelIndex(), 0, drop - 1);
-        rows.erase(rows.begin(), rows.begin() + drop);
-        endRemoveRows();
-    }
+    makeRoom(count);
     const int first = int(rows.size());
     beginInsertRows(QModelIndex(), first, first + count - 1);
     for (int i = 0; i < count; ++i) {
@@ -94,6 +90,26 @@ void PackageLogModel::appendRecords(const package_record *records, int count, in
         text.chop(1); // QByteArray keeps its own terminator after the detail
         rows.push_back({std::move(text), timeOfDayMs / 1000, rec.length, rec.kind, rec.outgoing});
     }
+    endInsertRows();
+}
+
+void PackageLogModel::makeRoom(int count)
+{
+    if (int(rows.size()) + count <= MaxRows)
+        return;
+    const int drop =
+        std::min(int(rows.size()), std::max(DropRows, int(rows.size()) + count - MaxRows));
+    beginRemoveRows(QModelIndex(), 0, drop - 1);
+    rows.erase(rows.begin(), rows.begin() + drop);
+    endRemoveRows();
+}
+
+void PackageLogModel::appendNote(const QString &name, const QString &detail, int timeOfDayMs)
+{
+    makeRoom(1);
+    const int row = int(rows.size());
+    beginInsertRows(QModelIndex(), row, row);
+    rows.push_back({name.toUtf8() + '\0' + detail.toUtf8(), timeOfDayMs / 1000, 0, NoteKind, 0});
     endInsertRows();
 }
 

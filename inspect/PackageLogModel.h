@@ -34,6 +34,9 @@ public:
     // Appends count records as rows in one insertion, all with the flush's
     // time of day (milliseconds since midnight).
     void appendRecords(const package_record *records, int count, int timeOfDayMs);
+    // A row of the view's own between the messages: its time, a name and a
+    // detail, with no direction, type or length.
+    void appendNote(const QString &name, const QString &detail, int timeOfDayMs);
     void clear();
 
     // The six texts of a row, as the table shows them.
@@ -45,9 +48,13 @@ private:
         QByteArray text; // name, NUL, detail
         int32_t time;    // seconds since midnight
         uint16_t length;
-        uint8_t kind;
+        uint8_t kind; // 0 NMEA, 1 KEOBIN, NoteKind a row of the view's own
         uint8_t outgoing;
     };
+
+    static constexpr uint8_t NoteKind = 0xff;
+
+    void makeRoom(int count);
 
     std::deque<Row> rows;
     QStringList labels;

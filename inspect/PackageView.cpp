@@ -139,18 +139,34 @@ void PackageView::onKeobinLength(uint len)
     keobinLength = len;
 }
 
+bool PackageView::lineUnwanted()
+{
+    if (pendingTotal < PendingRecords || logFile.isOpen())
+        return false;
+    ++notShown;
+    return true;
+}
+
 void PackageView::pushRecord(int kind, const char *name, const char *detail)
 {
-    if (pendingTotal >= PendingRecords)
-        return;
-    package_record &record = pending[pendingTotal];
+    package_record spare{};
+    const bool shown = pendingTotal < PendingRecords;
+    if (!shown) {
+        ++notShown;
+        if (!logFile.isOpen())
+            return;
+    }
+    package_record &record = shown ? pending[pendingTotal] : spare;
     record.kind = uint8_t(kind);
     const QObject *own = kind == 0 ? static_cast<QObject *>(outNmea) : outKeobin;
     record.outgoing = sender() == own ? 1 : 0;
     record.length = uint16_t(kind == 0 ? nmeaLength : keobinLength);
     qstrncpy(record.name, name, sizeof record.name);
     qstrncpy(record.detail, detail, sizeof record.detail);
-    ++pendingTotal;
+    if (shown)
+        ++pendingTotal;
+    else
+        logOnly.push_back(record);
 }
 
 void PackageView::timerEvent(QTimerEvent *event)
@@ -169,15 +185,26 @@ void PackageView::flushPending()
         logLines.clear();
         for (int i = 0; i < count; ++i)
             flushRecord(pending[i], time);
-        if (count > 0 && (logFile.write(logLines) != logLines.size() || !logFile.flush()))
+        for (const package_record &record : logOnly)
+            flushRecord(record, time);
+        if (!logLines.isEmpty()
+            && (logFile.write(logLines) != logLines.size() || !logFile.flush()))
             stopLogging("write failed");
+        logLines.clear();
     }
+    logOnly.clear();
+    logOnly.shrink_to_fit();
     // One insertion for the whole second.
     model->appendRecords(pending, count, now.msecsSinceStartOfDay());
     fitNames(pending, count);
+    if (notShown > 0)
+        model->appendNote(QStringLiteral("..."), tr("%1 messages not shown").arg(notShown),
+                          now.msecsSinceStartOfDay());
     std::memset(pending, 0, sizeof pending);
     pendingTotal = 0;
-    if (following && count > 0)
+    const bool added = count > 0 || notShown > 0;
+    notShown = 0;
+    if (following && added)
         ui->tableWidget->scrollToBottom();
 }
 

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <vector>
+
 class KeobinParser;
 class NmeaParser;
 class PackageLogModel;
@@ -40,9 +42,9 @@ public:
     QSerialPort *serialPort = nullptr;
 
     int pendingCount() const { return int(pendingTotal); }
-    // The second's records are all taken: a describer formats nothing more,
-    // as its line would be dropped.
-    bool pendingFull() const { return pendingTotal >= PendingRecords; }
+    // Messages of this second past the table's share: the log file still
+    // gets them, the table a line that counts them.
+    int notShownCount() const { return int(notShown); }
     const package_record &pendingRecord(int i) const { return pending[i]; }
     bool logging() const { return logFile.isOpen(); }
     // The id of the once-a-second flush timer, so a test can deliver its
@@ -114,6 +116,9 @@ private Q_SLOTS:
 
 private:
     void pushRecord(int kind, const char *name, const char *detail);
+    // The second's records are all taken and no log file wants the line: the
+    // message is counted and its describer formats nothing.
+    bool lineUnwanted();
     void flushRecord(const package_record &record, const QString &time);
     void flushPending();
     QString suggestedLogName() const;
@@ -131,6 +136,9 @@ private:
     uint32_t keobinLength = 0;
     package_record pending[PendingRecords];
     uint32_t pendingTotal = 0;
+    // The lines past the table's share while logging, for the file alone.
+    std::vector<package_record> logOnly;
+    uint32_t notShown = 0;
     PackageLogModel *model;
     // The log lines of one flush, written with one call.
     QByteArray logLines;

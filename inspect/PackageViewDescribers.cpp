@@ -86,7 +86,7 @@ const char *reboot(char c)
 
 void PackageView::recvNmeaGGA(const nmea_gga &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "GGA");
@@ -100,7 +100,7 @@ void PackageView::recvNmeaGGA(const nmea_gga &m)
 
 void PackageView::recvNmeaGLL(const nmea_gll &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "GLL");
@@ -114,7 +114,7 @@ void PackageView::recvNmeaGLL(const nmea_gll &m)
 
 void PackageView::recvNmeaGSA(const nmea_gsa &m, int constellType)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "GSA");
@@ -126,7 +126,7 @@ void PackageView::recvNmeaGSA(const nmea_gsa &m, int constellType)
 
 void PackageView::recvNmeaGSV(const nmea_gsv &m, int constellType)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "GSV");
@@ -138,7 +138,7 @@ void PackageView::recvNmeaGSV(const nmea_gsv &m, int constellType)
 
 void PackageView::recvNmeaRMC(const nmea_rmc &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "RMC");
@@ -153,7 +153,7 @@ void PackageView::recvNmeaRMC(const nmea_rmc &m)
 
 void PackageView::recvNmeaVTG(const nmea_vtg &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "VTG");
@@ -164,7 +164,7 @@ void PackageView::recvNmeaVTG(const nmea_vtg &m)
 
 void PackageView::recvNmeaZDA(const nmea_zda &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "ZDA");
@@ -175,7 +175,7 @@ void PackageView::recvNmeaZDA(const nmea_zda &m)
 
 void PackageView::recvNmeaDHV(const nmea_dhv &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "DHV");
@@ -186,7 +186,7 @@ void PackageView::recvNmeaDHV(const nmea_dhv &m)
 
 void PackageView::recvNmeaGST(const nmea_gst &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "GST");
@@ -198,7 +198,7 @@ void PackageView::recvNmeaGST(const nmea_gst &m)
 
 void PackageView::recvNmeaTXT(const nmea_txt &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "TXT");
@@ -208,7 +208,7 @@ void PackageView::recvNmeaTXT(const nmea_txt &m)
 
 void PackageView::recvNmeaPKEO(const nmea_common &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     const nmea_token cmd = m.fields[0];
@@ -262,7 +262,7 @@ void PackageView::recvNmeaPKEO(const nmea_common &m)
 
 void PackageView::recvNmeaUnknown(const nmea_common &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "%.*s", len(m.fields[0]), txt(m.fields[0]));
@@ -273,7 +273,7 @@ void PackageView::recvNmeaUnknown(const nmea_common &m)
 
 void PackageView::recvNavStatus(const NavStatus &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "NAV-STATUS");
@@ -286,7 +286,7 @@ void PackageView::recvNavStatus(const NavStatus &m)
 
 void PackageView::recvNavDop(const NavDop &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "NAV-DOP");
@@ -297,7 +297,7 @@ void PackageView::recvNavDop(const NavDop &m)
 
 void PackageView::recvNavSol(const NavSol &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "NAV-SOL");
@@ -309,7 +309,7 @@ void PackageView::recvNavSol(const NavSol &m)
 
 void PackageView::recvNavPv(const NavPv &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "NAV-PV");
@@ -325,7 +325,7 @@ void PackageView::recvNavPv(const NavPv &m)
 
 void PackageView::recvNavTimeUtc(const NavTimeUtc &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "NAV-TIMEUTC");
@@ -337,7 +337,7 @@ void PackageView::recvNavTimeUtc(const NavTimeUtc &m)
 
 void PackageView::recvNavClock(const NavClock &m, int)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "NAV-CLOCK");
@@ -359,7 +359,7 @@ void describeInfo(Line &l, const char *name, const NavGnssInfo &m)
 
 void PackageView::recvNavGpsInfo(const NavGnssInfo &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     describeInfo(l, "NAV-GPSINFO", m);
@@ -368,7 +368,7 @@ void PackageView::recvNavGpsInfo(const NavGnssInfo &m)
 
 void PackageView::recvNavBdsInfo(const NavGnssInfo &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     describeInfo(l, "NAV-BDSINFO", m);
@@ -377,7 +377,7 @@ void PackageView::recvNavBdsInfo(const NavGnssInfo &m)
 
 void PackageView::recvNavGlnInfo(const NavGnssInfo &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     describeInfo(l, "NAV-GLNINFO", m);
@@ -386,7 +386,7 @@ void PackageView::recvNavGlnInfo(const NavGnssInfo &m)
 
 void PackageView::recvNavImuAtt(const nav_imu_att &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "NAV-IMUATT");
@@ -400,7 +400,7 @@ void PackageView::recvNavImuAtt(const nav_imu_att &m)
 
 void PackageView::recvTimTp(const TimTp &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "TIM-TP");
@@ -410,7 +410,7 @@ void PackageView::recvTimTp(const TimTp &m)
 
 void PackageView::recvRxmMeasX(const RxmMeasX &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "RXM-MEASX");
@@ -421,7 +421,7 @@ void PackageView::recvRxmMeasX(const RxmMeasX &m)
 
 void PackageView::recvRxmSvPos(const RxmSvPos &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "RXM-SVPOS");
@@ -432,7 +432,7 @@ void PackageView::recvRxmSvPos(const RxmSvPos &m)
 
 void PackageView::recvRxmSensor(const rxm_sensor &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "RXM-SENSOR");
@@ -464,7 +464,7 @@ void describeEph(Line &l, const char *name, uint8_t svid, uint8_t valid)
 
 void PackageView::recvAckNAck(const AckNAck &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     describeAck(l, "ACK-NACK", field<uint8_t, 0>(m), field<uint8_t, 1>(m));
@@ -473,7 +473,7 @@ void PackageView::recvAckNAck(const AckNAck &m)
 
 void PackageView::recvAckAck(const AckAck &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     describeAck(l, "ACK-ACK", field<uint8_t, 0>(m), field<uint8_t, 1>(m));
@@ -482,7 +482,7 @@ void PackageView::recvAckAck(const AckAck &m)
 
 void PackageView::recvMsgBdsUtc(const MsgGnssUtc &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     describeValid<MsgGnssUtc>(l, "MSG-BDSUTC", field<uint8_t, 18>(m));
@@ -491,7 +491,7 @@ void PackageView::recvMsgBdsUtc(const MsgGnssUtc &m)
 
 void PackageView::recvMsgBdsIon(const MsgGnssIon &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     describeValid<MsgGnssIon>(l, "MSG-BDSION", field<uint8_t, 12>(m));
@@ -500,7 +500,7 @@ void PackageView::recvMsgBdsIon(const MsgGnssIon &m)
 
 void PackageView::recvMsgBdsEph(const MsgBdsEph &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     describeEph(l, "MSG-BDSEPH", field<uint8_t, 88>(m), field<uint8_t, 89>(m));
@@ -509,7 +509,7 @@ void PackageView::recvMsgBdsEph(const MsgBdsEph &m)
 
 void PackageView::recvMsgGpsUtc(const MsgGnssUtc &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     describeValid<MsgGnssUtc>(l, "MSG-GPSUTC", field<uint8_t, 18>(m));
@@ -518,7 +518,7 @@ void PackageView::recvMsgGpsUtc(const MsgGnssUtc &m)
 
 void PackageView::recvMsgGpsIon(const MsgGnssIon &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     describeValid<MsgGnssIon>(l, "MSG-GPSION", field<uint8_t, 12>(m));
@@ -527,7 +527,7 @@ void PackageView::recvMsgGpsIon(const MsgGnssIon &m)
 
 void PackageView::recvMsgGpsEph(const MsgGpsEph &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     describeEph(l, "MSG-GPSEPH", field<uint8_t, 68>(m), field<uint8_t, 69>(m));
@@ -536,7 +536,7 @@ void PackageView::recvMsgGpsEph(const MsgGpsEph &m)
 
 void PackageView::recvMsgGlnEph(const MsgGlnEph &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     describeEph(l, "MSG-GLNEPH", field<uint8_t, 62>(m), field<uint8_t, 64>(m));
@@ -546,7 +546,7 @@ void PackageView::recvMsgGlnEph(const MsgGlnEph &m)
 void PackageView::recvMonVer(const MonVer &m)
 {
     static_assert(sizeof(MonVer) >= 64, "two 32-byte version texts");
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "MSG-MONVER");
@@ -558,7 +558,7 @@ void PackageView::recvMonVer(const MonVer &m)
 
 void PackageView::recvMonHw(const MonHw &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "MSG-MONHW");
@@ -568,7 +568,7 @@ void PackageView::recvMonHw(const MonHw &m)
 
 void PackageView::recvAidIni(const AidIni &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "MSG-AIDINI");
@@ -580,7 +580,7 @@ void PackageView::recvAidIni(const AidIni &m)
 
 void PackageView::recvCfgPrt(const CfgPrt &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "CFG-PRT");
@@ -590,7 +590,7 @@ void PackageView::recvCfgPrt(const CfgPrt &m)
 
 void PackageView::recvCfgMsg(const CfgMsg &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     char message[KEOBIN_MESSAGE_NAME_SIZE];
@@ -603,7 +603,7 @@ void PackageView::recvCfgMsg(const CfgMsg &m)
 
 void PackageView::recvCfgTp(const CfgTp &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "CFG-TP");
@@ -614,7 +614,7 @@ void PackageView::recvCfgTp(const CfgTp &m)
 
 void PackageView::recvCfgTMode(const cfg_tmode &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "CFG-TMODE");
@@ -625,7 +625,7 @@ void PackageView::recvCfgTMode(const cfg_tmode &m)
 
 void PackageView::recvCfgNavX(const cfg_navx &m)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "CFG-NAVX");
@@ -635,7 +635,7 @@ void PackageView::recvCfgNavX(const cfg_navx &m)
 
 void PackageView::recvCfgQuery(int sub_id)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "CFG-QUERY");
@@ -678,7 +678,7 @@ void PackageView::recvCfgQuery(int sub_id)
 
 void PackageView::recvKeobinUnknown(int cls_id, int sub_id)
 {
-    if (pendingFull())
+    if (lineUnwanted())
         return;
     Line l;
     LINE_NAME(l, "0x%02X-%02X", unsigned(cls_id), unsigned(sub_id));

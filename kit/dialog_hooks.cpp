@@ -20,11 +20,16 @@ FontDialogHook fontHook;
 
 QMessageBox::StandardButton messageBox(QWidget *parent, QMessageBox::Icon icon,
                                        const QString &title, const QString &text,
-                                       QMessageBox::StandardButtons buttons)
+                                       QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton defaultButton)
 {
     if (messageBoxHook)
         return messageBoxHook(parent, icon, title, text, buttons);
     QMessageBox box(icon, title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton) {
+        box.setDefaultButton(defaultButton);
+        box.setEscapeButton(defaultButton);
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

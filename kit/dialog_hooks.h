@@ -29,9 +29,11 @@ using ExecDialogHook = std::function<int(QDialog *dialog)>;
 using FontDialogHook =
     std::function<QFont(bool *ok, const QFont &initial, QWidget *parent)>;
 
-QMessageBox::StandardButton messageBox(QWidget *parent, QMessageBox::Icon icon,
-                                       const QString &title, const QString &text,
-                                       QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+// defaultButton also answers Escape; unset, the box chooses both.
+QMessageBox::StandardButton
+messageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 QString openFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
                      const QString &filter = QString());
 QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir = QString(),

@@ -1554,6 +1554,10 @@
       <source>Send stopped.</source>
       <translation>发送已停止。</translation>
     </message>
+    <message>
+      <source>No acknowledgement from the receiver.</source>
+      <translation>接收机没有应答。</translation>
+    </message>
   </context>
   <context>
     <name>ConsolePane</name>
@@ -2093,6 +2097,18 @@
     <message>
       <source>Frame</source>
       <translation>框架</translation>
+    </message>
+    <message>
+      <source>time not understood in %1</source>
+      <translation>%1 行时间无法识别</translation>
+    </message>
+    <message>
+      <source>too few fields in %1</source>
+      <translation>%1 行字段不足</translation>
+    </message>
+    <message>
+      <source>%1 of %2 lines read: %3</source>
+      <translation>已读取 %1/%2 行: %3</translation>
     </message>
   </context>
   <context>
@@ -2980,6 +2996,14 @@
       <source>Select Korva code file</source>
       <translation>选择 Korva 固件文件</translation>
     </message>
+    <message>
+      <source>Status log off: %1</source>
+      <translation>状态日志已关闭: %1</translation>
+    </message>
+    <message>
+      <source>Port closed: update data not sent.</source>
+      <translation>端口已关闭: 升级数据未发送。</translation>
+    </message>
   </context>
   <context>
     <name>MakeUBFDlg</name>
@@ -3565,6 +3589,10 @@ Enable this will increase filesize of KML.</source>
       <source>Can not write %1: %2</source>
       <translation>无法写入 %1: %2</translation>
     </message>
+    <message>
+      <source>%1 messages not shown</source>
+      <translation>%1 条消息未显示</translation>
+    </message>
   </context>
   <context>
     <name>PlotsOptDlg</name>
@@ -3993,6 +4021,10 @@ Enable this will increase filesize of KML.</source>
       <source>Can not test while serialport is closed.</source>
       <translation>串口关闭时无法测试。</translation>
     </message>
+    <message>
+      <source>Port closed: reboot command not sent.</source>
+      <translation>端口已关闭: 重启命令未发送。</translation>
+    </message>
   </context>
   <context>
     <name>SeekReplayDialog</name>
@@ -4081,6 +4113,14 @@ Enable this will increase filesize of KML.</source>
       <source>Status log stopped, can not write %1: %2</source>
       <translation>状态日志已停止,无法写入 %1: %2</translation>
     </message>
+    <message>
+      <source>Status log off, can not open %1: %2</source>
+      <translation>状态日志已关闭, 无法打开 %1: %2</translation>
+    </message>
+    <message>
+      <source>not a file</source>
+      <translation>不是文件</translation>
+    </message>
   </context>
   <context>
     <name>TesselView</name>
@@ -4154,6 +4194,10 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Timeout.</source>
       <translation>超时。</translation>
+    </message>
+    <message>
+      <source>Port closed: command not sent.</source>
+      <translation>端口已关闭: 命令未发送。</translation>
     </message>
   </context>
   <context>

@@ -451,16 +451,15 @@ void AGNSSView::stopSending()
 
 bool AGNSSView::toReceiver(const QByteArray &bytes)
 {
-    if (m_drops.send([&] { Q_EMIT sendMessage(bytes); }))
-        return true;
-    if (m_drops.firstOfSpell())
+    const bool went = m_drops.run([&] { Q_EMIT sendMessage(bytes); });
+    if (m_drops.tell(went))
         log(QStringLiteral("Port closed: aid data not sent."));
-    return false;
+    return went;
 }
 
 void AGNSSView::onSendDropped(const QByteArray &)
 {
-    m_drops.dropped();
+    m_drops.onDropped();
 }
 
 void AGNSSView::listFrames(const QByteArray &data)

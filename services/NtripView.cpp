@@ -419,13 +419,13 @@ void NtripView::takeChunk(const QByteArray &bytes)
 
 void NtripView::deliver(const QByteArray &bytes)
 {
-    if (!m_drops.send([&] { Q_EMIT sendMessage(bytes); }) && m_drops.firstOfSpell())
+    if (m_drops.tell(m_drops.run([&] { Q_EMIT sendMessage(bytes); })))
         log(QStringLiteral("Port closed: corrections not delivered."));
 }
 
 void NtripView::onSendDropped(const QByteArray &)
 {
-    m_drops.dropped();
+    m_drops.onDropped();
 }
 
 void NtripView::pendLog(const QString &lines, int count)

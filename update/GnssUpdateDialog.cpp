@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QMessageBox>
 #include <QMovie>
 #include <QPainter>
 #include <QScreen>
@@ -94,6 +95,10 @@ void GnssUpdateDialog::showElided(QLabel *label, const QString &text)
 void GnssUpdateDialog::onUpdateFinished(bool succeed)
 {
     state = succeed ? Succeeded : Failed;
+    // The abort question no longer applies: the dialog's own line and
+    // button say how the update ended.
+    for (QMessageBox *question : findChildren<QMessageBox *>(Qt::FindDirectChildrenOnly))
+        question->done(QMessageBox::No);
 }
 
 void GnssUpdateDialog::onWriting(bool on)
@@ -103,14 +108,19 @@ void GnssUpdateDialog::onWriting(bool on)
 
 void GnssUpdateDialog::reject()
 {
-    // Half a firmware is worse than an old one: the user decides.
-    if (state == Running && writing &&
-        dialog_hooks::messageBox(
+    // Half a firmware is worse than an old one: the user decides, and a key
+    // pressed out of habit keeps the update running.
+    if (state == Running && writing) {
+        const QMessageBox::StandardButton answer = dialog_hooks::messageBox(
             this, QMessageBox::Warning, tr("Abort update"),
             tr("The receiver's firmware will be incomplete, and the receiver may not start "
                "until an update runs to its end. Abort the update?"),
-            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-        return;
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        // An update that ended while the question was open has nothing
+        // left to abort; closing now would hide how it ended.
+        if (answer != QMessageBox::Yes || state != Running)
+            return;
+    }
     QDialog::reject();
 }
 

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void initTestCase();
     void csvFixtures_data();
     void csvFixtures();
+    void leftOutLinesAreCounted_data();
+    void leftOutLinesAreCounted();
     void notAResultFileChangesOnlyTheTitle_data();
     void notAResultFileChangesOnlyTheTitle();
     void fieldsBeyondTheEightiethAreIgnored();
@@ -131,6 +133,40 @@ void TestGNAFigure::csvFixtures()
     QCOMPARE(figure.titleLabel()->text(), QStringLiteral("r%1").arg(m_files));
     for (int k = 0; k < GNAFigure::Plots; ++k)
         QCOMPARE(figure.isPlotted(k), !figure.plot(k)->isHidden() && figure.plot(k)->graphCount());
+}
+
+// Lines the figure leaves out are counted under the title, with the reason;
+// a file read whole says nothing.
+void TestGNAFigure::leftOutLinesAreCounted_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("note"); // empty: the note is hidden
+    QTest::newRow("all read, blank lines not counted")
+        << QByteArray("date_time,G01-a\n230415123045,1\n\n230415123046,2\n\n") << QString();
+    QTest::newRow("date and time with separators")
+        << QByteArray("date_time,G01-a\n2026-03-16 08:00:00,1\n2026-03-16 08:00:01,2\n")
+        << "0 of 2 lines read: time not understood in 2";
+    QTest::newRow("bad time stamps")
+        << QByteArray("date_time,G01-a\n0,1\nabc,2\n231315123045,3\n230415123045,6\n")
+        << "1 of 4 lines read: time not understood in 3";
+    QTest::newRow("short lines and a bad time")
+        << QByteArray("date_time,G01-a,G01-b\n230415123045.5,1\nx,1,2\n230415123046.5,2,3\n")
+        << "1 of 3 lines read: time not understood in 1, too few fields in 1";
+}
+
+void TestGNAFigure::leftOutLinesAreCounted()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, note);
+    GNAFigure figure;
+    figure.show();
+    // A note of an earlier file goes with it.
+    figure.plotCsvFile(write("date_time,G01-a\nabc,1\n"), {"G01"});
+    QVERIFY(figure.readNoteLabel()->isVisible());
+    figure.plotCsvFile(write(content), {"G01"});
+    QCOMPARE(figure.titleLabel()->text(), QStringLiteral("r%1").arg(m_files));
+    QCOMPARE(figure.readNoteLabel()->text(), note);
+    QCOMPARE(figure.readNoteLabel()->isVisible(), !note.isEmpty());
 }
 
 void TestGNAFigure::notAResultFileChangesOnlyTheTitle_data()

@@ -248,8 +248,17 @@ void TestK2RnxDlg::standInEndings_data()
     QTest::newRow("success") << QByteArray("exit 0") << finished(0, 0) << "stand-in started";
     // After a failure the tool tip shows what the converter said, on
     // standard error too.
-    QTest::newRow("failure") << QByteArray("exit 3 no epochs in the log") << finished(3, 0)
+    // After a failure the console shows the converter's last line of
+    // standard error under its own.
+    QTest::newRow("failure") << QByteArray("exit 3 no epochs in the log")
+                             << finished(3, 0) + "\nno epochs in the log"
                              << "stand-in started\nno epochs in the log";
+    QTest::newRow("failure, several lines")
+        << QByteArray("exit 4 reading run1.bin\n  no raw measurements\n\n")
+        << finished(4, 0) + "\nno raw measurements"
+        << "stand-in started\nreading run1.bin\n  no raw measurements";
+    QTest::newRow("failure, nothing said") << QByteArray("exit 5") << finished(5, 0)
+                                           << "stand-in started";
     QTest::newRow("crash") << QByteArray("crash") << finished(9, 1) << "stand-in started";
 }
 
@@ -299,8 +308,16 @@ void TestK2RnxDlg::converterBesideTheApplication()
         filledDialog(K2RnxDlg::defaultProgram(), log.isEmpty() ? QByteArray() : readFile(log));
     said.replace(QLatin1String("%input"), path("run1.bin"));
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), console, time_limit(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(::console(*dlg)->text().startsWith(QLatin1String("Convert finished.")),
+                             time_limit(30000));
     QVERIFY2(::console(*dlg)->toolTip().contains(said), qPrintable(::console(*dlg)->toolTip()));
+    // A failure's reason under the result line.
+    const QStringList shown = ::console(*dlg)->text().split(QLatin1Char('\n'));
+    QCOMPARE(shown.first(), console);
+    if (console == finished(0, 0))
+        QCOMPARE(shown.size(), 1);
+    else
+        QVERIFY2(shown.size() == 2 && shown.last().contains(said), qPrintable(shown.join('|')));
     if (console != finished(0, 0)) {
         QCOMPARE(QDir(path(QString())).entryList({"run1.*", ".run1.*"}, QDir::Files | QDir::Hidden),
                  (log.isEmpty() ? QStringList() : QStringList{"run1.bin"}));

@@ -24,10 +24,13 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -80,6 +83,10 @@ private Q_SLOTS:
     void statusLogUnwritable();
     void dataFolderPrivate_data();
     void dataFolderPrivate();
+    void statusLogRefusedAtStart_data();
+    void statusLogRefusedAtStart();
+    void statusLogSharedByTwo_data();
+    void statusLogSharedByTwo();
     void restartRequired();
     void findDocument_data();
     void findDocument();
@@ -423,6 +430,7 @@ void TestMainWindow::statusLogUnwritable()
     }
     QVERIFY(w.statusBar()->currentMessage().startsWith(QStringLiteral("Status log stopped, can not write ")));
     QVERIFY(w.statusBar()->currentMessage().contains(QStringLiteral("log.txt")));
+    QVERIFY(w.statusBar()->toolTip().startsWith(QStringLiteral("Status log off: ")));
     w.onStatusMessage(QStringLiteral("later"));
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("later"));
     QCOMPARE(QFileInfo(app_data_file(QStringLiteral("log.txt"))).size(), size);
@@ -476,6 +484,101 @@ void TestMainWindow::dataFolderPrivate()
         QCOMPARE(files.size(), left.size());
     for (const QString &name : files)
         QVERIFY2(mode(folder + QLatin1Char('/') + name) == 0x0600, qPrintable(name));
+}
+
+// A log that cannot take even the start line: the window says so at once,
+// and its tip no longer names the file as where the messages go.
+void TestMainWindow::statusLogRefusedAtStart_data()
+{
+    QTest::addColumn<bool>("fullDisk"); // else a folder where the log should go
+    QTest::newRow("full disk") << true;
+    QTest::newRow("not a file") << false;
+}
+
+void TestMainWindow::statusLogRefusedAtStart()
+{
+    QFETCH(bool, fullDisk);
+    const QString path = app_data_file(QStringLiteral("log.txt"));
+    if (!fullDisk)
+        QVERIFY(QDir().mkpath(path));
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (fullDisk) {
+            QFile::remove(path);
+            limit = std::make_unique<FileSizeLimit>(0);
+        }
+        MainWindow w;
+        limit.reset();
+        const QString said = w.statusBar()->currentMessage();
+        QVERIFY2(said.startsWith(fullDisk ? QStringLiteral("Status log stopped, can not write ")
+                                          : QStringLiteral("Status log off, can not open ")),
+                 qPrintable(said));
+        QVERIFY(said.contains(QStringLiteral("log.txt")));
+        QCOMPARE(w.statusBar()->toolTip(), QStringLiteral("Status log off: ") + said);
+        w.onStatusMessage(QStringLiteral("later"));
+        QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("later"));
+    }
+    if (fullDisk)
+        QCOMPARE(QFileInfo(path).size(), 0);
+    QVERIFY(QDir(app_data_folder()).removeRecursively());
+}
+
+// Two instances of the program appending to one log across a rotation, in
+// turns and side by side: every line of both is kept, in its order.
+void TestMainWindow::statusLogSharedByTwo_data()
+{
+    QTest::addColumn<bool>("sideBySide");
+    QTest::newRow("in turns") << false;
+    QTest::newRow("side by side") << true;
+}
+
+void TestMainWindow::statusLogSharedByTwo()
+{
+    QFETCH(bool, sideBySide);
+    const QString path = QDir::current().filePath(QStringLiteral("shared.txt"));
+    QFile::remove(path);
+    const int lines = 3000;
+    // "A 0001\r\n": 8 bytes a line, 48,000 for both; one rotation.
+    const qint64 limit = 30000;
+    StatusLog a(path, limit), b(path, limit);
+    QVERIFY(a.open(QStringLiteral("A start")));
+    QVERIFY(b.open(QStringLiteral("B start")));
+    const auto line = [](char who, int i) {
+        return who + QStringLiteral(" %1\r\n").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+    };
+    bool aFine = true, bFine = true;
+    if (sideBySide) {
+        const auto run = [&](StatusLog &log, char who, bool &fine) {
+            for (int i = 0; i < lines; ++i)
+                fine = log.append(line(who, i)) && fine;
+        };
+        std::unique_ptr<QThread> other(QThread::create([&] { run(b, 'B', bFine); }));
+        other->start();
+        run(a, 'A', aFine);
+        QVERIFY(other->wait(time_limit(60000)));
+    } else {
+        for (int i = 0; i < lines; ++i) {
+            aFine = a.append(line('A', i)) && aFine;
+            bFine = b.append(line('B', i)) && bFine;
+        }
+    }
+    QVERIFY(aFine && bFine);
+    a.close();
+    b.close();
+    QFile current(path), earlier(a.earlierFileName());
+    QVERIFY(current.open(QIODevice::ReadOnly));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    const QList<QByteArray> kept = (earlier.readAll() + current.readAll()).split('\n');
+    for (const char who : {'A', 'B'}) {
+        QList<int> numbers;
+        for (const QByteArray &l : kept)
+            if (l.size() == 7 && l.at(0) == who)
+                numbers << l.mid(2, 4).toInt();
+        QCOMPARE(numbers.size(), lines);
+        for (int i = 0; i < lines; ++i)
+            QCOMPARE(numbers.at(i), i);
+    }
+    QVERIFY(QFileInfo(path).size() <= limit);
 }
 
 void TestMainWindow::restartRequired()

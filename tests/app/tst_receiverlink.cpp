@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QSignalSpy>
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void serialStreamReachesParsersAndRecordOnce();
     void sentenceSplitOverBlocksIsParsedOnce();
     void portOpenCloseReopenAndSelection();
+    void portThatCannotOpen_data();
     void portThatCannotOpen();
     void windowLeavesNoLinkOpen();
     void portMenuListsThePlatformPorts();
@@ -358,14 +360,42 @@ void TestReceiverLink::portOpenCloseReopenAndSelection()
     QCOMPARE(isOpen.at(0).at(0).toBool(), true);
 }
 
+void TestReceiverLink::portThatCannotOpen_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // part of the system's text, where it is fixed
+    QTest::newRow("gone") << "gone"
+                          << "No such file or directory";
+    QTest::newRow("busy") << "busy" << QString();
+    QTest::newRow("not a port") << "file" << QString();
+}
+
+// The status bar names the port and the system's reason.
 void TestReceiverLink::portThatCannotOpen()
 {
-    const QString missing = m_dir.filePath(QStringLiteral("no-such-port"));
-    auto win = makeWindow(missing);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    PtyPair pty;
+    QSerialPort holder;
+    QString name = m_dir.filePath(QStringLiteral("no-such-port"));
+    if (kind == QLatin1String("busy")) {
+        QVERIFY(pty.start());
+        name = pty.appEnd();
+        holder.setPortName(name);
+        QVERIFY(holder.open(QIODevice::ReadWrite));
+    } else if (kind == QLatin1String("file")) {
+        name = m_dir.filePath(QStringLiteral("plain-file"));
+        QFile plain(name);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
+    auto win = makeWindow(name);
     button(win.get(), QStringLiteral("Select serial port"))->click();
     QVERIFY(!port(win.get())->isOpen());
+    const QString why = port(win.get())->errorString();
+    QVERIFY(!why.isEmpty());
+    QVERIFY2(reason.isEmpty() || why.contains(reason), qPrintable(why));
     QCOMPARE(win->statusBar()->currentMessage(),
-             QStringLiteral("Can not open serialport: ") + missing);
+             QStringLiteral("Can not open serialport: %1 (%2)").arg(name, why));
     QCOMPARE(countInStatusLog("Can not open serialport: "), 1);
 }
 

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void closedPortStopsTheSending();
     void wrongAnswerStopsTheSending_data();
     void wrongAnswerStopsTheSending();
+    void silentReceiverStopsTheSending();
     void sendStopsTheSendingAndTheResultClearsLater();
     void relayStartsAndStops();
     void fileShrinkingMidwayEndsTheSending();
@@ -262,6 +263,33 @@ void TestConfigureSendFile::wrongAnswerStopsTheSending()
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
     QTest::qWait(100);
     QCOMPARE(m_device->packageCount(), 1);
+}
+
+// A receiver that never answers: the sending stops after the same wait as
+// for a wrong answer, and the page says why.
+void TestConfigureSendFile::silentReceiverStopsTheSending()
+{
+    setUpPage(writeFile(1000), 256, false, 1, 0);
+    m_device->setAnswer(FileReceiverModel::Answer::None);
+    bool stoppedByTest = false;
+    // Bounds the test if the sending waits for good.
+    QTimer::singleShot(time_limit(ConfigureView::kWrongAckWaitMs + 5000), this, [&] {
+        if (w<QPushButton>("pushButtonSend")->text() == QStringLiteral("Stop")) {
+            stoppedByTest = true;
+            pressSend();
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    pressSend();
+    QVERIFY(!stoppedByTest);
+    QVERIFY2(clock.elapsed() >= ConfigureView::kWrongAckWaitMs - 100,
+             qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_device->packageCount(), 1);
+    QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 25);
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(),
+             QStringLiteral("No acknowledgement from the receiver."));
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
 }
 
 void TestConfigureSendFile::sendStopsTheSendingAndTheResultClearsLater()

@@ -364,14 +364,37 @@ void TestRebootTestLoop::closedPortStopsLoop()
         rig.portButton()->click();
         QVERIFY(!rig.window->serialPortObject()->isOpen());
     } else {
-        // Nothing took the command: no link was open.
+        // Nothing took the command: no link was open, and the user is told.
         QCOMPARE(rig.windowSent, 0);
+        QCOMPARE(rig.statusText(), QStringLiteral("Port closed: reboot command not sent."));
     }
     rig.clock->advance(tickMs);
     rig.tick();
     QVERIFY(!rig.testButton()->isChecked());
     QCOMPARE(rig.statusText(), QStringLiteral("Can not test while serialport is closed."));
     QCOMPARE(rig.table()->rowCount(), 1);
+
+    // Said once while the port stays closed, again after a command went out.
+    QSignalSpy said(rig.view, &RebootTestView::sendStatusMessage);
+    const auto portClosedSaid = [&] {
+        int n = 0;
+        for (const QList<QVariant> &args : said)
+            n += args.at(0).toString() == QStringLiteral("Port closed: reboot command not sent.");
+        return n;
+    };
+    rig.testButton()->click();
+    QCOMPARE(portClosedSaid(), openAtStart ? 1 : 0);
+    rig.testButton()->click();
+    rig.testButton()->click();
+    QCOMPARE(portClosedSaid(), openAtStart ? 1 : 0);
+    rig.testButton()->click();
+    rig.portButton()->click();
+    QVERIFY(rig.window->serialPortObject()->isOpen());
+    rig.testButton()->click();
+    rig.testButton()->click();
+    rig.portButton()->click();
+    rig.testButton()->click();
+    QCOMPARE(portClosedSaid(), openAtStart ? 2 : 1);
 }
 
 void TestRebootTestLoop::closedPortWithNetworkSource()

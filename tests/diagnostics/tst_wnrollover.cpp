@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QToolButton>
 #include <QtEndian>
 #include <QTest>
 
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void toolsEntryOpensOneView();
     void setupSendsReferenceAndSave();
     void closingDuringSetupWait();
+    void closedPortIsSaid_data();
+    void closedPortIsSaid();
     void testShowsTheAnswer_data();
     void testShowsTheAnswer();
     void lateAnswerReplacesTimeout();
@@ -143,6 +146,34 @@ void TestWnRollOver::setupSendsReferenceAndSave()
     const QByteArray expected = frame + "$PKEO00*11\r\n";
     QVERIFY(rig.waitForSent(expected.size()));
     QCOMPARE(rig.receiver.received(), expected);
+}
+
+// With the port closed nothing goes out: Setup does not claim it did, and
+// Test does not wait for an answer to a poll never sent.
+void TestWnRollOver::closedPortIsSaid_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("textLabel");
+    QTest::addColumn<QString>("markLabel");
+    QTest::newRow("setup") << "pushButtonSetup" << "label" << "labelSetup";
+    QTest::newRow("test") << "pushButtonTest" << "labelTestStatus" << "labelTestResult";
+}
+
+void TestWnRollOver::closedPortIsSaid()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, textLabel);
+    QFETCH(QString, markLabel);
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig);
+    QVERIFY(view);
+    window_tool_button(*rig.window, QStringLiteral("Select serial port"))->click();
+    QVERIFY(!rig.window->serialPortObject()->isOpen());
+    view->findChild<QPushButton *>(button)->click();
+    QCOMPARE(view->findChild<QLabel *>(textLabel)->text(),
+             QStringLiteral("Port closed: command not sent."));
+    QVERIFY(showsPixmap(view->findChild<QLabel *>(markLabel), ":/gfx/wrong.png"));
+    QCOMPARE(rig.receiver.received(), QByteArray());
 }
 
 // Setup's wait keeps the window live; closing the view in it ends the setup

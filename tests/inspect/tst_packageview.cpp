@@ -39,6 +39,7 @@ private Q_SLOTS:
     void tableLayout();
     void bothDirectionsOverAPort();
     void pendingCapAndClear();
+    void floodLogsEveryMessage();
     void logFileLines();
     void logWriteFailureStopsLogging();
     void suggestedName_data();
@@ -178,7 +179,13 @@ void TestPackageView::pendingCapAndClear()
         rig->feed(txt);
     QCOMPARE(view->pendingCount(), 1024);
     flush(view);
-    QCOMPARE(model(view)->rowCount(), 1024);
+    // The message past the table's share is counted in a row of its own.
+    QCOMPARE(model(view)->rowCount(), 1025);
+    QCOMPARE(cell(view, 1024, 1), QStringLiteral("..."));
+    QCOMPARE(cell(view, 1024, 5), QStringLiteral("1 messages not shown"));
+    QCOMPARE(cell(view, 1024, 0), cell(view, 0, 0));
+    for (int c = 2; c <= 4; ++c)
+        QCOMPARE(cell(view, 1024, c), QString());
     QCOMPARE(view->pendingCount(), 0);
     rig->feed(txt);
     QCOMPARE(view->pendingCount(), 1);
@@ -188,6 +195,54 @@ void TestPackageView::pendingCapAndClear()
     QCOMPARE(model(view)->rowCount(), 0);
     flush(view);
     QCOMPARE(model(view)->rowCount(), 1);
+}
+
+// A second with more messages than the table takes, as a replay at Maximum
+// brings them: the log file gets every one in order, the table its share and
+// one row that counts the rest.
+void TestPackageView::floodLogsEveryMessage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flood.csv"));
+    dialog_hooks::setSaveFileHook(
+        [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    saveButton(view)->click();
+    QVERIFY(view->logging());
+
+    const int total = 2990;
+    const auto sentence = [](int i) {
+        return nmea_test_sentence(("GPTXT,01,01,02,m" + QByteArray::number(i)).constData());
+    };
+    QByteArray burst;
+    for (int i = 0; i < total; ++i)
+        burst += sentence(i);
+    burst += keobin_make_frame(0x01, 0x03, QByteArray(80, '\0'));
+    rig->feed(burst);
+    QCOMPARE(view->pendingCount(), PackageView::PendingRecords);
+    QCOMPARE(view->notShownCount(), total + 1 - PackageView::PendingRecords);
+    flush(view);
+
+    QCOMPARE(model(view)->rowCount(), PackageView::PendingRecords + 1);
+    QCOMPARE(cell(view, PackageView::PendingRecords - 1, 5), QStringLiteral("m1023"));
+    QCOMPARE(cell(view, PackageView::PendingRecords, 5),
+             QStringLiteral("%1 messages not shown").arg(total + 1 - PackageView::PendingRecords));
+    QCOMPARE(view->notShownCount(), 0);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), total + 2); // the last line break leaves an empty tail
+    for (int i = 0; i < total; ++i)
+        QVERIFY2(lines[i].endsWith("\tTXT\t<-\tNMEA\t" + QByteArray::number(sentence(i).size())
+                                   + "\tm" + QByteArray::number(i) + "\r"),
+                 lines[i].constData());
+    QVERIFY(lines[total].contains("\tNAV-PV\t<-\tKEOBIN\t90\t"));
+
+    // The next second starts afresh.
+    rig->feed(nmea_test_sentence("GPTXT,01,01,02,after"));
+    flush(view);
+    QCOMPARE(model(view)->rowCount(), PackageView::PendingRecords + 2);
+    QCOMPARE(cell(view, PackageView::PendingRecords + 1, 5), QStringLiteral("after"));
 }
 
 void TestPackageView::logFileLines()

@@ -10,6 +10,7 @@
 #include "time_limits.h"
 #include "ubf_fixtures.h"
 #include "ubf_section_table.h"
+#include "time_limits.h"
 #include "update_window_rig.h"
 #include "vqbup.h"
 
@@ -445,10 +446,19 @@ void TestFirmwareUpdate::droppedPortFailsWithoutNetworkBytes()
     rig.setTimeouts(5000, 10000);
     const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
     UpdateRun run;
-    rig.runEntry(false, path, run);
-    QCOMPARE(run.finished, QList<bool>{false});
+    QString firstEnd;
+    rig.runEntry(false, path, run, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &r) {
+        QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
+        firstEnd = r.statuses.value(r.statuses.size() - 1);
+        // Retry with the port still closed: nothing can go out, and the
+        // update says so at once instead of waiting for answers.
+        rig.button(dialog)->click();
+        QVERIFY(UpdateWindowRig::waitForEnd(dialog, r, 2, time_limit(4000)));
+    });
+    QCOMPARE(run.finished, (QList<bool>{false, false}));
     QCOMPARE(run.lastSection, QStringLiteral("Update failed."));
-    QCOMPARE(run.lastStatus, QStringLiteral("The serial port has closed."));
+    QCOMPARE(firstEnd, QStringLiteral("The serial port has closed."));
+    QCOMPARE(run.lastStatus, QStringLiteral("Port closed: update data not sent."));
     QCOMPARE(run.resends(), 0);
     QVERIFY(!rig.port()->isOpen());
     QTest::qWait(200);

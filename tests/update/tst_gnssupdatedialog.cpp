@@ -6,11 +6,13 @@
 #include "ui_GnssUpdateDialog.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QMovie>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTimerEvent>
 
 class TestGnssUpdateDialog : public QObject
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void retryEmitsOnceAndEmptiesBar();
     void buttonClosesWhileRunningAndAfterSuccess_data();
     void buttonClosesWhileRunningAndAfterSuccess();
+    void abortQuestion_data();
+    void abortQuestion();
     void textsGoToTheirLines();
     void longLinesElideAndTheDialogKeepsItsWidth_data();
     void longLinesElideAndTheDialogKeepsItsWidth();
@@ -138,6 +142,66 @@ void TestGnssUpdateDialog::buttonClosesWhileRunningAndAfterSuccess()
     QCOMPARE(finished.size(), 1);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(retries.size(), 0);
+}
+
+// Closing while packages go out asks first. The real question box: what a
+// key does there, and what an update that ends while it is open does to it.
+void TestGnssUpdateDialog::abortQuestion_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Return keeps running") << "Return" << false;
+    QTest::newRow("Escape keeps running") << "Escape" << false;
+    QTest::newRow("Yes aborts") << "Yes" << true;
+    QTest::newRow("success ends the question") << "succeeded" << false;
+    QTest::newRow("failure ends the question") << "failed" << false;
+}
+
+void TestGnssUpdateDialog::abortQuestion()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, closes);
+    GnssUpdateDialog dialog;
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.show();
+    dialog.onWriting(true);
+    bool asked = false;
+    bool noIsDefault = false;
+    bool questionClosed = false;
+    // Answers the question in the nested loop of its box; what it finds is
+    // checked once the box is gone.
+    QTimer::singleShot(0, &dialog, [&] {
+        auto *box = dialog.findChild<QMessageBox *>();
+        if (!box)
+            return;
+        asked = box->isVisible();
+        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+        if (action == QLatin1String("Return"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (action == QLatin1String("Escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (action == QLatin1String("Yes"))
+            box->button(QMessageBox::Yes)->click();
+        else {
+            dialog.onUpdateFinished(action == QLatin1String("succeeded"));
+            questionClosed = !box->isVisible();
+            // An answer that comes after the end changes nothing.
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    dialog.reject();
+    QVERIFY(asked);
+    QCOMPARE(dialog.findChild<QMessageBox *>(), nullptr);
+    QCOMPARE(finished.size(), closes ? 1 : 0);
+    QCOMPARE(dialog.isVisible(), !closes);
+    if (action == QLatin1String("succeeded") || action == QLatin1String("failed")) {
+        QVERIFY(questionClosed);
+        tick(dialog);
+        QCOMPARE(ui(dialog)->pushButtonAbort->text(), action == QLatin1String("succeeded")
+                                                          ? QStringLiteral("Exit")
+                                                          : QStringLiteral("Retry"));
+    }
+    QVERIFY(noIsDefault);
 }
 
 void TestGnssUpdateDialog::textsGoToTheirLines()

@@ -1,0 +1,28 @@
+#include "SendDropWatch.h"
+
+bool SendDropWatch::run(const std::function<void()> &send)
+{
+    m_dropped = false;
+    m_sending = true;
+    send();
+    m_sending = false;
+    return !m_dropped;
+}
+
+void SendDropWatch::onDropped()
+{
+    if (m_sending)
+        m_dropped = true;
+}
+
+bool SendDropWatch::tell(bool went)
+{
+    if (went) {
+        m_told = false;
+        return false;
+    }
+    if (m_told)
+        return false;
+    m_told = true;
+    return true;
+}
