@@ -2,6 +2,8 @@
 # library built here with the sanitizers, on Qt Widgets (offscreen at run
 # time). Included by this folder's CMakeLists.txt after the targets exist.
 find_package(Qt6 REQUIRED COMPONENTS Gui Widgets Network SerialPort PrintSupport Core5Compat)
+# The kit plots through QCustomPlot (tick fitting, plot room).
+find_package(QCustomPlotQt6 REQUIRED)
 
 add_subdirectory(${CMAKE_SOURCE_DIR}/kit ${CMAKE_BINARY_DIR}/appkit)
 add_subdirectory(${CMAKE_SOURCE_DIR}/inspect ${CMAKE_BINARY_DIR}/inspect)
