@@ -266,7 +266,8 @@ bool TestAgnssView::download(Rig &rig, Service &service, const QByteArray &reply
 {
     pointAt(rig.view, service.port());
     child<QPushButton>(rig.view, "pushButtonAGNSS")->click();
-    if (!QTest::qWaitFor([&] { return service.client && !service.request.isEmpty(); }, time_limit(5000)))
+    if (!QTest::qWaitFor([&] { return service.client && !service.request.isEmpty(); },
+                         time_limit(5000)))
         return false;
     service.write(reply);
     return QTest::qWaitFor(
@@ -732,8 +733,9 @@ void TestAgnssView::closedPortStopsTheAidData()
     while (data.size() < 3 * AGNSSView::SendSlice)
         data += agnss_data_part(2);
     QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
-    QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).endsWith(
-        QStringLiteral("Send aid data to receiver.\nPort closed: aid data not sent.")), time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).endsWith(QStringLiteral(
+                                 "Send aid data to receiver.\nPort closed: aid data not sent.")),
+                             time_limit(5000));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(readFile(m_dir.filePath("closed.ful")), data);
 }

@@ -523,7 +523,8 @@ void TestNtripPipe::socketOnlyThisUserReaches()
     QCOMPARE(modeOf(folder), 0700);
     QVERIFY(!QFileInfo::exists(QDir::tempPath() + QLatin1Char('/') + NtripView::PipeName));
     QTRY_VERIFY_WITH_TIMEOUT(
-        logText(consumer.get()).contains(QStringLiteral("Connected to Provider: %1.").arg(path)), time_limit(5000));
+        logText(consumer.get()).contains(QStringLiteral("Connected to Provider: %1.").arg(path)),
+        time_limit(5000));
 }
 
 void TestNtripPipe::nameTakenInTheSharedFolderDoesNotBlock()
@@ -542,7 +543,8 @@ void TestNtripPipe::nameTakenInTheSharedFolderDoesNotBlock()
              qPrintable(logText(provider.get())));
     auto consumer = makeView();
     button(consumer.get(), "pushButtonConsumer")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(count(provider.get(), QStringLiteral("A new Consumer connected.")), 1, time_limit(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(count(provider.get(), QStringLiteral("A new Consumer connected.")), 1,
+                              time_limit(5000));
     QVERIFY(QFileInfo::exists(shared));
     QCOMPARE(squatter.process.state(), QProcess::Running);
 }

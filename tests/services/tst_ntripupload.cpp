@@ -538,7 +538,8 @@ void TestNtripUpload::silentStreamIsGivenUp()
     };
     auto *getRtcm = child<QPushButton>(rig.view, "pushButtonGetRTCM");
     getRtcm->click();
-    QTRY_COMPARE_WITH_TIMEOUT(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 1, time_limit(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 1,
+                              time_limit(5000));
 
     const QString silent = QStringLiteral("No data from the caster for 30 s.");
     QByteArray sent;
@@ -560,7 +561,8 @@ void TestNtripUpload::silentStreamIsGivenUp()
     if (keep) {
         // Asked for again as after a close, and the stream goes on.
         QVERIFY(logText(rig.view).endsWith(silent + "\nKeep Connection: next attempt in 1 s."));
-        QTRY_COMPARE_WITH_TIMEOUT(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 2, time_limit(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 2,
+                                  time_limit(5000));
         const QByteArray after = Str2strCaster::rtcm1005(9);
         QVERIFY(feed(after));
         QTRY_COMPARE_WITH_TIMEOUT(rig.received, sent + after, time_limit(5000));
