@@ -989,7 +989,7 @@ void TestK2Rnx::earlierFilesKept()
     if (how == QLatin1String("kill")) {
         QProcess p;
         p.start(converter(), arguments(output, input));
-        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForStarted(time_limit(30000)));
         // Watched closely: the bytes go out in a fraction of a second. Not a
         // file just named for its rename: killed then, it waits for the next
         // write to the name.

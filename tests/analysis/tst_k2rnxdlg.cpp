@@ -517,7 +517,7 @@ void TestK2RnxDlg::sampleGivesMixedFiles()
                      readFile(QStringLiteral(ORBALYX_SOURCE_DIR "/samples/inspection-1hz.log")));
     named_child<QSpinBox>(*dlg, "spinBoxInterval")->setValue(1);
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), finished(0, 0), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(::console(*dlg)->text(), finished(0, 0), time_limit(30000));
     const QString said = ::console(*dlg)->toolTip();
     QVERIFY2(said.contains(QLatin1String("ephemerides: 12 GPS, 12 BDS")), qPrintable(said));
     QVERIFY2(!said.contains(QLatin1String("no ephemeris")), qPrintable(said));

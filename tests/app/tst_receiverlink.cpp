@@ -12,6 +12,7 @@
 #include "app_files.h"
 #include "dialog_hooks.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -533,7 +534,7 @@ void TestReceiverLink::peerDisappearingIsHandledOnce()
     refresh(win);
     QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3"));
     // It is not reopened by itself.
-    QTest::qWait(200);
+    QVERIFY(let_earlier_timers_fire(200));
     QVERIFY(!port(win)->isOpen());
 }
 

@@ -8,6 +8,7 @@
 #include "replay_file.h"
 #include "replay_fixtures.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "window_test_support.h"
 
 #include <QAction>
@@ -652,7 +653,7 @@ void TestReplay::dropStartsOnceAfter200ms()
     QVERIFY(rig.chunks.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(rig.replayed(), data, time_limit(3000));
     QVERIFY2(rig.times.first() >= 190000, qPrintable(QString::number(rig.times.first())));
-    QTest::qWait(400);
+    QVERIFY(let_earlier_timers_fire(400));
     QCOMPARE(rig.replayed(), data);
     QCOMPARE(rig.opened, 0);
 }

@@ -561,7 +561,7 @@ void TestWholeFiles::killedMidWrite()
     const QStringList before = listing(folder);
     QProcess child;
     startChild(child, kind, folder, {QStringLiteral("WHOLEFILES_STOP=1")});
-    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForStarted(time_limit(30000)));
     QByteArray said;
     QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("going out") ||
                                  child.state() == QProcess::NotRunning,

@@ -4,15 +4,16 @@
 // KeobinParser.
 #include "ConfigureView.h"
 #include "KeobinParser.h"
+#include "ManualMonotonicClock.h"
 #include "config_test_support.h"
 #include "keobin_reader.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "view_test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,22 +202,27 @@ void TestConfigureBinary::send()
 
 void TestConfigureBinary::uartSendRetunesOnceASecondAfterTheLast()
 {
+    ManualMonotonicClock monotonic;
     QSignalSpy changed(m_view.get(), &ConfigureView::baudrateChanged);
     select(13);
     config_test_set(m_view.get(), QStringLiteral("comboBoxBaudRateUART=38400"));
     pressSend();
-    QTest::qWait(300);
+    monotonic.advance(300);
+    QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
+    QVERIFY(changed.isEmpty());
     config_test_set(m_view.get(), QStringLiteral("comboBoxBaudRateUART=115200"));
     pressSend();
-    QElapsedTimer sinceLast;
-    sinceLast.start();
     // Both frames went out at once; only the last rate is followed.
     QCOMPARE(m_sent.size(), 2);
     QCOMPARE(m_view->pendingBaudrate(), 115200);
-    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, time_limit(3000));
-    QVERIFY2(sinceLast.elapsed() >= 950, qPrintable(QString::number(sinceLast.elapsed())));
+    monotonic.advance(ConfigureView::kBaudChangeDelayMs - 1);
+    QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
+    QVERIFY(changed.isEmpty());
+    monotonic.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, time_limit(5000));
     QCOMPARE(changed.at(0).at(0).toInt(), 115200);
-    QTest::qWait(1200);
+    monotonic.advance(5000);
+    QVERIFY(let_earlier_timers_fire());
     QCOMPARE(changed.size(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include "ConfigureView.h"
 #include "KeobinParser.h"
 #include "MainWindow.h"
+#include "ManualMonotonicClock.h"
 #include "PtyPair.h"
 #include "ReceiverDeviceModel.h"
 #include "SimulatedReceiver.h"
@@ -14,6 +15,7 @@
 #include "config_walk.h"
 #include "keobin_reader.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "view_test_support.h"
 #include "window_test_support.h"
 
@@ -184,14 +186,15 @@ void TestConfigureDevice::sendOnBaudratePageMovesDeviceAndPort()
     select(1);
     QTRY_VERIFY_WITH_TIMEOUT(m_device->sentences().contains("PKEO06,A"), time_limit(5000));
     w<QComboBox>("comboBoxBaudrate")->setCurrentText(QStringLiteral("115200"));
-    QElapsedTimer sinceSend;
-    sinceSend.start();
+    ManualMonotonicClock monotonic;
     w<QPushButton>("pushButtonSend")->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_device->baudrate(), 115200, time_limit(5000));
-    if (sinceSend.elapsed() < 900)
-        QCOMPARE(port()->baudRate(), 9600);
-    QTRY_COMPARE_WITH_TIMEOUT(port()->baudRate(), 115200, time_limit(3000));
-    QVERIFY2(sinceSend.elapsed() >= 950, qPrintable(QString::number(sinceSend.elapsed())));
+    // The port follows a second after the Send, by the clock, not before.
+    monotonic.advance(ConfigureView::kBaudChangeDelayMs - 1);
+    QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
+    QCOMPARE(port()->baudRate(), 9600);
+    monotonic.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(port()->baudRate(), 115200, time_limit(5000));
 
     // The link still carries queries and answers at the new rate.
     w<QComboBox>("comboBoxBaudrate")->setCurrentText(QStringLiteral("4800"));
@@ -451,16 +454,16 @@ void TestConfigureDevice::portFrameRetunesTheWindowASecondLater()
         w<QCheckBox>(box)->setChecked(true);
     config_test_set(m_view, QStringLiteral("comboBoxBaudRateUART=115200"));
     QSignalSpy deviceRate(m_device.get(), &ReceiverDeviceModel::baudrateChanged);
-    QElapsedTimer sinceSend;
-    sinceSend.start();
+    ManualMonotonicClock monotonic;
     w<QPushButton>("pushButtonSend")->click();
     // The receiver takes the rate when the frame arrives, whatever it answers.
     QTRY_COMPARE_WITH_TIMEOUT(deviceRate.size(), 1, time_limit(5000));
     QCOMPARE(m_device->cfgRecord(0x00), QByteArray::fromHex("ff33c00800c20100"));
-    if (sinceSend.elapsed() < 900)
-        QCOMPARE(port()->baudRate(), 9600);
-    QTRY_COMPARE_WITH_TIMEOUT(port()->baudRate(), 115200, time_limit(3000));
-    QVERIFY2(sinceSend.elapsed() >= 950, qPrintable(QString::number(sinceSend.elapsed())));
+    monotonic.advance(ConfigureView::kBaudChangeDelayMs - 1);
+    QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
+    QCOMPARE(port()->baudRate(), 9600);
+    monotonic.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(port()->baudRate(), 115200, time_limit(5000));
 
     // Polls and answers go on at the new rate.
     m_device->setCfgRecord(0x06, QByteArray::fromHex(kTModeUserLocation));

@@ -109,14 +109,16 @@ struct LoopRig
     bool step()
     {
         // A command sent outside a step (the Test button) arrives first.
-        if (!QTest::qWaitFor([&] { return receiver.received().size() == windowSent; }, 5000))
+        if (!QTest::qWaitFor([&] { return receiver.received().size() == windowSent; },
+                             time_limit(5000)))
             return false;
         clock->advance(tickMs);
         responder->advance();
-        if (!QTest::qWaitFor([&] { return windowGot == receiver.sent().size(); }, 5000))
+        if (!QTest::qWaitFor([&] { return windowGot == receiver.sent().size(); }, time_limit(5000)))
             return false;
         tick();
-        return QTest::qWaitFor([&] { return receiver.received().size() == windowSent; }, 5000);
+        return QTest::qWaitFor([&] { return receiver.received().size() == windowSent; },
+                               time_limit(5000));
     }
     // Steps until the loop ends or the clock has run for limitMs.
     bool runLoop(int limitMs)

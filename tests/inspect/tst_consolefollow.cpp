@@ -16,6 +16,7 @@
 #include "follow_probe.h"
 #include "replay_fixtures.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -195,7 +196,7 @@ void TestConsoleFollow::newestLineInSight()
     // The frames too, and the debug view's raw pane, which shows every byte.
     nmea->findChild<QAbstractButton *>(QStringLiteral("pushButtonShowKeobin"))->setChecked(true);
     debug->findChild<QAbstractButton *>(QStringLiteral("pushButtonEye"))->click();
-    QTest::qWait(100);
+    QVERIFY(let_earlier_timers_fire(100));
 
     FollowWatch watch;
     watch.relevant = [log](const FollowWatch::Target &t, QEvent *event) {

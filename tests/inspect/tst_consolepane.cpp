@@ -828,7 +828,7 @@ void TestConsolePane::newLinesRepaintOnlyTheirRows()
         data->lines.extendLast(" and more", 9);
     data->add(added, "line %1\tx");
     pane->linesChanged(true);
-    QTRY_VERIFY(paints.count > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, time_limit(5000));
     const int row = rowHeight(pane->font());
     const QRect bounds = paints.painted.boundingRect();
     if (rows < 0)

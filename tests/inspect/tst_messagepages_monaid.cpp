@@ -1,5 +1,6 @@
 #include "appearance.h"
 #include "message_page_rig.h"
+#include "time_limits.h"
 
 #include <QHelpEvent>
 #include <QTableWidget>
@@ -345,7 +346,7 @@ void TestMessagePagesMonAid::looksFinished()
         const QRect cell = t->visualItemRect(t->item(11, 0));
         QToolTip::showText(t->viewport()->mapToGlobal(cell.center()), t->item(11, 0)->toolTip(),
                            t->viewport(), cell);
-        QTest::qWait(50);
+        (void)QTest::qWaitFor([] { return QToolTip::isVisible(); }, time_limit(5000));
     });
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     if (page->table("tableWidgetAidIni")->isVisible()) {

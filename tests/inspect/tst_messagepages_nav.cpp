@@ -11,6 +11,7 @@
 #include "keobin_reader.h"
 #include "message_page_probe.h"
 #include "screenshot_appearance.h"
+#include "timer_turns.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -532,7 +533,7 @@ void TestMessagePagesNav::looksFinished()
     QStringList clipped;
     for (const auto &page : shown) {
         show(view, page.table);
-        QTest::qWait(50);
+        QVERIFY(let_earlier_timers_fire(50));
         if (!dir.isEmpty())
             view->grab().save(QDir(dir).filePath(
                 QStringLiteral("%1-%2-MessageView-%3.png")

@@ -948,7 +948,7 @@ void TestMessageView::looksFinished()
              QStringLiteral("ACK > ACK"));
     Q_EMIT tree->customContextMenuRequested(centreOf(*view, itemAt(*view, "NMEA > GSV")));
     QTRY_VERIFY_WITH_TIMEOUT(view->treeContextMenu()->isVisible(), time_limit(5000));
-    QTest::qWait(100);
+    QVERIFY(let_earlier_timers_fire(100));
 
     const QImage img = window->grab().toImage();
     QSet<QRgb> colours;

@@ -14,6 +14,7 @@
 #include "dialog_hooks.h"
 #include "keobin_reader.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -265,7 +266,8 @@ bool TestAgnssView::download(Rig &rig, Service &service, const QByteArray &reply
 {
     pointAt(rig.view, service.port());
     child<QPushButton>(rig.view, "pushButtonAGNSS")->click();
-    if (!QTest::qWaitFor([&] { return service.client && !service.request.isEmpty(); }, 5000))
+    if (!QTest::qWaitFor([&] { return service.client && !service.request.isEmpty(); },
+                         time_limit(5000)))
         return false;
     service.write(reply);
     return QTest::qWaitFor(
@@ -273,7 +275,7 @@ bool TestAgnssView::download(Rig &rig, Service &service, const QByteArray &reply
             return logText(rig.view).contains(QStringLiteral("All data(")) ||
                    logText(rig.view).contains(QStringLiteral("Reply rejected"));
         },
-        5000);
+        time_limit(5000));
 }
 
 void TestAgnssView::firstStartAndRestore()
@@ -731,8 +733,9 @@ void TestAgnssView::closedPortStopsTheAidData()
     while (data.size() < 3 * AGNSSView::SendSlice)
         data += agnss_data_part(2);
     QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
-    QTRY_VERIFY(logText(rig.view).endsWith(
-        QStringLiteral("Send aid data to receiver.\nPort closed: aid data not sent.")));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).endsWith(QStringLiteral(
+                                 "Send aid data to receiver.\nPort closed: aid data not sent.")),
+                             time_limit(5000));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(readFile(m_dir.filePath("closed.ful")), data);
 }
@@ -823,7 +826,7 @@ void TestAgnssView::lookAfterDownload()
     const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;
-    QTest::qWait(300);
+    QVERIFY(let_earlier_timers_fire(300));
     const QString prefix = dir + QStringLiteral("/%1-%2-AGNSSView-")
                                      .arg(qEnvironmentVariable("ORBALYX_THEME", "light"),
                                           qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));

@@ -11,6 +11,7 @@
 #include "Str2strCaster.h"
 #include "ntrip_view_rig.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "window_test_support.h"
 
 #include <QDir>
@@ -444,7 +445,7 @@ void TestNtripPipe::lookOfProviderAndConsumer()
     const QString prefix = ntripScreenshotPrefix();
     if (prefix.isEmpty())
         return;
-    QTest::qWait(300);
+    QVERIFY(let_earlier_timers_fire(300));
     QVERIFY(view->grab().save(prefix + QStringLiteral("provider.png")));
     QVERIFY(first->grab().save(prefix + QStringLiteral("consumer.png")));
 }
@@ -521,8 +522,9 @@ void TestNtripPipe::socketOnlyThisUserReaches()
     QVERIFY(QFileInfo(path).exists());
     QCOMPARE(modeOf(folder), 0700);
     QVERIFY(!QFileInfo::exists(QDir::tempPath() + QLatin1Char('/') + NtripView::PipeName));
-    QTRY_VERIFY(
-        logText(consumer.get()).contains(QStringLiteral("Connected to Provider: %1.").arg(path)));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(consumer.get()).contains(QStringLiteral("Connected to Provider: %1.").arg(path)),
+        time_limit(5000));
 }
 
 void TestNtripPipe::nameTakenInTheSharedFolderDoesNotBlock()
@@ -532,7 +534,7 @@ void TestNtripPipe::nameTakenInTheSharedFolderDoesNotBlock()
     const QString shared = QDir::tempPath() + QLatin1Char('/') + NtripView::PipeName;
     Socat squatter;
     QVERIFY(squatter.start({QStringLiteral("UNIX-LISTEN:") + shared, QStringLiteral("-")}));
-    QTRY_VERIFY(QFileInfo::exists(shared));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(shared), time_limit(5000));
 
     auto provider = makeView();
     button(provider.get(), "pushButtonProvider")->click();
@@ -541,7 +543,8 @@ void TestNtripPipe::nameTakenInTheSharedFolderDoesNotBlock()
              qPrintable(logText(provider.get())));
     auto consumer = makeView();
     button(consumer.get(), "pushButtonConsumer")->click();
-    QTRY_COMPARE(count(provider.get(), QStringLiteral("A new Consumer connected.")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count(provider.get(), QStringLiteral("A new Consumer connected.")), 1,
+                              time_limit(5000));
     QVERIFY(QFileInfo::exists(shared));
     QCOMPARE(squatter.process.state(), QProcess::Running);
 }

@@ -10,6 +10,7 @@
 #include "nmea_reader.h"
 #include "ntrip_view_rig.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -454,7 +455,7 @@ void TestNtripUpload::keptStreamPausesGrow()
         userStops ? QStringLiteral("Disconnect from RTCM Server.")
                   : QStringLiteral("Keep Connection off: no further attempt.")));
     const int attempts = count(rig.view, QStringLiteral("Connecting to RTCM Server."));
-    QTest::qWait(400);
+    QVERIFY(let_earlier_timers_fire(400));
     QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), attempts);
     QVERIFY(!getRtcm->isChecked());
 }
@@ -477,7 +478,7 @@ void TestNtripUpload::userStopNeverReconnects()
     QTRY_VERIFY_WITH_TIMEOUT(!getRtcm->isChecked(), time_limit(5000));
     for (int i = 0; i < 5; ++i)
         rig.view->tick();
-    QTest::qWait(300);
+    QVERIFY(let_earlier_timers_fire(300));
     QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), 1);
 }
 
@@ -493,7 +494,7 @@ void TestNtripUpload::refusalNeverLoops()
                              time_limit(5000));
     for (int i = 0; i < 5; ++i)
         rig.view->tick();
-    QTest::qWait(300);
+    QVERIFY(let_earlier_timers_fire(300));
     QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), 1);
     // A refused stream gets no position either.
     QCOMPARE(m_caster.uploaded(), QByteArray());
@@ -537,7 +538,8 @@ void TestNtripUpload::silentStreamIsGivenUp()
     };
     auto *getRtcm = child<QPushButton>(rig.view, "pushButtonGetRTCM");
     getRtcm->click();
-    QTRY_COMPARE(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 1,
+                              time_limit(5000));
 
     const QString silent = QStringLiteral("No data from the caster for 30 s.");
     QByteArray sent;
@@ -546,7 +548,7 @@ void TestNtripUpload::silentStreamIsGivenUp()
         const QByteArray frame = Str2strCaster::rtcm1005(i);
         QVERIFY(feed(frame));
         sent += frame;
-        QTRY_COMPARE(rig.received, sent);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.received, sent, time_limit(5000));
         rig.view->tick();
     }
     steady += NtripView::DataTimeoutMs - 1;
@@ -559,10 +561,11 @@ void TestNtripUpload::silentStreamIsGivenUp()
     if (keep) {
         // Asked for again as after a close, and the stream goes on.
         QVERIFY(logText(rig.view).endsWith(silent + "\nKeep Connection: next attempt in 1 s."));
-        QTRY_COMPARE(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 2,
+                                  time_limit(5000));
         const QByteArray after = Str2strCaster::rtcm1005(9);
         QVERIFY(feed(after));
-        QTRY_COMPARE(rig.received, sent + after);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.received, sent + after, time_limit(5000));
         if (!str2str)
             QCOMPARE(own.connections(), 2);
     } else {

@@ -9,6 +9,7 @@
 #include "dialog_hooks.h"
 #include "ntrip_view_rig.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "window_test_support.h"
 
 #include <QApplication>
@@ -292,7 +293,7 @@ void TestNtripView::invalidTargetConnectsNothing()
     button->click();
     QVERIFY(logText(view).endsWith(QStringLiteral("Invalid server or mount point.")));
     QTRY_VERIFY_WITH_TIMEOUT(!button->isChecked(), time_limit(5000));
-    QTest::qWait(200); // a connection that should not come
+    QVERIFY(let_earlier_timers_fire(NtripView::TickMs * 2)); // a connection that should not come
     QCOMPARE(catcher.connections, 0);
 }
 
@@ -402,7 +403,7 @@ void TestNtripView::closedPortToldOncePerSpell()
 
     QVERIFY(window_open_serial_port(*rig.main));
     QVERIFY(feedAndSee(4));
-    QTRY_COMPARE(rig.received, Str2strCaster::rtcm1005(4));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, Str2strCaster::rtcm1005(4), time_limit(5000));
     QCOMPARE(logText(view).count(closed), 1);
     port->click();
     QVERIFY(feedAndSee(5));
@@ -693,7 +694,7 @@ void TestNtripView::suggestedSaveName()
     // After a restart: the folder is remembered, the file is not open.
     NtripView view;
     QCOMPARE(child<QLineEdit>(&view, "lineEditSaveFile")->text(), QString());
-    QTest::qWait(150);
+    QVERIFY(let_earlier_timers_fire(NtripView::TickMs + 50));
     QVERIFY(!child<QPushButton>(&view, "pushButtonAutoSave")->isChecked());
     child<QLineEdit>(&view, "lineEditServer")->setText(QStringLiteral("h"));
     setMountPoints(&view, {});
@@ -742,7 +743,7 @@ void TestNtripView::lookOfARunningStream()
     const QString prefix = ntripScreenshotPrefix();
     if (prefix.isEmpty())
         return;
-    QTest::qWait(300);
+    QVERIFY(let_earlier_timers_fire(300));
     QVERIFY(view->grab().save(prefix + QStringLiteral("stream.png")));
     QVERIFY(rig.main->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png")));
 }

@@ -12,6 +12,7 @@
 #include "nmea_reader.h"
 #include "ntrip_view_rig.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "view_sample_stream.h"
 #include "window_test_support.h"
 
@@ -136,7 +137,7 @@ void TestToolsWindowLook::everyToolViewDuringReplayAndStream()
     QVERIFY(pps);
     QTRY_VERIFY_WITH_TIMEOUT(!pps->findChild<QTableWidget *>()->item(0, 1)->text().isEmpty(),
                              time_limit(5000));
-    QTest::qWait(300);
+    QVERIFY(let_earlier_timers_fire(300));
 
     const QString dir = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
     if (dir.isEmpty())

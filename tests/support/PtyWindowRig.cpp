@@ -1,5 +1,7 @@
 #include "PtyWindowRig.h"
 
+#include "time_limits.h"
+#include "timer_turns.h"
 #include "window_test_support.h"
 
 #include <QScreen>
@@ -32,7 +34,7 @@ int PtyWindowRig::subWindowCount() const
 bool PtyWindowRig::receive(const QByteArray &bytes)
 {
     receiver.send(bytes);
-    return QTest::qWaitFor([&] { return windowGot == receiver.sent().size(); }, 10000);
+    return QTest::qWaitFor([&] { return windowGot == receiver.sent().size(); }, time_limit(10000));
 }
 
 bool PtyWindowRig::looksWanted()
@@ -48,7 +50,8 @@ QImage PtyWindowRig::look(QWidget *view, QSize size)
         return QImage();
     view->parentWidget()->move(0, 0);
     view->parentWidget()->resize(size);
-    QTest::qWait(400);
+    if (!let_earlier_timers_fire(400))
+        return QImage();
     return view->grab().toImage();
 }
 

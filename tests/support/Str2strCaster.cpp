@@ -70,7 +70,7 @@ bool Str2strCaster::launch()
     while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, m_port);
-        if (probe.waitForConnected(200)) {
+        if (probe.waitForConnected(time_limit(200))) {
             probe.abort();
             return true;
         }

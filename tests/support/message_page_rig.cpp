@@ -3,6 +3,7 @@
 #include "InspectionRecording.h"
 #include "appearance.h"
 #include "keobin_reader.h"
+#include "timer_turns.h"
 #include "window_test_support.h"
 
 #include <QCoreApplication>
@@ -162,7 +163,7 @@ QImage MessagePageRig::shoot(const QString &path, const QString &name)
 {
     show(path);
     view->refreshPage();
-    QTest::qWait(50);
+    let_earlier_timers_fire(50);
     const QImage img = rig.window->grab().toImage();
     const QString dir = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
     if (!dir.isEmpty()) {

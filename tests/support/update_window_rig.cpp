@@ -51,7 +51,7 @@ bool UpdateWindowRig::start(bool module, int rate)
     m_window->openSerialPort();
     if (!m_window->serialPort->isOpen())
         return false;
-    return QTest::qWaitFor([this] { return entry(false)->isEnabled(); }, 2000);
+    return QTest::qWaitFor([this] { return entry(false)->isEnabled(); }, time_limit(2000));
 }
 
 QSerialPort *UpdateWindowRig::port() const

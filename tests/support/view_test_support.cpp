@@ -1,5 +1,6 @@
 #include "view_test_support.h"
 
+#include "time_limits.h"
 
 #include <QAction>
 #include <QMenu>
@@ -30,7 +31,7 @@ bool view_test_menu_on_right_release(QWidget *view, QMenu *menu)
     if (menu->isVisible())
         return false;
     QTest::mouseRelease(view, Qt::RightButton, {}, QPoint(100, 100));
-    const bool popped = QTest::qWaitFor([menu] { return menu->isVisible(); });
+    const bool popped = QTest::qWaitFor([menu] { return menu->isVisible(); }, time_limit(5000));
     menu->hide();
     return popped;
 }

@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "dialog_hooks.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "ubf_fixtures.h"
 #include "update_window_rig.h"
 
@@ -240,7 +241,7 @@ void TestKorvaUpdate::nothingAfterAnEnd()
         QTRY_COMPARE_WITH_TIMEOUT(rig.device().selectedChip(), 0, time_limit(5000));
         const QByteArray received = rig.device().received();
         const int statuses = int(r.statuses.size());
-        QTest::qWait(10000);
+        QVERIFY(let_earlier_timers_fire(10000));
         QCOMPARE(rig.device().received(), received);
         QCOMPARE(int(r.statuses.size()), statuses);
         QCOMPARE(r.finished, QList<bool>{false});

@@ -263,7 +263,7 @@ void overPort(HostLoop &host, QSerialPort &port, int waitMs)
     host.waitMs = waitMs;
     host.send = [&port](const QByteArray &b) { port.write(b); };
     host.wait = [&port](int ms) {
-        QDeadlineTimer deadline(ms);
+        QDeadlineTimer deadline(time_limit(ms));
         while (!port.bytesAvailable() && !deadline.hasExpired())
             QTest::qWait(1);
         return port.readAll();

@@ -4,6 +4,7 @@
 #include "ViewFactory.h"
 #include "appearance.h"
 #include "nmea_test_support.h"
+#include "timer_turns.h"
 #include "view_sample_stream.h"
 #include "window_test_support.h"
 
@@ -91,7 +92,7 @@ void feedRecording(MainWindow &main, const QByteArray &recording)
     }
     // Read-outs and canvases show the latest values within 100 ms, the
     // package log its lines at its once-a-second flush.
-    QTest::qWait(1100);
+    QVERIFY(let_earlier_timers_fire(1100));
 }
 
 // The main window's size: ORBALYX_WINDOW_SIZE ("1280x800"), else 1600 x 1000.
