@@ -36,11 +36,18 @@ cmake -S "$top" -B "$top/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DORBALYX_SANITIZE=ON -DORBALYX_SANITIZE_SUITES="${ORBALYX_SANITIZE_SUITES:-window}" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 asan_log="$top/build/asan/build.log"
-nice -n 19 cmake --build "$top/build/asan" -j "$jobs" >"$asan_log" 2>&1 &
+# In a session of its own, so that the whole build (ninja and every compiler
+# it starts) can be given back its normal priority in one step.
+setsid -w nice -n 19 cmake --build "$top/build/asan" -j "$jobs" >"$asan_log" 2>&1 &
 asan_build=$!
 
 status=0
 (cd "$top/build" && ctest --output-on-failure -j "$jobs") || status=1
+
+# With the main suites done, the lowest priority no longer leaves room to
+# anything of ours: on a machine busy with other work it would starve the
+# rest of the build. Only root may raise a priority again; anyone else waits.
+renice -n 0 -g "$asan_build" >/dev/null 2>&1 || true
 
 asan_status=0
 wait "$asan_build" || asan_status=$?
