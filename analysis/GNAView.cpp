@@ -3,6 +3,7 @@
 #include "GNAFigure.h"
 #include "GnaCsvDecoder.h"
 #include "dialog_hooks.h"
+#include "pane_room.h"
 #include "ui_GNAView.h"
 #include "view_scroll.h"
 
@@ -105,6 +106,9 @@ void GNAView::pushComboHistory(QComboBox *combo, const QString &text)
 
 void GNAView::appendStdout(const QString &text)
 {
+    // A chatty program fills the pane; room made at once costs no layout of
+    // the lines that go.
+    pane_make_room(ui->plainTextEditStdout, int(text.count(QLatin1Char('\n'))) + 1);
     ui->plainTextEditStdout->appendPlainText(text);
 }
 

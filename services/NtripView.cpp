@@ -4,6 +4,7 @@
 #include "gnss_format.h"
 #include "ntrip_gga.h"
 #include "ntrip_request.h"
+#include "pane_room.h"
 #include "rtcm_pipe_path.h"
 #include "stored_keys.h"
 #include "ui_NtripView.h"
@@ -120,6 +121,9 @@ void NtripView::flushLog()
     m_logFlushed.start();
     if (m_pendingLog.isEmpty())
         return;
+    // A flood replaces the whole pane at each flush; the pane's own limit
+    // would lay out every line it drops, far beyond the window's 100 ms.
+    pane_make_room(ui->plainTextEdit, m_pendingLines);
     ui->plainTextEdit->appendPlainText(m_pendingLog.join(QLatin1Char('\n')));
     m_pendingLog.clear();
     m_pendingLines = 0;

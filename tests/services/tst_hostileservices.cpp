@@ -72,7 +72,9 @@ struct HostilePeer
             QObject::connect(s, &QTcpSocket::disconnected, [this] { clientClosed = true; });
         });
         QObject::connect(&pacer, &QTimer::timeout, [this] {
-            if (!client || written >= script.size()) {
+            // A client the view has closed hears nothing more.
+            if (!client || client->state() != QAbstractSocket::ConnectedState ||
+                written >= script.size()) {
                 pacer.stop();
                 if (client && closeAtEnd)
                     client->disconnectFromHost();
@@ -174,9 +176,12 @@ void TestHostileServices::hostileCaster_data()
     const QByteArray d3(2 * 1024 * 1024, '\xD3');
     QTest::newRow("flood of 0xD3") << icy + d3 << d3 << QString();
     // More frames than the pane holds lines.
-    const QByteArray headers = repeated(Str2strCaster::rtcm1005(3), 2 * 1024 * 1024);
+    // The last frame of another station tells when the log has shown it all.
+    const QByteArray headers =
+        Str2strCaster::rtcm1005(3).repeated(2 * 1024 * 1024 / 25) + Str2strCaster::rtcm1005(7);
     QTest::newRow("flood of frames")
-        << icy + headers << headers << QStringLiteral("Receive RTCM: Length( 19)");
+        << icy + headers << headers
+        << QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(7)");
     // A preamble and the longest length at every second byte: each wants a
     // frame's worth of bytes checked, none is a frame.
     const QByteArray claims = repeated(QByteArray("\xD3\x03", 2), 512 * 1024);
@@ -203,6 +208,9 @@ void TestHostileServices::hostileCaster()
     HostilePeer caster;
     caster.script = script;
     caster.piece = 64 * 1024;
+    // Spread over more than two of the log's flushes, so that one of them
+    // finds the pane already full.
+    caster.gapMs = 40;
     QVERIFY(caster.listen());
     setServer(rig.view, QStringLiteral("127.0.0.1"), caster.server.serverPort());
     setMountPoints(rig.view, {QStringLiteral("MP1")});
@@ -219,12 +227,15 @@ void TestHostileServices::hostileCaster()
         QVERIFY(logText(rig.view).size() < 8192);
     } else {
         // Whatever the stream holds, the window answers within 100 ms.
+        // Until the log holds its line too, so the last flush counts.
         const qint64 gap = longestGapUntil(
-            [&] { return rig.received.size() >= forwarded.size(); }, time_limit(20000));
+            [&] {
+                return rig.received.size() >= forwarded.size() &&
+                       (logged.isEmpty() || logText(rig.view).contains(logged));
+            },
+            time_limit(20000));
         QVERIFY2(gap >= 0 && gap < time_limit(100), qPrintable(QString::number(gap)));
         QCOMPARE(rig.received, forwarded);
-        if (!logged.isEmpty())
-            QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(logged), time_limit(5000));
         get->click();
     }
     QVERIFY2(clock.elapsed() < time_limit(20000), qPrintable(QString::number(clock.elapsed())));
