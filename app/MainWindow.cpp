@@ -155,6 +155,7 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
              << serialPort->readBufferSize();
     connect(serialPort, &QSerialPort::readyRead, this, &MainWindow::onSerialReadyRead);
     connect(serialPort, &QSerialPort::errorOccurred, this, &MainWindow::onSerialPortError);
+    connect(serialPort, &QSerialPort::bytesWritten, this, &MainWindow::onSerialBytesWritten);
 
     networkSocket = new QTcpSocket;
     connect(networkSocket, &QTcpSocket::readyRead, this, &MainWindow::onSocketReadyRead);

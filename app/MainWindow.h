@@ -72,6 +72,7 @@ private Q_SLOTS:
     void onSocketReadyRead();
     void onSerialReadyRead();
     void onSerialPortError(QSerialPort::SerialPortError error);
+    void onSerialBytesWritten();
     void updateSerialPorts();
     void updateBaudrates();
     void updateReplaySpeed();
@@ -206,6 +207,10 @@ private:
     // went away.
     int serialReadErrors = 0;
     QElapsedTimer serialReadErrorClock;
+    // Bytes handed to the serial port's own buffer, counted so that the end
+    // of its write can be told from a later one (see onSendSerialData).
+    quint64 serialQueuedWrites = 0;
+    bool serialWriteUnderWay = false;
     track_state trackState{};
 
     // The parsers and the reader records the received bytes are fed through.

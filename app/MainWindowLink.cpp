@@ -185,6 +185,7 @@ void MainWindow::onSerialPortToolButtonClicked(bool)
 void MainWindow::openSerialPort()
 {
     serialReadErrors = 0;
+    serialWriteUnderWay = false;
     if (!serialPort->open(QIODevice::ReadWrite)) {
         // The system's reason (busy, no permission, gone) beside the name:
         // without it the user cannot tell what to mend.
@@ -199,6 +200,7 @@ void MainWindow::openSerialPort()
 void MainWindow::closeSerialPort()
 {
     serialPort->close();
+    serialWriteUnderWay = false;
     updateNetworkReadLimit();
     failUpdateOnClosedPort();
 }
@@ -208,6 +210,26 @@ void MainWindow::setSerialPortIcon()
     serialPortButton->setIcon(QIcon(serialPort->isOpen()
                                         ? QStringLiteral(":/gfx/connectingx.png")
                                         : QStringLiteral(":/gfx/disconnectedx.png")));
+}
+
+// The port's own write goes on after its buffer is empty: once the line
+// was found ready it writes again without asking, and a full line's EAGAIN
+// comes back as a resource error that closes the port. A straight write in
+// between (a view that sends again as the last bytes are reported written)
+// would fill the line under it. Straight writes wait until the turn after
+// the port reported its last queued bytes written; by then it has stopped.
+void MainWindow::onSerialBytesWritten()
+{
+    if (serialPort->bytesToWrite() > 0)
+        return;
+    const quint64 write = serialQueuedWrites;
+    QMetaObject::invokeMethod(
+        this,
+        [this, write] {
+            if (write == serialQueuedWrites && serialPort->bytesToWrite() == 0)
+                serialWriteUnderWay = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::onSerialPortError(QSerialPort::SerialPortError error)
@@ -348,13 +370,16 @@ void MainWindow::onSendSerialData(QByteArray data)
     // answer behind that.
     qint64 written = 0;
     if (link == serialPort) {
-        if (serialPort->bytesToWrite() == 0)
+        if (!serialWriteUnderWay && serialPort->bytesToWrite() == 0)
             written = writeWhatTheLineTakes(serialPort->handle(), data);
         if (written < data.size()) {
             const qint64 queued =
                 serialPort->write(data.constData() + written, data.size() - written);
-            if (queued > 0)
+            if (queued > 0) {
                 written += queued;
+                ++serialQueuedWrites;
+                serialWriteUnderWay = true;
+            }
         }
     } else {
         written = networkSocket->write(data);

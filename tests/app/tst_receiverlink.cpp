@@ -137,6 +137,7 @@ private Q_SLOTS:
     void networkSourceWaitsWhileHeld_data();
     void networkSourceWaitsWhileHeld();
     void sendRoadPicksOneLink();
+    void sendingAsBytesAreWrittenKeepsThePortOpen();
     void rebootCommands();
     void discardDropsOnlyWaitingInput();
     void heldRoadRecordsButFeedsNothing_data();
@@ -824,6 +825,48 @@ void TestReceiverLink::sendRoadPicksOneLink()
     QVERIFY(networkReceiver.waitForReceived(10));
     QCOMPARE(networkReceiver.received(), QByteArray("to network"));
     QCOMPARE(sent.size(), 2);
+}
+
+// A view that sends its next slice as soon as the port reports bytes
+// written (as the aid data goes) must not have the port closed under it: a
+// straight write while the port's own write is under way fills the line, and
+// the port takes the full line it then meets for a device gone.
+void TestReceiverLink::sendingAsBytesAreWrittenKeepsThePortOpen()
+{
+    SerialRig rig;
+    QVERIFY(startRig(rig));
+    MainWindow *win = rig.window.get();
+    button(win, QStringLiteral("Select serial port"))->click();
+    QVERIFY(port(win)->isOpen());
+    int errors = 0;
+    QObject::connect(port(win), &QSerialPort::errorOccurred, win,
+                     [&errors](QSerialPort::SerialPortError e) { errors += e != QSerialPort::NoError; });
+
+    QByteArray data;
+    for (int i = 0; data.size() < 2 * 1024 * 1024; ++i)
+        data += QByteArray::number(i) + ',';
+    qsizetype pos = 0;
+    auto sendSlice = [&] {
+        const QByteArray slice = data.mid(pos, 8 * 1024);
+        pos += slice.size();
+        QMetaObject::invokeMethod(win, "onSendSerialData", Q_ARG(QByteArray, slice));
+    };
+    const QMetaObject::Connection again =
+        QObject::connect(port(win), &QSerialPort::bytesWritten, win, [&] {
+            if (pos < data.size() && port(win)->bytesToWrite() < 16 * 1024)
+                sendSlice();
+        });
+    // More than the line holds, so that the port's own write is under way.
+    for (int i = 0; i < 8; ++i)
+        sendSlice();
+
+    const bool all = rig.receiver.waitForReceived(int(data.size()), 30000);
+    QObject::disconnect(again);
+    QVERIFY(port(win)->isOpen());
+    QCOMPARE(errors, 0);
+    QVERIFY(all);
+    QCOMPARE(rig.receiver.received(), data);
+    QCOMPARE(countInStatusLog("Serial port resource error."), 0);
 }
 
 void TestReceiverLink::rebootCommands()
