@@ -7,6 +7,7 @@
 
 #include "PtyPair.h"
 #include "UpdateReceiverModel.h"
+#include "time_limits.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -63,11 +64,13 @@ public:
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
     QString writeFile(const QString &name, const QByteArray &bytes) const;
 
-    // Watchdog intervals the updater gets as its dialog comes up.
+    // Watchdog intervals the updater gets as its dialog comes up, stretched
+    // with the machine's load: a device model starved past the interval
+    // would draw a resend the test did not script.
     void setTimeouts(int stepMs, int checkMs)
     {
-        m_stepMs = stepMs;
-        m_checkMs = checkMs;
+        m_stepMs = time_limit(stepMs);
+        m_checkMs = time_limit(checkMs);
     }
     // Runs the window's update entry with fileName as the user's choice;
     // script runs while the dialog is up (the default waits for the end
