@@ -573,8 +573,10 @@ void TestWholeFiles::killedMidWrite()
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(time_limit(30000)));
     QCOMPARE(readAll(target), earlier);
-    if (nameless_files_in(folder))
-        QCOMPARE(listing(folder), before);
+    if (nameless_files_in(folder)) {
+        const QStringList after = listing(folder);
+        QVERIFY2(after == before, qPrintable(after.join(QLatin1String(", "))));
+    }
 }
 
 // The store holds passwords: created private, and tightened when found wider.
