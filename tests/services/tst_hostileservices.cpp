@@ -98,18 +98,66 @@ QPlainTextEdit *pane(QWidget *view)
     return child<QPlainTextEdit>(view, "plainTextEdit");
 }
 
-// The longest the event loop stayed away while pred was awaited.
-template <class Pred> qint64 longestGapUntil(Pred pred, int timeoutMs)
+// What the thread has had of the machine so far, from the scheduler's own
+// count: time on a core and time runnable but waiting for one.
+struct ThreadTime
+{
+    double onCoreMs = 0;
+    double waitingMs = 0;
+    static ThreadTime now()
+    {
+        ThreadTime t;
+        QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return t; // no scheduler statistics: every gap counts whole
+        const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+        t.onCoreMs = fields.value(0).toDouble() / 1e6;
+        t.waitingMs = fields.value(1).toDouble() / 1e6;
+        return t;
+    }
+};
+
+// The longest the event loop stayed away while pred was awaited, less the
+// time the thread was ready to run but every core was busy with other
+// tasks: that is the machine's, and no window can answer sooner than the
+// scheduler lets it. What remains is the window's own work and waits.
+struct Gap
+{
+    double ownMs = -1;
+    qint64 wallMs = 0;
+    double onCoreMs = 0;
+    QString text() const
+    {
+        return QStringLiteral("%1 ms of the window's own (%2 ms in all, %3 ms on a core)")
+            .arg(ownMs, 0, 'f', 1)
+            .arg(wallMs)
+            .arg(onCoreMs, 0, 'f', 1);
+    }
+};
+
+template <class Pred> Gap longestGapUntil(Pred pred, int timeoutMs)
 {
     QElapsedTimer total, gap;
     total.start();
     gap.start();
-    qint64 longest = 0;
+    Gap longest;
+    longest.ownMs = 0;
+    ThreadTime before = ThreadTime::now();
     while (!pred() && total.elapsed() < timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        longest = std::max(longest, gap.restart());
+        const qint64 wall = gap.restart();
+        const ThreadTime after = ThreadTime::now();
+        const double own = std::max(0.0, wall - (after.waitingMs - before.waitingMs));
+        if (own > longest.ownMs) {
+            longest.ownMs = own;
+            longest.wallMs = wall;
+            longest.onCoreMs = after.onCoreMs - before.onCoreMs;
+        }
+        before = after;
     }
-    return pred() ? longest : -1;
+    if (!pred())
+        longest.ownMs = -1;
+    return longest;
 }
 
 } // namespace
@@ -228,13 +276,13 @@ void TestHostileServices::hostileCaster()
     } else {
         // Whatever the stream holds, the window answers within 100 ms.
         // Until the log holds its line too, so the last flush counts.
-        const qint64 gap = longestGapUntil(
+        const Gap gap = longestGapUntil(
             [&] {
                 return rig.received.size() >= forwarded.size() &&
                        (logged.isEmpty() || logText(rig.view).contains(logged));
             },
             time_limit(20000));
-        QVERIFY2(gap >= 0 && gap < time_limit(100), qPrintable(QString::number(gap)));
+        QVERIFY2(gap.ownMs >= 0 && gap.ownMs < time_limit(100), qPrintable(gap.text()));
         QCOMPARE(rig.received, forwarded);
         get->click();
     }
@@ -349,10 +397,10 @@ void TestHostileServices::sourceTableMegabyteLine()
     QVERIFY(caster.listen());
     setServer(rig.view, QStringLiteral("127.0.0.1"), caster.server.serverPort());
     child<QPushButton>(rig.view, "pushButtonMountPoint")->click();
-    const qint64 gap = longestGapUntil(
+    const Gap gap = longestGapUntil(
         [&] { return logText(rig.view).contains(QStringLiteral("Disconnected From Server")); },
         time_limit(10000));
-    QVERIFY2(gap >= 0 && gap < time_limit(100), qPrintable(QString::number(gap)));
+    QVERIFY2(gap.ownMs >= 0 && gap.ownMs < time_limit(100), qPrintable(gap.text()));
     QVERIFY2(logText(rig.view).contains(logged), qPrintable(logText(rig.view).right(400)));
     QVERIFY(logText(rig.view).size() < 8192);
     QComboBox *combo = child<QComboBox>(rig.view, "comboBoxMountPoints");
@@ -466,10 +514,10 @@ void TestHostileServices::dataServiceDribble()
     service.closeAtEnd = true;
     QVERIFY(service.listen());
     rig.download(service.server.serverPort());
-    const qint64 gap = longestGapUntil(
+    const Gap gap = longestGapUntil(
         [&] { return logText(rig.view).contains(QStringLiteral("Socket error: ")); },
         time_limit(10000));
-    QVERIFY2(gap >= 0 && gap < time_limit(500), qPrintable(QString::number(gap)));
+    QVERIFY2(gap.ownMs >= 0 && gap.ownMs < time_limit(500), qPrintable(gap.text()));
     QCOMPARE(rig.frames, 0);
 }
 
@@ -562,10 +610,11 @@ void TestHostileServices::dataServiceLargestReply()
     QObject::connect(view, &AGNSSView::sendMessage, view, [&](const QByteArray &bytes) {
         largestSlice = std::max(largestSlice, bytes.size());
     });
+    rig.receiver.reserveReceived(data.size());
     rig.download(service.server.serverPort());
-    const qint64 gap = longestGapUntil([&] { return rig.receiver.received().size() >= data.size(); },
+    const Gap gap = longestGapUntil([&] { return rig.receiver.received().size() >= data.size(); },
                                        time_limit(60000));
-    QVERIFY2(gap >= 0 && gap < time_limit(100), qPrintable(QString::number(gap)));
+    QVERIFY2(gap.ownMs >= 0 && gap.ownMs < time_limit(100), qPrintable(gap.text()));
     QVERIFY(rig.receiver.received() == data);
     QVERIFY2(largestSlice <= AGNSSView::SendSlice, qPrintable(QString::number(largestSlice)));
     QFile saved(dir.filePath(QStringLiteral("big.ful")));

@@ -63,6 +63,9 @@ public:
     const QByteArray &sent() const { return m_sent; }
     const QByteArray &received() const { return m_received; }
     void clearReceived() { m_received.clear(); }
+    // Room for n bytes at once: a test timing the window shares its thread
+    // with this receiver, whose growing copies of megabytes would count.
+    void reserveReceived(qsizetype n) { m_received.reserve(n); }
 
     // Runs the event loop until `received()` holds at least n bytes or the
     // time runs out.
