@@ -36,9 +36,9 @@
 #include <QSpinBox>
 
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -613,15 +613,23 @@ void TestWholeFiles::settingsReadableByTheUserAlone()
     QCOMPARE(int(QFile::permissions(config) & 0x0FFF), 0x0755);
 }
 
-static std::atomic_flag s_stopped = ATOMIC_FLAG_INIT;
+static std::mutex s_telling;
+static bool s_told = false;
 
-// Tells the suite the bytes are going out, and waits for its kill.
+// Tells the suite the bytes are going out, and waits for its kill. Every
+// caller stops, not only the first: a watcher that saw the bytes first may
+// lose its core before its stop lands, and the writing thread must not go
+// on to name the file meanwhile. The suite hears before anyone stops.
 static void stopWhileGoingOut()
 {
-    if (s_stopped.test_and_set())
-        return;
-    std::printf("going out\n");
-    std::fflush(stdout);
+    {
+        const std::lock_guard<std::mutex> lock(s_telling);
+        if (!s_told) {
+            std::printf("going out\n");
+            std::fflush(stdout);
+            s_told = true;
+        }
+    }
     raise(SIGSTOP);
 }
 
