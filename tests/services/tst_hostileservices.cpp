@@ -123,9 +123,10 @@ struct ThreadTime
 // scheduler lets it. What remains is the window's own work and waits.
 struct Gap
 {
-    double ownMs = -1;
+    double ownMs = 0; // -1: what was awaited never came
     qint64 wallMs = 0;
     double onCoreMs = 0;
+    bool within(int limitMs) const { return ownMs >= 0 && ownMs < limitMs; }
     QString text() const
     {
         return QStringLiteral("%1 ms of the window's own (%2 ms in all, %3 ms on a core)")
@@ -141,7 +142,6 @@ template <class Pred> Gap longestGapUntil(Pred pred, int timeoutMs)
     total.start();
     gap.start();
     Gap longest;
-    longest.ownMs = 0;
     ThreadTime before = ThreadTime::now();
     while (!pred() && total.elapsed() < timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -282,7 +282,7 @@ void TestHostileServices::hostileCaster()
                        (logged.isEmpty() || logText(rig.view).contains(logged));
             },
             time_limit(20000));
-        QVERIFY2(gap.ownMs >= 0 && gap.ownMs < time_limit(100), qPrintable(gap.text()));
+        QVERIFY2(gap.within(time_limit(100)), qPrintable(gap.text()));
         QCOMPARE(rig.received, forwarded);
         get->click();
     }
@@ -400,7 +400,7 @@ void TestHostileServices::sourceTableMegabyteLine()
     const Gap gap = longestGapUntil(
         [&] { return logText(rig.view).contains(QStringLiteral("Disconnected From Server")); },
         time_limit(10000));
-    QVERIFY2(gap.ownMs >= 0 && gap.ownMs < time_limit(100), qPrintable(gap.text()));
+    QVERIFY2(gap.within(time_limit(100)), qPrintable(gap.text()));
     QVERIFY2(logText(rig.view).contains(logged), qPrintable(logText(rig.view).right(400)));
     QVERIFY(logText(rig.view).size() < 8192);
     QComboBox *combo = child<QComboBox>(rig.view, "comboBoxMountPoints");
@@ -517,7 +517,7 @@ void TestHostileServices::dataServiceDribble()
     const Gap gap = longestGapUntil(
         [&] { return logText(rig.view).contains(QStringLiteral("Socket error: ")); },
         time_limit(10000));
-    QVERIFY2(gap.ownMs >= 0 && gap.ownMs < time_limit(500), qPrintable(gap.text()));
+    QVERIFY2(gap.within(time_limit(500)), qPrintable(gap.text()));
     QCOMPARE(rig.frames, 0);
 }
 
@@ -613,8 +613,8 @@ void TestHostileServices::dataServiceLargestReply()
     rig.receiver.reserveReceived(data.size());
     rig.download(service.server.serverPort());
     const Gap gap = longestGapUntil([&] { return rig.receiver.received().size() >= data.size(); },
-                                       time_limit(60000));
-    QVERIFY2(gap.ownMs >= 0 && gap.ownMs < time_limit(100), qPrintable(gap.text()));
+                                    time_limit(60000));
+    QVERIFY2(gap.within(time_limit(100)), qPrintable(gap.text()));
     QVERIFY(rig.receiver.received() == data);
     QVERIFY2(largestSlice <= AGNSSView::SendSlice, qPrintable(QString::number(largestSlice)));
     QFile saved(dir.filePath(QStringLiteral("big.ful")));
