@@ -25,6 +25,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -335,12 +336,17 @@ Run finished(QProcess &p)
 }
 
 // unprivileged: as a user that permissions bind, also when the suite runs as
-// root.
-Run runConverter(const QStringList &arguments, bool unprivileged = false)
+// root; its temporary files then go to `tmp`, which that user may write.
+Run runConverter(const QStringList &arguments, bool unprivileged = false,
+                 const QString &tmp = QString())
 {
     QProcess p;
-    if (unprivileged)
+    if (unprivileged) {
         unprivileged_child::runUnprivileged(p);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), tmp);
+        p.setProcessEnvironment(environment);
+    }
     p.start(converter(), arguments);
     return finished(p);
 }
@@ -745,7 +751,12 @@ void TestK2Rnx::hostileLogs()
         }
     }
 
-    const Run run = runConverter(arguments(output, input), folder == 1);
+    // The suite's own temporary folder is private to its user.
+    const QString tmp = work.filePath(QStringLiteral("tmp"));
+    if (folder == 1)
+        QVERIFY(QDir().mkpath(tmp) && chmod(QFile::encodeName(tmp).constData(),
+                                            S_IRWXU | S_IRWXG | S_IRWXO | S_ISVTX) == 0);
+    const Run run = runConverter(arguments(output, input), folder == 1, tmp);
     QFile::setPermissions(outDir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(run.code, code);
