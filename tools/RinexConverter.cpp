@@ -19,6 +19,7 @@
 #include <tuple>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -121,6 +122,15 @@ int rinexPrn(System system, int svid)
     if (r.offset && svid >= r.combinedFirst && svid <= r.combinedLast)
         svid -= r.offset;
     return svid >= r.first && svid <= r.last ? svid : 0;
+}
+
+// QZSS L1S goes out under PRNs of its own, 183 to 191, each ten below the
+// L1 C/A PRN of the satellite sending it; RINEX writes the signal as 1Z of
+// that satellite. 0 for any other number.
+const int k_qzssL1s = 22;
+int qzssL1sPrn(int svid)
+{
+    return svid >= 183 && svid <= 191 ? svid - 182 : 0;
 }
 
 // ------------------------------------------------------------- time
@@ -318,9 +328,10 @@ bool sameSignal(const SpoolMeas &a, const SpoolMeas &b)
 // One RXM-MEASX frame in the spool: this head, then its measurements.
 struct SpoolEpoch
 {
-    int64_t ticks; // since the GPS epoch
+    int64_t ticks;  // since the GPS epoch
+    uint64_t group; // the frames of one time that stand together in the log
     uint32_t count;
-    uint32_t pad;
+    int32_t leap; // the frame's leap seconds, 0 when it gives none
 };
 
 // A stretch of the spool whose frames come in order of time (equal times
@@ -389,13 +400,28 @@ size_t cursorBuffer(size_t cursors, size_t record)
     return std::max(record, std::min<size_t>(1 << 20, (8 << 20) / std::max<size_t>(1, cursors)));
 }
 
+// One epoch as the merge gives it: its time, the group of frames that make
+// it, and the frames of other groups of that time, which are left out.
+struct MergedEpoch
+{
+    int64_t ticks = 0;
+    uint64_t group = 0;
+    int frames = 0, strays = 0;
+    int leap = 0; // of its frames, 0 when none gives it
+    std::vector<uint64_t> strayGroups;
+};
+
 // The epochs of the spool in order of time, whatever order the log wrote
-// them in: its runs merged, the frames of one time joined into one epoch
-// (frame by frame in the log's order).
+// them in: its runs merged. Of the groups of frames one time repeats, the
+// one `standing` rates firmest in its place makes the epoch (the first in
+// the log among equals, and the first with no standing given); the frames
+// of the others are strays.
 class EpochMerge
 {
 public:
-    EpochMerge(int fd, const std::vector<SpoolRun> &runs, bool headsOnly) : headsOnly(headsOnly)
+    EpochMerge(int fd, const std::vector<SpoolRun> &runs, bool headsOnly,
+               const std::vector<uint8_t> &standing)
+        : headsOnly(headsOnly), standing(standing)
     {
         const size_t buffer =
             cursorBuffer(runs.size(), sizeof(SpoolEpoch) + 32 * sizeof(SpoolMeas));
@@ -403,32 +429,55 @@ public:
         for (const SpoolRun &r : runs) {
             cursors.emplace_back(fd, r.offset, r.end, buffer);
             heads.emplace_back();
-            advance(cursors.size() - 1);
+            if (load(cursors.size() - 1))
+                push(cursors.size() - 1);
         }
     }
 
-    // The next time and every measurement of its frames; false at the end.
-    bool next(int64_t &ticks, std::vector<SpoolMeas> &meas, int &frames)
+    // The next epoch and every measurement of its frames; false at the end.
+    bool next(MergedEpoch &e, std::vector<SpoolMeas> &meas)
     {
         meas.clear();
-        frames = 0;
+        e.frames = e.strays = e.leap = 0;
+        e.strayGroups.clear();
         if (heap.empty() || bad)
             return false;
-        ticks = heap.front().first;
-        while (!heap.empty() && heap.front().first == ticks) {
+        e.ticks = heap.front().first;
+        sameTime.clear();
+        while (!heap.empty() && heap.front().first == e.ticks) {
             std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-            const size_t i = heap.back().second;
+            sameTime.push_back(heap.back().second);
             heap.pop_back();
-            const uint32_t count = heads[i].count;
-            if (headsOnly) {
-                cursors[i].skip(uint64_t(count) * sizeof(SpoolMeas));
-            } else {
-                meas.resize(meas.size() + count);
-                bad |=
-                    !cursors[i].read(meas.data() + meas.size() - count, count * sizeof(SpoolMeas));
-            }
-            ++frames;
-            advance(i);
+        }
+        size_t best = sameTime.front();
+        for (size_t i : sameTime)
+            if (standingOf(heads[i].group) > standingOf(heads[best].group))
+                best = i;
+        e.group = heads[best].group;
+        // A run holds the frames of one time together, one group.
+        for (size_t i : sameTime) {
+            const bool kept = heads[i].group == e.group;
+            if (!kept)
+                e.strayGroups.push_back(heads[i].group);
+            do {
+                const uint32_t count = heads[i].count;
+                if (kept && !headsOnly) {
+                    meas.resize(meas.size() + count);
+                    bad |= !cursors[i].read(meas.data() + meas.size() - count,
+                                            count * sizeof(SpoolMeas));
+                } else {
+                    cursors[i].skip(uint64_t(count) * sizeof(SpoolMeas));
+                }
+                if (!kept) {
+                    ++e.strays;
+                } else {
+                    ++e.frames;
+                    if (heads[i].leap > 0)
+                        e.leap = heads[i].leap;
+                }
+            } while (load(i) && heads[i].ticks == e.ticks);
+            if (loaded)
+                push(i);
         }
         return !bad;
     }
@@ -445,24 +494,36 @@ public:
     bool failed() const { return bad; }
 
 private:
-    void advance(size_t i)
+    int standingOf(uint64_t group) const { return group < standing.size() ? standing[group] : 0; }
+
+    // The next head of run i; false at its end.
+    bool load(size_t i)
     {
-        if (cursors[i].atEnd())
-            return;
+        loaded = false;
+        if (bad || cursors[i].atEnd())
+            return false;
         if (!cursors[i].read(&heads[i], sizeof heads[i]) || heads[i].count > 32) {
             bad = true;
-            return;
+            return false;
         }
-        // Equal times: the run met first in the log comes first.
+        loaded = true;
+        return true;
+    }
+
+    // Equal times: the run met first in the log comes first.
+    void push(size_t i)
+    {
         heap.emplace_back(heads[i].ticks, i);
         std::push_heap(heap.begin(), heap.end(), std::greater<>());
     }
 
     bool headsOnly;
-    bool bad = false;
+    const std::vector<uint8_t> &standing;
+    bool bad = false, loaded = false;
     std::vector<SpoolCursor> cursors;
     std::vector<SpoolEpoch> heads;
     std::vector<std::pair<int64_t, size_t>> heap;
+    std::vector<size_t> sameTime;
 };
 
 // The most common of the spacings counted, the shorter on a tie; 0 when none.
@@ -517,12 +578,13 @@ double scaled(double value, int exponent)
 }
 
 // An ephemeris as the log gave it, with the time of the epoch last read
-// before it (0 when none came first): what its week is resolved against and
-// when it was received. Its times are resolved when the ephemerides are
-// sorted.
+// before it (0 when none came first) and that frame's group: what its week
+// is resolved against and when it was received. Its times are resolved when
+// the ephemerides are sorted.
 struct NavRecord
 {
     int64_t seenAt;
+    uint64_t seenGroup;
     int64_t toe, toc;  // full times, of the system's own time scale
     uint64_t sequence; // in the log
     uint8_t system, prn;
@@ -572,11 +634,36 @@ const int64_t k_fitTicks = 4 * 3600 * k_tick;
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE *)>;
 
+// Where the temporary files go: TMPDIR, as other programs put theirs, or
+// /tmp; a small private folder need not hold a day of measurements when
+// TMPDIR points at room.
+std::string temporaryFolder()
+{
+    return QFile::encodeName(QDir::tempPath()).toStdString();
+}
+
+std::string cannotMakeTemporary(int why)
+{
+    return "cannot make a temporary file in " + temporaryFolder() + ": " + std::strerror(why);
+}
+
+// A file of the temporary folder without a name, so nothing of it outlives
+// the conversion.
 FilePtr temporaryFile()
 {
-    FilePtr f(std::tmpfile(), &std::fclose);
-    if (f)
-        std::setvbuf(f.get(), nullptr, _IOFBF, 1 << 20);
+    std::string name = temporaryFolder() + "/k2rnx-XXXXXX";
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return FilePtr(nullptr, &std::fclose);
+    unlink(name.c_str());
+    FilePtr f(fdopen(fd, "w+b"), &std::fclose);
+    if (!f) {
+        const int why = errno;
+        close(fd);
+        errno = why;
+        return f;
+    }
+    std::setvbuf(f.get(), nullptr, _IOFBF, 1 << 20);
     return f;
 }
 
@@ -598,6 +685,10 @@ private:
     void addPosition(double latDeg, double lonDeg, double height);
     template <typename Visit> bool walk(bool headsOnly, Visit visit, std::string &error);
     bool survey(std::string &error);
+    bool place(std::string &error);
+    long long epochsLostToDamage() const;
+    void spoolFailed();
+    bool temporaryFailure(std::string &error, int why) const;
     bool onInterval(int64_t ticks) const;
     bool sortEphemerides(std::string &error);
     void resolve(NavRecord &r) const;
@@ -614,22 +705,35 @@ private:
     std::vector<SpoolRun> runs;
     uint64_t spoolSize = 0;
     int64_t lastFrameTicks = 0;
+    // The first failure to write a temporary file, 0 while none failed.
+    int spoolErrno = 0;
 
     // What the log held.
     long long frames = 0, measxFrames = 0, otherAntenna = 0, badTime = 0, offInterval = 0,
               skippedMeas = 0, repeatedMeas = 0, joinedFrames = 0, epochs = 0, inputEpochs = 0,
-              logEpochs = 0, loneEpochs = 0;
+              logEpochs = 0, loneEpochs = 0, strayFrames = 0, emptyEpochs = 0, damagedFrames = 0;
     int64_t firstTicks = 0, lastTicks = 0, lastSeenTicks = 0;
+    // The frames of antenna 0 with a valid time fall into groups: the frames
+    // of one time that follow each other in the log (frames of other kinds
+    // between them). `groups` counts them, the last one's time beside it.
+    uint64_t groups = 0;
+    int64_t groupTicks = 0;
+    // Of each group, how firmly it sits in its place in the log (place()),
+    // and whether an ephemeris read after it must not be dated by it: a
+    // group left out.
+    std::vector<uint8_t> standing;
+    std::vector<bool> misdated;
+    // A frame dropped for its checksum or length since the last frame of
+    // antenna 0; the spans of time such frames stood in.
+    bool damagedSinceMeasx = false;
+    std::vector<int64_t> damagedSpans;
     // The log's own spacing of epochs, the distance from both neighbours
     // that leaves an epoch out, and the spacing most common among those
     // written.
     int64_t logStep = 0, loneLimit = 0, writtenStep = 0;
-    // The times of the epochs left out, so an ephemeris read after one of
-    // them is not dated by it (a few thousand at most are kept).
-    std::set<int64_t> loneTimes;
     uint64_t satellites[SystemCount] = {};
     uint32_t signalsSeen[SystemCount] = {};
-    int leapFromMeas = 0;
+    int leapFromMeas = 0; // of the epochs written
     bool haveVersion = false;
     MonVer version{};
 
@@ -660,30 +764,37 @@ private:
 bool Conversion::run(std::string &error)
 {
     std::fill(std::begin(glonassFrequency), std::end(glonassFrequency), 99);
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> spoolFile(std::tmpfile(), &std::fclose);
-    navSpool = temporaryFile();
-    if (!spoolFile || !navSpool) {
-        error = std::string("cannot make a temporary file: ") + std::strerror(errno);
+    FilePtr spoolFile = temporaryFile();
+    if (!spoolFile || !(navSpool = temporaryFile())) {
+        const int why = errno;
+        error = cannotMakeTemporary(why);
         return false;
     }
     spool = spoolFile.get();
-    std::setvbuf(spool, nullptr, _IOFBF, 1 << 20);
 
     out << "k2rnx: reading " << o.input << std::endl;
     if (!read(error))
         return false;
     out << "k2rnx: " << frames << " KEOBIN frames, " << measxFrames << " of them RXM-MEASX"
         << std::endl;
-    if (measxFrames == 0) {
-        error = "no raw measurements (RXM-MEASX) in " + o.input;
-        return false;
-    }
-    if (inputEpochs == 0) {
-        error = "no raw measurements (RXM-MEASX) of antenna 0 with a valid time in " + o.input;
+    if (measxFrames == 0 || inputEpochs == 0) {
+        if (damagedFrames)
+            out << "k2rnx: " << damagedFrames << " damaged frames skipped" << std::endl;
+        error =
+            measxFrames == 0
+                ? "no raw measurements (RXM-MEASX) in " + o.input
+                : "no raw measurements (RXM-MEASX) of antenna 0 with a valid time in " + o.input;
         return false;
     }
     if (!survey(error))
         return false;
+    // What a damaged frame held cannot be told; the epochs missing at the
+    // log's spacing where such frames stood can.
+    if (damagedFrames)
+        out << "k2rnx: " << damagedFrames << " damaged frames skipped, " << epochsLostToDamage()
+            << " epochs lost" << std::endl;
+    if (strayFrames)
+        out << "k2rnx: " << strayFrames << " frames out of time order left out" << std::endl;
     if (otherAntenna)
         out << "k2rnx: " << otherAntenna << " epochs of antenna 1 left out" << std::endl;
     if (joinedFrames)
@@ -708,13 +819,22 @@ bool Conversion::run(std::string &error)
                        leftOut, allEpochs, o.input.c_str());
         return false;
     }
+    if (emptyEpochs)
+        out << "k2rnx: " << emptyEpochs << " epochs without a measurement left out" << std::endl;
     if (epochs == 0) {
-        error = format("no epoch of %s on a multiple of the interval %g s", o.input.c_str(),
-                       o.interval);
+        error = format(emptyEpochs ? "no epoch of %s on a multiple of the interval %g s holds a "
+                                     "measurement"
+                                   : "no epoch of %s on a multiple of the interval %g s",
+                       o.input.c_str(), o.interval);
         return false;
     }
-    out << "k2rnx: epochs written: " << epochs << ", one every " << o.interval << " s ("
-        << offInterval << " between them left out)" << std::endl;
+    // The spacing the file holds, which the interval need not be.
+    out << "k2rnx: epochs written: " << epochs;
+    if (writtenStep > 0)
+        out << ", one every " << double(writtenStep) / double(k_tick) << " s (" << offInterval
+            << " between them left out)" << std::endl;
+    else
+        out << ", a single one (" << offInterval << " others left out)" << std::endl;
     for (int s = 0; s < SystemCount; ++s)
         if (satellites[s])
             out << "k2rnx: " << k_systemNames[s] << ": " << __builtin_popcountll(satellites[s])
@@ -785,6 +905,12 @@ bool Conversion::read(std::string &error)
                 frame(reader->buf, reader->count);
                 continue;
             }
+            // Done without a frame: its checksum failed or its length
+            // cannot be.
+            if (reader->done) {
+                ++damagedFrames;
+                damagedSinceMeasx = true;
+            }
             // Inside a frame a "$" is a byte of its payload.
             if (reader->count >= 2 && !keobin_reader_between_frames(*reader)) {
                 lineLength = -1;
@@ -812,12 +938,31 @@ bool Conversion::read(std::string &error)
             break;
         }
     }
-    if (std::fflush(spool) != 0 || std::ferror(spool) || std::fflush(navSpool.get()) != 0 ||
-        std::ferror(navSpool.get())) {
-        error = std::string("cannot write a temporary file: ") + std::strerror(errno);
-        return false;
-    }
-    return true;
+    // A frame the log ends inside.
+    if (reader->count >= 2 && !reader->done && reader->buf[0] == 0xBA && reader->buf[1] == 0xCE)
+        ++damagedFrames;
+    for (std::FILE *f : {spool, navSpool.get()})
+        if (std::fflush(f) != 0 || std::ferror(f))
+            spoolFailed();
+    return spoolErrno == 0 || temporaryFailure(error, spoolErrno);
+}
+
+void Conversion::spoolFailed()
+{
+    if (spoolErrno == 0)
+        spoolErrno = errno ? errno : EIO;
+}
+
+// A temporary file that cannot be written. The limit on the size of a file
+// strikes the output too, which is larger than the temporary data: the
+// output is named.
+bool Conversion::temporaryFailure(std::string &error, int why) const
+{
+    if (why == EFBIG)
+        error = "cannot write " + o.output + ": " + std::strerror(why);
+    else
+        error = "cannot write a temporary file in " + temporaryFolder() + ": " + std::strerror(why);
+    return false;
 }
 
 void Conversion::frame(const uint8_t *f, int length)
@@ -913,12 +1058,14 @@ void Conversion::ephemeris(System system, const uint8_t *payload, int length, in
     NavRecord r;
     std::memset(&r, 0, sizeof r);
     r.seenAt = lastSeenTicks;
+    r.seenGroup = groups ? groups - 1 : 0;
     r.sequence = uint64_t(navSpooled++);
     r.system = uint8_t(system);
     r.prn = e.Svid;
     r.issue = uint16_t(issueOf(e));
     std::memcpy(r.raw, &e, sizeof e);
-    std::fwrite(&r, sizeof r, 1, navSpool.get());
+    if (std::fwrite(&r, sizeof r, 1, navSpool.get()) != 1)
+        spoolFailed();
 }
 
 void Conversion::measurements(const RxmMeasX &m, int records)
@@ -930,10 +1077,16 @@ void Conversion::measurements(const RxmMeasX &m, int records)
         return;
     }
     const int64_t ticks = int64_t(week) * k_weekTicks + std::llround(tow * double(k_tick));
+    // The span a damaged frame stood in: from the frame before it to this.
+    if (damagedSinceMeasx && inputEpochs > 0)
+        damagedSpans.push_back(ticks - lastSeenTicks);
+    damagedSinceMeasx = false;
     ++inputEpochs;
-    if (m.LeapS > 0)
-        leapFromMeas = m.LeapS;
     lastSeenTicks = ticks;
+    if (groups == 0 || ticks != groupTicks) {
+        ++groups;
+        groupTicks = ticks;
+    }
 
     SpoolMeas meas[32];
     uint32_t count = 0;
@@ -946,7 +1099,9 @@ void Conversion::measurements(const RxmMeasX &m, int records)
             continue;
         }
         const System system = k_signals[signal].system;
-        const int prn = rinexPrn(system, r.Svid);
+        int prn = rinexPrn(system, r.Svid);
+        if (prn == 0 && signal == k_qzssL1s)
+            prn = qzssL1sPrn(r.Svid);
         if (prn == 0) {
             ++skippedMeas;
             continue;
@@ -964,9 +1119,10 @@ void Conversion::measurements(const RxmMeasX &m, int records)
         s.flags = uint8_t((r.TrkStat & 1 ? PrValid : 0) | (r.TrkStat & 2 ? CpValid : 0) |
                           (r.TrkStat & 4 ? 0 : HalfCycle));
     }
-    const SpoolEpoch e{ticks, count, 0};
-    std::fwrite(&e, sizeof e, 1, spool);
-    std::fwrite(meas, sizeof(SpoolMeas), count, spool);
+    const SpoolEpoch e{ticks, groups - 1, count, m.LeapS > 0 ? int32_t(m.LeapS) : 0};
+    if (std::fwrite(&e, sizeof e, 1, spool) != 1 ||
+        std::fwrite(meas, sizeof(SpoolMeas), count, spool) != count)
+        spoolFailed();
     // A frame dated before the one before starts a new run of the spool.
     if (runs.empty() || ticks < lastFrameTicks)
         runs.push_back({spoolSize, spoolSize});
@@ -1000,21 +1156,21 @@ void keepFirst(std::vector<SpoolMeas> &meas)
 template <typename Visit> bool Conversion::walk(bool headsOnly, Visit visit, std::string &error)
 {
     if (std::fflush(spool) != 0 || std::ferror(spool)) {
-        error = std::string("cannot write a temporary file: ") + std::strerror(errno);
-        return false;
+        spoolFailed();
+        return temporaryFailure(error, spoolErrno);
     }
-    EpochMerge merge(fileno(spool), runs, headsOnly);
+    EpochMerge merge(fileno(spool), runs, headsOnly, standing);
     std::vector<SpoolMeas> meas;
-    int64_t ticks = 0, previous = 0, next = 0;
+    MergedEpoch e;
+    int64_t previous = 0, next = 0;
     bool first = true;
-    int joined = 0;
-    while (merge.next(ticks, meas, joined)) {
+    while (merge.next(e, meas)) {
         const bool haveNext = merge.peek(next);
-        const bool lone = logEpochs > 1 && (first || ticks - previous > loneLimit) &&
-                          (!haveNext || next - ticks > loneLimit);
+        const bool lone = logEpochs > 1 && (first || e.ticks - previous > loneLimit) &&
+                          (!haveNext || next - e.ticks > loneLimit);
         first = false;
-        previous = ticks;
-        if (!visit(ticks, meas, joined, lone))
+        previous = e.ticks;
+        if (!visit(e, meas, lone))
             return false;
     }
     if (merge.failed()) {
@@ -1024,45 +1180,112 @@ template <typename Visit> bool Conversion::walk(bool headsOnly, Visit visit, std
     return true;
 }
 
+// How firmly each group of frames sits in its place in the log, which
+// decides between groups of the same time. A group fits its place when the
+// group before it in the log lies before it in time and the one after it
+// after it, each within `loneLimit` (an end of the log fitting). A frame
+// dated an hour off, or a few frames dated back, sit among groups they do not
+// follow. Its standing counts the fitting groups in a row to the nearer end
+// of its stretch of them (at most 255; 0 when it does not fit), so of a few
+// strays in a row that fit each other the real stretch, longer, still wins.
+bool Conversion::place(std::string &error)
+{
+    standing.assign(size_t(groups), 0);
+    SpoolCursor cursor(fileno(spool), 0, spoolSize, 1 << 20);
+    const auto follows = [&](int64_t a, int64_t b) { return b > a && b - a <= loneLimit; };
+    int64_t before = 0, current = 0;
+    uint64_t group = 0;
+    bool any = false;
+    SpoolEpoch h;
+    while (!cursor.atEnd()) {
+        if (!cursor.read(&h, sizeof h) || h.count > 32 || h.group >= groups) {
+            error = "cannot read back the temporary file";
+            return false;
+        }
+        cursor.skip(uint64_t(h.count) * sizeof(SpoolMeas));
+        if (any && h.group == group)
+            continue;
+        if (any)
+            standing[group] = (group == 0 || follows(before, current)) && follows(current, h.ticks);
+        before = current;
+        current = h.ticks;
+        group = h.group;
+        any = true;
+    }
+    if (any)
+        standing[group] = group == 0 || follows(before, current);
+    uint8_t run = 0;
+    for (uint8_t &s : standing)
+        s = run = s ? uint8_t(std::min(run + 1, 255)) : 0;
+    run = 0;
+    for (auto s = standing.rbegin(); s != standing.rend(); ++s) {
+        run = *s ? uint8_t(std::min(run + 1, 255)) : 0;
+        *s = std::min(*s, run);
+    }
+    return true;
+}
+
+// The epochs missing at the log's usual spacing in the spans where damaged
+// frames stood.
+long long Conversion::epochsLostToDamage() const
+{
+    long long lost = 0;
+    for (const int64_t span : damagedSpans)
+        if (logStep > 0 && span > logStep)
+            lost += (span + logStep / 2) / logStep - 1;
+    return lost;
+}
+
 // What the files will hold: the log's spacing first, which says which
-// epochs are left out, then the epochs written, their satellites and
-// signals and their spacing.
+// epochs are left out and how firmly each group of frames sits in its place,
+// then the epochs written, their satellites and signals and their spacing.
 bool Conversion::survey(std::string &error)
 {
     Spacings logSpacings;
     int64_t previous = 0;
-    const auto count = [&](int64_t ticks, std::vector<SpoolMeas> &, int joined, bool) {
+    const auto count = [&](const MergedEpoch &e, std::vector<SpoolMeas> &, bool) {
         if (logEpochs++ > 0)
-            logSpacings.add(ticks - previous);
-        previous = ticks;
-        joinedFrames += joined - 1;
+            logSpacings.add(e.ticks - previous);
+        previous = e.ticks;
         return true;
     };
     if (!walk(true, count, error))
         return false;
     logStep = logSpacings.common();
     loneLimit = std::max<int64_t>(60 * k_tick, 10 * logStep);
+    if (!place(error))
+        return false;
 
+    misdated.assign(size_t(groups), false);
     Spacings written;
-    const auto look = [&](int64_t ticks, std::vector<SpoolMeas> &meas, int, bool lone) {
+    const auto look = [&](const MergedEpoch &e, std::vector<SpoolMeas> &meas, bool lone) {
+        strayFrames += e.strays;
+        for (const uint64_t g : e.strayGroups)
+            misdated[g] = true;
+        joinedFrames += e.frames - 1;
         if (lone) {
             ++loneEpochs;
-            if (loneTimes.size() < 4096)
-                loneTimes.insert(ticks);
+            misdated[e.group] = true;
             return true;
         }
         const size_t given = meas.size();
         keepFirst(meas);
         repeatedMeas += (long long)(given - meas.size());
-        if (!onInterval(ticks)) {
+        if (!onInterval(e.ticks)) {
             ++offInterval;
             return true;
         }
+        if (meas.empty()) {
+            ++emptyEpochs;
+            return true;
+        }
         if (epochs++ == 0)
-            firstTicks = ticks;
+            firstTicks = e.ticks;
         else
-            written.add(ticks - lastTicks);
-        lastTicks = ticks;
+            written.add(e.ticks - lastTicks);
+        lastTicks = e.ticks;
+        if (e.leap > 0)
+            leapFromMeas = e.leap;
         for (const SpoolMeas &s : meas) {
             satellites[s.system] |= uint64_t(1) << s.prn;
             signalsSeen[s.system] |= uint32_t(1) << s.signal;
@@ -1107,18 +1330,17 @@ void Conversion::resolve(NavRecord &r) const
 // a bounded number at a time into runs, the runs merged.
 bool Conversion::sortEphemerides(std::string &error)
 {
-    const auto failed = [&](const char *what) {
-        error = std::string(what) + std::strerror(errno);
-        return false;
-    };
+    const auto cannotWrite = [&] { return temporaryFailure(error, errno); };
     if (navSpooled == 0)
         return true;
     FilePtr sortedRuns = temporaryFile();
     navSorted = temporaryFile();
-    if (!sortedRuns || !navSorted)
-        return failed("cannot make a temporary file: ");
+    if (!sortedRuns || !navSorted) {
+        error = cannotMakeTemporary(errno);
+        return false;
+    }
     if (std::fflush(navSpool.get()) != 0 || std::ferror(navSpool.get()))
-        return failed("cannot write a temporary file: ");
+        return cannotWrite();
     std::rewind(navSpool.get());
     const long long chunk = 1 << 15;
     std::vector<SpoolRun> navRuns;
@@ -1132,14 +1354,14 @@ bool Conversion::sortEphemerides(std::string &error)
                 return false;
             }
             for (NavRecord &r : records) {
-                if (loneTimes.count(r.seenAt))
+                if (r.seenAt && misdated[r.seenGroup])
                     r.seenAt = 0;
                 resolve(r);
             }
             std::sort(records.begin(), records.end(), navBefore);
             if (std::fwrite(records.data(), sizeof(NavRecord), records.size(), sortedRuns.get()) !=
                 records.size())
-                return failed("cannot write a temporary file: ");
+                return cannotWrite();
             navRuns.push_back({uint64_t(done) * sizeof(NavRecord),
                                uint64_t(done + (long long)records.size()) * sizeof(NavRecord)});
             done += (long long)records.size();
@@ -1147,7 +1369,7 @@ bool Conversion::sortEphemerides(std::string &error)
     }
     navSpool.reset();
     if (std::fflush(sortedRuns.get()) != 0)
-        return failed("cannot write a temporary file: ");
+        return cannotWrite();
 
     const size_t buffer = cursorBuffer(navRuns.size(), sizeof(NavRecord));
     std::vector<SpoolCursor> cursors;
@@ -1178,7 +1400,7 @@ bool Conversion::sortEphemerides(std::string &error)
             haveLast = true;
             ++navCount[last.system];
             if (std::fwrite(&last, sizeof last, 1, navSorted.get()) != 1)
-                return failed("cannot write a temporary file: ");
+                return cannotWrite();
         }
         advance(i);
     }
@@ -1187,7 +1409,7 @@ bool Conversion::sortEphemerides(std::string &error)
         return false;
     }
     if (std::fflush(navSorted.get()) != 0)
-        return failed("cannot write a temporary file: ");
+        return cannotWrite();
     return true;
 }
 
@@ -1353,11 +1575,12 @@ bool Conversion::writeObservations(StagedFile &file, std::string &error)
     long long epochIndex = 0;
     std::string text;
     text.reserve(1 << 21);
-    const auto write = [&](int64_t ticks, std::vector<SpoolMeas> &meas, int, bool lone) {
+    const auto write = [&](const MergedEpoch &e, std::vector<SpoolMeas> &meas, bool lone) {
         if (lone)
             return true;
+        const int64_t ticks = e.ticks;
         keepFirst(meas);
-        const bool written = onInterval(ticks);
+        const bool written = onInterval(ticks) && !meas.empty();
         // The phase is continuous while it comes every epoch, its lock time
         // does not fall nor start again at 0, and covers the time since the
         // epoch before; a lock time at its largest only says it is longer.

@@ -25,6 +25,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -335,12 +336,17 @@ Run finished(QProcess &p)
 }
 
 // unprivileged: as a user that permissions bind, also when the suite runs as
-// root.
-Run runConverter(const QStringList &arguments, bool unprivileged = false)
+// root; its temporary files then go to `tmp`, which that user may write.
+Run runConverter(const QStringList &arguments, bool unprivileged = false,
+                 const QString &tmp = QString())
 {
     QProcess p;
-    if (unprivileged)
+    if (unprivileged) {
         unprivileged_child::runUnprivileged(p);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), tmp);
+        p.setProcessEnvironment(environment);
+    }
     p.start(converter(), arguments);
     return finished(p);
 }
@@ -420,16 +426,18 @@ QList<Meas> gpsSats(int first, int last, int signal = 0, int lock = 5000)
     return list;
 }
 
-QByteArray measxOf(double tow, const QList<Meas> &list, int week = 2410)
+// `shift` moves every pseudorange, as a frame of another time would.
+QByteArray measxOf(double tow, const QList<Meas> &list, int week = 2410, double shift = 0,
+                   int leap = 18)
 {
     RxmMeasX m{};
     m.RcvTime = tow;
     m.WN = int16_t(week);
-    m.LeapS = 18;
+    m.LeapS = int8_t(leap);
     m.NumMeas = uint8_t(list.size());
     for (int k = 0; k < list.size(); ++k) {
         rxm_measx_meas &r = m.Meas[k];
-        r.PrMes = 20000000.0 + 1000 * list[k].svid + 10 * list[k].signal;
+        r.PrMes = 20000000.0 + 1000 * list[k].svid + 10 * list[k].signal + shift;
         r.CpMes = 105000000.0 + 5000 * list[k].svid;
         r.DoMes = -100;
         r.Gnssid = uint8_t(list[k].gnssid);
@@ -500,6 +508,36 @@ QByteArray headerValue(const QList<QByteArray> &header, const QByteArray &label)
     return "(none)";
 }
 
+// The log converted in a folder of its own: what the converter said, and
+// the observation file without the line that dates the conversion.
+struct Converted
+{
+    Run run;
+    QByteArray obs;
+};
+
+Converted convertLog(const QByteArray &log, int interval)
+{
+    QTemporaryDir work;
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    const QString output = work.filePath(QStringLiteral("in.rnx"));
+    Converted c;
+    if (!writeFile(input, log))
+        return c;
+    c.run = runConverter(arguments(output, input, interval));
+    for (const QByteArray &line : readFile(output).split('\n'))
+        if (line.mid(60).trimmed() != "PGM / RUN BY / DATE")
+            c.obs += line + '\n';
+    return c;
+}
+
+// A frame broken on its way: one bit of its payload turned.
+QByteArray damaged(QByteArray frame)
+{
+    frame[40] = char(frame[40] ^ 0x01);
+    return frame;
+}
+
 // A GPS ephemeris of G05 in week 2410, its times in 16 s.
 QByteArray gpsEphFrame(int toe, int toc)
 {
@@ -540,6 +578,10 @@ private Q_SLOTS:
     void hostileLogs();
     void epochOrderAndHeader_data();
     void epochOrderAndHeader();
+    void onlyTheRealEpochs_data();
+    void onlyTheRealEpochs();
+    void temporaryFolder_data();
+    void temporaryFolder();
     void navigationRecords_data();
     void navigationRecords();
     void navigationName_data();
@@ -709,7 +751,12 @@ void TestK2Rnx::hostileLogs()
         }
     }
 
-    const Run run = runConverter(arguments(output, input), folder == 1);
+    // The suite's own temporary folder is private to its user.
+    const QString tmp = work.filePath(QStringLiteral("tmp"));
+    if (folder == 1)
+        QVERIFY(QDir().mkpath(tmp) && chmod(QFile::encodeName(tmp).constData(),
+                                            S_IRWXU | S_IRWXG | S_IRWXO | S_ISVTX) == 0);
+    const Run run = runConverter(arguments(output, input), folder == 1, tmp);
     QFile::setPermissions(outDir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(run.code, code);
@@ -809,6 +856,11 @@ void TestK2Rnx::epochOrderAndHeader_data()
     QTest::newRow("a single epoch has no spacing")
         << measxOf(115200, four) << 1 << 0 << "epochs written: 1," << QList<int>{4} << QList<int>()
         << QByteArray("INTERVAL") << QByteArray("(none)");
+    // QZSS L1S under its own PRN, 183 for the satellite of PRN 193: J01 1Z.
+    QTest::newRow("QZSS L1S PRN") << measxOf(115200, {{5, 193, 19}, {5, 183, 22}}) << 1 << 0
+                                  << "QZSS: 1 satellites" << QList<int>{1} << QList<int>()
+                                  << QByteArray("SYS / # / OBS TYPES")
+                                  << QByteArray("J    8 C1C L1C D1C S1C C1Z L1Z D1Z S1Z");
     // Blank, the alignment being unknown.
     QTest::newRow("GLONASS code and phase biases")
         << measxOf(115200, {{2, 1, 5}, {2, 2, 5}}) << 1 << 0 << "GLONASS: 2 satellites"
@@ -849,6 +901,133 @@ void TestK2Rnx::epochOrderAndHeader()
         QCOMPARE(headerValue(w.header, label).trimmed(), value);
 }
 
+void TestK2Rnx::onlyTheRealEpochs_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArray>("real"); // the receiver's real epochs alone
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<QString>("said");
+
+    // 200 epochs 30 s apart; a stray frame carries seven satellites, its
+    // pseudoranges 2313 km off, and its own leap seconds.
+    const QList<Meas> four = gpsSats(1, 4);
+    const auto epochs = [&](int from, int to) {
+        return epochsOf(115200 + 30 * from, 30, to - from, four);
+    };
+    const auto stray = [&](int epoch) {
+        return measxOf(115200 + 30 * epoch, gpsSats(1, 7), 2410, 2313000.0, 17);
+    };
+    const QByteArray real = epochs(0, 200);
+    QTest::newRow("an hour ahead, before the real epoch")
+        << epochs(0, 21) + stray(140) + epochs(21, 200) << real << 30
+        << "1 frames out of time order left out";
+    QTest::newRow("an hour behind, after the real epoch")
+        << epochs(0, 151) + stray(30) + epochs(151, 200) << real << 30
+        << "1 frames out of time order left out";
+    QTest::newRow("frames 30 epochs back")
+        << epochs(0, 101) + stray(70) + stray(71) + stray(72) + epochs(101, 200) << real << 30
+        << "3 frames out of time order left out";
+    // The middle one fits between the other two, but the real epochs stand
+    // among many more.
+    QTest::newRow("frames 30 epochs ahead, before the real ones")
+        << epochs(0, 101) + stray(130) + stray(131) + stray(132) + epochs(101, 200) << real << 30
+        << "3 frames out of time order left out";
+
+    // Every tenth frame damaged, and an ephemeris too: the epochs missing
+    // where they stood are counted, not the ephemeris.
+    QByteArray everyTenth, withoutThem;
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray f = measxOf(115200 + 30 * i, four);
+        everyTenth += i % 10 == 5 ? damaged(f) : f;
+        withoutThem += i % 10 == 5 ? QByteArray() : f;
+        if (i == 100)
+            everyTenth += damaged(gpsEphFrame(7200, 7200));
+    }
+    QTest::newRow("a damaged frame in every tenth")
+        << everyTenth << withoutThem << 30 << "21 damaged frames skipped, 20 epochs lost";
+    QTest::newRow("frames without a measurement")
+        << epochs(0, 10) + measxOf(115500, {}) + measxOf(115530, {}) + epochs(12, 20)
+        << epochs(0, 10) + epochs(12, 20) << 30 << "2 epochs without a measurement left out";
+    QTest::newRow("leap seconds of a frame left out")
+        << epochs(0, 20) + measxOf(115200, four, 2411, 0, 17) << epochs(0, 20) << 30
+        << "1 epochs more than 300 s";
+    QTest::newRow("-n 7 on 30 s data")
+        << epochs(0, 20) << epochs(0, 20) << 7 << "epochs written: 3, one every 210 s";
+}
+
+// Frames that do not belong where they stand, damaged frames and empty ones
+// are left out and counted; the file holds the receiver's real epochs
+// exactly as a log of them alone gives them.
+void TestK2Rnx::onlyTheRealEpochs()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QByteArray, real);
+    QFETCH(int, interval);
+    QFETCH(QString, said);
+    const Converted expected = convertLog(real, interval);
+    QVERIFY2(expected.run.code == 0, expected.run.err.constData());
+    const Converted converted = convertLog(log, interval);
+    QVERIFY2(converted.run.code == 0, converted.run.err.constData());
+    QVERIFY(expected.obs.contains("END OF HEADER"));
+    QCOMPARE(converted.obs, expected.obs);
+    QVERIFY2(converted.run.out.contains(said.toUtf8()), converted.run.out.constData());
+}
+
+void TestK2Rnx::temporaryFolder_data()
+{
+    QTest::addColumn<bool>("smallTmp"); // else TMPDIR on the small file system
+    QTest::addColumn<int>("code");
+    QTest::newRow("TMPDIR on a small file system") << false << 2;
+    QTest::newRow("small /tmp, TMPDIR with room") << true << 0;
+}
+
+// The temporary data goes where TMPDIR says, and is gone afterwards.
+void TestK2Rnx::temporaryFolder()
+{
+    QFETCH(bool, smallTmp);
+    QFETCH(int, code);
+    if (!unprivileged_child::canDrop())
+        QSKIP("a small file system takes root to mount");
+    // Beside the suite, so a small /tmp hides none of it.
+    QTemporaryDir work(QCoreApplication::applicationDirPath() + QStringLiteral("/tmpdir-XXXXXX"));
+    QVERIFY(work.isValid());
+    if (work.path().startsWith(QLatin1String("/tmp/")))
+        QSKIP("the suite runs inside /tmp");
+    const QString small = work.filePath(QStringLiteral("small")),
+                  room = work.filePath(QStringLiteral("room"));
+    QVERIFY(QDir().mkpath(small) && QDir().mkpath(room));
+    QByteArray log;
+    for (int i = 0; i < 200; ++i)
+        log += measxFrame(115200 + i, 32);
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    const QString output = work.filePath(QStringLiteral("in.rnx"));
+    QVERIFY(writeFile(input, log));
+
+    // The measurements alone take some 200 KiB.
+    QProcess p;
+    p.start(QStringLiteral("unshare"),
+            QStringList{QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" && "
+                                       "export TMPDIR=\"$1\" && shift && exec \"$@\""),
+                        smallTmp ? QStringLiteral("/tmp") : small, smallTmp ? room : small,
+                        converter()}
+                << arguments(output, input));
+    const Run run = finished(p);
+    if (run.code != 0 && run.err.contains("mount"))
+        QSKIP(run.err.constData());
+    QCOMPARE(run.code, code);
+    if (code == 0) {
+        QVERIFY(readFile(output).contains("END OF HEADER"));
+    } else {
+        const QString said = QStringLiteral("cannot write a temporary file in %1: No space left "
+                                            "on device")
+                                 .arg(QFileInfo(small).canonicalFilePath());
+        QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+        QVERIFY(!QFile::exists(output));
+    }
+    QCOMPARE(folderEntries(room), QStringList());
+}
+
 void TestK2Rnx::navigationRecords_data()
 {
     QTest::addColumn<QByteArray>("log");
@@ -872,6 +1051,11 @@ void TestK2Rnx::navigationRecords_data()
         << epochsOf(115200, 1, 10, four) + measxOf(115210, four, 2411) + gps +
                epochsOf(115210, 1, 10, four)
         << "ephemerides: 1 GPS, 0 BDS" << QByteArray(" 1.152000000000E+05");
+    // Nor does a frame that repeats the time of an epoch elsewhere.
+    QTest::newRow("received after a frame out of time order")
+        << epochsOf(115200, 1, 40, four) + measxOf(115205, four) + gps +
+               epochsOf(115240, 1, 10, four)
+        << "1 frames out of time order left out" << QByteArray(" 1.152000000000E+05");
     QTest::newRow("BDS in its own time")
         << measxOf(115230, four) + bdsEphFrame(14400) << "ephemerides: 0 GPS, 1 BDS"
         << QByteArray(" 1.152160000000E+05");
@@ -951,6 +1135,8 @@ void TestK2Rnx::earlierFilesKept_data()
                                                 << "cannot write %1: Is a directory";
     QTest::newRow("file-size limit") << "limit"
                                      << "cannot write %1: File too large";
+    QTest::newRow("file-size limit below the temporary data") << "small limit"
+                                                              << "cannot write %1: File too large";
     QTest::newRow("killed while writing") << "kill" << QString();
 }
 
@@ -1010,12 +1196,15 @@ void TestK2Rnx::earlierFilesKept()
         QCOMPARE(run.code, -1);
     } else {
         QProcess p;
-        if (how == QLatin1String("limit")) {
+        if (how.endsWith(QLatin1String("limit"))) {
             // Past the temporary file of the measurements, short of the
-            // observation file: the limit strikes the output.
+            // observation file: the limit strikes the output; or short of
+            // the temporary file, which is smaller than the output.
             p.start(QStringLiteral("sh"),
                     QStringList{QStringLiteral("-c"),
-                                QStringLiteral("ulimit -f 600 && exec \"$0\" \"$@\""), converter()}
+                                QStringLiteral("ulimit -f %1 && exec \"$0\" \"$@\"")
+                                    .arg(how == QLatin1String("limit") ? 600 : 100),
+                                converter()}
                         << arguments(output, input));
         } else {
             p.start(converter(), arguments(output, input));
