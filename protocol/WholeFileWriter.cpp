@@ -76,17 +76,16 @@ bool isHiddenNameOf(const QByteArray &entry, const QByteArray &name, const QByte
 }
 
 // The folder open for reading and locked, for as long as files are put in
-// place in it (blocking: another set takes a moment) or its leftovers swept
-// (not blocking: skipped while a set is put in place). -1 when it is not
-// locked.
-int lockFolder(int folder, bool wait)
+// place in it: another set given the same names takes a moment. -1 when it
+// cannot be locked (some network file systems), and the files go unlocked.
+int lockFolder(int folder)
 {
     const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     int locked;
     do
-        locked = flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
+        locked = flock(fd, LOCK_EX);
     while (locked != 0 && errno == EINTR);
     if (locked != 0) {
         ::close(fd);
@@ -104,9 +103,15 @@ int lockFolder(int folder, bool wait)
 // while a set of files is being put in place in the folder.
 void sweep(int folder, const QByteArray &name)
 {
-    const int fd = lockFolder(folder, false);
+    const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
+    // Where folders cannot be locked (some network file systems) the sweep
+    // goes on unlocked, as it always could.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return;
+    }
     DIR *dir = fdopendir(fd);
     if (!dir) {
         ::close(fd);
@@ -513,22 +518,26 @@ bool WholeFileWriter::commit()
         return commitAll({this});
     if (!finish()) {
         discard();
+        closeFolder();
         return false;
     }
-    const int lock = lockFolder(m_folder, true);
+    const int lock = lockFolder(m_folder);
     const bool placed = place();
     if (lock >= 0)
         ::close(lock);
     if (!placed)
         discard();
+    closeFolder();
     return placed;
 }
 
 bool WholeFileWriter::commitAll(std::initializer_list<WholeFileWriter *> writers)
 {
     const auto discardAll = [&] {
-        for (WholeFileWriter *w : writers)
+        for (WholeFileWriter *w : writers) {
             w->discard();
+            w->closeFolder();
+        }
         return false;
     };
     for (WholeFileWriter *w : writers)
@@ -547,7 +556,7 @@ bool WholeFileWriter::commitAll(std::initializer_list<WholeFileWriter *> writers
     std::vector<int> locks;
     for (size_t i = 0; i < folders.size(); ++i)
         if (i == 0 || folders[i].first != folders[i - 1].first)
-            locks.push_back(lockFolder(folders[i].second, true));
+            locks.push_back(lockFolder(folders[i].second));
     struct Unlock
     {
         std::vector<int> &fds;
