@@ -618,14 +618,14 @@ bool WholeFileWriter::commitAll(std::initializer_list<WholeFileWriter *> writers
         WholeFileWriter *w = order[i];
         Placed p{w, QByteArray()};
         if (w->m_removal && i + 1 == order.size()) {
-            w->m_existed = unlinkat(w->m_folder, w->m_leaf.constData(), 0) == 0;
-            if (!w->m_existed && errno != ENOENT) {
-                const int error = errno;
-                struct stat st;
-                // Only a file or a link was to go.
-                if (fstatat(w->m_folder, w->m_leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-                    S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
-                    w->failWithErrno(error);
+            // Only a file or a link is to go.
+            struct stat st;
+            w->m_existed = false;
+            if (fstatat(w->m_folder, w->m_leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+                w->m_existed = unlinkat(w->m_folder, w->m_leaf.constData(), 0) == 0;
+                if (!w->m_existed && errno != ENOENT) {
+                    w->failWithErrno(errno);
                     putBack();
                     return discardAll();
                 }

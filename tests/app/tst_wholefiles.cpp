@@ -508,18 +508,25 @@ void TestWholeFiles::removalGoesWithTheSet()
     const QString second = m_dir->filePath(QStringLiteral("nav.txt"));
     const QString named = m_dir->filePath(QStringLiteral("kept.txt"));
     QVERIFY(writeAll(named, earlier));
-    for (const char *kind : {"file", "link", "none"}) {
+    for (const char *kind : {"file", "link", "none", "pipe"}) {
         const QString earlierSecond = QLatin1String(kind);
         QVERIFY(writeAll(first, earlier));
         if (earlierSecond == QLatin1String("file"))
             QVERIFY(writeAll(second, earlier));
         else if (earlierSecond == QLatin1String("link"))
             QVERIFY(QFile::link(named, second));
+        else if (earlierSecond == QLatin1String("pipe"))
+            QVERIFY(mkfifo(QFile::encodeName(second).constData(), 0600) == 0);
         WholeFileWriter a(first), b(second);
         QVERIFY(a.open() && a.write("new first") && b.openRemoval());
         QVERIFY(WholeFileWriter::commitAll({&a, &b}));
         QCOMPARE(readAll(first), QByteArray("new first"));
-        QCOMPARE(b.hadFile(), earlierSecond != QLatin1String("none"));
+        const bool went =
+            earlierSecond == QLatin1String("file") || earlierSecond == QLatin1String("link");
+        QCOMPARE(b.hadFile(), went);
+        // A named pipe is no earlier file: it stays.
+        QCOMPARE(QFileInfo::exists(second), earlierSecond == QLatin1String("pipe"));
+        QVERIFY(!QFileInfo::exists(second) || QFile::remove(second));
         QCOMPARE(listing(m_dir->path()), (QStringList{"kept.txt", "obs.txt"}));
         QCOMPARE(readAll(named), earlier);
     }
