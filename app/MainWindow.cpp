@@ -554,6 +554,8 @@ void MainWindow::onStatusMessage(QString text, int duration)
 // longer points to where the messages go.
 void MainWindow::statusLogOff()
 {
+    // Also for a user who started the program from a terminal.
+    qWarning().noquote() << statusLog->failureText();
     statusBar()->showMessage(statusLog->failureText(), 0);
     statusBar()->setToolTip(tr("Status log off: %1").arg(statusLog->failureText()));
 }

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "WholeFileWriter.h"
 #include "app_files.h"
 #include "appearance.h"
 
@@ -8,6 +9,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Under a file-size limit the status log, a recording or an export fails
+    // with its reason instead of ending the program.
+    WholeFileWriter::ignoreFileSizeSignal();
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("pemrix.com"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));

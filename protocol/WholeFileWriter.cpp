@@ -6,7 +6,11 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <deque>
 #include <vector>
 
 #include <dirent.h>
@@ -44,22 +48,25 @@ unsigned plainMode()
     return 0666 & ~mask;
 }
 
-// The hidden names beside a target: ".<name>.part-XXXXXX", of a shape
-// unlike the user's own files, as those left by a killed writer are removed.
-const QLatin1String k_part(".part-");
+// The hidden names beside a target: ".<name>.part-XXXXXX" for a file being
+// written, ".<name>.aside-XXXXXX" for the earlier file while a set is put in
+// place; of a shape unlike the user's own files, as those left by a killed
+// writer are removed (or put back).
+const QByteArray k_part = QByteArrayLiteral(".part-");
+const QByteArray k_aside = QByteArrayLiteral(".aside-");
 
-QString hiddenName(const QString &folder, const QString &name)
+QByteArray hiddenName(const QByteArray &name, const QByteArray &kind = k_part)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString suffix(6, QLatin1Char('x'));
-    for (QChar &c : suffix)
-        c = QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
-    return folder + QStringLiteral("/.") + name + k_part + suffix;
+    QByteArray suffix(6, 'x');
+    for (char &c : suffix)
+        c = letters[QRandomGenerator::global()->bounded(62)];
+    return '.' + name + kind + suffix;
 }
 
-bool isHiddenNameOf(const QByteArray &entry, const QByteArray &name)
+bool isHiddenNameOf(const QByteArray &entry, const QByteArray &name, const QByteArray &kind)
 {
-    const QByteArray start = '.' + name + QByteArray(k_part.data(), k_part.size());
+    const QByteArray start = '.' + name + kind;
     if (entry.size() != start.size() + 6 || !entry.startsWith(start))
         return false;
     for (char c : entry.right(6))
@@ -68,31 +75,83 @@ bool isHiddenNameOf(const QByteArray &entry, const QByteArray &name)
     return true;
 }
 
-// Temporary files of this user for name in folder whose writer is gone: each
-// writer holds a lock on its file for as long as it lives.
-void removeStale(const QString &folder, const QString &name)
+// The folder open for reading and locked, for as long as files are put in
+// place in it: another set given the same names takes a moment. -1 when it
+// cannot be locked (some network file systems), and the files go unlocked.
+int lockFolder(int folder)
 {
-    DIR *dir = opendir(encoded(folder).constData());
-    if (!dir)
+    const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int locked;
+    do
+        locked = flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What earlier writers to name in folder left when they were killed: their
+// temporary files go once their writer is gone (each writer holds a lock on
+// its file for as long as it lives). An earlier file kept aside goes once
+// the name holds a file again; where the name is empty it is the only copy
+// left (its writer moved it aside, links failing, and was killed before the
+// new file took the name) and is put back. Only this user's files; nothing
+// while a set of files is being put in place in the folder.
+void sweep(int folder, const QByteArray &name)
+{
+    const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return;
-    const QByteArray base = encoded(name);
+    // Where folders cannot be locked (some network file systems) the sweep
+    // goes on unlocked, as it always could.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return;
+    }
+    DIR *dir = fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
     std::vector<QByteArray> stale;
+    QByteArray latest; // of the earlier files kept aside, the newest
+    timespec latestTime{};
     while (const dirent *entry = readdir(dir)) {
         const QByteArray entryName(entry->d_name);
-        if (!isHiddenNameOf(entryName, base))
-            continue;
-        const int fd =
-            openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-            flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (isHiddenNameOf(entryName, name, k_part)) {
+            const int file =
+                openat(fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (file < 0)
+                continue;
+            struct stat st;
+            if (fstat(file, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                flock(file, LOCK_EX | LOCK_NB) == 0)
+                stale.push_back(entryName);
+            ::close(file);
+        } else if (isHiddenNameOf(entryName, name, k_aside)) {
+            struct stat st;
+            if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) || st.st_uid != geteuid())
+                continue;
             stale.push_back(entryName);
-        ::close(fd);
+            const timespec t = st.st_mtim;
+            if (latest.isEmpty() || t.tv_sec > latestTime.tv_sec ||
+                (t.tv_sec == latestTime.tv_sec && t.tv_nsec > latestTime.tv_nsec)) {
+                latest = entryName;
+                latestTime = t;
+            }
+        }
     }
+    struct stat st;
+    if (!latest.isEmpty() && fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+        errno == ENOENT && renameat(fd, latest.constData(), fd, name.constData()) == 0)
+        stale.erase(std::find(stale.begin(), stale.end(), latest));
     for (const QByteArray &entryName : stale)
-        unlinkat(dirfd(dir), entryName.constData(), 0);
+        unlinkat(fd, entryName.constData(), 0);
     closedir(dir);
 }
 
@@ -166,11 +225,13 @@ WholeFileWriter::WholeFileWriter(const QString &target) : m_target(target) {}
 WholeFileWriter::~WholeFileWriter()
 {
     discard();
+    closeFolder();
 }
 
 void WholeFileWriter::setFileName(const QString &target)
 {
     discard();
+    closeFolder();
     m_target = target;
 }
 
@@ -179,51 +240,145 @@ void WholeFileWriter::setWriteHook(WriteHook hook)
     s_writeHook = hook;
 }
 
-// Follows the target's links as the system would, but only those of the
-// user or of the folder's owner, to the file the rename is to replace, and
-// checks that the user may replace it.
-bool WholeFileWriter::resolveTarget()
+void WholeFileWriter::ignoreFileSizeSignal()
 {
-    QString path = QFileInfo(m_target).absoluteFilePath();
-    for (int links = 0;; ++links) {
-        struct stat st;
-        if (lstat(encoded(path).constData(), &st) != 0) {
-            if (errno != ENOENT)
-                return failWithErrno(errno);
-            if (links > 0)
-                return failWith(tr("not a regular file")); // a link to nothing
-            m_final = path;
-            m_existed = false;
-            return true;
-        }
-        if (S_ISLNK(st.st_mode)) {
-            if (links == 40)
-                return failWithErrno(ELOOP);
-            const QString folder = QFileInfo(path).path();
-            struct stat folderStat;
-            if (stat(encoded(folder).constData(), &folderStat) != 0)
-                return failWithErrno(errno);
-            if (st.st_uid != geteuid() && st.st_uid != folderStat.st_uid)
-                return failWith(tr("it is a link owned by another user."));
-            const QString to = QFile::symLinkTarget(path);
-            if (to.isEmpty())
-                return failWith(tr("not a regular file"));
-            path = QDir::cleanPath(QDir(folder).absoluteFilePath(to));
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void WholeFileWriter::closeFolder()
+{
+    if (m_folder >= 0)
+        ::close(m_folder);
+    m_folder = -1;
+    m_folderPath.clear();
+    m_leaf.clear();
+}
+
+// Walks the target's path from the root one name at a time, as the system
+// would, following the links that the owner rule lets through, to the name
+// the rename is to replace (with followLast; else the last name itself),
+// and checks that the user may replace it. Ends with that name's folder
+// open.
+bool WholeFileWriter::resolveTarget(bool followLast)
+{
+    closeFolder();
+    m_existed = false;
+    std::deque<QByteArray> pending;
+    const QString absolute = QDir::cleanPath(QFileInfo(m_target).absoluteFilePath());
+    for (const QByteArray &part : encoded(absolute).split('/'))
+        if (!part.isEmpty())
+            pending.push_back(part);
+    // The folders open from the root down, and their names.
+    std::vector<int> folders;
+    QByteArrayList names;
+    const auto closeAll = [&] {
+        for (int fd : folders)
+            ::close(fd);
+        folders.clear();
+        names.clear();
+    };
+    const auto fromRoot = [&] {
+        closeAll();
+        const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (root >= 0)
+            folders.push_back(root);
+        return root >= 0;
+    };
+    const auto failing = [&](int error) {
+        closeAll();
+        return failWithErrno(error);
+    };
+    if (!fromRoot())
+        return failWithErrno(errno);
+    int links = 0;
+    bool throughLink = false; // the last name is a link's
+    while (!pending.empty()) {
+        const QByteArray name = pending.front();
+        pending.pop_front();
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            if (folders.size() > 1) {
+                ::close(folders.back());
+                folders.pop_back();
+                names.removeLast();
+            }
             continue;
         }
-        if (S_ISDIR(st.st_mode))
-            return failWithErrno(EISDIR);
-        if (!S_ISREG(st.st_mode))
+        const bool last = pending.empty();
+        struct stat st;
+        if (fstatat(folders.back(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int error = errno;
+            if (error != ENOENT || !last)
+                return failing(error);
+            if (throughLink && !m_removal) {
+                closeAll();
+                return failWith(tr("not a regular file")); // a link to nothing
+            }
+        } else if (S_ISLNK(st.st_mode) && (!last || followLast)) {
+            if (++links > 40)
+                return failing(ELOOP);
+            struct stat folder;
+            if (fstat(folders.back(), &folder) != 0)
+                return failing(errno);
+            if (st.st_uid != geteuid() && st.st_uid != folder.st_uid) {
+                closeAll();
+                return failWith(tr("it is a link owned by another user."));
+            }
+            QByteArray to(PATH_MAX, '\0');
+            const ssize_t n =
+                readlinkat(folders.back(), name.constData(), to.data(), size_t(to.size()));
+            if (n < 0)
+                return failing(errno);
+            if (n == 0 || n >= to.size()) {
+                closeAll();
+                return failWith(tr("not a regular file"));
+            }
+            to.truncate(int(n));
+            const QByteArrayList parts = to.split('/');
+            for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+                if (!part->isEmpty())
+                    pending.push_front(*part);
+            if (to.startsWith('/') && !fromRoot())
+                return failing(errno);
+            throughLink = throughLink || last;
+            continue;
+        } else if (!last) {
+            if (!S_ISDIR(st.st_mode))
+                return failing(ENOTDIR);
+            // Not followed, should a link have taken the folder's name since.
+            const int fd = openat(folders.back(), name.constData(),
+                                  O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                return failing(errno);
+            folders.push_back(fd);
+            names.append(name);
+            continue;
+        } else if (m_removal) {
+            // What is neither a file nor a link stays: it is no earlier file.
+            m_existed = S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+        } else if (S_ISDIR(st.st_mode)) {
+            return failing(EISDIR);
+        } else if (!S_ISREG(st.st_mode)) {
+            closeAll();
             return failWith(tr("not a regular file"));
-        // As a plain write would: by the user's permissions and the file
-        // system's, which the rename alone would not ask.
-        if (faccessat(AT_FDCWD, encoded(path).constData(), W_OK, AT_EACCESS) != 0)
-            return failWithErrno(errno);
-        m_final = path;
-        m_existed = true;
-        m_mode = st.st_mode & 0777; // not set-user or set-group: the file is new
+        } else {
+            // As a plain write would: by the user's permissions and the file
+            // system's, which the rename alone would not ask.
+            if (faccessat(folders.back(), name.constData(), W_OK, AT_EACCESS) != 0)
+                return failing(errno);
+            m_existed = true;
+            m_mode = st.st_mode & 0777; // not set-user or set-group: the file is new
+        }
+        m_folder = folders.back();
+        folders.pop_back();
+        m_folderPath = QFile::decodeName('/' + names.join('/'));
+        m_leaf = name;
+        closeAll();
         return true;
     }
+    // The path ends in a folder (a link to one, or "..").
+    return failing(EISDIR);
 }
 
 bool WholeFileWriter::open()
@@ -232,22 +387,20 @@ bool WholeFileWriter::open()
     m_error.clear();
     if (m_target.isEmpty())
         return failWith(tr("no file name"));
-    if (!resolveTarget())
+    if (!resolveTarget(true))
         return false;
-    const QFileInfo place(m_final);
-    const QString folder = place.path();
-    removeStale(folder, place.fileName());
+    sweep(m_folder, m_leaf);
 
     // In the target's folder: the rename stays within one file system.
-    m_fd = ::open(encoded(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    m_fd = openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (m_fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return failWithErrno(errno);
     if (m_fd < 0) {
         // Hidden, so a file left by a killed process does not pass for the
         // user's.
         for (int tries = 0; m_fd < 0 && tries < 100; ++tries) {
-            m_named = hiddenName(folder, place.fileName());
-            m_fd = ::open(encoded(m_named).constData(),
+            m_named = hiddenName(m_leaf);
+            m_fd = openat(m_folder, m_named.constData(),
                           O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
             if (m_fd < 0 && errno != EEXIST) {
                 const int error = errno;
@@ -266,9 +419,24 @@ bool WholeFileWriter::open()
     return true;
 }
 
+bool WholeFileWriter::openRemoval()
+{
+    discard();
+    m_error.clear();
+    if (m_target.isEmpty())
+        return failWith(tr("no file name"));
+    m_removal = true;
+    if (!resolveTarget(false)) {
+        m_removal = false;
+        return false;
+    }
+    sweep(m_folder, m_leaf);
+    return true;
+}
+
 bool WholeFileWriter::isOpen() const
 {
-    return m_device != nullptr;
+    return m_device != nullptr || m_removal;
 }
 
 QIODevice *WholeFileWriter::device() const
@@ -280,12 +448,14 @@ QString WholeFileWriter::temporaryFileName() const
 {
     if (m_fd < 0)
         return QString();
-    return m_named.isEmpty() ? QStringLiteral("/proc/self/fd/%1").arg(m_fd) : m_named;
+    if (m_named.isEmpty())
+        return QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+    return m_folderPath + QLatin1Char('/') + QFile::decodeName(m_named);
 }
 
 bool WholeFileWriter::write(const char *data, qint64 size)
 {
-    if (failed() || !isOpen())
+    if (failed() || !m_device)
         return false;
     if (m_device->write(data, size) != size)
         return failWithErrno(m_device->failure() ? m_device->failure() : EIO);
@@ -295,14 +465,14 @@ bool WholeFileWriter::write(const char *data, qint64 size)
 // The bytes out and the permissions set: all but the name.
 bool WholeFileWriter::finish()
 {
+    if (m_removal)
+        return !failed();
     if (m_fd < 0)
         return failWith(tr("not open"));
     if (failed())
         return false;
     if (!m_device->flushBuffer())
         return failWithErrno(m_device->failure());
-    if (s_writeHook)
-        s_writeHook(); // also for bytes a printer wrote by name
     if (m_synced && fsync(m_fd) != 0)
         return failWithErrno(errno);
     // An earlier file keeps its permissions; a new one gets those of a
@@ -315,17 +485,18 @@ bool WholeFileWriter::finish()
 // Gives the finished file the target's name.
 bool WholeFileWriter::place()
 {
-    const QFileInfo info(m_final);
+    if (s_writeHook)
+        s_writeHook(); // also for bytes a printer wrote by name
     if (m_named.isEmpty()) {
         // A name of its own first (the rename then replaces the target in one
         // step); the file stays locked meanwhile.
         const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(m_fd);
         for (int tries = 0; m_named.isEmpty() && tries < 100; ++tries) {
-            const QString name = hiddenName(info.path(), info.fileName());
-            int done = linkat(AT_FDCWD, self.constData(), AT_FDCWD, encoded(name).constData(),
-                              AT_SYMLINK_FOLLOW);
+            const QByteArray name = hiddenName(m_leaf);
+            int done =
+                linkat(AT_FDCWD, self.constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW);
             if (done != 0 && errno == ENOENT)
-                done = linkat(m_fd, "", AT_FDCWD, encoded(name).constData(), AT_EMPTY_PATH);
+                done = linkat(m_fd, "", m_folder, name.constData(), AT_EMPTY_PATH);
             if (done == 0)
                 m_named = name;
             else if (errno != EEXIST)
@@ -334,7 +505,7 @@ bool WholeFileWriter::place()
         if (m_named.isEmpty())
             return failWithErrno(EEXIST);
     }
-    if (::rename(encoded(m_named).constData(), encoded(m_final).constData()) != 0)
+    if (renameat(m_folder, m_named.constData(), m_folder, m_leaf.constData()) != 0)
         return failWithErrno(errno);
     m_named.clear();
     discard();
@@ -343,73 +514,134 @@ bool WholeFileWriter::place()
 
 bool WholeFileWriter::commit()
 {
-    if (finish() && place())
-        return true;
-    discard();
-    return false;
+    if (m_removal)
+        return commitAll({this});
+    if (!finish()) {
+        discard();
+        closeFolder();
+        return false;
+    }
+    const int lock = lockFolder(m_folder);
+    const bool placed = place();
+    if (lock >= 0)
+        ::close(lock);
+    if (!placed)
+        discard();
+    closeFolder();
+    return placed;
 }
 
 bool WholeFileWriter::commitAll(std::initializer_list<WholeFileWriter *> writers)
 {
     const auto discardAll = [&] {
-        for (WholeFileWriter *w : writers)
+        for (WholeFileWriter *w : writers) {
             w->discard();
+            w->closeFolder();
+        }
         return false;
     };
     for (WholeFileWriter *w : writers)
         if (!w->finish())
             return discardAll();
+
+    // Every folder of the set locked, in one order, for as long as its files
+    // are put in place: another set given the same names waits for this one.
+    std::vector<std::pair<std::pair<dev_t, ino_t>, int>> folders;
+    for (WholeFileWriter *w : writers) {
+        struct stat st;
+        if (fstat(w->m_folder, &st) == 0)
+            folders.push_back({{st.st_dev, st.st_ino}, w->m_folder});
+    }
+    std::sort(folders.begin(), folders.end());
+    std::vector<int> locks;
+    for (size_t i = 0; i < folders.size(); ++i)
+        if (i == 0 || folders[i].first != folders[i - 1].first)
+            locks.push_back(lockFolder(folders[i].second));
+    struct Unlock
+    {
+        std::vector<int> &fds;
+        ~Unlock()
+        {
+            for (int fd : fds)
+                if (fd >= 0)
+                    ::close(fd);
+        }
+    } unlock{locks};
+
     // Each earlier file is kept aside under a second name until every file is
-    // in place, so a failure puts it back as it was.
+    // in place, so a failure puts it back as it was. The files first, then
+    // the removals; the last step needs no way back.
+    std::vector<WholeFileWriter *> order;
+    for (WholeFileWriter *w : writers)
+        if (!w->m_removal)
+            order.push_back(w);
+    for (WholeFileWriter *w : writers)
+        if (w->m_removal)
+            order.push_back(w);
     struct Placed
     {
         WholeFileWriter *writer;
-        QString aside;
-        bool moved;
+        QByteArray aside;
     };
     std::vector<Placed> placed;
-    const auto keepAside = [](const QString &final, QString &aside, bool &moved) {
-        // Only a file: what else stands at the name is not replaced anyway.
+    // What stands at a writer's name: for a file, only a file (what else
+    // stands there is not replaced anyway); for a removal, a file or a link.
+    const auto keepAside = [](WholeFileWriter *w, QByteArray &aside, bool removal) {
         struct stat st;
-        if (lstat(encoded(final).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (fstatat(w->m_folder, w->m_leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !(S_ISREG(st.st_mode) || (removal && S_ISLNK(st.st_mode))))
             return true;
-        const QFileInfo info(final);
         for (int tries = 0; tries < 100; ++tries) {
-            aside = hiddenName(info.path(), info.fileName());
-            if (::link(encoded(final).constData(), encoded(aside).constData()) == 0)
+            aside = hiddenName(w->m_leaf, k_aside);
+            if (!removal &&
+                linkat(w->m_folder, w->m_leaf.constData(), w->m_folder, aside.constData(), 0) == 0)
                 return true;
-            // A file system without links: moved aside instead, which leaves
-            // the name empty until the new file takes it.
-            if (errno != EEXIST &&
-                ::rename(encoded(final).constData(), encoded(aside).constData()) == 0) {
-                moved = true;
+            // A file system without links, or a file that is to go: moved
+            // aside, which leaves the name empty until the new file takes it.
+            if ((removal || errno != EEXIST) &&
+                renameat(w->m_folder, w->m_leaf.constData(), w->m_folder, aside.constData()) == 0)
                 return true;
-            }
         }
         aside.clear();
         return false;
     };
     const auto putBack = [&] {
         for (auto p = placed.rbegin(); p != placed.rend(); ++p) {
-            const QByteArray final = encoded(p->writer->m_final);
-            if (p->aside.isEmpty())
-                ::unlink(final.constData());
-            else
-                ::rename(encoded(p->aside).constData(), final.constData());
+            WholeFileWriter *w = p->writer;
+            if (!p->aside.isEmpty())
+                renameat(w->m_folder, p->aside.constData(), w->m_folder, w->m_leaf.constData());
+            else if (!w->m_removal)
+                unlinkat(w->m_folder, w->m_leaf.constData(), 0);
         }
     };
-    for (WholeFileWriter *w : writers) {
-        Placed p{w, QString(), false};
-        if (!keepAside(w->m_final, p.aside, p.moved)) {
+    for (size_t i = 0; i < order.size(); ++i) {
+        WholeFileWriter *w = order[i];
+        Placed p{w, QByteArray()};
+        if (w->m_removal && i + 1 == order.size()) {
+            // Only a file or a link is to go.
+            struct stat st;
+            w->m_existed = false;
+            if (fstatat(w->m_folder, w->m_leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
+                w->m_existed = unlinkat(w->m_folder, w->m_leaf.constData(), 0) == 0;
+                if (!w->m_existed && errno != ENOENT) {
+                    w->failWithErrno(errno);
+                    putBack();
+                    return discardAll();
+                }
+            }
+            continue;
+        }
+        if (!keepAside(w, p.aside, w->m_removal)) {
             w->failWithErrno(errno);
             putBack();
             return discardAll();
         }
-        if (!w->place()) {
-            if (p.moved)
-                ::rename(encoded(p.aside).constData(), encoded(w->m_final).constData());
-            else if (!p.aside.isEmpty())
-                ::unlink(encoded(p.aside).constData());
+        if (w->m_removal)
+            w->m_existed = !p.aside.isEmpty();
+        else if (!w->place()) {
+            if (!p.aside.isEmpty())
+                renameat(w->m_folder, p.aside.constData(), w->m_folder, w->m_leaf.constData());
             putBack();
             return discardAll();
         }
@@ -417,19 +649,21 @@ bool WholeFileWriter::commitAll(std::initializer_list<WholeFileWriter *> writers
     }
     for (const Placed &p : placed)
         if (!p.aside.isEmpty())
-            ::unlink(encoded(p.aside).constData());
+            unlinkat(p.writer->m_folder, p.aside.constData(), 0);
+    discardAll();
     return true;
 }
 
 void WholeFileWriter::discard()
 {
     m_device.reset();
-    if (!m_named.isEmpty())
-        ::unlink(encoded(m_named).constData());
+    if (!m_named.isEmpty() && m_folder >= 0)
+        unlinkat(m_folder, m_named.constData(), 0);
     m_named.clear();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_removal = false;
 }
 
 void WholeFileWriter::fail(const QString &reason)

@@ -26,10 +26,16 @@ class WholeFileDevice;
 // A target that exists but is not a regular file (a folder, a named pipe, a
 // device) is refused: replacing it would destroy it, and writing into it
 // could block or never end. A file the user may not write is refused with
-// the system's reason, as a plain write would be. A symbolic link is followed
-// (the link stays, the file it names is replaced) only when it belongs to the
-// user or to the owner of its folder: in a shared folder another user's link
-// would steer the write onto a file of the user's choosing.
+// the system's reason, as a plain write would be. A symbolic link, at the
+// last name or among the folders of the path, is followed only when it
+// belongs to the user or to the owner of the folder it is in: in a shared
+// folder another user's link would steer the write onto a file of that
+// user's choosing. The folders are opened one name at a time without
+// following anything else, so a link swapped in after the check is not
+// followed either.
+//
+// Files are put in place under a lock on their folder, so two sets of files
+// that belong together, given the same names at once, never end up mixed.
 //
 // The reasons are the system's own texts and this class's translated ones;
 // they are in the program's language wherever a translator is installed.
@@ -55,7 +61,17 @@ public:
     // Creates the temporary file. False, with the reason, when the target may
     // not be replaced or nothing can be created in its folder.
     bool open();
+    // In place of open(), for a file of a set that this time has none: its
+    // earlier file goes when commitAll() puts the others in place, and comes
+    // back when one of them cannot be. The last name is not followed (a link
+    // there goes, not the file it names); what is neither a file nor a link
+    // stays. False, with the reason, when the target's folder cannot be
+    // reached.
+    bool openRemoval();
     bool isOpen() const;
+    // Whether the target named a file when it was opened; for a removal,
+    // once committed, whether a file or link went.
+    bool hadFile() const { return m_existed; }
     // The temporary file, for writers that stream through a QIODevice. A
     // failed write through it is caught by commit().
     QIODevice *device() const;
@@ -73,8 +89,15 @@ public:
     bool commit();
     // Files that belong together: each is put in place only once all are
     // complete, and when one cannot be, those already put in place get their
-    // earlier contents back (or go, where there was none). False with the
-    // reason in the writer that failed; every writer is then closed.
+    // earlier contents back (or go, where there was none). Removals come
+    // after the files. False with the reason in the writer that failed;
+    // every writer is then closed.
+    //
+    // Each earlier file waits under a hidden name beside its target until
+    // all are in place. A process killed meanwhile leaves it there, and the
+    // next write to that target removes it, or puts it back where it is the
+    // only copy of a name left empty (where the file system has no links, it
+    // is moved aside rather than linked).
     static bool commitAll(std::initializer_list<WholeFileWriter *> writers);
     // Drops what was written; the target is untouched.
     void discard();
@@ -99,20 +122,31 @@ public:
     using WriteHook = void (*)();
     static void setWriteHook(WriteHook hook);
 
+    // A write past the file-size limit (ulimit -f) then fails with "File too
+    // large", told as any failed write, instead of ending the process without
+    // a word (SIGXFSZ). Programs call it at start, before they write.
+    static void ignoreFileSizeSignal();
+
 private:
     bool failWith(const QString &reason);
     bool failWithErrno(int error);
-    bool resolveTarget();
+    bool resolveTarget(bool followLast);
+    void closeFolder();
     bool finish();
     bool place();
 
     QString m_target;
-    QString m_final; // the file the rename replaces: the target, or what its link names
+    // The folder of the name the rename replaces (the target, or what its
+    // links name), opened without following links, and that name in it.
+    int m_folder = -1;
+    QString m_folderPath;
+    QByteArray m_leaf;
     bool m_existed = false;
+    bool m_removal = false;
     unsigned m_mode = 0; // the earlier file's permissions
     bool m_synced = false;
     int m_fd = -1;
-    QString m_named; // the temporary file's name, where it has one
+    QByteArray m_named; // the temporary file's name in the folder, where it has one
     std::unique_ptr<WholeFileDevice> m_device;
     QString m_error;
 };

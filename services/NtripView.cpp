@@ -106,7 +106,7 @@ NtripView::~NtripView()
     m_consumer.disconnect(this);
     m_provider.disconnect(this);
     m_consumer.abort();
-    m_provider.close();
+    closeProvider();
     delete ui;
 }
 
@@ -267,9 +267,8 @@ void NtripView::addMountPoints(const QStringList &mounts)
         if (mount.size() <= SourceTableLineShown)
             ui->comboBoxMountPoints->addItem(mount);
         else
-            ui->comboBoxMountPoints->addItem(mount.left(SourceTableLineShown) +
-                                                 QStringLiteral("..."),
-                                             mount);
+            ui->comboBoxMountPoints->addItem(
+                mount.left(SourceTableLineShown) + QStringLiteral("..."), mount);
     }
 }
 
@@ -497,7 +496,7 @@ void NtripView::onRecvGnssLatlong(gnss_latlong ll)
 void NtripView::on_pushButtonProvider_clicked(bool checked)
 {
     if (!checked) {
-        m_provider.close();
+        closeProvider();
         log(QStringLiteral("Shutdown RTCM Provider."));
         return;
     }
@@ -505,30 +504,49 @@ void NtripView::on_pushButtonProvider_clicked(bool checked)
     log(QStringLiteral("Start RTCM Provider: %1").arg(PipeName));
     if (m_provider.isListening())
         return;
+    // A provider of this user's that runs is not pushed aside; the place of
+    // one that ended without closing goes, as it would block every later
+    // provider there.
+    const QString running = pipePath();
+    if (!running.isEmpty()) {
+        QLocalSocket probe;
+        probe.connectToServer(running);
+        const bool answered = probe.waitForConnected(1000);
+        probe.abort();
+        if (answered) {
+            log(QStringLiteral("Can not start Provider: %1.")
+                    .arg(QStringLiteral("Address in use")));
+            return;
+        }
+        rtcm_pipe_give_up(running);
+    }
     QString why;
-    const QString path = pipePath(&why);
+    const QString path = rtcm_pipe_new_place(PipeName, &why);
     if (path.isEmpty()) {
         log(QStringLiteral("Can not start Provider: %1.").arg(why));
         return;
     }
-    // Listening with user-only access would replace the socket of a
-    // provider that runs; a socket file nobody answers on was left by a
-    // run that ended without closing it, and would block every later
-    // provider. Only this user can make one where it lives.
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    const bool answered = probe.waitForConnected(1000);
-    probe.abort();
-    if (answered) {
-        log(QStringLiteral("Can not start Provider: %1.").arg(QStringLiteral("Address in use")));
+    if (!m_provider.listen(path)) {
+        log(QStringLiteral("Can not start Provider: %1.").arg(m_provider.errorString()));
+        rtcm_pipe_give_up(path);
         return;
     }
-#ifdef Q_OS_UNIX
-    if (QFileInfo(path).ownerId() == ::geteuid())
-        QLocalServer::removeServer(path);
-#endif
-    if (!m_provider.listen(path))
-        log(QStringLiteral("Can not start Provider: %1.").arg(m_provider.errorString()));
+    // Consumers find it by the note alone where its folder is one of its own.
+    if (!rtcm_pipe_note(path, &why)) {
+        m_provider.close();
+        rtcm_pipe_give_up(path);
+        log(QStringLiteral("Can not start Provider: %1.").arg(why));
+        return;
+    }
+    m_providerPath = path;
+}
+
+void NtripView::closeProvider()
+{
+    m_provider.close();
+    if (!m_providerPath.isEmpty())
+        rtcm_pipe_give_up(m_providerPath);
+    m_providerPath.clear();
 }
 
 void NtripView::onProviderNewConnection()
@@ -576,7 +594,9 @@ void NtripView::on_pushButtonConsumer_clicked(bool checked)
     QString why;
     const QString path = pipePath(&why);
     if (path.isEmpty()) {
-        log(QStringLiteral("Can not reach Provider: %1.").arg(why));
+        // Without a place, no provider of this user's runs.
+        if (!why.isEmpty())
+            log(QStringLiteral("Can not reach Provider: %1.").arg(why));
         return;
     }
 #ifdef Q_OS_UNIX
@@ -646,8 +666,8 @@ void NtripView::tick()
     // While the stream is kept the button stays down, so that a press stops
     // the attempts.
     ui->pushButtonGetRTCM->setEnabled(!consumer);
-    ui->pushButtonGetRTCM->setChecked(
-        m_wasConnected || (keep && !m_userDisconnect && m_retryDelayS != 0));
+    ui->pushButtonGetRTCM->setChecked(m_wasConnected ||
+                                      (keep && !m_userDisconnect && m_retryDelayS != 0));
 
     const int policy = ui->comboBoxLocationPloy->currentIndex();
     ui->widgetMockLatlong->setVisible(policy == 0);
@@ -798,7 +818,8 @@ void NtripView::loadSettings()
     ui->spinBoxPort->setValue(m_settings.value(ntripKey("Port"), 2101).toInt());
     ui->lineEditUser->setText(m_settings.value(ntripKey("User")).toString());
     ui->lineEditPassword->setText(m_settings.value(ntripKey("Password")).toString());
-    ui->comboBoxLocationPloy->setCurrentIndex(m_settings.value(ntripKey("LocationPloy"), 0).toInt());
+    ui->comboBoxLocationPloy->setCurrentIndex(
+        m_settings.value(ntripKey("LocationPloy"), 0).toInt());
     ui->lineEditMockLat->setText(m_settings.value(ntripKey("MockLat")).toString());
     ui->lineEditMockLong->setText(m_settings.value(ntripKey("MockLong")).toString());
     addMountPoints(m_settings.value(ntripKey("MountPoints")).toStringList());

@@ -83,8 +83,9 @@ public:
     // Milliseconds on a clock that only runs forward, for the stream's data
     // time-out, judged at each tick; tests drive their own.
     void setSteadyClock(std::function<qint64()> clock) { m_steady = std::move(clock); }
-    // Where the provider listens and the consumer connects; empty with why
-    // set when there is no place only this user can reach.
+    // Where this user's provider listens, for a consumer to connect; empty
+    // when none can be there, with why set when the place is not the user's
+    // alone.
     static QString pipePath(QString *why = nullptr);
     // One step of the 100 ms timer: control states and reconnection.
     void tick();
@@ -151,6 +152,8 @@ private:
     QString mountPoint() const;
     void addMountPoints(const QStringList &mounts);
     void forwardToConsumers(const QByteArray &chunk);
+    // Stops listening and gives up the socket's place.
+    void closeProvider();
     // The caster socket's failures, and Keep Connection's next attempt.
     void onCasterError();
     void scheduleRetry();
@@ -201,6 +204,7 @@ private:
     QByteArray m_latestGga;
 
     QLocalServer m_provider;
+    QString m_providerPath; // where it listens
     QList<QPointer<QLocalSocket>> m_consumers;
     QLocalSocket m_consumer;
 };

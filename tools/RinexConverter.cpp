@@ -859,12 +859,14 @@ bool Conversion::run(std::string &error)
     if (!obs.open(error) || !writeObservations(obs, error))
         return false;
     // Both files, or neither: the earlier ones stay until both are in place.
+    // They are one output: a navigation file of an earlier conversion to the
+    // name goes with this one when this log gives none.
     const bool haveNav = navCount[SysGps] + navCount[SysBeidou] > 0;
     if (haveNav && (!nav.open(error) || !writeNavigation(nav, error)))
         return error.empty() ? nav.failure(error) : false;
-    const bool done =
-        haveNav ? WholeFileWriter::commitAll({&obs.file(), &nav.file()}) : obs.file().commit();
-    if (!done)
+    if (!haveNav && !nav.file().openRemoval())
+        return nav.failure(error);
+    if (!WholeFileWriter::commitAll({&obs.file(), &nav.file()}))
         return (nav.file().failed() ? nav : obs).failure(error);
     out << "k2rnx: written " << o.output << std::endl;
     if (haveNav)
@@ -874,6 +876,9 @@ bool Conversion::run(std::string &error)
             << std::endl;
     else
         out << "k2rnx: no ephemeris in the log, so no navigation file" << std::endl;
+    if (!haveNav && nav.file().hadFile())
+        out << "k2rnx: removed " << navPath << ", the navigation file of an earlier conversion"
+            << std::endl;
     out << "k2rnx: done" << std::endl;
     return true;
 }

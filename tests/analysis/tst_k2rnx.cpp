@@ -588,6 +588,9 @@ private Q_SLOTS:
     void navigationName();
     void earlierFilesKept_data();
     void earlierFilesKept();
+    void earlierOutputReplaced_data();
+    void earlierOutputReplaced();
+    void twoConversionsToOneName();
 
 private:
     QTemporaryDir dir;
@@ -1220,6 +1223,104 @@ void TestK2Rnx::earlierFilesKept()
         QCOMPARE(readFile(output + QStringLiteral("/inside.txt")), earlierObs);
     else
         QCOMPARE(readFile(output), earlierObs);
+}
+
+void TestK2Rnx::earlierOutputReplaced_data()
+{
+    QTest::addColumn<bool>("ephemeris");  // in this log
+    QTest::addColumn<bool>("earlierNav"); // beside the earlier output
+    QTest::addColumn<QString>("said");    // on standard output; %1 the navigation file
+    QTest::newRow("log with an ephemeris over an earlier pair") << true << true << "written %1";
+    QTest::newRow("log without ephemerides over an earlier pair")
+        << false << true << "removed %1, the navigation file of an earlier conversion";
+    QTest::newRow("log without ephemerides, no earlier navigation file")
+        << false << false << "no ephemeris in the log, so no navigation file";
+}
+
+// The observation and navigation files are one output: converted to the name
+// of an earlier conversion, a log gives its own epochs exactly, and the
+// earlier navigation file goes with the earlier observations when the log
+// gives none, rather than stand beside observations it has nothing to do
+// with.
+void TestK2Rnx::earlierOutputReplaced()
+{
+    QFETCH(bool, ephemeris);
+    QFETCH(bool, earlierNav);
+    QFETCH(QString, said);
+    QTemporaryDir work;
+    const QString output = work.filePath(QStringLiteral("run.rnx"));
+    const QString navigation = work.filePath(QStringLiteral("run.nav"));
+    const QString earlierLog = work.filePath(QStringLiteral("earlier.log"));
+    QVERIFY(
+        writeFile(earlierLog, gpsEphFrame(7200, 7200) + epochsOf(100000, 1, 10, gpsSats(1, 6))));
+    QCOMPARE(runConverter(arguments(output, earlierLog)).code, 0);
+    QVERIFY(QFile::exists(navigation));
+    if (!earlierNav)
+        QVERIFY(QFile::remove(navigation));
+
+    const QByteArray log = (ephemeris ? gpsEphFrame(7216, 7216) : QByteArray()) +
+                           epochsOf(115200, 1, 7, gpsSats(3, 9));
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    QVERIFY(writeFile(input, log));
+    // The log's epochs, as converted where nothing was before.
+    QTemporaryDir alone;
+    QCOMPARE(runConverter(arguments(alone.filePath(QStringLiteral("run.rnx")), input)).code, 0);
+    const WrittenObs own = readWritten(alone.filePath(QStringLiteral("run.rnx")));
+    QCOMPARE(own.times.size(), 7);
+
+    const Run run = runConverter(arguments(output, input));
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.contains(said.arg(navigation).toUtf8()), run.out.constData());
+    const WrittenObs w = readWritten(output);
+    QCOMPARE(w.times, own.times);
+    QCOMPARE(w.satellites, own.satellites);
+    QCOMPARE(QFile::exists(navigation), ephemeris);
+    // The records; the header holds the time of the run.
+    const auto records = [](const QString &path) {
+        const QByteArray text = readFile(path);
+        return text.mid(text.indexOf("END OF HEADER"));
+    };
+    if (ephemeris)
+        QCOMPARE(records(navigation), records(alone.filePath(QStringLiteral("run.nav"))));
+    QCOMPARE(folderEntries(work.path()),
+             ephemeris ? (QStringList{"earlier.log", "in.log", "run.nav", "run.rnx"})
+                       : (QStringList{"earlier.log", "in.log", "run.rnx"}));
+}
+
+// Two conversions to one name at once (two windows): the output is always
+// one log's pair, never the observations of one beside the navigation file
+// of the other.
+void TestK2Rnx::twoConversionsToOneName()
+{
+    QTemporaryDir work;
+    const QString output = work.filePath(QStringLiteral("run.rnx"));
+    const QString navigation = work.filePath(QStringLiteral("run.nav"));
+    const QString withNav = work.filePath(QStringLiteral("with.log"));
+    const QString withoutNav = work.filePath(QStringLiteral("without.log"));
+    QVERIFY(writeFile(withNav, gpsEphFrame(7200, 7200) + epochsOf(100000, 1, 200, gpsSats(1, 8))));
+    QVERIFY(writeFile(withoutNav, epochsOf(115200, 1, 200, gpsSats(1, 8))));
+    QTemporaryDir alone;
+    const QString aloneOutput = alone.filePath(QStringLiteral("run.rnx"));
+    QCOMPARE(runConverter(arguments(aloneOutput, withNav)).code, 0);
+    const QByteArray firstEpoch = readWritten(aloneOutput).times.value(0);
+    QVERIFY(!firstEpoch.isEmpty());
+    for (int round = 0; round < 60; ++round) {
+        QProcess first, second;
+        first.start(converter(), arguments(output, withNav));
+        second.start(converter(), arguments(output, withoutNav));
+        const Run a = finished(first), b = finished(second);
+        QCOMPARE(a.code, 0);
+        QCOMPARE(b.code, 0);
+        const WrittenObs w = readWritten(output);
+        QVERIFY(!w.times.isEmpty());
+        const bool obsOfFirst = w.times.first() == firstEpoch;
+        QVERIFY2(obsOfFirst == QFile::exists(navigation),
+                 qPrintable(QStringLiteral("round %1: observations from %2 at %3, navigation %4")
+                                .arg(round)
+                                .arg(obsOfFirst ? "the log with ephemerides" : "the other")
+                                .arg(QString::fromLatin1(w.times.first()))
+                                .arg(QFile::exists(navigation) ? "present" : "absent")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestK2Rnx)

@@ -38,8 +38,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -179,6 +181,9 @@ const QStringList kinds = {"kml", "csv", "pdf", "dump", "cfgrf", "ubf"};
 
 } // namespace
 
+static void startChild(QProcess &child, const QString &mode, const QString &folder,
+                       const QStringList &environment = {}, const QStringList &wrapper = {});
+
 class TestWholeFiles : public QObject
 {
     Q_OBJECT
@@ -190,11 +195,16 @@ private Q_SLOTS:
     void failedWrites();
     void refusesWhatIsNoRegularFile();
     void followsALink();
+    void refusesAnotherUsersLink_data();
     void refusesAnotherUsersLink();
     void failureReasons_data();
     void failureReasons();
     void filesPutInPlaceTogether();
+    void removalGoesWithTheSet();
+    void filesPutInPlaceUnderTheFolderLock();
     void staleTemporaryFileRemoved();
+    void onlyCopyPutBack();
+    void fileSizeLimitFailsWritesNotTheProgram();
     void killedWriter();
     void killedMidWrite_data();
     void killedMidWrite();
@@ -314,11 +324,25 @@ void TestWholeFiles::followsALink()
     QCOMPARE(int(QFile::permissions(real) & 0x0FFF), 0x0600); // mode 0600
 }
 
-// In a shared folder, a link another user made is not followed: it would
-// steer the write onto a file of that user's choosing. The user's own link
-// there is.
+void TestWholeFiles::refusesAnotherUsersLink_data()
+{
+    QTest::addColumn<QString>("linkName"); // in the shared folder
+    QTest::addColumn<QString>("written");  // the name written, from the shared folder
+    QTest::newRow("the last name") << "export.txt"
+                                   << "export.txt";
+    QTest::newRow("a folder of the path") << "dir"
+                                          << "dir/export.txt";
+    QTest::newRow("a folder above a folder") << "dir"
+                                             << "dir/sub/export.txt";
+}
+
+// In a shared folder, a link another user made is not followed, whether it
+// is the name written or a folder on the way to it: it would steer the write
+// onto a file of that user's choosing. The user's own link there is.
 void TestWholeFiles::refusesAnotherUsersLink()
 {
+    QFETCH(QString, linkName);
+    QFETCH(QString, written);
     if (!unprivileged_child::canDrop())
         QSKIP("another user's link takes root to make (a child that drops to nobody)");
     QString why;
@@ -327,27 +351,38 @@ void TestWholeFiles::refusesAnotherUsersLink()
     const QString shared = m_dir->filePath(QStringLiteral("shared"));
     QVERIFY(QDir().mkdir(shared));
     QVERIFY(chmod(QFile::encodeName(shared).constData(), 01777) == 0);
-    const QString mine = m_dir->filePath(QStringLiteral("mine.txt"));
+    // What the link names: the user's file, or the user's folder holding it.
+    const QString victim = m_dir->filePath(QStringLiteral("victim"));
+    QVERIFY(QDir().mkpath(victim + QStringLiteral("/sub")));
+    const bool lastName = linkName == written;
+    const QString linkTo = lastName ? victim + QStringLiteral("/export.txt") : victim;
+    const QString mine = lastName ? linkTo : victim + written.mid(linkName.size());
     QVERIFY(writeAll(mine, earlier));
-    const QString link = shared + QStringLiteral("/export.txt");
+    const QStringList victimBefore = listing(QFileInfo(mine).path());
+    const QString link = shared + QLatin1Char('/') + linkName;
+    const QString target = shared + QLatin1Char('/') + written;
     QProcess ln;
     unprivileged_child::runUnprivileged(ln);
-    ln.start(QStringLiteral("ln"), {QStringLiteral("-s"), mine, link});
+    ln.start(QStringLiteral("ln"), {QStringLiteral("-s"), linkTo, link});
     QVERIFY(ln.waitForFinished(time_limit(30000)));
     QCOMPARE(ln.exitCode(), 0);
 
     QString failure;
-    QVERIFY(!WholeFileWriter::writeFile(link, QByteArray(1 << 20, 'x'), &failure));
+    QVERIFY(!WholeFileWriter::writeFile(target, QByteArray(1 << 20, 'x'), &failure));
     QCOMPARE(failure,
-             QStringLiteral("Can not write %1: it is a link owned by another user.").arg(link));
+             QStringLiteral("Can not write %1: it is a link owned by another user.").arg(target));
     QCOMPARE(readAll(mine), earlier);
+    QCOMPARE(listing(QFileInfo(mine).path()), victimBefore);
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(listing(shared), QStringList{"export.txt"});
+    QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                    QDir::NoDotAndDotDot),
+             QStringList{linkName});
 
     QVERIFY(QFile::remove(link));
-    QVERIFY(QFile::link(mine, link));
-    QVERIFY(WholeFileWriter::writeFile(link, "new contents", &failure));
+    QVERIFY(QFile::link(linkTo, link));
+    QVERIFY(WholeFileWriter::writeFile(target, "new contents", &failure));
     QCOMPARE(readAll(mine), QByteArray("new contents"));
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 void TestWholeFiles::failureReasons_data()
@@ -464,6 +499,95 @@ void TestWholeFiles::filesPutInPlaceTogether()
     QCOMPARE(listing(m_dir->path()), (QStringList{"nav.txt", "obs.txt"}));
 }
 
+// A file of a set that this time has none goes with the set's placing: the
+// name alone (a link goes, not what it names), and nothing where nothing
+// was. It stays when the set cannot be put in place.
+void TestWholeFiles::removalGoesWithTheSet()
+{
+    const QString first = m_dir->filePath(QStringLiteral("obs.txt"));
+    const QString second = m_dir->filePath(QStringLiteral("nav.txt"));
+    const QString named = m_dir->filePath(QStringLiteral("kept.txt"));
+    QVERIFY(writeAll(named, earlier));
+    for (const char *kind : {"file", "link", "none", "pipe"}) {
+        const QString earlierSecond = QLatin1String(kind);
+        QVERIFY(writeAll(first, earlier));
+        if (earlierSecond == QLatin1String("file"))
+            QVERIFY(writeAll(second, earlier));
+        else if (earlierSecond == QLatin1String("link"))
+            QVERIFY(QFile::link(named, second));
+        else if (earlierSecond == QLatin1String("pipe"))
+            QVERIFY(mkfifo(QFile::encodeName(second).constData(), 0600) == 0);
+        WholeFileWriter a(first), b(second);
+        QVERIFY(a.open() && a.write("new first") && b.openRemoval());
+        QVERIFY(WholeFileWriter::commitAll({&a, &b}));
+        QCOMPARE(readAll(first), QByteArray("new first"));
+        const bool went =
+            earlierSecond == QLatin1String("file") || earlierSecond == QLatin1String("link");
+        QCOMPARE(b.hadFile(), went);
+        // A named pipe is no earlier file: it stays.
+        QCOMPARE(QFileInfo::exists(second), earlierSecond == QLatin1String("pipe"));
+        QVERIFY(!QFileInfo::exists(second) || QFile::remove(second));
+        QCOMPARE(listing(m_dir->path()), (QStringList{"kept.txt", "obs.txt"}));
+        QCOMPARE(readAll(named), earlier);
+    }
+    // The first file cannot take its name: the second stays as it was.
+    QVERIFY(writeAll(second, earlier));
+    WholeFileWriter a(first), b(second);
+    QVERIFY(a.open() && a.write("newer first") && b.openRemoval());
+    QVERIFY(QFile::remove(first) && QDir().mkdir(first));
+    QVERIFY(!WholeFileWriter::commitAll({&a, &b}));
+    QCOMPARE(a.errorString(), QStringLiteral("Is a directory"));
+    QCOMPARE(readAll(second), earlier);
+    QVERIFY(QDir().rmdir(first));
+    QCOMPARE(listing(m_dir->path()), (QStringList{"kept.txt", "nav.txt"}));
+}
+
+static QString s_lockedFolder;
+static int s_lockedSeen = 0, s_unlockedSeen = 0;
+
+// Called as each file is about to take its name: tries the folder's lock.
+static void tryFolderLock()
+{
+    const int fd = ::open(QFile::encodeName(s_lockedFolder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ++s_unlockedSeen;
+    else if (errno == EWOULDBLOCK)
+        ++s_lockedSeen;
+    ::close(fd);
+}
+
+// While files take their names their folder is locked, so two sets given the
+// same names at once (two conversions to one output) wait for each other
+// rather than mix. The lock is the one any other writer there takes.
+void TestWholeFiles::filesPutInPlaceUnderTheFolderLock()
+{
+    const QString first = m_dir->filePath(QStringLiteral("obs.txt"));
+    const QString second = m_dir->filePath(QStringLiteral("nav.txt"));
+    QVERIFY(writeAll(first, earlier) && writeAll(second, earlier));
+    s_lockedFolder = m_dir->path();
+    s_lockedSeen = s_unlockedSeen = 0;
+    // More than the writers hold back: the bytes are out before the hook is
+    // set, which then sees only the files taking their names.
+    const QByteArray newFirst(1 << 17, 'o'), newSecond(1 << 17, 'n'), newerFirst(1 << 17, 'O');
+    WholeFileWriter a(first), b(second), c(first);
+    QVERIFY(a.open() && a.write(newFirst) && b.open() && b.write(newSecond));
+    QVERIFY(c.open() && c.write(newerFirst));
+    WholeFileWriter::setWriteHook(tryFolderLock);
+    const bool together = WholeFileWriter::commitAll({&a, &b});
+    const bool alone = c.commit();
+    WholeFileWriter::setWriteHook(nullptr);
+    QVERIFY(together && alone);
+    QCOMPARE(s_unlockedSeen, 0);
+    QCOMPARE(s_lockedSeen, 3);
+    QCOMPARE(readAll(first), newerFirst);
+    QCOMPARE(readAll(second), newSecond);
+    // Free again once they are in place.
+    tryFolderLock();
+    QCOMPARE(s_unlockedSeen, 1);
+}
+
 // A hidden file beside the target whose writer is gone (killed between
 // naming its file and the rename, or where files cannot be without a name)
 // goes at the next write to that target; one whose writer lives stays, as
@@ -486,10 +610,95 @@ void TestWholeFiles::staleTemporaryFileRemoved()
     QCOMPARE(listing(m_dir->path()), (QStringList{".whole.txt.backup", "whole.txt"}));
 }
 
+// Where links fail (FAT, exFAT) a set's earlier file is moved aside while
+// the new one takes its name. The writer killed in between leaves it as the
+// only copy, under a hidden name beside an empty one: the next write to the
+// name puts it back, though it fails itself, and removes only the new file
+// that never took its name.
+void TestWholeFiles::onlyCopyPutBack()
+{
+    const QString folder = m_dir->path();
+    const QString first = folder + QStringLiteral("/run.obs");
+    const QString second = folder + QStringLiteral("/run.nav");
+    QVERIFY(writeAll(first, earlier) && writeAll(second, "an earlier navigation file"));
+    QProcess child;
+    startChild(child, QStringLiteral("set"), folder,
+               {QStringLiteral("LD_PRELOAD=") + QStringLiteral(NO_HARD_LINKS),
+                QStringLiteral("ASAN_OPTIONS=verify_asan_link_order=0:") +
+                    qEnvironmentVariable("ASAN_OPTIONS")});
+    QVERIFY(child.waitForStarted(time_limit(30000)));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("placing") ||
+                                 child.state() == QProcess::NotRunning,
+                             time_limit(60000));
+    QVERIFY2(said.contains("placing"), said.constData());
+    // Moved aside, not linked: the child runs as on FAT.
+    const QStringList during = listing(folder);
+    QVERIFY2(!during.contains(QStringLiteral("run.obs")), qPrintable(during.join(", ")));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished(time_limit(30000)));
+
+    // The next set to these names, failing after it opened them.
+    for (const QString &name : {first, second}) {
+        WholeFileWriter next(name);
+        QVERIFY(next.open() && next.write("a write that fails"));
+        next.fail(QStringLiteral("found wrong"));
+        QVERIFY(!next.commit());
+    }
+    QCOMPARE(readAll(first), earlier);
+    QCOMPARE(readAll(second), QByteArray("an earlier navigation file"));
+    QCOMPARE(listing(folder), (QStringList{"run.nav", "run.obs"}));
+}
+
+// Under a file-size limit (ulimit -f) the program itself starts and keeps
+// running: the status log, already at the limit, fails with its reason
+// instead of the signal ending the program at start. The program as a user
+// starts it, with the signal's default as the shell leaves it.
+void TestWholeFiles::fileSizeLimitFailsWritesNotTheProgram()
+{
+    const QString data = m_dir->filePath(QStringLiteral("data"));
+    const QString log = data + QStringLiteral("/Pemrix/Orbalyx3/log.txt");
+    QVERIFY(QDir().mkpath(QFileInfo(log).path()));
+    const QByteArray full(8192, 'l');
+    QVERIFY(writeAll(log, full));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(m_dir->path());
+    program.setChildProcessModifier([] {
+        // Between fork and exec: system calls only.
+        struct sigaction plain = {};
+        plain.sa_handler = SIG_DFL;
+        sigaction(SIGXFSZ, &plain, nullptr);
+        rlimit limit{8192, 8192};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(126);
+    });
+    program.start(QStringLiteral(ORBALYX_PROGRAM), {});
+    QVERIFY(program.waitForStarted(time_limit(30000)));
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += program.readAllStandardError()).contains("File too large") ||
+                                 program.state() == QProcess::NotRunning,
+                             time_limit(60000));
+    const bool running = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished(time_limit(30000));
+    QVERIFY2(running, qPrintable(QStringLiteral("ended with status %1, signal %2")
+                                     .arg(int(program.exitStatus()))
+                                     .arg(program.exitCode())));
+    // In the language the settings hold.
+    QVERIFY2(said.contains(QStringLiteral("%1: File too large").arg(log).toLocal8Bit()),
+             said.constData());
+    QCOMPARE(readAll(log), full);
+}
+
 // This suite's own executable, doing one thing of runAsChild's (through
 // wrapper, a command that ends by running its last argument, when given).
 static void startChild(QProcess &child, const QString &mode, const QString &folder,
-                       const QStringList &environment = {}, const QStringList &wrapper = {})
+                       const QStringList &environment, const QStringList &wrapper)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("WHOLEFILES_CHILD"), mode);
@@ -654,6 +863,29 @@ static int runAsChild(const QString &mode)
         std::printf("%s\n%s\n", written ? "written" : qPrintable(failure),
                     readAll(target) == before && listing(folder) == names ? "kept" : "changed");
         return 0;
+    }
+    if (mode == QLatin1String("set")) {
+        // A set of two put in place, stopped as the first is about to take
+        // its name.
+        WholeFileWriter first(folder + QStringLiteral("/run.obs")),
+            second(folder + QStringLiteral("/run.nav"));
+        if (!first.open() || !first.write("new observations") || !second.open() ||
+            !second.write("new navigation"))
+            return 1;
+        // The hook also sees the bytes going out: it stops once the earlier
+        // first file has left its name.
+        static QByteArray watched;
+        watched = QFile::encodeName(folder + QStringLiteral("/run.obs"));
+        WholeFileWriter::setWriteHook([] {
+            struct stat st;
+            if (lstat(watched.constData(), &st) == 0)
+                return;
+            std::printf("placing\n");
+            std::fflush(stdout);
+            raise(SIGSTOP);
+        });
+        WholeFileWriter::commitAll({&first, &second});
+        return 1;
     }
     if (mode == QLatin1String("half")) {
         WholeFileWriter writer(folder + QStringLiteral("/whole.txt"));

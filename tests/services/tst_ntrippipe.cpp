@@ -3,13 +3,14 @@
 // either role. Corrections come from a caster of the test's own on
 // loopback; a consumer inside the real main window passes what it receives
 // to the receiver's pseudo-terminal. The socket lives in the runtime folder
-// the suite runs with (XDG_RUNTIME_DIR), or in a folder of the program's
-// own under a temporary folder of the test's (TMPDIR), apart from any
-// running instance.
+// the suite runs with (XDG_RUNTIME_DIR), or in a folder made for the
+// provider under a temporary folder of the test's (TMPDIR), apart from any
+// running instance; the provider notes where in the data folder.
 #include "NtripView.h"
 #include "StandInCaster.h"
 #include "Str2strCaster.h"
 #include "ntrip_view_rig.h"
+#include "rtcm_pipe_path.h"
 #include "time_limits.h"
 #include "timer_turns.h"
 #include "window_test_support.h"
@@ -20,8 +21,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
@@ -46,9 +47,31 @@ QString socketPath()
     return NtripView::pipePath();
 }
 
-QString ownFolder()
+// The name an earlier version gave its folder, which another user can make
+// first.
+QString predictableFolder()
 {
     return QDir::tempPath() + QStringLiteral("/Orbalyx3-%1").arg(::geteuid());
+}
+
+// Where a provider notes its socket.
+QString note()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/rtcm-provider");
+}
+
+// The folders made for providers under the temporary folder.
+QStringList madeFolders()
+{
+    return QDir(QDir::tempPath())
+        .entryList({QStringLiteral("Orbalyx3-*")}, QDir::Dirs | QDir::System | QDir::Hidden);
+}
+
+QByteArray readNote()
+{
+    QFile file(note());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 int modeOf(const QString &path)
@@ -97,12 +120,14 @@ private Q_SLOTS:
     void socatConsumerReceivesTheStream();
     void socatProviderFeedsTheReceiver();
     void closedConsumerLeavesTheList();
+    void staleSocketDoesNotBlock_data();
     void staleSocketDoesNotBlock();
     void stalledConsumerIsDropped();
     void otherUsersProviderIsRefused();
     void socketOnlyThisUserReaches_data();
     void socketOnlyThisUserReaches();
     void nameTakenInTheSharedFolderDoesNotBlock();
+    void notedFolderOfAnotherUserIsRefused();
     void buttonStates_data();
     void buttonStates();
     void lookOfProviderAndConsumer();
@@ -137,10 +162,14 @@ void TestNtripPipe::init()
 void TestNtripPipe::cleanup()
 {
     qputenv("XDG_RUNTIME_DIR", m_runtime);
-    if (QFileInfo(ownFolder()).isSymLink())
-        QFile::remove(ownFolder());
-    else
-        QDir(ownFolder()).removeRecursively();
+    QFile::remove(note());
+    for (const QString &name : madeFolders()) {
+        const QString path = QDir::tempPath() + QLatin1Char('/') + name;
+        if (QFileInfo(path).isSymLink())
+            QFile::remove(path);
+        else
+            QDir(path).removeRecursively();
+    }
 }
 
 void TestNtripPipe::socatConsumerReceivesTheStream()
@@ -309,21 +338,38 @@ void TestNtripPipe::stalledConsumerIsDropped()
         time_limit(5000));
 }
 
+void TestNtripPipe::staleSocketDoesNotBlock_data()
+{
+    QTest::addColumn<bool>("runtime"); // a private runtime folder, or none
+    QTest::newRow("in the runtime folder") << true;
+    QTest::newRow("in a folder made for it") << false;
+}
+
 void TestNtripPipe::staleSocketDoesNotBlock()
 {
-    // A provider that was killed leaves its socket file behind.
+    QFETCH(bool, runtime);
+    if (!runtime)
+        qunsetenv("XDG_RUNTIME_DIR");
+    // A provider that was killed leaves its socket file behind, and its
+    // folder and note where it made them.
+    const QString stale = rtcm_pipe_new_place(NtripView::PipeName);
+    QVERIFY(!stale.isEmpty());
+    QVERIFY(rtcm_pipe_note(stale));
     {
         Socat killed;
-        QVERIFY(killed.start({QStringLiteral("UNIX-LISTEN:") + socketPath(), QStringLiteral("-")}));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketPath()), time_limit(5000));
+        QVERIFY(killed.start({QStringLiteral("UNIX-LISTEN:") + stale, QStringLiteral("-")}));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(stale), time_limit(5000));
     }
-    QVERIFY(QFileInfo::exists(socketPath()));
+    QVERIFY(QFileInfo::exists(stale));
+    QCOMPARE(socketPath(), stale);
 
     auto provider = makeView();
     button(provider.get(), "pushButtonProvider")->click();
     provider->tick();
     QVERIFY(button(provider.get(), "pushButtonProvider")->isChecked());
     QCOMPARE(count(provider.get(), QStringLiteral("Can not start Provider")), 0);
+    if (!runtime)
+        QVERIFY(!QFileInfo::exists(QFileInfo(stale).path()));
 
     // A running provider is not pushed aside.
     auto second = makeView();
@@ -337,6 +383,7 @@ void TestNtripPipe::staleSocketDoesNotBlock()
     QTRY_VERIFY_WITH_TIMEOUT(
         logText(consumer.get()).contains(QStringLiteral("Connected to Provider: ")),
         time_limit(5000));
+    QCOMPARE(madeFolders().size(), runtime ? 0 : 1);
 }
 
 void TestNtripPipe::otherUsersProviderIsRefused()
@@ -453,27 +500,31 @@ void TestNtripPipe::lookOfProviderAndConsumer()
 void TestNtripPipe::socketOnlyThisUserReaches_data()
 {
     QTest::addColumn<QString>("runtime"); // "private", "open" or none
-    QTest::addColumn<QString>("found");   // what stands at the own folder's place
-    QTest::addColumn<QString>("where");   // "runtime", "own", or the refusal
+    QTest::addColumn<QString>("found");   // what stands at the earlier, predictable name
+    QTest::addColumn<QString>("where");   // "runtime" or "made"
     QTest::newRow("runtime folder") << "private"
-                                    << "" << "runtime";
+                                    << ""
+                                    << "runtime";
     QTest::newRow("no runtime folder") << ""
-                                       << "" << "own";
+                                       << ""
+                                       << "made";
     QTest::newRow("runtime folder open to others") << "open"
-                                                   << "" << "own";
-    QTest::newRow("own folder found open to others") << ""
-                                                     << "open folder" << "own";
-    QTest::newRow("own folder a link") << ""
-                                       << "link" << "not a folder";
-    QTest::newRow("own folder another user's") << ""
-                                               << "other user's" << "owned by another user";
+                                                   << ""
+                                                   << "made";
+    QTest::newRow("another user made the predictable folder first") << ""
+                                                                    << "other user's"
+                                                                    << "made";
+    QTest::newRow("a link at the predictable name") << ""
+                                                    << "link"
+                                                    << "made";
 }
 
 void TestNtripPipe::socketOnlyThisUserReaches()
 {
-    // Where no other user can make or reach the socket: the runtime folder
-    // when it is private, else a folder of the program's own, made private
-    // and refused when someone else holds its place.
+    // Where no other user can make the place first, nor reach the socket:
+    // the runtime folder when it is private, else a folder made for the
+    // provider with a name no one can know beforehand, noted for the
+    // consumers in the data folder. Both go when the provider stops.
     QFETCH(QString, runtime);
     QFETCH(QString, found);
     QFETCH(QString, where);
@@ -489,42 +540,49 @@ void TestNtripPipe::socketOnlyThisUserReaches()
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
     }
     QTemporaryDir elsewhere;
-    if (found == QLatin1String("open folder")) {
-        QVERIFY(QDir().mkdir(ownFolder()));
-        QVERIFY(::chmod(QFile::encodeName(ownFolder()).constData(), 0777) == 0);
-    } else if (found == QLatin1String("link")) {
-        QVERIFY(QFile::link(elsewhere.path(), ownFolder()));
+    if (found == QLatin1String("link")) {
+        QVERIFY(QFile::link(elsewhere.path(), predictableFolder()));
     } else if (found == QLatin1String("other user's")) {
-        QVERIFY(QDir().mkdir(ownFolder()));
-        QVERIFY(::chmod(QFile::encodeName(ownFolder()).constData(), 0700) == 0);
-        QCOMPARE(::chown(QFile::encodeName(ownFolder()).constData(), 65534, 65534), 0);
+        QVERIFY(QDir().mkdir(predictableFolder()));
+        QVERIFY(::chmod(QFile::encodeName(predictableFolder()).constData(), 0700) == 0);
+        QCOMPARE(::chown(QFile::encodeName(predictableFolder()).constData(), 65534, 65534), 0);
     }
 
     auto provider = makeView();
     button(provider.get(), "pushButtonProvider")->click();
     provider->tick();
-    auto consumer = makeView();
-    button(consumer.get(), "pushButtonConsumer")->click();
-    if (where != QLatin1String("runtime") && where != QLatin1String("own")) {
-        QVERIFY(!button(provider.get(), "pushButtonProvider")->isChecked());
-        QVERIFY2(logText(provider.get()).endsWith(where + QLatin1Char('.')),
-                 qPrintable(logText(provider.get())));
-        QVERIFY(logText(provider.get()).contains(QStringLiteral("Can not start Provider: ")));
-        QVERIFY(logText(consumer.get()).endsWith(where + QLatin1Char('.')));
-        QVERIFY(logText(consumer.get()).contains(QStringLiteral("Can not reach Provider: ")));
-        QVERIFY(QDir(elsewhere.path()).isEmpty());
-        return;
-    }
-    const QString folder = where == QLatin1String("runtime") ? runtimeDir.path() : ownFolder();
-    const QString path = folder + QLatin1Char('/') + NtripView::PipeName;
     QVERIFY2(button(provider.get(), "pushButtonProvider")->isChecked(),
              qPrintable(logText(provider.get())));
+    auto consumer = makeView();
+    button(consumer.get(), "pushButtonConsumer")->click();
+    const QString path = socketPath();
+    const QString folder = QFileInfo(path).path();
+    if (where == QLatin1String("runtime")) {
+        QCOMPARE(folder, runtimeDir.path());
+    } else {
+        QCOMPARE(QFileInfo(folder).path(), QDir::tempPath());
+        QVERIFY2(QFileInfo(folder).fileName().startsWith(QLatin1String("Orbalyx3-")) &&
+                     folder != predictableFolder(),
+                 qPrintable(folder));
+        QCOMPARE(modeOf(folder), 0700);
+    }
+    QCOMPARE(QFileInfo(path).fileName(), NtripView::PipeName);
     QVERIFY(QFileInfo(path).exists());
-    QCOMPARE(modeOf(folder), 0700);
+    QCOMPARE(readNote(), QFile::encodeName(path) + '\n');
+    QCOMPARE(modeOf(note()), 0600);
     QVERIFY(!QFileInfo::exists(QDir::tempPath() + QLatin1Char('/') + NtripView::PipeName));
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(
         logText(consumer.get()).contains(QStringLiteral("Connected to Provider: %1.").arg(path)),
         time_limit(5000));
+
+    button(provider.get(), "pushButtonProvider")->click();
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!QFileInfo::exists(note()));
+    if (where == QLatin1String("made"))
+        QVERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(QFileInfo::exists(predictableFolder()) || QFileInfo(predictableFolder()).isSymLink(),
+             !found.isEmpty());
 }
 
 void TestNtripPipe::nameTakenInTheSharedFolderDoesNotBlock()
@@ -547,6 +605,39 @@ void TestNtripPipe::nameTakenInTheSharedFolderDoesNotBlock()
                               time_limit(5000));
     QVERIFY(QFileInfo::exists(shared));
     QCOMPARE(squatter.process.state(), QProcess::Running);
+}
+
+void TestNtripPipe::notedFolderOfAnotherUserIsRefused()
+{
+    // What the note names is checked as the consumer's own: a folder that
+    // another user holds is refused, and a provider starting then makes a
+    // place of its own.
+    if (::geteuid() != 0)
+        QSKIP("Needs root to give a folder to another user.");
+    QTemporaryDir held;
+    QVERIFY(held.isValid());
+    QCOMPARE(::chown(QFile::encodeName(held.path()).constData(), 65534, 65534), 0);
+    const QString noted = held.path() + QLatin1Char('/') + NtripView::PipeName;
+    QVERIFY(rtcm_pipe_note(noted));
+
+    auto consumer = makeView();
+    button(consumer.get(), "pushButtonConsumer")->click();
+    QCOMPARE(logText(consumer.get()).section(QLatin1Char('\n'), -1),
+             QStringLiteral("Can not reach Provider: %1: owned by another user.").arg(held.path()));
+    consumer->tick();
+    QVERIFY(!button(consumer.get(), "pushButtonConsumer")->isChecked());
+
+    auto provider = makeView();
+    button(provider.get(), "pushButtonProvider")->click();
+    provider->tick();
+    QVERIFY2(button(provider.get(), "pushButtonProvider")->isChecked(),
+             qPrintable(logText(provider.get())));
+    QVERIFY(socketPath() != noted);
+    button(consumer.get(), "pushButtonConsumer")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(consumer.get())
+            .contains(QStringLiteral("Connected to Provider: %1.").arg(socketPath())),
+        time_limit(5000));
 }
 
 QTEST_MAIN(TestNtripPipe)

@@ -1,21 +1,24 @@
 #ifndef FILESIZELIMIT_H
 #define FILESIZELIMIT_H
 
+#include "WholeFileWriter.h"
+
 #include <QtGlobal>
 
-#include <csignal>
 #include <sys/resource.h>
 
 // A full disk for as long as it lives: no file of this process can grow past
-// bytes (a write beyond fails with "File too large" instead of the signal
-// that would end the process). Pipes and sockets are not limited.
+// bytes. Pipes and sockets are not limited. A write beyond fails with "File
+// too large" only as the program sets it up at start (its main() calls the
+// same function), not by a setting of the suite's own: without it the signal
+// ends the suite.
 class FileSizeLimit
 {
 public:
     explicit FileSizeLimit(qint64 bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        WholeFileWriter::ignoreFileSizeSignal();
         rlimit limit = m_previous;
         limit.rlim_cur = rlim_t(bytes);
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -23,14 +26,12 @@ public:
     ~FileSizeLimit()
     {
         setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
     }
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
 private:
     rlimit m_previous{};
-    void (*m_handler)(int) = SIG_DFL;
 };
 
 #endif // FILESIZELIMIT_H
