@@ -8,10 +8,10 @@
 //
 //   k2rnx -n <interval s> -r <run by> -a <agency> -b <observer> -o <output> <input>
 #include "RinexConverter.h"
+#include "WholeFileWriter.h"
 
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,7 +92,7 @@ int main(int argc, char **argv)
 {
     // A file-size limit fails the write with a reason instead of ending the
     // process without a word.
-    std::signal(SIGXFSZ, SIG_IGN);
+    WholeFileWriter::ignoreFileSizeSignal();
     options o;
     std::string why;
     if (!parse(argc, argv, o, why))
