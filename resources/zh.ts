@@ -2412,6 +2412,18 @@
       <source>Restore Default</source>
       <translation>恢复默认</translation>
     </message>
+    <message>
+      <source>The converter crashed: signal %1.</source>
+      <translation>转换程序崩溃: 信号 %1。</translation>
+    </message>
+    <message>
+      <source>Can not start %1: %2</source>
+      <translation>无法启动 %1: %2</translation>
+    </message>
+    <message>
+      <source>Converter error: %1</source>
+      <translation>转换程序错误: %1</translation>
+    </message>
   </context>
   <context>
     <name>KorvaUpdater</name>
