@@ -2110,6 +2110,10 @@
       <source>%1 of %2 lines read: %3</source>
       <translation>已读取 %1/%2 行: %3</translation>
     </message>
+    <message>
+      <source>No header line: file not plotted</source>
+      <translation>无表头行: 文件未绘图</translation>
+    </message>
   </context>
   <context>
     <name>GNAView</name>
