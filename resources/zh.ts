@@ -3020,6 +3020,14 @@
       <source>Port closed: update data not sent.</source>
       <translation>端口已关闭: 升级数据未发送。</translation>
     </message>
+    <message>
+      <source>the port is in use by another program</source>
+      <translation>端口正被其他程序占用</translation>
+    </message>
+    <message>
+      <source>Serial port</source>
+      <translation>串口</translation>
+    </message>
   </context>
   <context>
     <name>MakeUBFDlg</name>
