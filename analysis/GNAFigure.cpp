@@ -200,8 +200,10 @@ void GNAFigure::plotCsvFile(const QString &filePath, const QStringList &groups)
     LineSource lines(file);
     QByteArrayView line;
     GnaCsvDecoder decoder;
-    if (!lines.next(line) || !decoder.readHeader(line))
+    if (!lines.next(line) || !decoder.readHeader(line)) {
+        notPlotted();
         return;
+    }
     clearPlots();
     if (decoder.groups().isEmpty())
         return;
@@ -269,6 +271,19 @@ void GNAFigure::plotCsvFile(const QString &filePath, const QStringList &groups)
         } else {
             plot->hide();
         }
+    }
+    showPlotsStatics();
+}
+
+// A file the analysis program did not finish, or another CSV file: the
+// plots of the figure's earlier file would stand under this one's name.
+void GNAFigure::notPlotted()
+{
+    m_readNote->setText(tr("No header line: file not plotted"));
+    m_readNote->show();
+    for (int k = 0; k < Plots; ++k) {
+        m_plotted[k] = false;
+        m_plots[k]->hide();
     }
     showPlotsStatics();
 }

@@ -28,7 +28,7 @@ public:
     ~GNAFigure() override;
 
     // Fills the figure from the file and shows the plots of the given
-    // groups. A file that is no result file changes only the title.
+    // groups. A file without a result header shows no plots, and says so.
     void plotCsvFile(const QString &filePath, const QStringList &groups);
     void setStaticsVisible(bool on);
     void clearPlots();
@@ -38,8 +38,8 @@ public:
     // show one, and the panels cost most of the view's opening.
     StatisticsPanel *panel(int index);
     QLabel *titleLabel() const { return m_title; }
-    // Under the title: how many data lines were left out and why; hidden
-    // while every line was read.
+    // Under the title: how many data lines were left out and why, or that
+    // the file has no header; hidden while every line was read.
     QLabel *readNoteLabel() const { return m_readNote; }
     bool isPlotted(int index) const { return m_plotted[index]; }
     // The tool tip of a graph's point.
@@ -54,6 +54,7 @@ private Q_SLOTS:
 private:
     void setupPlot(int index);
     void showReadNote(int lines, int timeUnread, int tooShort);
+    void notPlotted();
 
     Ui::GNAFigure *ui;
     QCustomPlot *m_plots[Plots];

@@ -6,8 +6,15 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QLayout>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTextCursor>
+
+#include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -27,6 +34,17 @@ QByteArray lastLine(const QByteArray &text)
             return trimmed;
     }
     return QByteArray();
+}
+
+// The signal that ended a crashed converter, by number and name; where the
+// platform gives no signals, its exit code.
+QString crashCause(int exitCode)
+{
+#if defined(Q_OS_LINUX) && defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 32)
+    if (const char *name = sigabbrev_np(exitCode))
+        return QStringLiteral("%1 (SIG%2)").arg(exitCode).arg(QLatin1String(name));
+#endif
+    return QString::number(exitCode);
 }
 
 } // namespace
@@ -128,7 +146,7 @@ void K2RnxDlg::on_pushButtonCreate_clicked()
         !execOptCheck(ui->lineEditAgency, QStringLiteral("Agency")) ||
         !execOptCheck(ui->lineEditObserver, QStringLiteral("Observer")))
         return;
-    ui->labelConsole->setText(QStringLiteral("Run Program..."));
+    setConsole(QStringLiteral("Run Program..."));
     // One converter at a time: the running one reports when it ends.
     if (process->state() != QProcess::NotRunning)
         return;
@@ -140,6 +158,8 @@ void K2RnxDlg::on_pushButtonCreate_clicked()
          << ui->lineEditAgency->text() << QStringLiteral("-b") << ui->lineEditObserver->text()
          << QStringLiteral("-o") << ui->lineEditOutput->text() << ui->lineEditInput->text();
     ui->labelConsole->setToolTip(QString());
+    ui->plainTextEditOutput->clear();
+    paneDecoder.resetState();
     output.clear();
     outputCut = false;
     errorTail.clear();
@@ -166,7 +186,7 @@ bool K2RnxDlg::execOptCheck(QLineEdit *w, QString name)
     if (!w->text().trimmed().isEmpty())
         return true;
     w->setFocus();
-    ui->labelConsole->setText(QStringLiteral("%1 can't be empty.").arg(name));
+    setConsole(QStringLiteral("%1 can't be empty.").arg(name));
     return false;
 }
 
@@ -189,14 +209,19 @@ void K2RnxDlg::onProcFinished(int exitCode, QProcess::ExitStatus exitStatus)
     QString result = QStringLiteral("Convert finished. ExitCode=%1, ExitStatus=%2")
                          .arg(exitCode)
                          .arg(int(exitStatus));
+    // The exit code of a crash is the signal's, not a code the converter
+    // chose: said in words, or it reads as an ordinary failure.
+    if (exitStatus == QProcess::CrashExit)
+        result +=
+            QLatin1Char('\n') + tr("The converter crashed: signal %1.").arg(crashCause(exitCode));
     // A failure's reason where it is seen, not only in the tool tip: the
     // last line the converter wrote to its standard error.
-    if (exitCode != 0) {
+    if (exitCode != 0 || exitStatus == QProcess::CrashExit) {
         const QByteArray reason = lastLine(errorTail);
         if (!reason.isEmpty())
             result += QLatin1Char('\n') + QString::fromUtf8(reason);
     }
-    ui->labelConsole->setText(result);
+    setConsole(result);
     QByteArray shown = output;
     if (outputCut || shown.size() > k_output_tail) {
         shown = shown.right(k_output_tail);
@@ -214,7 +239,8 @@ void K2RnxDlg::onProcFinished(int exitCode, QProcess::ExitStatus exitStatus)
 void K2RnxDlg::takeOutput()
 {
     const QByteArray said = process->readAllStandardError();
-    output += process->readAllStandardOutput();
+    const QByteArray told = process->readAllStandardOutput();
+    output += told;
     output += said;
     errorTail += said;
     if (errorTail.size() > 2 * k_output_tail)
@@ -223,9 +249,67 @@ void K2RnxDlg::takeOutput()
         output.remove(0, output.size() - k_output_tail);
         outputCut = true;
     }
+    showOutput(told + said);
+}
+
+// The pane follows the converter's text while it is scrolled to its end;
+// it keeps a few times the tool tip's tail, however much is printed.
+void K2RnxDlg::showOutput(const QByteArray &said)
+{
+    if (said.isEmpty())
+        return;
+    QPlainTextEdit *pane = ui->plainTextEditOutput;
+    QScrollBar *bar = pane->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    const QString text = paneDecoder.decode(said);
+    if (pane->document()->characterCount() + text.size() > 4 * k_output_tail) {
+        QString kept = pane->toPlainText() + text;
+        kept.remove(0, kept.size() - k_output_tail);
+        const int lineStart = kept.indexOf(QLatin1Char('\n'));
+        if (lineStart >= 0)
+            kept.remove(0, lineStart + 1);
+        pane->setPlainText(kept);
+    } else {
+        QTextCursor end(pane->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(text);
+    }
+    if (atEnd)
+        bar->setValue(bar->maximum());
 }
 
 void K2RnxDlg::onProcError(QProcess::ProcessError error)
 {
-    ui->labelConsole->setText(QStringLiteral("Proc Error: %1").arg(int(error)));
+    // A crash is told by the finished signal that follows it.
+    if (error == QProcess::Crashed)
+        return;
+    const QString program = resolvedProgram(ui->lineEditProgram->text());
+    if (error == QProcess::FailedToStart)
+        setConsole(tr("Can not start %1: %2").arg(program, process->errorString()));
+    else
+        setConsole(tr("Converter error: %1").arg(process->errorString()));
+}
+
+void K2RnxDlg::setConsole(const QString &text)
+{
+    ui->labelConsole->setText(text);
+    fitConsole();
+}
+
+// A label that wraps does not make its window taller by itself: a long
+// reason would run past the bottom edge, under the fields above it. The
+// dialog grows to the height its layout needs at its width, as far as the
+// screen allows; the output pane gives up its room first.
+void K2RnxDlg::fitConsole()
+{
+    QLayout *grid = layout();
+    grid->activate();
+    int needed = grid->minimumHeightForWidth(width());
+    if (const QScreen *screen = this->screen()) {
+        const int frame = frameGeometry().height() - height();
+        needed = qMin(needed, screen->availableGeometry().height() - qMax(frame, 0));
+    }
+    if (needed <= height())
+        return;
+    resize(width(), needed);
 }

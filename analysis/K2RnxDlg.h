@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QProcess>
 #include <QString>
+#include <QStringDecoder>
 
 class QLineEdit;
 class QMenu;
@@ -15,8 +16,8 @@ class K2RnxDlg;
 
 // Turns a receiver log into a RINEX file by running the command-line
 // converter on it. The dialog checks the texts, starts the converter with one
-// fixed argument list and shows how it ended; the converter writes the output
-// file itself.
+// fixed argument list, shows what it prints as it comes and how it ended; the
+// converter writes the output file itself.
 class K2RnxDlg : public QDialog
 {
     Q_OBJECT
@@ -49,6 +50,11 @@ private Q_SLOTS:
 
 private:
     void writeSettings();
+    // Shows a result or message on the console and makes the dialog tall
+    // enough for the whole of it.
+    void setConsole(const QString &text);
+    void fitConsole();
+    void showOutput(const QByteArray &said);
 
     Ui::K2RnxDlg *ui;
     QMenu *programMenu;
@@ -57,6 +63,9 @@ private:
     bool outputCut = false;
     // The end of what the converter wrote to its standard error.
     QByteArray errorTail;
+    // The converter's text as it comes, shown in the output pane; a
+    // character split between two reads stays whole.
+    QStringDecoder paneDecoder{QStringDecoder::Utf8};
 };
 
 #endif // K2RNXDLG_H

@@ -28,6 +28,7 @@ class QFrame;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMessageBox;
 class QMenu;
 class SeekReplayDialog;
 class QSlider;
@@ -140,6 +141,11 @@ private:
     static QString portActionText(const QString &name, QString description);
     void openSerialPort();
     void closeSerialPort();
+    // Why the port would not open, shown whole and kept until the next port
+    // action.
+    QString serialOpenReason() const;
+    void showPortFailure(const QString &text);
+    void clearPortFailure();
     void setSerialPortIcon();
     void updateNetworkReadLimit();
     void feedReaders(const QByteArray &block);
@@ -211,6 +217,8 @@ private:
     // of its write can be told from a later one (see onSendSerialData).
     quint64 serialQueuedWrites = 0;
     bool serialWriteUnderWay = false;
+    QString portFailure;
+    QPointer<QMessageBox> portFailureBox;
     track_state trackState{};
 
     // The parsers and the reader records the received bytes are fed through.

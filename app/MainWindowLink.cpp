@@ -18,9 +18,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMetaEnum>
 #include <QSerialPortInfo>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTcpSocket>
 #include <QTimerEvent>
 #include <QToolButton>
@@ -31,6 +33,24 @@
 #endif
 
 namespace {
+
+// The port refused us although we may read and write it: another program
+// holds it, by its lock file (the port's "Permission error while locking
+// the device") or by an exclusive open (EBUSY).
+bool heldByAnotherProgram(const QSerialPort *port)
+{
+    if (port->error() != QSerialPort::PermissionError)
+        return false;
+#ifdef Q_OS_UNIX
+    // A bare name lies under /dev, as the port takes it.
+    const QString name = port->portName();
+    const QString device =
+        name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+    return ::access(QFile::encodeName(device).constData(), R_OK | W_OK) == 0;
+#else
+    return true;
+#endif
+}
 
 const int portActionCount = 100;
 
@@ -184,21 +204,61 @@ void MainWindow::onSerialPortToolButtonClicked(bool)
 
 void MainWindow::openSerialPort()
 {
+    clearPortFailure();
     serialReadErrors = 0;
     serialWriteUnderWay = false;
     if (!serialPort->open(QIODevice::ReadWrite)) {
-        // The system's reason (busy, no permission, gone) beside the name:
-        // without it the user cannot tell what to mend.
-        onStatusMessage(tr("Can not open serialport: %1").arg(serialPort->portName()) +
-                            QStringLiteral(" (%1)").arg(serialPort->errorString()),
-                        3000);
+        // The reason (busy, no permission, gone) beside the name: without it
+        // the user cannot tell what to mend.
+        showPortFailure(tr("Can not open serialport: %1").arg(serialPort->portName()) +
+                        QStringLiteral(" (%1)").arg(serialOpenReason()));
         return;
     }
     updateNetworkReadLimit();
 }
 
+QString MainWindow::serialOpenReason() const
+{
+    if (heldByAnotherProgram(serialPort))
+        return tr("the port is in use by another program");
+    return serialPort->errorString();
+}
+
+// The status bar's message area is narrow beside its permanent labels and
+// gives way to the next message or status tip: the reason also goes to a
+// box that shows it whole, and to the link labels' tool tip.
+void MainWindow::showPortFailure(const QString &text)
+{
+    onStatusMessage(text, 0);
+    portFailure = text;
+    linkIcon->setToolTip(text);
+    linkText->setToolTip(text);
+    if (!portFailureBox) {
+        portFailureBox = new QMessageBox(QMessageBox::Warning, tr("Serial port"), QString(),
+                                         QMessageBox::Ok, this);
+        // The window stays usable: the next port action may mend it.
+        portFailureBox->setWindowModality(Qt::NonModal);
+    }
+    portFailureBox->setText(text);
+    portFailureBox->show();
+}
+
+void MainWindow::clearPortFailure()
+{
+    if (portFailure.isEmpty())
+        return;
+    if (statusBar()->currentMessage() == portFailure)
+        statusBar()->clearMessage();
+    linkIcon->setToolTip(QString());
+    linkText->setToolTip(QString());
+    portFailure.clear();
+    if (portFailureBox)
+        portFailureBox->hide();
+}
+
 void MainWindow::closeSerialPort()
 {
+    clearPortFailure();
     serialPort->close();
     serialWriteUnderWay = false;
     updateNetworkReadLimit();

@@ -229,6 +229,9 @@ private:
     void startSendFileReset();
     // Ends a file sending with its outcome shown.
     void finishSendFile(const QString &outcome);
+    // Ends a file sending that failed; the reason stays until the next one.
+    void failSendFile(const QString &reason);
+    void showSendFileFailure(const QString &reason);
     // Arms (or re-arms) the wait after which the port follows the receiver.
     void startBaudChange(int baudrate);
     void setAckMark(const QString &path);

@@ -47,18 +47,17 @@ void ConfigureView::sendFile()
     const int intervalMs = ui->spinBoxInterval->value();
     const bool withXor = ui->checkBoxSendFilePackageChecksum->isChecked();
 
+    // A new attempt, started or not, replaces what the last one left.
+    resetSendFileUI();
     if (size < 1) {
-        ui->labelSendFileLog->setText(tr("File size(%1) smaller than 0").arg(size));
-        startSendFileReset();
+        showSendFileFailure(tr("File size(%1) smaller than 0").arg(size));
         return;
     }
     if (!m_sendFile.open(QIODevice::ReadOnly)) {
-        ui->labelSendFileLog->setText(QStringLiteral("Failed to open file."));
-        startSendFileReset();
+        showSendFileFailure(QStringLiteral("Failed to open file."));
         return;
     }
 
-    resetSendFileUI();
     ui->pushButtonSend->setText(tr("Stop"));
     qint64 sent = 0;
 
@@ -76,7 +75,7 @@ void ConfigureView::sendFile()
             // The file shrank or cannot be read any more: without this the
             // loop would send empty packages for ever (or, in Ack mode, wait
             // for an answer to nothing).
-            finishSendFile(QStringLiteral("Failed to read file."));
+            failSendFile(QStringLiteral("Failed to read file."));
             return;
         }
         sent += package.size();
@@ -92,7 +91,7 @@ void ConfigureView::sendFile()
             return;
         if (!went) {
             // With no link the rest would be dropped as well.
-            finishSendFile(portClosedText());
+            failSendFile(portClosedText());
             return;
         }
 
@@ -113,9 +112,9 @@ void ConfigureView::sendFile()
                     // sending would wait for good.
                     const qint64 left = kWrongAckWaitMs - m_sendFileWrongAckClock.elapsed();
                     if (left <= 0) {
-                        finishSendFile(
-                            tr("Stopped: the receiver answered \"%1\" in place of \"%2\".")
-                                .arg(ackSentenceText(m_sendFileWrongAckChar), ackSentenceText('A')));
+                        failSendFile(tr("Stopped: the receiver answered \"%1\" in place of \"%2\".")
+                                         .arg(ackSentenceText(m_sendFileWrongAckChar),
+                                              ackSentenceText('A')));
                         return;
                     }
                     wake.start(int(qMin<qint64>(left, kAckWaitSliceMs)));
@@ -124,7 +123,7 @@ void ConfigureView::sendFile()
                     // answers: as long as for a wrong answer, then say so.
                     const qint64 left = kWrongAckWaitMs - clock.elapsed();
                     if (left <= 0) {
-                        finishSendFile(tr("No acknowledgement from the receiver."));
+                        failSendFile(tr("No acknowledgement from the receiver."));
                         return;
                     }
                     wake.start(int(qMin<qint64>(left, kAckWaitSliceMs)));
@@ -159,7 +158,26 @@ void ConfigureView::finishSendFile(const QString &outcome)
     ui->pushButtonSend->setText(tr("Send"));
 }
 
-// Each outcome clears itself after a while; a later outcome restarts the wait.
+void ConfigureView::failSendFile(const QString &reason)
+{
+    m_sendFile.close();
+    showSendFileFailure(reason);
+    ui->pushButtonSend->setText(tr("Send"));
+}
+
+// A failure stays, with the progress it got to, until the next sending: a
+// user who looked away would otherwise find the page as if nothing had
+// been tried. A reset an earlier outcome left pending would wipe it too.
+void ConfigureView::showSendFileFailure(const QString &reason)
+{
+    ui->labelSendFileLog->setText(reason);
+    if (m_sendFileTimerId)
+        killTimer(m_sendFileTimerId);
+    m_sendFileTimerId = 0;
+}
+
+// A finished or stopped sending clears itself after a while; a later
+// outcome restarts the wait.
 void ConfigureView::startSendFileReset()
 {
     if (m_sendFileTimerId)

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QtEndian>
@@ -45,6 +46,39 @@ WNRollOverView::WNRollOverView(QWidget *parent) : QWidget(parent), ui(new Ui::WN
                                  .arg(QStringLiteral("2021-07-01")));
 }
 
+// The outcomes come after the view opened, at the width its empty labels
+// gave it: room for the widest of them is kept from the start, in the font
+// the application's style gives them, or it would be cut at the view's edge.
+bool WNRollOverView::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange) {
+        reserveWidth(ui->labelTestStatus,
+                     {portClosedText(), tr("Timeout."), tr("WNRollOver=%1").arg(uint(0xFFFF))});
+        reserveWidth(ui->label, {portClosedText()});
+        for (QLabel *mark : {ui->labelSetup, ui->labelTestResult}) {
+            mark->ensurePolished();
+            const QPixmap shown = mark->pixmap();
+            mark->setPixmap(QPixmap(QStringLiteral(":/gfx/right.png")));
+            mark->setMinimumSize(mark->minimumSizeHint());
+            mark->setPixmap(shown);
+        }
+    }
+    return QWidget::event(event);
+}
+
+void WNRollOverView::reserveWidth(QLabel *label, const QStringList &texts)
+{
+    label->ensurePolished();
+    const QString shown = label->text();
+    int width = 0;
+    for (const QString &text : texts) {
+        label->setText(text);
+        width = qMax(width, label->minimumSizeHint().width());
+    }
+    label->setText(shown);
+    label->setMinimumWidth(width);
+}
+
 WNRollOverView::~WNRollOverView()
 {
     delete ui;
@@ -77,6 +111,23 @@ WNRollOverView *WNRollOverView::openIn(ShellWindow *main, KeobinParser *keobin)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(view->windowIcon());
     sub->show();
+    // A scroll area asks for no more than a few dozen lines of room, less
+    // than this view's content: opened so, its outcomes would lie past the
+    // edge. It opens whole where the area has the room.
+    if (auto *scroll = view->findChild<QScrollArea *>()) {
+        view->ensurePolished();
+        const QWidget *content = scroll->widget();
+        QSize want = content->minimumSizeHint();
+        if (content->hasHeightForWidth())
+            want.setHeight(qMax(want.height(), content->heightForWidth(want.width())));
+        // The title bar and borders, from the hints: neither is laid out
+        // while the window is hidden.
+        const QSize frame = sub->sizeHint() - view->sizeHint();
+        QSize size = sub->size().expandedTo(want + frame);
+        if (area->isVisible())
+            size = size.boundedTo(area->viewport()->size());
+        sub->resize(size);
+    }
     return view;
 }
 

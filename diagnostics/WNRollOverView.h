@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+class QLabel;
+
 namespace Ui {
 class WNRollOverView;
 }
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void on_pushButtonTest_clicked();
 
 protected:
+    bool event(QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
 private:
@@ -71,6 +74,8 @@ private:
     };
 
     static QString portClosedText();
+    // Keeps label wide enough for the widest of the texts it will show.
+    static void reserveWidth(QLabel *label, const QStringList &texts);
 
     Ui::WNRollOverView *ui;
     QElapsedTimer m_tickClock;

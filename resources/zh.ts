@@ -2110,6 +2110,10 @@
       <source>%1 of %2 lines read: %3</source>
       <translation>已读取 %1/%2 行: %3</translation>
     </message>
+    <message>
+      <source>No header line: file not plotted</source>
+      <translation>无表头行: 文件未绘图</translation>
+    </message>
   </context>
   <context>
     <name>GNAView</name>
@@ -2411,6 +2415,18 @@
     <message>
       <source>Restore Default</source>
       <translation>恢复默认</translation>
+    </message>
+    <message>
+      <source>The converter crashed: signal %1.</source>
+      <translation>转换程序崩溃: 信号 %1。</translation>
+    </message>
+    <message>
+      <source>Can not start %1: %2</source>
+      <translation>无法启动 %1: %2</translation>
+    </message>
+    <message>
+      <source>Converter error: %1</source>
+      <translation>转换程序错误: %1</translation>
     </message>
   </context>
   <context>
@@ -3003,6 +3019,14 @@
     <message>
       <source>Port closed: update data not sent.</source>
       <translation>端口已关闭: 升级数据未发送。</translation>
+    </message>
+    <message>
+      <source>the port is in use by another program</source>
+      <translation>端口正被其他程序占用</translation>
+    </message>
+    <message>
+      <source>Serial port</source>
+      <translation>串口</translation>
     </message>
   </context>
   <context>

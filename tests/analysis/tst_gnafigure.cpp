@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
-#include <QToolTip>
 #include <QTest>
+#include <QToolTip>
 #include <cmath>
 
 class TestGNAFigure : public QObject
@@ -23,8 +23,8 @@ private Q_SLOTS:
     void csvFixtures();
     void leftOutLinesAreCounted_data();
     void leftOutLinesAreCounted();
-    void notAResultFileChangesOnlyTheTitle_data();
-    void notAResultFileChangesOnlyTheTitle();
+    void notAResultFileIsNotPlotted_data();
+    void notAResultFileIsNotPlotted();
     void fieldsBeyondTheEightiethAreIgnored();
     void timeStamps_data();
     void timeStamps();
@@ -169,25 +169,34 @@ void TestGNAFigure::leftOutLinesAreCounted()
     QCOMPARE(figure.readNoteLabel()->isVisible(), !note.isEmpty());
 }
 
-void TestGNAFigure::notAResultFileChangesOnlyTheTitle_data()
+void TestGNAFigure::notAResultFileIsNotPlotted_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("emptied");
-    QTest::newRow("Data_time") << QByteArray("Data_time,G01-a\n230415123045,1\n") << false;
+    QTest::addColumn<QString>("shown"); // the plots left visible
+    QTest::addColumn<QString>("note");
+    const QString noHeader = QStringLiteral("No header line: file not plotted");
+    QTest::newRow("Data_time") << QByteArray("Data_time,G01-a\n230415123045,1\n") << QString()
+                               << noHeader;
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
                                                    "date_time,G01-a\n230415123045,1\n")
-                                     << false;
-    QTest::newRow("one field") << QByteArray("date_time\n230415123045\n") << false;
-    QTest::newRow("empty file") << QByteArray() << false;
+                                     << QString() << noHeader;
+    QTest::newRow("data lines only")
+        << QByteArray("230415123045,1\n230415123046,2\n") << QString() << noHeader;
+    QTest::newRow("one field") << QByteArray("date_time\n230415123045\n") << QString() << noHeader;
+    QTest::newRow("empty file") << QByteArray() << QString() << noHeader;
     // A result header that names no group empties the plots and leaves
     // the rest.
-    QTest::newRow("no group") << QByteArray("date_time,a,b\n230415123045,1,2\n") << true;
+    QTest::newRow("no group") << QByteArray("date_time,a,b\n230415123045,1,2\n")
+                              << "G01: | G02:" << QString();
 }
 
-void TestGNAFigure::notAResultFileChangesOnlyTheTitle()
+// A file without a result header says so under its name, and no plot of
+// the figure's earlier file stays under it.
+void TestGNAFigure::notAResultFileIsNotPlotted()
 {
     QFETCH(QByteArray, content);
-    QFETCH(bool, emptied);
+    QFETCH(QString, shown);
+    QFETCH(QString, note);
     GNAFigure figure;
     figure.resize(600, 600);
     figure.show();
@@ -195,10 +204,16 @@ void TestGNAFigure::notAResultFileChangesOnlyTheTitle()
     QVERIFY(!figure.panel(1)->isHidden());
     figure.plotCsvFile(write(content), {"G01"});
     QCOMPARE(figure.titleLabel()->text(), QStringLiteral("r%1").arg(m_files));
-    QCOMPARE(describe(figure), emptied ? QString("G01: | G02:") : QString("G01: a(1) | G02: a(2)"));
-    QVERIFY(!figure.plot(1)->isHidden());
-    QVERIFY(!figure.panel(1)->isHidden());
+    QCOMPARE(describe(figure), shown);
+    QCOMPARE(figure.readNoteLabel()->text(), note);
+    QCOMPARE(figure.readNoteLabel()->isVisible(), !note.isEmpty());
+    for (int k = 0; !note.isEmpty() && k < GNAFigure::Plots; ++k) {
+        QVERIFY(!figure.isPlotted(k));
+        QVERIFY(figure.panel(k)->isHidden());
+    }
 
+    // A file that is gone changes only the title.
+    figure.plotCsvFile(write("date_time,G01-a,G02-a\n230415123045,1,2\n"), {"G01", "G02"});
     figure.plotCsvFile(m_dir.filePath(QStringLiteral("missing.csv")), {"G01"});
     QCOMPARE(figure.titleLabel()->text(), QStringLiteral("missing"));
     QVERIFY(!figure.plot(1)->isHidden());

@@ -4,7 +4,6 @@
 // given and ends as a test asks.
 #include "K2RnxDlg.h"
 #include "MainWindow.h"
-#include "appearance.h"
 #include "dialog_hooks.h"
 #include "time_limits.h"
 #include "window_test_support.h"
@@ -15,14 +14,15 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QTranslator>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -52,6 +52,13 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What a converter might say of a log it cannot read: longer than the
+// console is wide, several times over.
+const QByteArray reason =
+    "cannot read /data/receivers/roof-antenna/2023/B12_20230105_143000_M1_roof.bin: the log "
+    "ends inside a RXM-MEASX frame at byte 18446744, after 3600 epochs of 38 satellites; "
+    "the frame is cut short and no later epoch can be placed";
+
 QString finished(int code, int status)
 {
     return QStringLiteral("Convert finished. ExitCode=%1, ExitStatus=%2").arg(code).arg(status);
@@ -71,7 +78,9 @@ private Q_SLOTS:
     void blankFields();
     void standInEndings_data();
     void standInEndings();
-    void resultKeepsCreateInside();
+    void longReasonShowsWhole_data();
+    void longReasonShowsWhole();
+    void outputShownAsItComes();
     void converterBesideTheApplication_data();
     void converterBesideTheApplication();
     void sampleGivesMixedFiles();
@@ -171,37 +180,71 @@ void TestK2RnxDlg::elevenArguments()
     QCOMPARE(console(*dlg)->toolTip(), QStringLiteral("stand-in started"));
 }
 
-// Under Chinese, a long result (the exit code of a converter that crashed on
-// Windows) wraps in its label: the dialog keeps its width, Create stays
-// inside it and the whole text shows.
-void TestK2RnxDlg::resultKeepsCreateInside()
+void TestK2RnxDlg::longReasonShowsWhole_data()
 {
-    // The program's own appearance under Chinese: its font and catalogue.
-    QTranslator zh;
-    QSettings().setValue(QStringLiteral("Language"), QStringLiteral("zh"));
-    setupAppearance(zh);
-    const auto restore = qScopeGuard([&] {
-        QCoreApplication::removeTranslator(&zh);
-        QSettings().setValue(QStringLiteral("Language"), QStringLiteral("en"));
-        QTranslator none;
-        setupAppearance(none);
-    });
-    auto dlg = filledDialog(standIn, "exit 0");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("command");
+    QTest::newRow("en, failure") << "en"
+                                 << "exit 3 " + reason;
+    QTest::newRow("zh, failure") << "zh"
+                                 << "exit 3 " + reason;
+    QTest::newRow("zh, crash") << "zh"
+                               << "segv " + reason;
+}
+
+// A long reason under the result wraps, and the dialog grows to show it
+// whole at its opening width, under the fields and clear of every other
+// widget, in either language.
+void TestK2RnxDlg::longReasonShowsWhole()
+{
+    QFETCH(QString, language);
+    QFETCH(QByteArray, command);
+    // The program's own appearance: its font and catalogue.
+    const ScopedLanguage shown(language);
+    auto dlg = filledDialog(standIn, command);
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
     const int width = dlg->width();
-    QVERIFY(QMetaObject::invokeMethod(dlg.get(), "onProcFinished", Q_ARG(int, -1073741819),
-                                      Q_ARG(QProcess::ExitStatus, QProcess::CrashExit)));
-    QCOMPARE(console(*dlg)->text(), finished(-1073741819, 1));
+    named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(console(*dlg)->text().startsWith(QLatin1String("Convert finished.")),
+                             time_limit(5000));
+    QVERIFY(console(*dlg)->text().endsWith(QLatin1Char('\n') + QString::fromLatin1(reason)));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    QVERIFY2(dlg->minimumSizeHint().width() <= width,
-             qPrintable(QStringLiteral("%1 > %2").arg(dlg->minimumSizeHint().width()).arg(width)));
+
     QCOMPARE(dlg->width(), width);
-    auto *create = named_child<QPushButton>(*dlg, "pushButtonCreate");
-    QVERIFY(dlg->rect().contains(create->geometry()));
+    QVERIFY(dlg->height() <= dlg->screen()->availableGeometry().height());
     QLabel *label = console(*dlg);
-    QVERIFY(label->width() >= label->minimumSizeHint().width());
-    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+             qPrintable(QStringLiteral("%1 < %2")
+                            .arg(label->height())
+                            .arg(label->heightForWidth(label->width()))));
+    QVERIFY(dlg->rect().contains(label->geometry()));
+    for (QWidget *other : dlg->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other == label || !other->isVisible())
+            continue;
+        QVERIFY2(dlg->rect().contains(other->geometry()), qPrintable(other->objectName()));
+        QVERIFY2(!other->geometry().intersects(label->geometry()), qPrintable(other->objectName()));
+        QVERIFY2(other->height() >= other->minimumSizeHint().height(),
+                 qPrintable(other->objectName()));
+    }
+}
+
+// The converter's steps show while it runs, not only once it has ended.
+void TestK2RnxDlg::outputShownAsItComes()
+{
+    auto dlg = filledDialog(standIn, "talk");
+    auto *pane = named_child<QPlainTextEdit>(*dlg, "plainTextEditOutput");
+    pane->setPlainText(QStringLiteral("from an earlier run"));
+    named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(pane->toPlainText(),
+                              QStringLiteral("stand-in started\nstep 1: reading\n"),
+                              time_limit(5000));
+    QCOMPARE(dlg->findChild<QProcess *>()->state(), QProcess::Running);
+    QCOMPARE(console(*dlg)->text(), QStringLiteral("Run Program..."));
+    QVERIFY(writeFile(path("run1.bin.go"), ""));
+    QTRY_COMPARE_WITH_TIMEOUT(console(*dlg)->text(), finished(0, 0), time_limit(5000));
+    QCOMPARE(pane->toPlainText(),
+             QStringLiteral("stand-in started\nstep 1: reading\nstep 2: written\n"));
 }
 
 void TestK2RnxDlg::blankFields_data()
@@ -257,9 +300,17 @@ void TestK2RnxDlg::standInEndings_data()
         << QByteArray("exit 4 reading run1.bin\n  no raw measurements\n\n")
         << finished(4, 0) + "\nno raw measurements"
         << "stand-in started\nreading run1.bin\n  no raw measurements";
-    QTest::newRow("failure, nothing said") << QByteArray("exit 5") << finished(5, 0)
-                                           << "stand-in started";
-    QTest::newRow("crash") << QByteArray("crash") << finished(9, 1) << "stand-in started";
+    QTest::newRow("failure, nothing said")
+        << QByteArray("exit 5") << finished(5, 0) << "stand-in started";
+    // A crash says so in words, with the signal, and the converter's last
+    // words before it.
+    QTest::newRow("killed") << QByteArray("crash")
+                            << finished(9, 1) + "\nThe converter crashed: signal 9 (SIGKILL)."
+                            << "stand-in started";
+    QTest::newRow("segmentation fault")
+        << QByteArray("segv reading epoch 12")
+        << finished(11, 1) + "\nThe converter crashed: signal 11 (SIGSEGV).\nreading epoch 12"
+        << "stand-in started\nreading epoch 12";
 }
 
 void TestK2RnxDlg::standInEndings()
@@ -271,11 +322,11 @@ void TestK2RnxDlg::standInEndings()
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
     QTRY_VERIFY_WITH_TIMEOUT(::console(*dlg)->text().startsWith(QLatin1String("Convert finished.")),
                              time_limit(5000));
-    if (command == "crash") // the code of a crash is the platform's
-        QVERIFY(::console(*dlg)->text().endsWith(QLatin1String("ExitStatus=1")));
-    else
-        QCOMPARE(::console(*dlg)->text(), console);
+    QCOMPARE(::console(*dlg)->text(), console);
     QCOMPARE(::console(*dlg)->toolTip(), toolTip);
+    // All the converter said is in the pane too.
+    QCOMPARE(named_child<QPlainTextEdit>(*dlg, "plainTextEditOutput")->toPlainText().trimmed(),
+             toolTip);
 }
 
 void TestK2RnxDlg::converterBesideTheApplication_data()
@@ -311,6 +362,7 @@ void TestK2RnxDlg::converterBesideTheApplication()
     QTRY_VERIFY_WITH_TIMEOUT(::console(*dlg)->text().startsWith(QLatin1String("Convert finished.")),
                              time_limit(30000));
     QVERIFY2(::console(*dlg)->toolTip().contains(said), qPrintable(::console(*dlg)->toolTip()));
+    QVERIFY(named_child<QPlainTextEdit>(*dlg, "plainTextEditOutput")->toPlainText().contains(said));
     // A failure's reason under the result line.
     const QStringList shown = ::console(*dlg)->text().split(QLatin1Char('\n'));
     QCOMPARE(shown.first(), console);
@@ -339,22 +391,30 @@ void TestK2RnxDlg::converterBesideTheApplication()
 void TestK2RnxDlg::missingProgram_data()
 {
     QTest::addColumn<QString>("program");
-    QTest::newRow("absolute") << "/nonexistent/k2rnx.exe";
-    QTest::newRow("relative") << "tools/no-such-k2rnx.exe";
-    QTest::newRow("not executable") << "";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("absolute") << "/nonexistent/k2rnx.exe"
+                              << "No such file or directory";
+    QTest::newRow("relative") << "tools/no-such-k2rnx.exe"
+                              << "No such file or directory";
+    QTest::newRow("not executable") << ""
+                                    << "Permission denied";
 }
 
 void TestK2RnxDlg::missingProgram()
 {
     QFETCH(QString, program);
+    QFETCH(QString, reason);
     if (program.isEmpty()) {
         QVERIFY(writeFile(path("plain.txt"), "just text\n"));
         program = path("plain.txt");
     }
     auto dlg = filledDialog(program, "exit 0");
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(console(*dlg)->text(), QStringLiteral("Proc Error: 0"),
-                              time_limit(5000));
+    // The program and the system's reason, not an error number.
+    const QString said =
+        QStringLiteral("Can not start %1: ").arg(K2RnxDlg::resolvedProgram(program));
+    QTRY_VERIFY_WITH_TIMEOUT(console(*dlg)->text().startsWith(said), time_limit(5000));
+    QVERIFY2(console(*dlg)->text().contains(reason), qPrintable(console(*dlg)->text()));
     QCOMPARE(dlg->findChild<QProcess *>()->state(), QProcess::NotRunning);
 }
 

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QSettings>
@@ -365,14 +366,18 @@ void TestReceiverLink::portOpenCloseReopenAndSelection()
 void TestReceiverLink::portThatCannotOpen_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason"); // part of the system's text, where it is fixed
+    QTest::addColumn<QString>("reason"); // part of the reason shown, where it is fixed
     QTest::newRow("gone") << "gone"
                           << "No such file or directory";
-    QTest::newRow("busy") << "busy" << QString();
+    // Held by another port object, as another program holds it: its lock
+    // file keeps this one out.
+    QTest::newRow("busy") << "busy"
+                          << "(the port is in use by another program)";
     QTest::newRow("not a port") << "file" << QString();
 }
 
-// The status bar names the port and the system's reason.
+// The port's name and the reason, in words, shown whole and kept until the
+// next port action, at the window's first-start size.
 void TestReceiverLink::portThatCannotOpen()
 {
     QFETCH(QString, kind);
@@ -391,14 +396,49 @@ void TestReceiverLink::portThatCannotOpen()
         QVERIFY(plain.open(QIODevice::WriteOnly));
     }
     auto win = makeWindow(name);
-    button(win.get(), QStringLiteral("Select serial port"))->click();
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    QToolButton *serialButton = button(win.get(), QStringLiteral("Select serial port"));
+    serialButton->click();
     QVERIFY(!port(win.get())->isOpen());
-    const QString why = port(win.get())->errorString();
-    QVERIFY(!why.isEmpty());
-    QVERIFY2(reason.isEmpty() || why.contains(reason), qPrintable(why));
-    QCOMPARE(win->statusBar()->currentMessage(),
-             QStringLiteral("Can not open serialport: %1 (%2)").arg(name, why));
+    const QString shown = win->statusBar()->currentMessage();
+    QVERIFY2(shown.startsWith(QStringLiteral("Can not open serialport: %1 (").arg(name)),
+             qPrintable(shown));
+    QVERIFY2(reason.isEmpty() || shown.contains(reason), qPrintable(shown));
+    QVERIFY2(!shown.contains(QLatin1String("Permission error")), qPrintable(shown));
     QCOMPARE(countInStatusLog("Can not open serialport: "), 1);
+
+    // Whole in a box beside the window, which stays usable, and in the
+    // link labels' tool tip.
+    auto *box = win->findChild<QMessageBox *>();
+    QVERIFY(box);
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), time_limit(5000));
+    QCOMPARE(box->text(), shown);
+    QVERIFY(!box->isModal());
+    QCOMPARE(win->linkText->toolTip(), shown);
+
+    // It stays past the usual 3 s and through a status tip.
+    QVERIFY(let_earlier_timers_fire(3200));
+    QStatusTipEvent tip(QStringLiteral("a tool button's tip"));
+    QCoreApplication::sendEvent(win.get(), &tip);
+    QVERIFY(box->isVisible());
+    QCOMPARE(win->linkText->toolTip(), shown);
+
+    // The next port action takes it away; a new failure says its own.
+    holder.close();
+    serialButton->click();
+    if (kind == QLatin1String("busy")) {
+        QVERIFY(port(win.get())->isOpen());
+        QVERIFY(!box->isVisible());
+        QCOMPARE(win->linkText->toolTip(), QString());
+        QVERIFY(win->statusBar()->currentMessage() != shown);
+    } else {
+        QVERIFY(!port(win.get())->isOpen());
+        QCOMPARE(win->findChildren<QMessageBox *>().size(), 1);
+        QVERIFY(box->isVisible());
+        QCOMPARE(win->statusBar()->currentMessage(), shown);
+        QCOMPARE(countInStatusLog("Can not open serialport: "), 2);
+    }
 }
 
 void TestReceiverLink::windowLeavesNoLinkOpen()
@@ -839,8 +879,9 @@ void TestReceiverLink::sendingAsBytesAreWrittenKeepsThePortOpen()
     button(win, QStringLiteral("Select serial port"))->click();
     QVERIFY(port(win)->isOpen());
     int errors = 0;
-    QObject::connect(port(win), &QSerialPort::errorOccurred, win,
-                     [&errors](QSerialPort::SerialPortError e) { errors += e != QSerialPort::NoError; });
+    QObject::connect(
+        port(win), &QSerialPort::errorOccurred, win,
+        [&errors](QSerialPort::SerialPortError e) { errors += e != QSerialPort::NoError; });
 
     QByteArray data;
     for (int i = 0; data.size() < 2 * 1024 * 1024; ++i)

@@ -12,6 +12,7 @@
 #include "dialog_hooks.h"
 #include "nmea_reader.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "view_test_support.h"
 #include "window_test_support.h"
 
@@ -35,9 +36,9 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QTest>
 #include <memory>
 
 class TestConfigureSendFile : public QObject
@@ -272,16 +273,21 @@ void TestConfigureSendFile::silentReceiverStopsTheSending()
     setUpPage(writeFile(1000), 256, false, 1, 0);
     m_device->setAnswer(FileReceiverModel::Answer::None);
     bool stoppedByTest = false;
-    // Bounds the test if the sending waits for good.
-    QTimer::singleShot(time_limit(ConfigureView::kWrongAckWaitMs + 5000), this, [&] {
+    // Bounds the test if the sending waits for good; it goes with the test,
+    // not to fire in a later one.
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, this, [&] {
         if (w<QPushButton>("pushButtonSend")->text() == QStringLiteral("Stop")) {
             stoppedByTest = true;
             pressSend();
         }
     });
+    bound.start(time_limit(ConfigureView::kWrongAckWaitMs + 5000));
     QElapsedTimer clock;
     clock.start();
     pressSend();
+    bound.stop();
     QVERIFY(!stoppedByTest);
     QVERIFY2(clock.elapsed() >= ConfigureView::kWrongAckWaitMs - 100,
              qPrintable(QString::number(clock.elapsed())));
@@ -290,6 +296,17 @@ void TestConfigureSendFile::silentReceiverStopsTheSending()
     QCOMPARE(w<QLabel>("labelSendFileLog")->text(),
              QStringLiteral("No acknowledgement from the receiver."));
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+
+    // The failure stays with the progress it got to, past the time a
+    // finished sending clears itself, until the next sending.
+    QVERIFY(let_earlier_timers_fire(ConfigureView::kSendFileResetMs + 200));
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(),
+             QStringLiteral("No acknowledgement from the receiver."));
+    QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 25);
+    w<QLineEdit>("lineEditSendFile")->clear();
+    pressSend();
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("File size(0) smaller than 0"));
+    QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 0);
 }
 
 void TestConfigureSendFile::sendStopsTheSendingAndTheResultClearsLater()
@@ -392,6 +409,12 @@ void TestConfigureSendFile::failuresAreReported()
     QFETCH(QString, path);
     QFETCH(QString, text);
 
+    if (path == "empty") {
+        // A finished sending before it leaves its reset pending.
+        setUpPage(writeFile(300), 256, false, 0, 0);
+        pressSend();
+        QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+    }
     QString file;
     if (path == "missing")
         file = m_dir.filePath("missing.bin");
@@ -405,10 +428,12 @@ void TestConfigureSendFile::failuresAreReported()
     QCOMPARE(w<QLabel>("labelSendFileLog")->text(), text);
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
     QVERIFY(packages.isEmpty());
-    // The texts clear themselves like any outcome; one row waits for it.
-    if (QTest::currentDataTag() == QLatin1String("empty"))
-        QTRY_COMPARE_WITH_TIMEOUT(w<QLabel>("labelSendFileLog")->text(), QString(),
-                                  time_limit(8000));
+    // A failure stays until the next sending, also when a finished one
+    // left its reset pending; one row waits past it.
+    if (QTest::currentDataTag() == QLatin1String("empty")) {
+        QVERIFY(let_earlier_timers_fire(ConfigureView::kSendFileResetMs + 200));
+        QCOMPARE(w<QLabel>("labelSendFileLog")->text(), text);
+    }
 }
 
 void TestConfigureSendFile::viewGoingAwayEndsTheSending_data()

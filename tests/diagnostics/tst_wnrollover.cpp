@@ -14,10 +14,11 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
+#include <QTest>
 #include <QToolButton>
 #include <QtEndian>
-#include <QTest>
 
 namespace {
 
@@ -54,10 +55,13 @@ private Q_SLOTS:
     void testShowsTheAnswer();
     void lateAnswerReplacesTimeout();
     void checkBoxesHideTheirGroups();
+    void resultShowsWholeAtOpeningSize_data();
+    void resultShowsWholeAtOpeningSize();
     void looksAfterATest();
 
 private:
-    WNRollOverView *openView(PtyWindowRig &rig);
+    // The window shown first, as a user has it, when shown.
+    WNRollOverView *openView(PtyWindowRig &rig, bool shown = false);
     QTemporaryDir m_dir;
 };
 
@@ -79,10 +83,15 @@ void TestWnRollOver::init()
     QSettings().setValue(QStringLiteral("Language"), QStringLiteral("en"));
 }
 
-WNRollOverView *TestWnRollOver::openView(PtyWindowRig &rig)
+WNRollOverView *TestWnRollOver::openView(PtyWindowRig &rig, bool shown)
 {
     if (!rig.start())
         return nullptr;
+    if (shown) {
+        rig.window->show();
+        if (!QTest::qWaitForWindowExposed(rig.window.get()))
+            return nullptr;
+    }
     QAction *entry =
         window_menu_entry(*rig.window, QCoreApplication::translate("MainWindow", "&Tools"),
                           QCoreApplication::translate("MainWindow", "WN Roll Over Test"));
@@ -155,8 +164,12 @@ void TestWnRollOver::closedPortIsSaid_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("textLabel");
     QTest::addColumn<QString>("markLabel");
-    QTest::newRow("setup") << "pushButtonSetup" << "label" << "labelSetup";
-    QTest::newRow("test") << "pushButtonTest" << "labelTestStatus" << "labelTestResult";
+    QTest::newRow("setup") << "pushButtonSetup"
+                           << "label"
+                           << "labelSetup";
+    QTest::newRow("test") << "pushButtonTest"
+                          << "labelTestStatus"
+                          << "labelTestResult";
 }
 
 void TestWnRollOver::closedPortIsSaid()
@@ -259,6 +272,66 @@ void TestWnRollOver::checkBoxesHideTheirGroups()
     QVERIFY(!view->findChild<QGroupBox *>(QStringLiteral("groupBoxSetup"))->isHidden());
     view->findChild<QCheckBox *>(QStringLiteral("checkBoxTest"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(!group->isHidden(), time_limit(5000));
+}
+
+void TestWnRollOver::resultShowsWholeAtOpeningSize_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("answer"); // -1: the port is closed, no poll goes out
+    for (const char *language : {"en", "zh"}) {
+        QTest::addRow("%s, port closed", language) << language << -1;
+        QTest::addRow("%s, answer", language) << language << 65535;
+    }
+}
+
+// The outcome of a test shows whole in the view as it opened, without
+// scrolling to it, in either language.
+void TestWnRollOver::resultShowsWholeAtOpeningSize()
+{
+    QFETCH(QString, language);
+    QFETCH(int, answer);
+    const ScopedLanguage shown(language);
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig, true);
+    QVERIFY(view);
+    const QSize opened = view->parentWidget()->size();
+    auto *status = view->findChild<QLabel *>(QStringLiteral("labelTestStatus"));
+    if (answer < 0) {
+        window_tool_button(*rig.window,
+                           QCoreApplication::translate("MainWindow", "Select serial port"))
+            ->click();
+        QVERIFY(!rig.window->serialPortObject()->isOpen());
+    } else {
+        rig.receiver.setResponder([answer](SimulatedReceiver &receiver, const QByteArray &block) {
+            if (block.contains(pollFrame))
+                receiver.send(navxAnswer(answer));
+        });
+    }
+    view->findChild<QPushButton *>(QStringLiteral("pushButtonTest"))->click();
+    const QString expected =
+        answer < 0 ? QCoreApplication::translate("WNRollOverView", "Port closed: command not sent.")
+                   : QCoreApplication::translate("WNRollOverView", "WNRollOver=%1").arg(answer);
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), expected, time_limit(5000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(view->parentWidget()->size(), opened);
+    QVERIFY2(
+        status->width() >= status->minimumSizeHint().width(),
+        qPrintable(
+            QStringLiteral("%1 < %2").arg(status->width()).arg(status->minimumSizeHint().width())));
+    // Inside what the view shows, not past its edge in the scrolled part.
+    auto *scroll = view->findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    const QRect seen(status->mapTo(scroll->viewport(), QPoint()), status->size());
+    QVERIFY2(scroll->viewport()->rect().contains(seen),
+             qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                            .arg(seen.x())
+                            .arg(seen.y())
+                            .arg(seen.width())
+                            .arg(seen.height())
+                            .arg(scroll->viewport()->width())
+                            .arg(scroll->viewport()->height())));
 }
 
 // Setup and a test answered with the reference; with ORBALYX_SCREENSHOT_DIR

@@ -100,3 +100,17 @@ ScratchWorkDir::~ScratchWorkDir()
     else
         qputenv("XDG_DATA_HOME", m_previousData);
 }
+
+ScopedLanguage::ScopedLanguage(const QString &language)
+{
+    QSettings().setValue(QStringLiteral("Language"), language);
+    setupAppearance(m_translator);
+}
+
+ScopedLanguage::~ScopedLanguage()
+{
+    QCoreApplication::removeTranslator(&m_translator);
+    QSettings().setValue(QStringLiteral("Language"), QStringLiteral("en"));
+    QTranslator none;
+    setupAppearance(none);
+}

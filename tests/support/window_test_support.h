@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QVariantMap>
 #include <QWidget>
 #include <memory>
@@ -51,6 +52,20 @@ template <class T> T *named_child(QWidget &w, const char *name)
         qFatal("no child %s", name);
     return found;
 }
+
+// The program's own appearance in language (its font and catalogue, as at
+// start) for as long as it lives; English again after.
+class ScopedLanguage
+{
+public:
+    explicit ScopedLanguage(const QString &language);
+    ~ScopedLanguage();
+    ScopedLanguage(const ScopedLanguage &) = delete;
+    ScopedLanguage &operator=(const ScopedLanguage &) = delete;
+
+private:
+    QTranslator m_translator;
+};
 
 // Empties the settings store and makes a fresh temporary folder the working
 // folder, and a folder in it the program's data folder (where the status log
