@@ -1,7 +1,13 @@
 #include "window_test_support.h"
 
+#include "KeobinParser.h"
+#include "MainWindow.h"
+#include "NmeaParser.h"
 #include "ShellWindow.h"
 #include "appearance.h"
+
+#include <cstring>
+#include <memory>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -99,4 +105,29 @@ ScratchWorkDir::~ScratchWorkDir()
         qunsetenv("XDG_DATA_HOME");
     else
         qputenv("XDG_DATA_HOME", m_previousData);
+}
+
+void window_feed_recording(MainWindow &main, const QByteArray &recording)
+{
+    auto *parser = main.findChild<NmeaParser *>();
+    auto *keobin = main.findChild<KeobinParser *>();
+    if (!parser || !keobin)
+        qFatal("the main window has no parsers");
+    auto reader = std::make_unique<nmea_reader>();
+    std::memset(reader.get(), 0, sizeof *reader);
+    auto frames = std::make_unique<keobin_reader>();
+    std::memset(frames.get(), 0, sizeof *frames);
+    qsizetype start = 0;
+    while (start < recording.size()) {
+        qsizetype end = recording.indexOf('\n', start);
+        end = end < 0 ? recording.size() : end + 1;
+        const QByteArray block = recording.mid(start, end - start);
+        Q_EMIT main.broadcastSerialData(block);
+        for (char c : block) {
+            parser->parseByte(*reader, c);
+            keobin->parseByte(*frames, uchar(c));
+        }
+        QCoreApplication::processEvents();
+        start = end;
+    }
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <memory>
 
+class MainWindow;
 class QAction;
 class ShellWindow;
 class QMainWindow;
@@ -27,6 +28,11 @@ QToolButton *window_tool_button(QWidget &window, const QString &tip);
 template <class Window>
 bool window_on_serial_port(std::unique_ptr<Window> &window, const QString &path);
 bool window_open_serial_port(ShellWindow &window);
+
+// Feeds a recording to the main window's parsers line by line, as a live
+// stream arrives: the raw block first, then every byte to both parsers, the
+// event loop turning between lines.
+void window_feed_recording(MainWindow &main, const QByteArray &recording);
 
 // The entry text of the menu-bar menu called menu.
 QAction *window_menu_entry(QMainWindow &window, const QString &menu, const QString &text);
