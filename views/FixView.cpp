@@ -882,8 +882,11 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
         else
             text = QString::asprintf("%gkm", d / 1000);
         const QSize box(fm.horizontalAdvance(text) + 4, fm.height() + 4);
+        // Above, beside the vertical line or past the point count.
+        const int pastCount = std::max(2, taken.at(0).right() + 3);
         for (const QRect label :
-             {QRect(QPoint(r + 2, 2), box), QRect(QPoint(2, -r - box.height()), box)}) {
+             {QRect(QPoint(r + 2, 2), box), QRect(QPoint(2, -r - box.height()), box),
+              QRect(QPoint(pastCount, -r - box.height()), box)}) {
             bool free = canvas.contains(label);
             for (const QRect &t : std::as_const(taken))
                 free = free && !t.intersects(label);

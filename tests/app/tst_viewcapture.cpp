@@ -86,6 +86,13 @@ QStringList cn0Faults(CN0View *v)
             continue;
         ++satellites;
         systems[gnss_index_to_constellation(i)] = true;
+        // The capture's own: on the sky, its signals below 60 dB-Hz.
+        const gnss_sate &e = v->table().sates[i];
+        bool real = e.elevation <= 90 && e.azimuth >= 0 && e.azimuth < 360;
+        for (const gnss_sate_signal &s : e.signals)
+            real = real && (!s.valid || s.cn0 < 60);
+        if (!real)
+            faults << QStringLiteral("satellite %1 is not the capture's").arg(i);
         const QRect box = v->satelliteBox(i);
         const QString name = QStringLiteral("satellite %1 (%2,%3 %4x%5)")
                                  .arg(i)
@@ -101,7 +108,8 @@ QStringList cn0Faults(CN0View *v)
                  box.bottom() >= v->height() + (!bar->isHidden() ? bar->maximum() : 0))
             faults << name + QStringLiteral(" below what scrolls into sight");
     }
-    if (satellites < 40 || std::count(std::begin(systems), std::end(systems), true) < 4)
+    if (satellites < 40 || satellites > 50 ||
+        std::count(std::begin(systems), std::end(systems), true) < 4)
         faults << QStringLiteral("the capture gave %1 satellites").arg(satellites);
     return faults;
 }

@@ -107,16 +107,35 @@ ScratchWorkDir::~ScratchWorkDir()
         qputenv("XDG_DATA_HOME", m_previousData);
 }
 
+namespace {
+
+// The byte sources' readers of a fed window, living as long as it: the
+// views read the satellite table a parser published inside its reader when
+// they next paint.
+struct FeedReaders : QObject
+{
+    explicit FeedReaders(QObject *parent) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("feedReaders"));
+        std::memset(&nmea, 0, sizeof nmea);
+        std::memset(&keobin, 0, sizeof keobin);
+    }
+    nmea_reader nmea;
+    keobin_reader keobin;
+};
+
+} // namespace
+
 void window_feed_recording(MainWindow &main, const QByteArray &recording)
 {
     auto *parser = main.findChild<NmeaParser *>();
     auto *keobin = main.findChild<KeobinParser *>();
     if (!parser || !keobin)
         qFatal("the main window has no parsers");
-    auto reader = std::make_unique<nmea_reader>();
-    std::memset(reader.get(), 0, sizeof *reader);
-    auto frames = std::make_unique<keobin_reader>();
-    std::memset(frames.get(), 0, sizeof *frames);
+    auto *readers = static_cast<FeedReaders *>(
+        main.findChild<QObject *>(QStringLiteral("feedReaders"), Qt::FindDirectChildrenOnly));
+    if (!readers)
+        readers = new FeedReaders(&main);
     qsizetype start = 0;
     while (start < recording.size()) {
         qsizetype end = recording.indexOf('\n', start);
@@ -124,8 +143,8 @@ void window_feed_recording(MainWindow &main, const QByteArray &recording)
         const QByteArray block = recording.mid(start, end - start);
         Q_EMIT main.broadcastSerialData(block);
         for (char c : block) {
-            parser->parseByte(*reader, c);
-            keobin->parseByte(*frames, uchar(c));
+            parser->parseByte(readers->nmea, c);
+            keobin->parseByte(readers->keobin, uchar(c));
         }
         QCoreApplication::processEvents();
         start = end;

@@ -31,7 +31,8 @@ bool window_open_serial_port(ShellWindow &window);
 
 // Feeds a recording to the main window's parsers line by line, as a live
 // stream arrives: the raw block first, then every byte to both parsers, the
-// event loop turning between lines.
+// event loop turning between lines. The readers live as long as the window,
+// so a later feed goes on from where this one stopped.
 void window_feed_recording(MainWindow &main, const QByteArray &recording);
 
 // The entry text of the menu-bar menu called menu.
