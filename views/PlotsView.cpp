@@ -103,16 +103,24 @@ PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
         // Lower than its axes need, a plot prints their labels over each
         // other; the view scrolls instead.
         keep_plot_legible(plot, MinimumAxisHeight);
-        // The ticks' step follows the axis's length: a new length rounds the
-        // range to the new step (the legibility hook replots after it).
+        // Whatever replots a plot, its line stays inside the value axis: a
+        // point that arrived since the last rescale (which waits for the
+        // 100 ms redraw) widens it first. The ticks' step follows the axis's
+        // length, so a new length rounds the range to the new step too (the
+        // legibility hook replots after it).
         connect(plot, &QCustomPlot::afterLayout, this, [this, i] {
+            if (i >= int(mSeries.size()) || i == PlotFixQuality || bandOn(i))
+                return;
             QCustomPlot *p = mPlots.at(i);
+            const TimePlotSeries &series = mSeries.at(i);
+            const QCPRange range = p->yAxis->range();
+            const bool outside = series.hasValues() && (!range.contains(series.minValue()) ||
+                                                        !range.contains(series.maxValue()));
             const int pixels = p->axisRect()->height();
-            if (p->property("valueAxisPixels").toInt() == pixels)
+            if (p->property("valueAxisPixels").toInt() == pixels && !outside)
                 return;
             p->setProperty("valueAxisPixels", pixels);
-            if (i != PlotFixQuality && !bandOn(i))
-                rescaleValueAxis(i);
+            rescaleValueAxis(i);
         });
         plotsLayout->addWidget(plot);
         mPlots.append(plot);
