@@ -11,6 +11,26 @@
 #include <QTcpSocket>
 #include <QToolButton>
 #include <QUrl>
+#include <cstdio>
+
+namespace {
+
+// The last warning written while the desktop services looked for a program
+// to open a folder: where none is set up, the only word of why.
+QString launcherSaid;
+QtMessageHandler handlerBefore = nullptr;
+
+void keepLauncherWords(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg)
+        launcherSaid = text;
+    if (handlerBefore)
+        handlerBefore(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+} // namespace
 
 void MainWindow::onSaveToolButtonClicked(bool)
 {
@@ -70,5 +90,16 @@ void MainWindow::recordBlock(const QByteArray &block)
 
 void MainWindow::onShowSavefile()
 {
-    dialog_hooks::openUrl(QUrl::fromLocalFile(QFileInfo(saveFile->fileName()).absolutePath()));
+    const QString folder = QFileInfo(saveFile->fileName()).absolutePath();
+    launcherSaid.clear();
+    handlerBefore = qInstallMessageHandler(keepLauncherWords);
+    const bool shown = dialog_hooks::openUrl(QUrl::fromLocalFile(folder));
+    qInstallMessageHandler(handlerBefore);
+    // Without a desktop launcher (no xdg-open, say) nothing opens: say so.
+    if (!shown)
+        onStatusMessage(tr("Can not show the folder %1: %2")
+                            .arg(QDir::toNativeSeparators(folder),
+                                 launcherSaid.isEmpty() ? tr("no program is set up to open folders")
+                                                        : launcherSaid),
+                        10000);
 }

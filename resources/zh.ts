@@ -2959,6 +2959,14 @@
       <translation>记录已停止，无法写入 %1：%2</translation>
     </message>
     <message>
+      <source>Can not show the folder %1: %2</source>
+      <translation>无法显示文件夹 %1：%2</translation>
+    </message>
+    <message>
+      <source>no program is set up to open folders</source>
+      <translation>没有设置用于打开文件夹的程序</translation>
+    </message>
+    <message>
       <source>Another firmware update is still running.</source>
       <translation>另一个固件更新仍在进行。</translation>
     </message>

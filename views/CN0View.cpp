@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -48,6 +49,11 @@ CN0View::CN0View(QWidget *parent) : QWidget(parent), ui(new Ui::CN0View), m_repa
         m_settings.value(QStringLiteral("CN0View/AutoAdjustBarWidth"), true).toBool();
     m_minBarWidth = m_settings.value(QStringLiteral("CN0View/MinBarWidth"), 32).toInt();
     m_wrapCount = m_settings.value(QStringLiteral("CN0View/WrapCount"), 80).toInt();
+
+    // Rows that do not fit the view's height scroll.
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar->hide();
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
 
     buildContextMenu();
     m_actSplit->setChecked(split);
@@ -258,24 +264,13 @@ bool CN0View::passesBand(int constellation, int id) const
     return (gnss_signal_band_bit(constellation, id) & m_bandFilter) != 0;
 }
 
-void CN0View::paintEvent(QPaintEvent *)
+CN0View::Layout CN0View::layOut(int width, int height) const
 {
-    QPainter painter(this);
-    const QColor fg = palette().color(QPalette::WindowText);
-    const QColor bg = palette().color(QPalette::Window);
+    Layout l;
     const bool split = m_actSplit->isChecked();
 
-    // Layout pass: counts, and where the rows break.
-    int viewed = 0;
-    int used = 0;
-    bool present[8] = {};
-    int sigViewed[8][16] = {};
-    int sigUsed[8][16] = {};
-    int bandViewed[4] = {};
-    int bandUsed[4] = {};
-    bool opensRow[GNSS_SATE_TABLE_SIZE] = {};
-    int barCount[GNSS_SATE_TABLE_SIZE] = {};
-    int rowOpenings = 0;
+    // Counts, and where the rows break by the wrap count or, split, by
+    // constellation.
     int prevConstellation = GNSS_UNKNOWN;
     int running = 0;
     int rowPixels = 0;
@@ -287,28 +282,28 @@ void CN0View::paintEvent(QPaintEvent *)
         const int c = gnss_index_to_constellation(i);
         if (!(m_filter & (1 << c)) || !sate.valid)
             continue;
-        ++viewed;
+        ++l.viewed;
         if (sate.used)
-            ++used;
-        present[c] = true;
+            ++l.used;
+        l.present[c] = true;
         int bars = 0;
         for (int k = 0; k < 16; ++k) {
             const gnss_sate_signal &sig = sate.signals[k];
             if (!sig.valid || !passesBand(c, sig.id) || sig.cn0 == 0)
                 continue;
             ++bars;
-            ++sigViewed[c][k];
+            ++l.sigViewed[c][k];
             if (sate.used)
-                ++sigUsed[c][k];
+                ++l.sigUsed[c][k];
             const int band = gnss_signal_band_index(c, k);
             if (band >= 0 && band <= 3) {
-                ++bandViewed[band];
+                ++l.bandViewed[band];
                 if (sate.used)
-                    ++bandUsed[band];
+                    ++l.bandUsed[band];
             }
         }
         const int n = qMax(bars, 1);
-        barCount[i] = n;
+        l.barCount[i] = n;
         running += n;
         bool opens = false;
         if (split) {
@@ -321,8 +316,7 @@ void CN0View::paintEvent(QPaintEvent *)
         }
         prevConstellation = c;
         if (opens) {
-            ++rowOpenings;
-            opensRow[i] = true;
+            l.opensRow[i] = true;
             maxRowPixels = qMax(maxRowPixels, rowPixels);
             maxRowSignals = qMax(maxRowSignals, rowSignals);
             rowPixels = 8;
@@ -335,33 +329,117 @@ void CN0View::paintEvent(QPaintEvent *)
     maxRowPixels = qMax(maxRowPixels, rowPixels);
     maxRowSignals = qMax(maxRowSignals, rowSignals);
 
-    const int rows = qMax(rowOpenings, 1);
-    const int W = qMax(width(), 200);
-    const QFontMetrics fm = painter.fontMetrics();
-    const int line = qMax(20, fm.height());
-    const QString usedView = QStringLiteral("Used/View: %1/%2").arg(used).arg(viewed);
-    const bool bandLine =
-        !split && (bandViewed[0] || bandViewed[1] || bandViewed[2] || bandViewed[3]);
+    l.W = qMax(width, 200);
+    const QFontMetrics fm(font());
+    l.line = qMax(20, fm.height());
+    l.usedView = QStringLiteral("Used/View: %1/%2").arg(l.used).arg(l.viewed);
+    l.bandLine =
+        !split && (l.bandViewed[0] || l.bandViewed[1] || l.bandViewed[2] || l.bandViewed[3]);
 
     // The lines above the bars: the count and the band line, and the band
     // legend of the Classical scheme centred on the count's line while it
     // clears the count, else on a line of its own. The rows of bars start
     // below them, so no bar is drawn over their text.
-    int headerLines = split ? 0 : (bandLine ? 2 : 1);
-    int legendY = 5;
-    if (m_scheme == 0 && (split || (W - 160) / 2 < 5 + fm.horizontalAdvance(usedView) + 8)) {
-        legendY = 5 + headerLines * line;
+    int headerLines = split ? 0 : (l.bandLine ? 2 : 1);
+    l.legendY = 5;
+    if (m_scheme == 0 && (split || (l.W - 160) / 2 < 5 + fm.horizontalAdvance(l.usedView) + 8)) {
+        l.legendY = 5 + headerLines * l.line;
         ++headerLines;
     }
-    const int headerBottom = headerLines > 0 ? 5 + headerLines * line + 2 : 0;
-    const int offset = qMax(0, headerBottom - 10);
-    const int H = qMax((height() - offset) / rows, 120);
+    const int headerBottom = headerLines > 0 ? 5 + headerLines * l.line + 2 : 0;
+    l.offset = qMax(0, headerBottom - 10);
+
+    l.b = m_minBarWidth;
+    if (m_actAutoAdjust->isChecked())
+        l.b = qMax(((l.W - 10) - maxRowPixels) / qMax(maxRowSignals, 12), m_minBarWidth);
+
+    // A row wider than the view goes on in a row of its own below, so that
+    // no satellite is drawn past the right edge.
+    int x = 0;
+    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+        const int c = gnss_index_to_constellation(i);
+        if (!l.present[c] || !m_table.sates[i].valid)
+            continue;
+        // A satellite with more bars than the view is wide has them
+        // narrower than the least width, rather than cut.
+        const int n = qMax(l.barCount[i], 1);
+        l.barWidth[i] = qMin(l.b, qMax((l.W - 10) / n, 1));
+        const int group = l.barWidth[i] * n;
+        if (l.opensRow[i]) {
+            x = 0;
+        } else if (x > 0 && 5 + x + group > l.W - 5) {
+            l.opensRow[i] = true;
+            l.continues[i] = true;
+            x = 0;
+        }
+        if (l.opensRow[i])
+            ++l.rows;
+        x += group + 8;
+    }
+    l.rows = qMax(l.rows, 1);
+    // Rows keep their least height; those that do not fit scroll.
+    l.H = qMax((height - l.offset) / l.rows, 120);
+    l.contentHeight = qMax(height, l.offset + l.rows * l.H);
+    return l;
+}
+
+void CN0View::fitScrollBar()
+{
+    const int extent = m_scrollBar->sizeHint().width();
+    Layout l = layOut(width(), height());
+    const bool scrolls = l.contentHeight > height();
+    if (scrolls)
+        l = layOut(width() - extent, height());
+    m_scrollBar->setGeometry(width() - extent, 0, extent, height());
+    m_scrollBar->setRange(0, scrolls ? l.contentHeight - height() : 0);
+    m_scrollBar->setPageStep(qMax(height(), 1));
+    m_scrollBar->setSingleStep(40);
+    m_scrollBar->setVisible(scrolls);
+}
+
+void CN0View::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    fitScrollBar();
+}
+
+void CN0View::wheelEvent(QWheelEvent *e)
+{
+    if (!m_scrollBar->isHidden())
+        QCoreApplication::sendEvent(m_scrollBar, e);
+    else
+        QWidget::wheelEvent(e);
+}
+
+QRect CN0View::satelliteBox(int index) const
+{
+    return index >= 0 && index < GNSS_SATE_TABLE_SIZE ? m_boxes[index] : QRect();
+}
+
+void CN0View::paintEvent(QPaintEvent *)
+{
+    fitScrollBar();
+    QPainter painter(this);
+    const QColor fg = palette().color(QPalette::WindowText);
+    const QColor bg = palette().color(QPalette::Window);
+    const bool split = m_actSplit->isChecked();
+    const bool scrolls = !m_scrollBar->isHidden();
+    const int scroll = scrolls ? m_scrollBar->value() : 0;
+    const Layout l = layOut(scrolls ? m_scrollBar->x() : width(), height());
+    const QFontMetrics fm = painter.fontMetrics();
+    const int W = l.W;
+    const int H = l.H;
+    const int line = l.line;
+    const int offset = l.offset;
+    for (QRect &box : m_boxes)
+        box = QRect();
 
     painter.fillRect(rect(), bg);
+    painter.translate(0, -scroll);
 
     if (m_scheme == 0) {
         painter.save();
-        painter.translate((W - 160) / 2, legendY);
+        painter.translate((W - 160) / 2, l.legendY);
         for (int band = 0; band < 4; ++band) {
             if (!(m_bandFilter & (1 << band)))
                 continue;
@@ -376,12 +454,12 @@ void CN0View::paintEvent(QPaintEvent *)
 
     if (!split) {
         painter.setPen(fg);
-        painter.drawText(QRect(5, 5, 1000, line), Qt::AlignLeft, usedView);
-        if (bandLine) {
+        painter.drawText(QRect(5, 5, 1000, line), Qt::AlignLeft, l.usedView);
+        if (l.bandLine) {
             QString summary;
             for (int band = 0; band < 4; ++band)
-                summary += QString::asprintf("%s:%d/%d ", gnss_band_name(band), bandUsed[band],
-                                             bandViewed[band]);
+                summary += QString::asprintf("%s:%d/%d ", gnss_band_name(band), l.bandUsed[band],
+                                             l.bandViewed[band]);
             painter.drawText(QRect(5, 5 + line, 1000, line), Qt::AlignLeft, summary);
         }
         painter.translate(5, offset + H - 40);
@@ -389,29 +467,26 @@ void CN0View::paintEvent(QPaintEvent *)
     // In split rows the signal counts head each row above its bars.
     const int barHeight = H - 50 - (split ? line - 3 : 0);
 
-    int b = m_minBarWidth;
-    if (m_actAutoAdjust->isChecked())
-        b = qMax(((W - 10) - maxRowPixels) / qMax(maxRowSignals, 12), m_minBarWidth);
-
     int r = 0;
     for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
         const gnss_sate &sate = m_table.sates[i];
         const int c = gnss_index_to_constellation(i);
-        if (!present[c] || !sate.valid)
+        if (!l.present[c] || !sate.valid)
             continue;
-        if (opensRow[i]) {
+        if (l.opensRow[i]) {
             ++r;
             painter.resetTransform();
-            painter.translate(5, offset + H * r - 40);
+            painter.translate(5, offset + H * r - 40 - scroll);
             qDebug() << "Part Index" << r;
-            if (split) {
+            // A row that goes on from the one above keeps its counts there.
+            if (split && !l.continues[i]) {
                 QString header;
                 for (int k = 0; k < 16; ++k) {
-                    if (sigViewed[c][k] <= 0)
+                    if (l.sigViewed[c][k] <= 0)
                         continue;
                     const char *name = gnss_signal_name(c, k);
-                    header += QString::asprintf("%s:%d/%d ", *name ? name : "U/V", sigUsed[c][k],
-                                                sigViewed[c][k]);
+                    header += QString::asprintf("%s:%d/%d ", *name ? name : "U/V", l.sigUsed[c][k],
+                                                l.sigViewed[c][k]);
                 }
                 painter.setPen(fg);
                 // The counts stop short of the constellation name at the right.
@@ -421,11 +496,17 @@ void CN0View::paintEvent(QPaintEvent *)
                                  fm.elidedText(header, Qt::ElideRight, qMax(room, 0)));
                 painter.drawText(QRect(QPoint(W - 196, 40 - H), QPoint(W - 15, 39 + line - H)),
                                  Qt::AlignRight | Qt::AlignVCenter, name);
+            }
+            if (split) {
+                painter.setPen(fg);
                 painter.setBrush(Qt::NoBrush);
                 painter.drawLine(-5, 40, W - 4, 40);
             }
         }
-        drawSate2(&painter, b, barHeight, i, barCount[i], sate);
+        const QPointF origin = painter.transform().map(QPointF(0, 0));
+        m_boxes[i] = QRect(int(origin.x()), int(origin.y()) + 19 + scroll,
+                           l.barWidth[i] * l.barCount[i], 18);
+        drawSate2(&painter, l.barWidth[i], barHeight, i, l.barCount[i], sate);
     }
 }
 

@@ -14,6 +14,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QPainter;
+class QScrollBar;
 
 namespace Ui {
 class CN0View;
@@ -39,6 +40,11 @@ public:
     int minBarWidth() const { return m_minBarWidth; }
     int wrapCount() const { return m_wrapCount; }
     QMenu *contextMenu() const { return m_menu; }
+    // Where the last paint put the box under satellite index's bars, in the
+    // coordinates of all rows (scrolled by the scroll bar's value); null
+    // when it was not drawn.
+    QRect satelliteBox(int index) const;
+    QScrollBar *scrollBar() const { return m_scrollBar; }
 
 Q_SIGNALS:
     void showStatusMessage(QString text, int duration = 3000);
@@ -62,8 +68,39 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void timerEvent(QTimerEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
 
 private:
+    // Where the rows break and how big everything is, for a width and height.
+    struct Layout
+    {
+        int viewed = 0;
+        int used = 0;
+        bool present[8] = {};
+        int sigViewed[8][16] = {};
+        int sigUsed[8][16] = {};
+        int bandViewed[4] = {};
+        int bandUsed[4] = {};
+        bool opensRow[GNSS_SATE_TABLE_SIZE] = {};
+        // The row goes on from the one above: it was too wide for the view.
+        bool continues[GNSS_SATE_TABLE_SIZE] = {};
+        int barCount[GNSS_SATE_TABLE_SIZE] = {};
+        int barWidth[GNSS_SATE_TABLE_SIZE] = {};
+        int rows = 0;
+        int W = 0;
+        int H = 0;
+        int b = 0;
+        int line = 0;
+        int legendY = 0;
+        int offset = 0;
+        int contentHeight = 0;
+        bool bandLine = false;
+        QString usedView;
+    };
+    Layout layOut(int width, int height) const;
+    void fitScrollBar();
+
     void buildContextMenu();
     void captureView();
     bool passesBand(int constellation, int id) const;
@@ -91,6 +128,8 @@ private:
     int m_bandFilter = 15;
     int m_scheme = 1;
     int m_timerId = 0;
+    QScrollBar *m_scrollBar = nullptr;
+    QRect m_boxes[GNSS_SATE_TABLE_SIZE];
     QSettings m_settings;
     RepaintThrottle m_repaint;
 };

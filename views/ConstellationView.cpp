@@ -217,10 +217,23 @@ void ConstellationView::paintEvent(QPaintEvent *)
     const bool showTrack = m_actShowTrack->isChecked();
 
     painter.fillRect(rect(), bg);
-    const int R0 = qMin(w, h) / 2;
+    // The legend and the scale keep clear of the plot: in its corners while
+    // they fit there, else beside it.
+    int items = 0;
+    int nameWidth = 0;
+    for (int c = 0; c < 7; ++c) {
+        if (!(m_filter & (1 << c)))
+            continue;
+        ++items;
+        nameWidth = std::max(nameWidth, 22 + painter.fontMetrics().horizontalAdvance(
+                                                 QString::fromLatin1(gnss_constellation_name(c))));
+    }
+    nameWidth = std::max(nameWidth, 65);
+    const sky_frame frame = sky_choose_frame(size(), items, nameWidth, !simple);
+    const int R0 = frame.r0;
     const int R = R0 - 30;
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.translate(w / 2, h / 2);
+    painter.translate(frame.centre);
 
     // C/N0 grid: each cell an annular sector, because inner rings are drawn
     // over outer ones.
@@ -286,18 +299,27 @@ void ConstellationView::paintEvent(QPaintEvent *)
             2,
         std::max(painter.fontMetrics().height(), compassMetrics.height()));
     const int labelStep = sky_azimuth_label_step(spokes, R0 - 15, labelSize);
+    // What the satellites' own labels must keep clear of, in plot
+    // coordinates: the azimuth labels and the legend and scale.
+    QVector<QRectF> taken;
     for (int j = 0; j < spokes; j += labelStep) {
         const int a = 360 * j / spokes;
         const QRect box = sky_label_rect(R0 - 15, a, 40, 30);
+        QRect inked;
         if (a % 90 == 0) {
             static const char *const compass[] = {"N", "E", "S", "W"};
             painter.setFont(compassFont);
-            painter.drawText(box, Qt::AlignCenter, QString::fromLatin1(compass[a / 90]));
+            painter.drawText(box, Qt::AlignCenter, QString::fromLatin1(compass[a / 90]), &inked);
             painter.setFont(baseFont);
+            m_compass[a / 90] = inked.translated(frame.centre);
         } else {
-            painter.drawText(box, Qt::AlignCenter, QStringLiteral("%1\u00b0").arg(a));
+            painter.drawText(box, Qt::AlignCenter, QStringLiteral("%1\u00b0").arg(a), &inked);
         }
+        taken.append(inked);
     }
+    taken.append(QRectF(frame.legend.translated(-frame.centre)));
+    if (!frame.scale.isEmpty())
+        taken.append(QRectF(frame.scale.translated(-frame.centre)));
 
     if (!simple) {
         const double s75 = std::sin(qDegreesToRadians(7.5));
@@ -314,7 +336,12 @@ void ConstellationView::paintEvent(QPaintEvent *)
         }
     }
 
-    m_markCount = 0;
+    // The satellites: each marker sized to the plot, moved off the others
+    // where two would cover each other, a line back to its own place.
+    int shown[GNSS_SATE_TABLE_SIZE];
+    QPointF at[GNSS_SATE_TABLE_SIZE];
+    QPointF place[GNSS_SATE_TABLE_SIZE];
+    int count = 0;
     for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
         const sky_entry &e = m_entries[i];
         const int c = gnss_index_to_constellation(i);
@@ -322,6 +349,38 @@ void ConstellationView::paintEvent(QPaintEvent *)
         // place on the plot.
         if (!(m_filter & (1 << c)) || !e.valid || !sky_elevation_visible(e.elevation))
             continue;
+        shown[count] = i;
+        place[count] = sky_point(R, e.elevation, e.azimuth);
+        at[count] = place[count];
+        ++count;
+    }
+    const int d = sky_marker_size(R);
+    m_markerSize = d;
+    // Inside the horizon, clear of the azimuth labels around it.
+    sky_spread_markers(at, count, d, R - 2 - d / 2.0);
+
+    // A label goes inside its marker in a font that fits it there, down to
+    // 8 pixels; past that it stands beside the marker where it covers
+    // nothing, or is left to the tool tip.
+    QFont markFont = baseFont;
+    const auto labelOf = [](int c, int prn) {
+        return QString::asprintf("%c%d", gnss_constellation_letter(c), prn);
+    };
+    int fontPixels = QFontInfo(baseFont).pixelSize();
+    markFont.setPixelSize(fontPixels);
+    while (fontPixels > 8 &&
+           QFontMetrics(markFont).horizontalAdvance(QStringLiteral("G00")) + 2 > d) {
+        --fontPixels;
+        markFont.setPixelSize(fontPixels);
+    }
+    const bool labelsInside =
+        QFontMetrics(markFont).horizontalAdvance(QStringLiteral("G00")) + 2 <= d;
+
+    m_markCount = 0;
+    for (int k = 0; k < count; ++k) {
+        const int i = shown[k];
+        const sky_entry &e = m_entries[i];
+        const int c = gnss_index_to_constellation(i);
         const QColor color = e.used ? constellation_color(c) : kUnused;
         if (showTrack) {
             const sv_track &t = m_tracks[i];
@@ -334,17 +393,24 @@ void ConstellationView::paintEvent(QPaintEvent *)
                                  color);
             }
         }
-        const QPoint p = sky_point(R, e.elevation, e.azimuth);
+        if (QLineF(place[k], at[k]).length() > 1.0) {
+            painter.setPen(QPen(color, 1));
+            painter.drawLine(place[k], at[k]);
+        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
-        painter.drawEllipse(QRect(QPoint(p.x() - 15, p.y() - 15), QPoint(p.x() + 14, p.y() + 14)));
-        painter.setPen(e.used ? kClouds : kMidnight);
-        painter.drawText(QRect(p.x() - 20, p.y() - 10, 40, 20), Qt::AlignCenter,
-                         QString::asprintf("%c%d", gnss_constellation_letter(c), e.prn));
+        painter.drawEllipse(at[k], d / 2.0, d / 2.0);
+        taken.append(QRectF(at[k].x() - d / 2.0, at[k].y() - d / 2.0, d, d));
+        if (labelsInside) {
+            painter.setFont(markFont);
+            painter.setPen(e.used ? kClouds : kMidnight);
+            painter.drawText(QRectF(at[k].x() - 20, at[k].y() - 10, 40, 20), Qt::AlignCenter,
+                             labelOf(c, e.prn));
+        }
         if (m_markCount < SKY_MARKS_MAX) {
             sky_mark &m = m_marks[m_markCount++];
-            m.x = p.x() + w / 2;
-            m.y = p.y() + h / 2;
+            m.x = float(at[k].x() + frame.centre.x());
+            m.y = float(at[k].y() + frame.centre.y());
             m.elevation = e.elevation;
             m.azimuth = uint16_t(e.azimuth);
             m.prn = e.prn;
@@ -352,26 +418,57 @@ void ConstellationView::paintEvent(QPaintEvent *)
             m.used = e.used;
         }
     }
+    if (!labelsInside && count > 0) {
+        painter.setFont(markFont);
+        painter.setPen(fg);
+        const QFontMetrics fm(markFont);
+        const QRectF view = QRectF(rect()).translated(-frame.centre);
+        for (int k = 0; k < count; ++k) {
+            const int i = shown[k];
+            const QString text = labelOf(gnss_index_to_constellation(i), m_entries[i].prn);
+            const QSizeF box(fm.horizontalAdvance(text) + 2, fm.height());
+            const double r = d / 2.0 + 1;
+            const QPointF corners[] = {{at[k].x() + r, at[k].y() - box.height() / 2},
+                                       {at[k].x() - r - box.width(), at[k].y() - box.height() / 2},
+                                       {at[k].x() - box.width() / 2, at[k].y() - r - box.height()},
+                                       {at[k].x() - box.width() / 2, at[k].y() + r}};
+            for (const QPointF &corner : corners) {
+                const QRectF label(corner, box);
+                bool free = view.contains(label);
+                for (int t = 0; t < taken.size() && free; ++t)
+                    free = !taken.at(t).intersects(label);
+                if (!free)
+                    continue;
+                painter.drawText(label, Qt::AlignCenter, text);
+                taken.append(label);
+                break;
+            }
+        }
+    }
+    painter.setFont(baseFont);
 
     painter.resetTransform();
-    painter.translate(1, 3);
+    painter.translate(frame.legend.topLeft());
     for (int c = 0; c < 7; ++c) {
         if (!(m_filter & (1 << c)))
             continue;
         painter.fillRect(QRect(QPoint(0, 0), QPoint(15, 15)), constellation_color(c));
-        painter.fillRect(QRect(QPoint(20, 0), QPoint(64, 15)), bg);
         painter.setPen(kClouds);
         painter.drawText(QRect(QPoint(0, 0), QPoint(15, 15)), Qt::AlignCenter,
                          QString(QLatin1Char(gnss_constellation_letter(c))));
-        painter.setPen(fg);
-        painter.drawText(QRect(QPoint(20, 0), QPoint(64, 15)), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromLatin1(gnss_constellation_name(c)));
-        painter.translate(0, 20);
+        if (frame.names) {
+            const QRect box(QPoint(20, 0), QPoint(frame.legend.width() - 1, 15));
+            painter.fillRect(box, bg);
+            painter.setPen(fg);
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                             QString::fromLatin1(gnss_constellation_name(c)));
+        }
+        painter.translate(frame.legendRow ? 20 : 0, frame.legendRow ? 0 : 20);
     }
 
     if (!simple) {
         painter.resetTransform();
-        painter.translate(w - 19, 3);
+        painter.translate(frame.scale.topLeft());
         QLinearGradient gradient(0, 80, 0, 0);
         for (int i = 0; i <= 4; ++i)
             gradient.setColorAt(i * 0.25, QColor::fromHsv(30 * i, 220, 235, 255));

@@ -38,6 +38,10 @@ public:
     const sv_track &track(int index) const { return m_tracks[index]; }
     unsigned markCount() const { return m_markCount; }
     const sky_mark &mark(int i) const { return m_marks[i]; }
+    // The diameter of the markers the last paint drew, and the boxes its
+    // N, E, S and W letters took (empty where none was drawn).
+    int markerSize() const { return m_markerSize; }
+    QRect compassBox(int quarter) const { return m_compass[quarter & 3]; }
     // The hover text for a pointer at pos; empty when no satellite is near.
     QString markTextAt(const QPoint &pos) const;
     QMenu *contextMenu() const { return m_menu; }
@@ -94,6 +98,8 @@ private:
     int16_t m_reportedElevation[GNSS_SATE_TABLE_SIZE];
     unsigned m_markCount = 0;
     sky_mark m_marks[SKY_MARKS_MAX];
+    int m_markerSize = 0;
+    QRect m_compass[4];
     QSettings m_settings;
     RepaintThrottle m_repaint;
 };

@@ -795,9 +795,11 @@ FixView::overlays FixView::placeOverlays(int w, int h, int lineHeight, int point
     const int right = w / 2 * 2, bottom = h / 2 * 2;
     o.points = QRect(0, 0, pointsWidth, lineHeight + 4);
     o.north = QRect(right - 32, 5, 32, 32);
-    // The legend keeps to the bottom-right quarter, clear of the crosshair,
+    // The legend keeps to the bottom-right quarter, clear of the crosshair
     // so it never covers the middle of the plot; on a smaller canvas it hides.
-    if (legend && w >= 2 * 165 && h >= 2 * 117)
+    // It keeps below the ring distances, too, that stand under the
+    // horizontal line.
+    if (legend && w >= 2 * 165 && bottom - 117 >= h / 2 + lineHeight + 6)
         o.legend = QRect(right - 165, bottom - 117, 160, 112);
     if (centreOneLine <= 0)
         return o;
@@ -830,8 +832,42 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
     p.setRenderHint(QPainter::Antialiasing, true);
 
     const double s = zoomScale(m_zoom);
-    const double reach = 1.5 * std::max(hw, hh);
     const QFontMetrics fm = p.fontMetrics();
+    const size_t n = m_points.size();
+    if (!m_centerSet) {
+        for (size_t i = n; i-- > 0;) {
+            const fixpoint &q = point(i);
+            if ((q.flags & FIXPOINT_POSITION) && q.latlong.valid) {
+                m_centerLat = q.latlong.lat;
+                m_centerLon = q.latlong.lon;
+                m_centerSet = q.latlong.valid;
+                break;
+            }
+        }
+    }
+
+    QString lat, lon;
+    if (m_centerSet) {
+        lat = latitude_qstring(m_centerLat, m_latlongFormat);
+        lon = longitude_qstring(m_centerLon, m_latlongFormat);
+    }
+    const overlays place = placeOverlays(
+        w, h, fm.height(),
+        fm.horizontalAdvance(QStringLiteral("Points: %1").arg(m_points.size())) + 4,
+        m_centerSet ? fm.horizontalAdvance(lat + QLatin1Char(' ') + lon) + 2 : 0,
+        m_centerSet ? std::max(fm.horizontalAdvance(lat), fm.horizontalAdvance(lon)) + 2 : 0,
+        m_showLegend);
+    // Each ring's distance at its right, or above its top where the right
+    // would run off the canvas; where neither keeps clear of the canvas's
+    // edge and its other texts, the ring goes without.
+    const double reach = 1.5 * std::max(hw, hh);
+    const QRect canvas(-hw, -hh, 2 * hw, 2 * hh);
+    QVector<QRect> taken{place.points, place.north, place.legend};
+    taken += place.centre;
+    for (QRect &r : taken)
+        r.translate(-hw, -hh);
+    p.setPen(dash);
+    p.setBrush(Qt::NoBrush);
     for (int i = 1; i <= 499; ++i) {
         const int r = i * m_ringSpacing;
         if (r > reach)
@@ -845,20 +881,19 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
             text = QString::asprintf("%gm", d);
         else
             text = QString::asprintf("%gkm", d / 1000);
-        p.drawText(QRect(r + 2, 2, fm.horizontalAdvance(text) + 4, fm.height() + 4), Qt::AlignLeft,
-                   text);
-    }
-
-    const size_t n = m_points.size();
-    if (!m_centerSet) {
-        for (size_t i = n; i-- > 0;) {
-            const fixpoint &q = point(i);
-            if ((q.flags & FIXPOINT_POSITION) && q.latlong.valid) {
-                m_centerLat = q.latlong.lat;
-                m_centerLon = q.latlong.lon;
-                m_centerSet = q.latlong.valid;
-                break;
-            }
+        const QSize box(fm.horizontalAdvance(text) + 4, fm.height() + 4);
+        // Above, beside the vertical line or past the point count.
+        const int pastCount = std::max(2, taken.at(0).right() + 3);
+        for (const QRect label :
+             {QRect(QPoint(r + 2, 2), box), QRect(QPoint(2, -r - box.height()), box),
+              QRect(QPoint(pastCount, -r - box.height()), box)}) {
+            bool free = canvas.contains(label);
+            for (const QRect &t : std::as_const(taken))
+                free = free && !t.intersects(label);
+            if (!free)
+                continue;
+            p.drawText(label, Qt::AlignLeft, text);
+            break;
         }
     }
 
@@ -891,18 +926,8 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
         }
     }
     m_lastCounted = counted;
-
     const QString points = QString::asprintf("Points: %d", counted);
-    QString lat, lon;
-    if (m_centerSet) {
-        lat = latitude_qstring(m_centerLat, m_latlongFormat);
-        lon = longitude_qstring(m_centerLon, m_latlongFormat);
-    }
-    const overlays place = placeOverlays(
-        w, h, fm.height(), fm.horizontalAdvance(points) + 4,
-        m_centerSet ? fm.horizontalAdvance(lat + QLatin1Char(' ') + lon) + 2 : 0,
-        m_centerSet ? std::max(fm.horizontalAdvance(lat), fm.horizontalAdvance(lon)) + 2 : 0,
-        m_showLegend);
+
     p.drawPixmap(place.north.translated(-hw, -hh), m_northMark);
     const QStringList lines = place.centre.size() == 1 ? QStringList{lat + QLatin1Char(' ') + lon}
                                                        : QStringList{lat, lon};

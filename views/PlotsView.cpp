@@ -103,6 +103,25 @@ PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
         // Lower than its axes need, a plot prints their labels over each
         // other; the view scrolls instead.
         keep_plot_legible(plot, MinimumAxisHeight);
+        // Whatever replots a plot, its line stays inside the value axis: a
+        // point that arrived since the last rescale (which waits for the
+        // 100 ms redraw) widens it first. The ticks' step follows the axis's
+        // length, so a new length rounds the range to the new step too (the
+        // legibility hook replots after it).
+        connect(plot, &QCustomPlot::afterLayout, this, [this, i] {
+            if (i >= int(mSeries.size()) || i == PlotFixQuality || bandOn(i))
+                return;
+            QCustomPlot *p = mPlots.at(i);
+            const TimePlotSeries &series = mSeries.at(i);
+            const QCPRange range = p->yAxis->range();
+            const bool outside = series.hasValues() && (!range.contains(series.minValue()) ||
+                                                        !range.contains(series.maxValue()));
+            const int pixels = p->axisRect()->height();
+            if (p->property("valueAxisPixels").toInt() == pixels && !outside)
+                return;
+            p->setProperty("valueAxisPixels", pixels);
+            rescaleValueAxis(i);
+        });
         plotsLayout->addWidget(plot);
         mPlots.append(plot);
         setupPlot(i);
@@ -322,10 +341,38 @@ void PlotsView::rescaleValueAxis(int index)
     QCPAxis *valueAxis = mPlots.at(index)->yAxis;
     double lower = series.minValue(), upper = series.maxValue();
     if (lower == upper) {
-        // A flat series keeps the axis' span, centred on its value.
-        const double half = valueAxis->range().size() / 2.0;
-        lower -= half;
-        upper += half;
+        // A flat series keeps the axis while it holds the value, else the
+        // axis' span, centred on its value.
+        const QCPRange now = valueAxis->range();
+        if (now.contains(lower) && now.size() > 0)
+            return;
+        lower -= now.size() / 2.0;
+        upper += now.size() / 2.0;
+    }
+    // Out to the ticks either side, so a tick, and its label, stands at each
+    // end: the axis always shows a scale, and every point lies within it. A
+    // wider range can take a longer step; a few rounds settle it. The ends
+    // are the ticker's own tick values, which it makes again for the new
+    // range to the last bit.
+    const QSharedPointer<QCPAxisTicker> ticker = valueAxis->ticker();
+    for (int round = 0; round < 4 && ticker; ++round) {
+        QVector<double> ticks;
+        ticker->generate(QCPRange(lower, upper), QLocale::c(), QLatin1Char('f'),
+                         valueAxis->numberPrecision(), ticks, nullptr, nullptr);
+        double low = lower, high = upper;
+        bool highFound = false;
+        for (double t : std::as_const(ticks)) {
+            if (t <= lower)
+                low = t;
+            if (t >= upper && !highFound) {
+                high = t;
+                highFound = true;
+            }
+        }
+        if (low == lower && high == upper)
+            break;
+        lower = low;
+        upper = high;
     }
     valueAxis->setRange(lower, upper);
 }

@@ -41,7 +41,12 @@ void TesselView::paintEvent(QPaintEvent *)
     const int h = height();
     painter.translate(w / 2, h / 2);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const int g = qMax(qMin(w / 2, h / 2), 100);
+    // A card needs g = 100 to keep its numbers and badge apart; in a view
+    // smaller than that it is drawn whole, scaled down, not cut.
+    const int fit = qMin(w / 2, h / 2);
+    const int g = qMax(fit, 100);
+    if (fit < 100 && fit > 0)
+        painter.scale(fit / 100.0, fit / 100.0);
     const QPen pen(Qt::black, 2);
     painter.setPen(pen);
 
@@ -81,16 +86,6 @@ void TesselView::paintEvent(QPaintEvent *)
     painter.drawPolygon(needle, 3);
     painter.restore();
 
-    // Card numbers move round with the card but stay upright. A heading that
-    // is not a number (a "nan" in the sentence) places no card: its boxes
-    // would have no coordinates.
-    painter.setPen(pen);
-    for (int d = 0; d < 360 && std::isfinite(m_yaw); d += 30) {
-        const double a = qDegreesToRadians(d - m_yaw);
-        const QRect box(int(std::sin(a) * (g - 49)) - 12, int(std::cos(a) * (45 - g)) - 10, 24, 20);
-        painter.drawText(box, Qt::AlignCenter, QString::number(d));
-    }
-
     QColor fill;
     QString label;
     switch (m_fixMode) {
@@ -107,6 +102,7 @@ void TesselView::paintEvent(QPaintEvent *)
         label = tr("Invalid");
         break;
     }
+    painter.setPen(pen);
     painter.setBrush(fill);
     // On a card under its full size the badge narrows to stay clear of the
     // numbers beside it (90 and 270 at a heading of 0).
@@ -114,5 +110,19 @@ void TesselView::paintEvent(QPaintEvent *)
     const QRect badge(-half, -15, 2 * half, 30);
     painter.drawRoundedRect(badge, 6, 6, Qt::AbsoluteSize);
     painter.drawText(badge, Qt::AlignCenter, QString::asprintf("%.2f\u00b0", m_yaw));
-    painter.drawText(QRect(-49, 16, 100, 30), Qt::AlignCenter, label);
+    QRect inked;
+    painter.drawText(QRect(-49, 16, 100, 30), Qt::AlignCenter, label, &inked);
+
+    // Card numbers move round with the card but stay upright; one that
+    // passes under the badge or the mode's label is hidden there rather
+    // than printed over them. A heading that is not a number (a "nan" in the
+    // sentence) places no card: its boxes would have no coordinates.
+    for (int d = 0; d < 360 && std::isfinite(m_yaw); d += 30) {
+        const double a = qDegreesToRadians(d - m_yaw);
+        const QRect box(int(std::sin(a) * (g - 49)) - 12, int(std::cos(a) * (45 - g)) - 10, 24, 20);
+        const QRect text = painter.boundingRect(box, Qt::AlignCenter, QString::number(d));
+        if (text.intersects(badge) || text.intersects(inked.adjusted(-1, -1, 1, 1)))
+            continue;
+        painter.drawText(box, Qt::AlignCenter, QString::number(d));
+    }
 }

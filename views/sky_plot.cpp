@@ -79,3 +79,114 @@ void sky_cn0_cell_add(sky_cn0_cell *cell, double sample)
     cell->sum_sq += sample * sample;
     cell->last = sample;
 }
+
+namespace {
+
+// Whether a box keeps clear of the plot's disc and its azimuth labels.
+bool clearOfPlot(const QRect &box, QPoint centre, int r0)
+{
+    if (box.isEmpty())
+        return true;
+    const int x = std::clamp(centre.x(), box.left(), box.right());
+    const int y = std::clamp(centre.y(), box.top(), box.bottom());
+    return std::hypot(double(x - centre.x()), double(y - centre.y())) >= r0 - 4;
+}
+
+} // namespace
+
+sky_frame sky_choose_frame(QSize view, int items, int nameWidth, bool scale)
+{
+    const int w = view.width();
+    const int h = view.height();
+    const int column = items > 0 ? 20 * items - 4 : 0;
+    enum Legend
+    {
+        CornerNames,
+        BandNames,
+        BandLetters,
+        TopLetters
+    };
+    sky_frame best{};
+    bool found = false;
+    for (int legend = CornerNames; legend <= TopLetters; ++legend) {
+        if (items == 0 && legend != CornerNames)
+            break;
+        // A column taller than the view would be cut.
+        if (legend != TopLetters && 3 + column > h && items > 0)
+            continue;
+        for (int scaleBand = 0; scaleBand <= (scale ? 1 : 0); ++scaleBand) {
+            const int left = legend == BandNames ? nameWidth + 4 : legend == BandLetters ? 20 : 0;
+            const int top = legend == TopLetters ? 20 : 0;
+            const int right = scaleBand ? 21 : 0;
+            const int aw = w - left - right;
+            const int ah = h - top;
+            sky_frame f;
+            f.centre = QPoint(left + aw / 2, top + ah / 2);
+            f.r0 = std::min(aw, ah) / 2;
+            f.legendRow = legend == TopLetters;
+            f.names = legend == CornerNames || legend == BandNames;
+            f.legend = f.legendRow ? QRect(1, 2, column, 16)
+                                   : QRect(1, 3, f.names ? nameWidth : 16, column);
+            f.scale = scale ? QRect(w - 19, 3, 16, 80) : QRect();
+            if (legend == CornerNames && items > 0 && !clearOfPlot(f.legend, f.centre, f.r0))
+                continue;
+            if (scale && !scaleBand && !clearOfPlot(f.scale, f.centre, f.r0))
+                continue;
+            if (!found || f.r0 > best.r0) {
+                best = f;
+                found = true;
+            }
+        }
+    }
+    if (!found) {
+        // Too small for any: the plot as the view's centre gives it.
+        best.centre = QPoint(w / 2, h / 2);
+        best.r0 = std::min(w, h) / 2;
+        best.names = true;
+        best.legend = QRect(1, 3, nameWidth, column);
+        best.scale = scale ? QRect(w - 19, 3, 16, 80) : QRect();
+    }
+    return best;
+}
+
+int sky_marker_size(int radius)
+{
+    return std::clamp(radius / 6, 8, 30);
+}
+
+void sky_spread_markers(QPointF *centres, int count, double diameter, double maxRadius)
+{
+    if (maxRadius <= 0 || diameter <= 0)
+        return;
+    const auto keepIn = [maxRadius](QPointF &c) {
+        const double r = std::hypot(c.x(), c.y());
+        if (r > maxRadius)
+            c *= maxRadius / r;
+    };
+    for (int i = 0; i < count; ++i)
+        keepIn(centres[i]);
+    for (int round = 0; round < 500; ++round) {
+        bool moved = false;
+        for (int i = 0; i < count; ++i) {
+            for (int j = i + 1; j < count; ++j) {
+                QPointF d = centres[j] - centres[i];
+                double dist = std::hypot(d.x(), d.y());
+                if (dist >= diameter)
+                    continue;
+                if (dist < 1e-6) {
+                    // One place: apart in a direction of their own.
+                    d = QPointF(std::cos(2.4 * j), std::sin(2.4 * j));
+                    dist = 1.0;
+                }
+                const QPointF push = d / dist * ((diameter - dist) / 2 + 0.05);
+                centres[i] -= push;
+                centres[j] += push;
+                keepIn(centres[i]);
+                keepIn(centres[j]);
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+}

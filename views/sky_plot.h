@@ -5,6 +5,7 @@
 // azimuth clockwise, y growing downwards as on screen.
 
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <cstdint>
@@ -72,6 +73,31 @@ inline bool sky_elevation_visible(int elevation)
     return elevation >= 0 && elevation <= 90;
 }
 QRect sky_label_rect(double r, double angle, int width, int height);
+
+// Where the plot, its constellation legend and its C/N0 scale go in a view:
+// the plot centred as large as the view allows, the legend and the scale in
+// its top corners while they keep clear of it, else in a band of their own
+// beside (or, for the legend as a row of letters, above) it, whichever
+// leaves the larger plot.
+struct sky_frame
+{
+    QPoint centre;
+    int r0;         // half the plot's side: horizon at r0 - 30, labels at r0 - 15
+    QRect legend;   // the legend's box; its items go down a column or along a row
+    bool legendRow; // the items side by side
+    bool names;     // each item with its constellation's name beside its letter
+    QRect scale;    // the scale's box, empty without one
+};
+// items: the legend's entries; nameWidth: an entry's width with its name;
+// scale: whether the C/N0 scale is drawn.
+sky_frame sky_choose_frame(QSize view, int items, int nameWidth, bool scale);
+// The diameter of a satellite's marker on a plot of the given radius: it
+// shrinks with the plot, down to 8 pixels.
+int sky_marker_size(int radius);
+// Moves the marker centres (plot coordinates) the least it takes so no two
+// lie closer than diameter, each staying within maxRadius of the zenith;
+// markers of one place go apart in a fixed direction.
+void sky_spread_markers(QPointF *centres, int count, double diameter, double maxRadius);
 void sv_track_push(sv_track *track, int elevation, int azimuth);
 // Adds one C/N0 sample to a grid cell.
 void sky_cn0_cell_add(sky_cn0_cell *cell, double sample);

@@ -584,13 +584,13 @@ void TestK2RnxDlg::sampleGivesMixedFiles()
 
     const QByteArray obs = readFile(path(QStringLiteral("run1.rnx")));
     QVERIFY(obs.startsWith("     3.04           OBSERVATION DATA    M (MIXED)"));
-    QCOMPARE(obs.count("\n> 2026 03 16 08 00 "), 40);
+    QCOMPARE(obs.count("\n> 2026 03 14 08 00 "), 40);
     for (const char *system : {"G", "R", "E", "C"})
         QVERIFY2(obs.contains("\n" + QByteArray(system) + "    4 "), system);
     const QByteArray nav = readFile(path(QStringLiteral("run1.nav")));
     QVERIFY(nav.startsWith("     3.04           N: GNSS NAV DATA    M: MIXED"));
-    QCOMPARE(nav.count("\nG02 2026 03 16 08 00 "), 2);
-    QCOMPARE(nav.count("\nC03 2026 03 16 08 00 "), 4);
+    QCOMPARE(nav.count("\nG02 2026 03 14 08 00 "), 2);
+    QCOMPARE(nav.count("\nC03 2026 03 14 08 00 "), 4);
 }
 
 void TestK2RnxDlg::hostileStoredTexts_data()

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void findDocument_data();
     void findDocument();
     void helpDocuments();
+    void showSavefileWithoutLauncher();
     void checkNmea();
     void dragEnter();
     void imageCapture();
@@ -648,6 +649,29 @@ void TestMainWindow::findDocument()
         QStringLiteral("doc"), QStringLiteral("UserManual"), QStringLiteral("html"));
     QCOMPARE(path,
              found.isEmpty() ? QString() : QDir(QStringLiteral("doc")).absoluteFilePath(found));
+}
+
+// Where no desktop launcher is set up (no xdg-open, no browser on the path)
+// "Show Savefile" opens nothing; the status bar says so, with the folder and
+// the platform's words.
+void TestMainWindow::showSavefileWithoutLauncher()
+{
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        qputenv("BROWSER", browser);
+    });
+    qputenv("PATH", workDir->path().toLocal8Bit());
+    qunsetenv("BROWSER");
+    const QString folder = workDir->filePath(QStringLiteral("records"));
+    QSettings().setValue(QStringLiteral("SaveFilePath"), folder + QStringLiteral("/COM1_x"));
+    MainWindow w;
+    entry(topMenu(w, 0), QStringLiteral("Show Savefile"))->trigger();
+    const QString said = w.statusBar()->currentMessage();
+    const QString head =
+        QStringLiteral("Can not show the folder %1: ").arg(QDir::toNativeSeparators(folder));
+    QVERIFY2(said.startsWith(head) && said.size() > head.size() + 10, qPrintable(said));
 }
 
 void TestMainWindow::helpDocuments()

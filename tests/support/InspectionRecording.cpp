@@ -31,6 +31,19 @@ QByteArray angle(double degrees, int degreeDigits)
            QByteArray::number((a - whole) * 60.0, 'f', 5).rightJustified(8, '0');
 }
 
+// The GPS time of the recording's default start, 2026-03-14 08:00 UTC: its
+// week, and the second of that week (Saturday, 18 leap seconds ahead of
+// UTC). BDS weeks count from GPS week 1356 and BDS time runs 14 s behind.
+// Every message that carries a week or a time of week dates the same day as
+// the NMEA sentences.
+const int gpsWeek = 2409;
+const double startTow = 6 * 86400.0 + 8 * 3600.0 + 18.0;
+const int bdsWeek = gpsWeek - 1356;
+// The raw measurements' receiver clock starts on the whole minute of GPS
+// time, so the observations of any interval that divides a minute begin
+// with the first epoch.
+const double rawStartTow = startTow - 18.0;
+
 const double baseLat = 31.2304;
 const double baseLon = 121.4737;
 
@@ -63,7 +76,7 @@ QList<frame> navTimFrames(int e, int rate)
     QList<frame> out;
     const double t = double(e) / rate;
     const quint32 runTime = quint32(1000 + e * (1000 / rate));
-    const double tow = 432000.0 + 18.0 + t; // GPS seconds of the week
+    const double tow = startTow + t; // GPS seconds of the week
     const quint32 towMs = quint32(std::llround(tow * 1000));
 
     QByteArray sol(72, '\0');
@@ -76,7 +89,7 @@ QList<frame> navTimFrames(int e, int rate)
     putByte(sol, 9, 6);
     putByte(sol, 10, 3);
     putByte(sol, 11, 2);
-    put<quint16>(sol, 14, 2410);
+    put<quint16>(sol, 14, gpsWeek);
     put<double>(sol, 16, tow);
     put<double>(sol, 24, -2850123.456 + 0.01 * t);
     put<double>(sol, 32, 4651234.789);
@@ -127,7 +140,7 @@ QList<frame> navTimFrames(int e, int rate)
         const int at = 16 + 16 * i;
         put<double>(clock, at, (tow - (i == 1 ? 14.0 : 0.0)) * 1000.0);
         put<float>(clock, at + 8, float(1.5e-8 * (i + 1)));
-        put<quint16>(clock, at + 12, quint16(i == 1 ? 2410 - 1356 : 2410));
+        put<quint16>(clock, at + 12, quint16(i == 1 ? bdsWeek : gpsWeek));
         putByte(clock, at + 14, leaps[i]);
         putByte(clock, at + 15, valid[i]);
     }
@@ -154,7 +167,7 @@ QList<frame> navTimFrames(int e, int rate)
     put<double>(pt, 56, tow);
     put<qint32>(pt, 64, 20);
     put<qint32>(pt, 68, -7);
-    put<quint16>(pt, 72, 2410);
+    put<quint16>(pt, 72, gpsWeek);
     putByte(pt, 74, 0x01);
     putByte(pt, 75, 18);
     put<qint32>(pt, 76, 0);
@@ -164,7 +177,7 @@ QList<frame> navTimFrames(int e, int rate)
     put<quint32>(tp, 0, runTime);
     put<float>(tp, 4, 2e-9f);
     put<double>(tp, 8, std::floor(tow) + 1.0);
-    put<quint16>(tp, 16, 2410);
+    put<quint16>(tp, 16, gpsWeek);
     putByte(tp, 18, 0x10); // GPS, GNSS time base
     putByte(tp, 19, 3);
     putByte(tp, 20, 7);
@@ -202,7 +215,7 @@ QList<frame> navTimFrames(int e, int rate)
 
     QByteArray imu(32, '\0');
     put<qint32>(imu, 0, qint32(towMs));
-    put<quint16>(imu, 4, 2410);
+    put<quint16>(imu, 4, gpsWeek);
     putByte(imu, 6, 1);
     put<qint32>(imu, 8, -123456);
     put<qint32>(imu, 12, 234567);
@@ -446,8 +459,8 @@ QByteArray InspectionRecording::measXPayload(int epoch, int antenna, int epochsP
         if (s.cn0[antenna] > 0)
             sats.append(s);
     QByteArray p(16 + 32 * int(sats.size()), '\0');
-    put<double>(p, 0, 115200.0 + double(epoch) / epochsPerSecond); // RcvTime
-    put<qint16>(p, 8, 2410);                                       // WN
+    put<double>(p, 0, rawStartTow + double(epoch) / epochsPerSecond); // RcvTime
+    put<qint16>(p, 8, gpsWeek);                                    // WN
     putByte(p, 10, 18);                                            // LeapS
     putByte(p, 11, int(sats.size()));                              // NumMeas
     putByte(p, 12, 1);                                             // RecStat
@@ -474,8 +487,8 @@ QByteArray InspectionRecording::svPosPayload(int epoch, int epochsPerSecond)
 {
     const QList<RawSat> sats = rawSats();
     QByteArray p(16 + 48 * int(sats.size()), '\0');
-    put<double>(p, 0, 115200.0 + double(epoch) / epochsPerSecond);
-    put<qint16>(p, 8, 2410);
+    put<double>(p, 0, rawStartTow + double(epoch) / epochsPerSecond);
+    put<qint16>(p, 8, gpsWeek);
     putByte(p, 10, int(sats.size()));
     for (int k = 0; k < sats.size(); ++k) {
         const RawSat &s = sats.at(k);
@@ -498,8 +511,8 @@ QByteArray InspectionRecording::sensorPayload(int epoch, int epochsPerSecond)
 {
     const int samples = 4;
     QByteArray p(16 + 16 * samples, '\0');
-    put<double>(p, 0, 115200.0 + double(epoch) / epochsPerSecond);
-    put<qint16>(p, 8, 2410);
+    put<double>(p, 0, rawStartTow + double(epoch) / epochsPerSecond);
+    put<qint16>(p, 8, gpsWeek);
     putByte(p, 10, 18);
     putByte(p, 11, samples);
     putByte(p, 12, 5);
@@ -517,31 +530,33 @@ QByteArray InspectionRecording::sensorPayload(int epoch, int epochsPerSecond)
 QByteArray InspectionRecording::gpsEphPayload(int svid, int second)
 {
     QByteArray p(72, '\0');
-    put<quint32>(p, 4, 2702377000u + quint32(svid));  // Sqra
-    put<quint32>(p, 8, 41943040u + quint32(svid));    // Es
-    put<qint32>(p, 12, -1034567 * svid);              // w
-    put<qint32>(p, 16, 987654 * svid);                // M0
-    put<qint32>(p, 20, 660000000 + svid);             // i0
-    put<qint32>(p, 24, -4567890 * svid);              // Omega0
-    put<qint32>(p, 28, -21000 - svid);                // OmegaDot
-    put<qint16>(p, 32, qint16(11000 + svid));         // DeltaN
-    put<qint16>(p, 34, qint16(-120 + svid));          // IDOT
-    put<qint16>(p, 36, qint16(-1500 + 10 * svid));    // Cuc
-    put<qint16>(p, 38, qint16(2100 - svid));          // Cus
-    put<qint16>(p, 40, qint16(7200 + svid));          // Crc
-    put<qint16>(p, 42, qint16(-900 + svid));          // Crs
-    put<qint16>(p, 44, qint16(-12));                  // Cic
-    put<qint16>(p, 46, qint16(34));                   // Cis
-    put<quint16>(p, 48, quint16(7200 + second / 16)); // Toe, 16 s
-    put<quint16>(p, 50, 362);                         // WN
-    put<quint32>(p, 52, quint32(7200 + second / 16)); // Toc, as Toe
-    put<qint32>(p, 56, -150000 + 1000 * svid);        // Af0
-    put<qint16>(p, 60, qint16(-3));                   // Af1
-    putByte(p, 62, 0);                                // Af2
-    putByte(p, 63, -5);                               // Tgd
-    put<quint16>(p, 64, quint16(40 + svid));          // Iodc
-    putByte(p, 66, 1);                                // Ura
-    putByte(p, 67, 0);                                // Health
+    put<quint32>(p, 4, 2702377000u + quint32(svid)); // Sqra
+    put<quint32>(p, 8, 41943040u + quint32(svid));   // Es
+    put<qint32>(p, 12, -1034567 * svid);             // w
+    put<qint32>(p, 16, 987654 * svid);               // M0
+    put<qint32>(p, 20, 660000000 + svid);            // i0
+    put<qint32>(p, 24, -4567890 * svid);             // Omega0
+    put<qint32>(p, 28, -21000 - svid);               // OmegaDot
+    put<qint16>(p, 32, qint16(11000 + svid));        // DeltaN
+    put<qint16>(p, 34, qint16(-120 + svid));         // IDOT
+    put<qint16>(p, 36, qint16(-1500 + 10 * svid));   // Cuc
+    put<qint16>(p, 38, qint16(2100 - svid));         // Cus
+    put<qint16>(p, 40, qint16(7200 + svid));         // Crc
+    put<qint16>(p, 42, qint16(-900 + svid));         // Crs
+    put<qint16>(p, 44, qint16(-12));                 // Cic
+    put<qint16>(p, 46, qint16(34));                  // Cis
+    // Toe and Toc from 08:00 GPS time of the start day, in units of 16 s.
+    const int toe = int(rawStartTow) / 16 + second / 16;
+    put<quint16>(p, 48, quint16(toe));            // Toe
+    put<quint16>(p, 50, quint16(gpsWeek % 1024)); // WN
+    put<quint32>(p, 52, quint32(toe));            // Toc, as Toe
+    put<qint32>(p, 56, -150000 + 1000 * svid);    // Af0
+    put<qint16>(p, 60, qint16(-3));               // Af1
+    putByte(p, 62, 0);                            // Af2
+    putByte(p, 63, -5);                           // Tgd
+    put<quint16>(p, 64, quint16(40 + svid));      // Iodc
+    putByte(p, 66, 1);                            // Ura
+    putByte(p, 67, 0);                            // Health
     putByte(p, 68, svid);
     putByte(p, 69, 1); // Valid
     return p;
@@ -561,13 +576,15 @@ QByteArray InspectionRecording::bdsEphPayload(int svid, int second)
     put<qint16>(p, 34, qint16(77));
     for (int k = 0; k < 6; ++k)
         put<qint32>(p, 36 + 4 * k, (k % 2 ? -1 : 1) * (150 + 10 * k + svid)); // Cuc..Cis
-    put<quint32>(p, 60, quint32(14400 + second / 8));                         // Toe, 8 s
-    put<quint16>(p, 64, 1054);                                                // WN
-    put<quint32>(p, 68, quint32(14400 + second / 8));                         // Toc, as Toe
-    put<qint32>(p, 72, -2000000 + svid);                                      // Af0
-    put<qint32>(p, 76, 85);                                                   // Af1
-    put<qint16>(p, 80, 0);                                                    // Af2
-    put<qint16>(p, 82, qint16(-42));                                          // Tgd
+    // From 08:00 BDS time of the start day, in units of 8 s.
+    const int toe = int(rawStartTow) / 8 + second / 8;
+    put<quint32>(p, 60, quint32(toe));     // Toe
+    put<quint16>(p, 64, quint16(bdsWeek)); // WN
+    put<quint32>(p, 68, quint32(toe));     // Toc, as Toe
+    put<qint32>(p, 72, -2000000 + svid);   // Af0
+    put<qint32>(p, 76, 85);                // Af1
+    put<qint16>(p, 80, 0);                 // Af2
+    put<qint16>(p, 82, qint16(-42));       // Tgd
     putByte(p, 84, 1);
     putByte(p, 85, 1);
     putByte(p, 86, 2);
@@ -684,9 +701,9 @@ void InspectionRecording::addSatelliteFrames(QByteArray &out)
     const int e = m_epoch;
     const double t = double(e) / m_rate;
     const quint32 runTime = quint32(1000 + e * (1000 / m_rate));
-    const double tow = 547218.0 + t; // GPS seconds of week 2409: 08:00 UTC on Saturday
+    const double tow = startTow + t;
     const quint32 towMs = quint32(std::llround(tow * 1000));
-    const int week = 2409;
+    const int week = gpsWeek;
 
     const auto putFloats = [](QByteArray &p, int offset, std::initializer_list<float> values) {
         for (float v : values) {

@@ -1,7 +1,13 @@
 #include "window_test_support.h"
 
+#include "KeobinParser.h"
+#include "MainWindow.h"
+#include "NmeaParser.h"
 #include "ShellWindow.h"
 #include "appearance.h"
+
+#include <cstring>
+#include <memory>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -113,4 +119,48 @@ ScopedLanguage::~ScopedLanguage()
     QSettings().setValue(QStringLiteral("Language"), QStringLiteral("en"));
     QTranslator none;
     setupAppearance(none);
+}
+
+namespace {
+
+// The byte sources' readers of a fed window, living as long as it: the
+// views read the satellite table a parser published inside its reader when
+// they next paint.
+struct FeedReaders : QObject
+{
+    explicit FeedReaders(QObject *parent) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("feedReaders"));
+        std::memset(&nmea, 0, sizeof nmea);
+        std::memset(&keobin, 0, sizeof keobin);
+    }
+    nmea_reader nmea;
+    keobin_reader keobin;
+};
+
+} // namespace
+
+void window_feed_recording(MainWindow &main, const QByteArray &recording)
+{
+    auto *parser = main.findChild<NmeaParser *>();
+    auto *keobin = main.findChild<KeobinParser *>();
+    if (!parser || !keobin)
+        qFatal("the main window has no parsers");
+    auto *readers = static_cast<FeedReaders *>(
+        main.findChild<QObject *>(QStringLiteral("feedReaders"), Qt::FindDirectChildrenOnly));
+    if (!readers)
+        readers = new FeedReaders(&main);
+    qsizetype start = 0;
+    while (start < recording.size()) {
+        qsizetype end = recording.indexOf('\n', start);
+        end = end < 0 ? recording.size() : end + 1;
+        const QByteArray block = recording.mid(start, end - start);
+        Q_EMIT main.broadcastSerialData(block);
+        for (char c : block) {
+            parser->parseByte(readers->nmea, c);
+            keobin->parseByte(readers->keobin, uchar(c));
+        }
+        QCoreApplication::processEvents();
+        start = end;
+    }
 }

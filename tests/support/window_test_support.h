@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <memory>
 
+class MainWindow;
 class QAction;
 class ShellWindow;
 class QMainWindow;
@@ -28,6 +29,12 @@ QToolButton *window_tool_button(QWidget &window, const QString &tip);
 template <class Window>
 bool window_on_serial_port(std::unique_ptr<Window> &window, const QString &path);
 bool window_open_serial_port(ShellWindow &window);
+
+// Feeds a recording to the main window's parsers line by line, as a live
+// stream arrives: the raw block first, then every byte to both parsers, the
+// event loop turning between lines. The readers live as long as the window,
+// so a later feed goes on from where this one stopped.
+void window_feed_recording(MainWindow &main, const QByteArray &recording);
 
 // The entry text of the menu-bar menu called menu.
 QAction *window_menu_entry(QMainWindow &window, const QString &menu, const QString &text);

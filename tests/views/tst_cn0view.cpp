@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void filters();
     void emptyGroupAndSignalIdZero();
     void rowsWrapAfterTheWrapCount();
+    void rowsTooWideGoOnBelow_data();
+    void rowsTooWideGoOnBelow();
     void splitRowsPerConstellation();
     void barsStayBelowTheirHeadings_data();
     void barsStayBelowTheirHeadings();
@@ -308,21 +311,71 @@ void TestCN0View::rowsWrapAfterTheWrapCount()
         sate_fixture_add(&m_table, i, i - 100, 30, 100, true, {{1, 40}, {2, 40}, {7, 40}});
     CN0View v;
     QCOMPARE(v.wrapCount(), 80);
+    trigger(v, QStringLiteral("Auto Adjust Bar Width"));
     v.onGnssSatesInfo(m_table);
     // Row 1 holds 26 satellites (78 bars); the 27th (GPS 27) opens row 2,
     // whose count restarts at 0, so row 2 holds 27 (GPS 27 to Galileo 21)
-    // and Galileo 22 opens row 3. Below the count and band lines (37 px)
-    // rows are (600 - 37) / 3 = 187 px high, their baselines at y 184, 371
-    // and 558.
-    const QImage img = render(v, 400, 600);
+    // and Galileo 22 opens row 3. A view wide enough for 27 groups of
+    // 3 x 32 + 8 pixels (bars of the least width) keeps the rows so. Below the count and band lines
+    // (37 px) rows are (600 - 37) / 3 = 187 px high, their baselines at
+    // y 184, 371 and 558.
+    const QImage img = render(v, 2900, 600);
     const QRgb gps = rgb(constellation_color(GNSS_GPS));
     const QRgb gal = rgb(constellation_color(GNSS_GAL));
     QCOMPARE(img.pixel(8, 184 + 22), gps);
     QCOMPARE(img.pixel(8, 371 + 22), gps);
     QCOMPARE(img.pixel(8, 558 + 22), gal);
-    // Rows are cut at the view's right edge; the second group of row 3 is
-    // Galileo 23 at x 5 + 32 x 3 + 8.
+    QCOMPARE(img.pixel(5 + 26 * 104 + 3, 371 + 22), gal); // Galileo 21, the row's 27th
+    // The second group of row 3 is Galileo 23 at x 5 + 32 x 3 + 8.
     QCOMPARE(img.pixel(112, 558 + 22), gal);
+    QVERIFY(v.scrollBar()->isHidden());
+}
+
+void TestCN0View::rowsTooWideGoOnBelow_data()
+{
+    QTest::addColumn<bool>("split");
+    QTest::newRow("one row") << false;
+    QTest::newRow("split") << true;
+}
+
+void TestCN0View::rowsTooWideGoOnBelow()
+{
+    // The same 60 satellites in a 400 x 250 view: three groups fit a row,
+    // the rest go on in rows below, which scroll into sight; none is cut at
+    // the right edge.
+    QFETCH(bool, split);
+    for (int i = 1; i <= 32; ++i)
+        sate_fixture_add(&m_table, i, i, 30, 100, true, {{1, 40}, {5, 40}, {7, 40}});
+    for (int i = 101; i <= 128; ++i)
+        sate_fixture_add(&m_table, i, i - 100, 30, 100, true, {{1, 40}, {2, 40}, {7, 40}});
+    CN0View v;
+    if (split)
+        trigger(v, QStringLiteral("Split"));
+    v.onGnssSatesInfo(m_table);
+    render(v);
+    QScrollBar *bar = v.scrollBar();
+    QVERIFY(!bar->isHidden());
+    QCOMPARE(bar->geometry(), QRect(400 - bar->width(), 0, bar->width(), 250));
+    QRect lowest;
+    int drawn = 0;
+    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+        const QRect box = v.satelliteBox(i);
+        QCOMPARE(box.isNull(), !m_table.sates[i].valid);
+        if (box.isNull())
+            continue;
+        ++drawn;
+        QVERIFY2(box.left() >= 0 && box.right() < bar->x(), qPrintable(QString::number(i)));
+        if (box.bottom() > lowest.bottom())
+            lowest = box;
+    }
+    QCOMPARE(drawn, 60);
+    QCOMPARE(bar->maximum(), lowest.bottom() + 4 - 250);
+    // Scrolled to its end the view shows the last satellite, Galileo 28.
+    bar->setValue(bar->maximum());
+    const QImage img = v.grab().toImage();
+    const QRect last = v.satelliteBox(127);
+    QCOMPARE(img.pixel(last.left() + 3, last.top() - bar->value() + 3),
+             rgb(constellation_color(GNSS_GAL)));
 }
 
 void TestCN0View::splitRowsPerConstellation()

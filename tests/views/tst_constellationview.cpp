@@ -13,10 +13,12 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 #include <cstring>
 
-// A 400 x 400 view: centre (200, 200), R0 200, plot radius R 170.
-static const QPoint kCentre(200, 200);
+// A 600 x 400 view: centre (300, 200), R0 200, plot radius R 170; the legend
+// and the scale keep to its corners, clear of the plot.
+static const QPoint kCentre(300, 200);
 
 static void trigger(ConstellationView &v, const QString &text)
 {
@@ -25,7 +27,7 @@ static void trigger(ConstellationView &v, const QString &text)
     a->trigger();
 }
 
-static QImage render(ConstellationView &v, int w = 400, int h = 400)
+static QImage render(ConstellationView &v, int w = 600, int h = 400)
 {
     v.resize(w, h);
     return v.grab().toImage();
@@ -52,6 +54,9 @@ private Q_SLOTS:
     void hoverText();
     void marksAreBounded();
     void tinyViewPaints();
+    void legendAndScaleKeepClear_data();
+    void legendAndScaleKeepClear();
+    void markersGoApart();
     void digitSheetFollowsTheTheme();
     void elevationLabelsUntilSectorZeroHasSamples();
     void contextMenuOnRightRelease();
@@ -265,7 +270,7 @@ void TestConstellationView::satellitesAndLegend()
     for (int c = 0; c < 7; ++c)
         QCOMPARE(img.pixel(2, 4 + 20 * c), constellation_color(c).rgb());
     QCOMPARE(v.markCount(), 2u);
-    QCOMPARE(v.mark(0).x, 285.0f);
+    QCOMPARE(v.mark(0).x, 385.0f);
     QCOMPARE(v.mark(0).y, 200.0f);
 
     trigger(v, QStringLiteral("GPS"));
@@ -325,8 +330,8 @@ void TestConstellationView::gridCellsAndFilteredPlot()
     QCOMPARE(img.pixel(2, 4), bg);
     QCOMPARE(v.markCount(), 0u);
     // Scale: green at the top, red at the bottom.
-    QColor top = img.pixelColor(400 - 19 + 8, 3 + 21);
-    QColor bottom = img.pixelColor(400 - 19 + 2, 3 + 78);
+    QColor top = img.pixelColor(600 - 19 + 8, 3 + 21);
+    QColor bottom = img.pixelColor(600 - 19 + 2, 3 + 78);
     QVERIFY2(top.hue() > 80 && top.hue() < 125, qPrintable(top.name()));
     QVERIFY2(bottom.hue() < 30, qPrintable(bottom.name()));
     // The samples keep coming in while filtered; clearing empties the grid.
@@ -342,7 +347,7 @@ void TestConstellationView::gridCellsAndFilteredPlot()
     trigger(v, QStringLiteral("Simple mode"));
     img = render(v);
     QCOMPARE(img.pixel(kCentre + QPoint(96, 3)), bg);
-    QCOMPARE(img.pixel(400 - 19 + 2, 3 + 78), bg);
+    QCOMPARE(img.pixel(600 - 19 + 2, 3 + 78), bg);
 }
 
 void TestConstellationView::hoverText()
@@ -353,7 +358,10 @@ void TestConstellationView::hoverText()
     sate_fixture_add(&m_table, 5, 5, 10, 270, true, {{1, 40}});
     v.onGnssSatesInfo(m_table);
     render(v);
-    QCOMPARE(v.markTextAt(kCentre + QPoint(87, 2)),
+    // G1 and B3 are drawn apart, on either side of their places; between
+    // them both are near.
+    const QPoint between((v.mark(0).x + v.mark(2).x) / 2, (v.mark(0).y + v.mark(2).y) / 2);
+    QCOMPARE(v.markTextAt(between),
              QStringLiteral("G1   45\u00b0  90\u00b0 U\nB3   44\u00b0  92\u00b0"));
     QCOMPARE(v.markTextAt(kCentre + QPoint(-151, 14)), QStringLiteral("G5   10\u00b0 270\u00b0 U"));
     QCOMPARE(v.markTextAt(QPoint(5, 395)), QString());
@@ -366,7 +374,7 @@ void TestConstellationView::marksAreBounded()
         sate_fixture_add(&m_table, i, i, 10 + i % 70, 1 + i, i % 2, {{1, 40}});
     v.onGnssSatesInfo(m_table);
     const QImage img = render(v);
-    QCOMPARE(img.size(), QSize(400, 400));
+    QCOMPARE(img.size(), QSize(600, 400));
     QCOMPARE(v.markCount(), 256u);
 }
 
@@ -378,6 +386,59 @@ void TestConstellationView::tinyViewPaints()
     v.onGnssSatesInfo(m_table);
     for (const QSize size : {QSize(50, 50), QSize(59, 300), QSize(1, 1)})
         QCOMPARE(render(v, size.width(), size.height()).size(), size);
+}
+
+void TestConstellationView::legendAndScaleKeepClear_data()
+{
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<bool>("scale");
+    QTest::addColumn<bool>("spec");
+    // The view's opening size, square, wide (where the corners keep the
+    // plot centred, as drawn by default) and a small tile.
+    QTest::newRow("opening") << QSize(310, 330) << false << false;
+    QTest::newRow("opening, scale") << QSize(310, 330) << true << false;
+    QTest::newRow("square") << QSize(400, 400) << true << false;
+    QTest::newRow("wide") << QSize(600, 400) << true << true;
+    QTest::newRow("tile") << QSize(220, 160) << true << false;
+}
+
+void TestConstellationView::legendAndScaleKeepClear()
+{
+    QFETCH(QSize, view);
+    QFETCH(bool, scale);
+    QFETCH(bool, spec);
+    const sky_frame f = sky_choose_frame(view, 7, 70, scale);
+    const auto clear = [&](const QRect &box) {
+        const int x = std::clamp(f.centre.x(), box.left(), box.right());
+        const int y = std::clamp(f.centre.y(), box.top(), box.bottom());
+        return std::hypot(x - f.centre.x(), y - f.centre.y()) >= f.r0 - 4;
+    };
+    QVERIFY(clear(f.legend));
+    QVERIFY(QRect(QPoint(0, 0), view).contains(f.legend));
+    QCOMPARE(f.scale.isEmpty(), !scale);
+    if (scale)
+        QVERIFY(clear(f.scale));
+    // The plot keeps inside the view.
+    QVERIFY(f.centre.x() - f.r0 >= 0 && f.centre.x() + f.r0 <= view.width());
+    QVERIFY(f.centre.y() - f.r0 >= 0 && f.centre.y() + f.r0 <= view.height());
+    QCOMPARE(f.centre == QPoint(view.width() / 2, view.height() / 2) && f.names && !f.legendRow,
+             spec);
+}
+
+void TestConstellationView::markersGoApart()
+{
+    // Two satellites at one place, one near them and one past the edge.
+    QPointF c[] = {{10, 10}, {10, 10}, {14, 10}, {200, 0}};
+    sky_spread_markers(c, 4, 20, 100);
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(std::hypot(c[i].x(), c[i].y()) <= 100 + 1e-9);
+        for (int j = i + 1; j < 4; ++j)
+            QVERIFY2(QLineF(c[i], c[j]).length() >= 20 - 1e-9,
+                     qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+    }
+    // They move no further than they must: near their places.
+    QVERIFY(QLineF(c[0], QPointF(10, 10)).length() < 20);
+    QCOMPARE(c[3], QPointF(100, 0));
 }
 
 void TestConstellationView::digitSheetFollowsTheTheme()
@@ -398,19 +459,19 @@ void TestConstellationView::elevationLabelsUntilSectorZeroHasSamples()
     trigger(v, QStringLiteral("Simple mode"));
     const QRgb paper = qRgb(0x53, 0x53, 0x53);
     // "10\u00b0" of ring 0 sits at azimuth 7.5, radius 157: its glyph cells
-    // start at (211, 40); the right column of the "1" cell is paper.
+    // start at (311, 40); the right column of the "1" cell is paper.
     QImage img = render(v);
-    QCOMPARE(img.pixel(216, 40), paper);
-    // "90\u00b0" of ring 8 (radius 5) starts at (192, 191).
-    QCOMPARE(img.pixel(197, 191), paper);
+    QCOMPARE(img.pixel(316, 40), paper);
+    // "90\u00b0" of ring 8 (radius 5) starts at (292, 191).
+    QCOMPARE(img.pixel(297, 191), paper);
 
     // A sample in sector 0 of ring 0 takes that label away, not the others.
     sate_fixture_add(&m_table, 1, 1, 5, 5, true, {{1, 40}});
     v.onGnssSatesInfo(m_table);
     trigger(v, QStringLiteral("GPS"));
     img = render(v);
-    QVERIFY(img.pixel(216, 40) != paper);
-    QCOMPARE(img.pixel(197, 191), paper);
+    QVERIFY(img.pixel(316, 40) != paper);
+    QCOMPARE(img.pixel(297, 191), paper);
     // At a tiled size the rings are closer than a label's height: every
     // second label only, so none is printed over its neighbour.
     QCOMPARE(sky_elevation_label_step(170, 12), 1);
@@ -421,7 +482,7 @@ void TestConstellationView::elevationLabelsUntilSectorZeroHasSamples()
     trigger(v, QStringLiteral("Clear CN0 samples"));
     trigger(v, QStringLiteral("Simple mode"));
     img = render(v);
-    QVERIFY(img.pixel(216, 40) != paper);
+    QVERIFY(img.pixel(316, 40) != paper);
 }
 
 void TestConstellationView::contextMenuOnRightRelease()

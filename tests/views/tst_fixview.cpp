@@ -697,8 +697,11 @@ void TestFixView::canvasTextsKeepApart_data()
         QTest::addRow("tile, %s", tag.constData()) << QSize(300, 230) << line << false;
         QTest::addRow("wide and low, %s", tag.constData()) << QSize(900, 200) << line << false;
         QTest::addRow("narrow and tall, %s", tag.constData()) << QSize(250, 700) << line << false;
+        // The legend keeps below the ring distances under the crosshair.
         QTest::addRow("room for the legend, %s", tag.constData())
-            << QSize(330, 234) << line << true;
+            << QSize(330, 246 + 2 * line) << line << true;
+        QTest::addRow("a pixel short of it, %s", tag.constData())
+            << QSize(330, 244 + 2 * line) << line << false;
         QTest::addRow("quarter, %s", tag.constData()) << QSize(400, 300) << line << true;
         QTest::addRow("maximized, %s", tag.constData()) << QSize(1580, 900) << line << true;
     }
@@ -713,6 +716,8 @@ void TestFixView::canvasTextsKeepApart()
     const FixView::overlays o =
         FixView::placeOverlays(canvas.width(), canvas.height(), lineHeight, 110, 280, 140, true);
     QCOMPARE(!o.legend.isEmpty(), legendShown);
+    if (legendShown)
+        QVERIFY(o.legend.top() >= canvas.height() / 2 + lineHeight + 6);
     QVector<QRect> all{o.points, o.north};
     if (legendShown)
         all << o.legend;

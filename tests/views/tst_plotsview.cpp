@@ -20,8 +20,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QTranslator>
 #include <QTest>
+#include <QTranslator>
 #include <cstring>
 #include <functional>
 
@@ -35,6 +35,7 @@ private Q_SLOTS:
     void keys_data();
     void keys();
     void valuesOncePerEpoch();
+    void lineStaysInsideItsAxis();
     void resetsKeepOrRestartTheKey();
     void togglesHideButKeepFeeding();
     void toggleButtonsAtTheTiledSize_data();
@@ -244,6 +245,34 @@ void TstPlotsView::valuesOncePerEpoch()
     view.onGnssTime(timeOf("10:00:01.000"));
     view.onGnssFixQuality('4');
     QCOMPARE(valuesOf(view, PlotsView::PlotFixQuality), (QList<double>{0, 4}));
+}
+
+// A fix below every earlier one is inside the latitude axis at the next
+// replot, whoever asks for it, not only after the view's 100 ms redraw; the
+// axis ends on ticks, so it always carries at least two labels.
+void TstPlotsView::lineStaysInsideItsAxis()
+{
+    PlotsView view;
+    view.resize(500, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCustomPlot *plot = view.plot(PlotsView::PlotLatitude);
+    for (int s = 0; s < 5; ++s) {
+        view.onGnssTime(timeOf(QStringLiteral("10:00:0%1.000").arg(s)));
+        view.onGnssLatlong(position(38.110494 + 1e-6 * s, 122.6));
+    }
+    QVERIFY(let_earlier_timers_fire());
+    view.onGnssTime(timeOf("10:00:05.000"));
+    view.onGnssLatlong(position(38.110480, 122.6));
+    plot->replot();
+    const QCPRange range = plot->yAxis->range();
+    QVERIFY2(range.contains(38.110480) && range.contains(38.110498),
+             qPrintable(
+                 QStringLiteral("%1..%2").arg(range.lower, 0, 'f', 9).arg(range.upper, 0, 'f', 9)));
+    int labels = 0;
+    for (double tick : plot->yAxis->tickVector())
+        labels += range.contains(tick);
+    QVERIFY(labels >= 2);
 }
 
 void TstPlotsView::resetsKeepOrRestartTheKey()

@@ -91,15 +91,21 @@ void TestSatelliteViewsFeed::viewsFollowTheStream()
     QCOMPARE(tessel.yaw(), view_sample_heading(last));
     QCOMPARE(tessel.fixMode(), last % 30 < 20 ? 'A' : 'E');
 
-    // The first group of bars is GPS 2, used.
-    cn0.resize(900, 300);
+    // The first group of bars is GPS 2, used; the view is wide enough for
+    // all in one row.
+    cn0.resize(1600, 300);
     const QImage bars = cn0.grab().toImage();
     QCOMPARE(bars.pixel(8, 300 - 40 + 22), constellation_color(GNSS_GPS).rgb());
     // GPS 2 on the sky plot, under its label.
-    sky.resize(400, 400);
+    // (a 600 x 400 view keeps the plot centred, its legend in the corner;
+    // the marker lies at its place or was moved off a neighbour by less
+    // than its size)
+    sky.resize(600, 400);
     const QImage plot = sky.grab().toImage();
     const QPoint p = sky_point(170, view_sample_elevation(0, last), view_sample_azimuth(0, last));
-    QCOMPARE(plot.pixel(QPoint(200, 200) + p + QPoint(0, 12)), constellation_color(GNSS_GPS).rgb());
+    const QPoint mark(qRound(sky.mark(0).x), qRound(sky.mark(0).y));
+    QVERIFY(QLineF(mark, QPoint(300, 200) + p).length() < sky.markerSize());
+    QCOMPARE(plot.pixel(mark + QPoint(0, 12)), constellation_color(GNSS_GPS).rgb());
     QVERIFY(sky.markCount() == unsigned(count));
 }
 
@@ -111,7 +117,8 @@ void TestSatelliteViewsFeed::hiddenViewsDoNotPaint()
     PaintCounter satellites;
     for (QWidget *w : {static_cast<QWidget *>(&v.cn0), static_cast<QWidget *>(&v.sky),
                        static_cast<QWidget *>(&v.tessel)}) {
-        w->resize(300, 300);
+        // The bars all fit, and no scroll bar comes and goes.
+        w->resize(w == &v.cn0 ? 1600 : 300, 300);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         w->installEventFilter(&counter);

@@ -105,9 +105,12 @@ void TestTesselView::smallViewStillDraws()
     TesselView v;
     v.onTesselFixMode('A');
     const QImage img = grabAt(v, 150, 150);
-    // The card keeps g = 100, larger than the view; the badge sits centred.
-    QCOMPARE(img.pixelColor(75 + 30, 75 - 10), QColor(0x2E, 0xCC, 0x71));
-    QCOMPARE(img.pixelColor(75, 75 - 40).rgb(), QColor(0xC0, 0x39, 0x2B).lighter(150).rgb());
+    // The card of g = 100 is drawn whole at three quarters: its outer ring
+    // reaches the view's edges, the badge sits centred.
+    QCOMPARE(img.pixelColor(8, 75), QColor(0xBD, 0xC3, 0xC7));
+    QCOMPARE(img.pixelColor(1, 75), img.pixelColor(0, 0));
+    QCOMPARE(img.pixelColor(75 + 20, 75 - 7), QColor(0x2E, 0xCC, 0x71));
+    QCOMPARE(img.pixelColor(75, 75 - 28).rgb(), QColor(0xC0, 0x39, 0x2B).lighter(150).rgb());
     const QImage tiny = grabAt(v, 1, 1);
     QCOMPARE(tiny.size(), QSize(1, 1));
 

@@ -65,33 +65,12 @@ static int distinctColours(const QImage &img)
 
 namespace {
 
-// Feeds the recording to the main window's parsers line by line with the
-// event loop turning, as a live stream arrives: the raw block first, then
-// every byte to both parsers.
+// Feeds the recording as a live stream arrives; read-outs and canvases show
+// the latest values within 100 ms, the package log its lines at its
+// once-a-second flush.
 void feedRecording(MainWindow &main, const QByteArray &recording)
 {
-    auto *parser = main.findChild<NmeaParser *>();
-    auto *keobin = main.findChild<KeobinParser *>();
-    QVERIFY(parser && keobin);
-    auto reader = std::make_unique<nmea_reader>();
-    std::memset(reader.get(), 0, sizeof *reader);
-    auto frames = std::make_unique<keobin_reader>();
-    std::memset(frames.get(), 0, sizeof *frames);
-    qsizetype start = 0;
-    while (start < recording.size()) {
-        qsizetype end = recording.indexOf('\n', start);
-        end = end < 0 ? recording.size() : end + 1;
-        const QByteArray block = recording.mid(start, end - start);
-        Q_EMIT main.broadcastSerialData(block);
-        for (char c : block) {
-            parser->parseByte(*reader, c);
-            keobin->parseByte(*frames, uchar(c));
-        }
-        QCoreApplication::processEvents();
-        start = end;
-    }
-    // Read-outs and canvases show the latest values within 100 ms, the
-    // package log its lines at its once-a-second flush.
+    window_feed_recording(main, recording);
     QVERIFY(let_earlier_timers_fire(1100));
 }
 
