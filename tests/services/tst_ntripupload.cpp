@@ -93,10 +93,7 @@ void TestNtripUpload::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("str2str")).isEmpty(),
-             "str2str (Debian package rtklib) is missing: run scripts/setup.sh");
-    QVERIFY(
-        m_caster.start(QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("MP1"), true));
+    QVERIFY(start_test_caster(m_caster, true));
 }
 
 void TestNtripUpload::init()

@@ -117,9 +117,7 @@ void TestNtripView::initTestCase()
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
     QVERIFY(m_dir.isValid());
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("str2str")).isEmpty(),
-             "str2str (Debian package rtklib) is missing: run scripts/setup.sh");
-    QVERIFY(m_caster.start(QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("MP1")));
+    QVERIFY(start_test_caster(m_caster));
     // For screenshots: the application's own appearance in the theme and
     // language asked for (see lookOfARunningStream).
     if (qEnvironmentVariableIsSet("ORBALYX_SCREENSHOT_DIR"))
