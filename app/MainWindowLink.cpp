@@ -428,7 +428,7 @@ void MainWindow::sendOnRoad(const QByteArray &data, bool correction)
 void MainWindow::pumpSendQueue()
 {
     // The port runs ahead by half a second at its rate, so a stream let go
-    // stops soon; what it is handed is shown as sent.
+    // stops soon.
     const qint64 ahead = std::max(HandLeast, sendRate() * HandAheadMs / 1000);
     while (!sendQueue.isEmpty() && serialPort->isOpen()) {
         const qint64 room = ahead - serialPort->bytesToWrite() - lineHeld();
@@ -437,7 +437,8 @@ void MainWindow::pumpSendQueue()
                 linePumpTimer.start();
             return;
         }
-        const QByteArray bytes = sendQueue.take(room);
+        QList<QByteArray> ended;
+        const QByteArray bytes = sendQueue.take(room, &ended);
         // What the line takes at once goes out now, not at the event loop's
         // next turn: a poll would otherwise wait behind the repaint of the
         // page that sent it, and the answer behind that.
@@ -453,12 +454,14 @@ void MainWindow::pumpSendQueue()
                 serialWriteUnderWay = true;
             }
         }
-        if (written > 0)
-            Q_EMIT broadcastSendToReceiver(written == bytes.size() ? bytes : bytes.left(written));
         if (written < bytes.size()) {
             Q_EMIT broadcastSendDropped(bytes.mid(written));
             return;
         }
+        // Each block is shown sent once the port has taken all of it, as
+        // it was handed to the road.
+        for (const QByteArray &block : qAsConst(ended))
+            Q_EMIT broadcastSendToReceiver(block);
     }
 }
 

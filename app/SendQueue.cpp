@@ -32,7 +32,7 @@ int SendQueue::dropCorrections()
     return count;
 }
 
-QByteArray SendQueue::take(qint64 n)
+QByteArray SendQueue::take(qint64 n, QList<QByteArray> *ended)
 {
     QByteArray out;
     while (n > 0 && !m_blocks.empty()) {
@@ -43,6 +43,8 @@ QByteArray SendQueue::take(qint64 n)
         m_bytes -= part;
         n -= part;
         if (m_headSent == head.size()) {
+            if (ended)
+                ended->append(head);
             m_blocks.pop_front();
             m_headSent = 0;
         }

@@ -2,6 +2,7 @@
 #define SENDQUEUE_H
 
 #include <QByteArray>
+#include <QList>
 #include <deque>
 
 // What waits in the send road for the serial port, block by block in the
@@ -19,8 +20,8 @@ public:
     // Drops every correction not yet begun; returns how many.
     int dropCorrections();
     // The next bytes for the port, at most n, from where the head block
-    // stands.
-    QByteArray take(qint64 n);
+    // stands; each block whose last byte is among them is appended to ended.
+    QByteArray take(qint64 n, QList<QByteArray> *ended = nullptr);
     qint64 bytes() const { return m_bytes; }
     bool isEmpty() const { return m_blocks.empty(); }
     void clear();

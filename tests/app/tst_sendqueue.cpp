@@ -66,8 +66,11 @@ void TestSendQueue::blocksLeaveWholeInOrder()
     queue.push("cccc", true);
     queue.push("dddd", true);
     queue.push("eeee", false);
-    QCOMPARE(queue.take(3), QByteArray("aaa"));
-    QCOMPARE(queue.take(3), QByteArray("acc"));
+    QList<QByteArray> ended;
+    QCOMPARE(queue.take(3, &ended), QByteArray("aaa"));
+    QVERIFY(ended.isEmpty());
+    QCOMPARE(queue.take(3, &ended), QByteArray("acc"));
+    QCOMPARE(ended, QList<QByteArray>{"aaaa"});
     QCOMPARE(queue.dropCorrections(), 1);
     QCOMPARE(queue.bytes(), 6);
     QCOMPARE(queue.take(100), QByteArray("cceeee"));

@@ -20,8 +20,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
@@ -209,7 +209,9 @@ void TestNtripPipe::socatProviderFeedsTheReceiver()
         bytes += Str2strCaster::rtcm1005(i);
     bytes.truncate(1024);
     provider.process.write(bytes);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received, bytes, time_limit(5000));
+    // Whole frames go on to the receiver; the cut one waits for its rest.
+    const qsizetype whole = bytes.size() - bytes.size() % Str2strCaster::rtcm1005(0).size();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, bytes.left(whole), time_limit(5000));
     QVERIFY(logText(view).contains(QStringLiteral("Consumer receive RTCM: ")));
     rig.view->tick();
     QVERIFY(button(view, "pushButtonConsumer")->isChecked());
@@ -456,17 +458,23 @@ void TestNtripPipe::socketOnlyThisUserReaches_data()
     QTest::addColumn<QString>("found");   // what stands at the own folder's place
     QTest::addColumn<QString>("where");   // "runtime", "own", or the refusal
     QTest::newRow("runtime folder") << "private"
-                                    << "" << "runtime";
+                                    << ""
+                                    << "runtime";
     QTest::newRow("no runtime folder") << ""
-                                       << "" << "own";
+                                       << ""
+                                       << "own";
     QTest::newRow("runtime folder open to others") << "open"
-                                                   << "" << "own";
+                                                   << ""
+                                                   << "own";
     QTest::newRow("own folder found open to others") << ""
-                                                     << "open folder" << "own";
+                                                     << "open folder"
+                                                     << "own";
     QTest::newRow("own folder a link") << ""
-                                       << "link" << "not a folder";
+                                       << "link"
+                                       << "not a folder";
     QTest::newRow("own folder another user's") << ""
-                                               << "other user's" << "owned by another user";
+                                               << "other user's"
+                                               << "owned by another user";
 }
 
 void TestNtripPipe::socketOnlyThisUserReaches()

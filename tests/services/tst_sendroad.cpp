@@ -278,7 +278,7 @@ void TestSendRoad::slowPortDropsOldestCorrections()
     QVERIFY(dropped > 1000);
 
     // Let go: nothing more is handed to the port but the rest of the frame
-    // it had begun; what the port holds is half a second at its rate.
+    // it had begun (shown sent once whole); what the port holds is half a second at its rate.
     QSerialPort *port = rig.main->serialPortObject();
     QVERIFY(port->bytesToWrite() <= 960 * MainWindow::HandAheadMs / 1000);
     child<QPushButton>(rig.view, "pushButtonGetRTCM")->click();
@@ -290,7 +290,7 @@ void TestSendRoad::slowPortDropsOldestCorrections()
     QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), handed, time_limit(10000));
     QTRY_VERIFY_WITH_TIMEOUT(rig.main->sendBacklog() == 0, time_limit(10000));
     QCOMPARE(rig.received.size(), handed);
-    QVERIFY(handed - handedAtRelease < frames.first().size());
+    QVERIFY(handed - handedAtRelease <= frames.first().size());
 
     // Whole frames, each in its place: the oldest were dropped, not some
     // bytes of them.
