@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTcpSocket>
 #include <QUrl>
 #include <algorithm>
@@ -58,7 +59,7 @@ NtripView::NtripView(QWidget *parent)
     m_steadyBase.start();
     m_steady = [this] { return m_steadyBase.elapsed(); };
     ui->setupUi(this);
-    scroll_view_content(this);
+    m_content = scroll_view_content(this)->widget();
     setWindowTitle(tr("NTRIP View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/ntrip.png")));
     ui->plainTextEdit->setMaximumBlockCount(LogLines);
@@ -111,6 +112,12 @@ NtripView::~NtripView()
     m_consumer.abort();
     m_provider.close();
     delete ui;
+}
+
+QSize NtripView::sizeHint() const
+{
+    return m_content ? m_content->sizeHint().expandedTo(m_content->minimumSizeHint())
+                     : QWidget::sizeHint();
 }
 
 void NtripView::log(const QString &line)

@@ -47,6 +47,9 @@ public:
 
     bool eventFilter(QObject *obj, QEvent *e) override;
     QSize minimumSizeHint() const override { return QSize(0, 0); }
+    // The size the form needs, so that the view opens with every text whole
+    // rather than at a scroll area's default size.
+    QSize sizeHint() const override;
 
     static constexpr int LogLines = 10000;
     // Header lines of the stream reach the log pane at most this often, so a
@@ -174,6 +177,7 @@ private:
     void onSourceTableClosed(QTcpSocket *socket);
 
     Ui::NtripView *ui;
+    QWidget *m_content = nullptr;
     int m_timerId = 0;
     QString m_sourceTable;
     qint64 m_sourceTableBytes = 0;

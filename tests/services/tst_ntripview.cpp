@@ -12,6 +12,7 @@
 #include "timer_turns.h"
 #include "window_test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSerialPort>
 #include <QSettings>
 #include <QSpinBox>
@@ -99,6 +101,7 @@ private Q_SLOTS:
     void settingsRoundTrip();
     void suggestedSaveName();
     void lookOfARunningStream();
+    void openingSizeShowsWholeTexts();
 
 private:
     // The rig started, its view pointed at the caster's MP1 with its
@@ -780,6 +783,36 @@ void TestNtripView::lookOfARunningStream()
     QVERIFY(let_earlier_timers_fire(300));
     QVERIFY(view->grab().save(prefix + QStringLiteral("stream.png")));
     QVERIFY(rig.main->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png")));
+}
+
+void TestNtripView::openingSizeShowsWholeTexts()
+{
+    // Opened for the first time in the window at its first-start size, the
+    // view shows every button and box whole, without scrolling to them.
+    Rig rig;
+    QVERIFY(rig.start());
+    rig.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    QVERIFY(let_earlier_timers_fire(200));
+    auto *scroll = rig.view->findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    const QRect shown = scroll->viewport()->rect();
+    const QList<QAbstractButton *> buttons = rig.view->findChildren<QAbstractButton *>();
+    QVERIFY(buttons.size() >= 8);
+    for (QAbstractButton *b : buttons) {
+        if (!b->isVisible())
+            continue;
+        const QRect at(b->mapTo(scroll->viewport(), QPoint(0, 0)), b->size());
+        QVERIFY2(shown.contains(at) && b->width() >= b->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                .arg(b->text())
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(at.width())
+                                .arg(at.height())
+                                .arg(shown.width())
+                                .arg(shown.height())));
+    }
 }
 
 QTEST_MAIN(TestNtripView)
