@@ -14,7 +14,8 @@ class SendQueue
 public:
     void push(const QByteArray &block, bool correction);
     // Drops the oldest corrections not yet begun while more than bound bytes
-    // wait, ahead counting what the port already holds; returns how many
+    // wait, ahead counting what the port already holds (while it holds
+    // nothing, the head block is about to go and stays); returns how many
     // blocks went and calls dropped with each.
     template <class F> int trim(qint64 bound, qint64 ahead, F dropped);
     // Drops every correction not yet begun; returns how many.
@@ -48,7 +49,8 @@ template <class F> int SendQueue::trim(qint64 bound, qint64 ahead, F dropped)
 {
     int count = 0;
     for (std::size_t i = 0; i < m_blocks.size() && ahead + m_bytes > bound;) {
-        if (!droppable(i)) {
+        // With nothing ahead of it the head goes out now, however long.
+        if (!droppable(i) || (i == 0 && ahead == 0)) {
             ++i;
             continue;
         }

@@ -27,9 +27,11 @@ void TestSendQueue::trimDropsOldestCorrectionsOnly_data()
     QTest::addColumn<int>("dropped");
     QTest::newRow("within the bound") << "ccc" << 0 << 30 << 0 << QByteArray("000011112222") << 0;
     // Each block is four bytes of its index.
-    QTest::newRow("oldest first") << "cccc" << 0 << 8 << 0 << QByteArray("22223333") << 2;
+    QTest::newRow("oldest first") << "cccc" << 0 << 8 << 1 << QByteArray("3333") << 3;
+    QTest::newRow("an idle port's next block stays")
+        << "cccc" << 0 << 8 << 0 << QByteArray("00003333") << 2;
     QTest::newRow("the port's bytes count") << "cccc" << 0 << 8 << 4 << QByteArray("3333") << 3;
-    QTest::newRow("aid data stays") << "acac" << 0 << 4 << 0 << QByteArray("00002222") << 2;
+    QTest::newRow("aid data stays") << "acac" << 0 << 4 << 1 << QByteArray("00002222") << 2;
     QTest::newRow("a begun block goes on to its end")
         << "ccc" << 2 << 2 << 0 << QByteArray("00") << 2;
     QTest::newRow("nothing droppable") << "aa" << 0 << 1 << 0 << QByteArray("00001111") << 0;
