@@ -166,7 +166,7 @@ bool TestSendRoad::feedAndWait(const QByteArray &bytes)
 void TestSendRoad::framesMeetOnlyBetweenFrames()
 {
     // A real base station's stream fed to str2str in uneven pieces, cut
-    // anywhere in its frames, at 115200 baud, while aid data goes out again
+    // anywhere in its frames, while aid data goes out again
     // and again: at the receiver every RTCM3 frame and every KEOBIN frame is
     // whole and each stream is in its order, and the two did meet.
     const QByteArray corrections = realCorrections();
@@ -174,7 +174,10 @@ void TestSendRoad::framesMeetOnlyBetweenFrames()
     QVERIFY(sentFrames.size() > 150);
     NtripRig rig;
     QVERIFY(startStream(rig));
-    rig.main->onBaudrateChanged(115200);
+    // Fast enough that the corrections never wait long enough to be
+    // dropped, however long the line stalls: the aid data keeps to two
+    // seconds of it, the whole correction stream is less than one.
+    rig.main->onBaudrateChanged(460800);
 
     QMetaObject::invokeMethod(rig.main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 9));
     auto *aid = rig.main->findChild<AGNSSView *>();
