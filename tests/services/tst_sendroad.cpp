@@ -195,23 +195,28 @@ void TestSendRoad::framesMeetOnlyBetweenFrames()
     const QString allOut = QStringLiteral("All aid data has gone out to the receiver.");
 
     // Each download empties the log; the next starts once the last one's
-    // data has all gone out.
+    // data has all gone out. The stream goes round again until three
+    // downloads have gone out beside it.
     QRandomGenerator random(66);
     int downloads = 0;
+    int rounds = 0;
     const auto done = [&] { return logText(aid).endsWith(allOut); };
-    for (qsizetype at = 0; at < corrections.size();) {
-        if ((downloads == 0 || done()) && downloads < 6) {
-            child<QPushButton>(aid, "pushButtonAGNSS")->click();
-            ++downloads;
+    while (downloads < 3 || rounds == 0) {
+        QVERIFY(rounds < 50);
+        ++rounds;
+        for (qsizetype at = 0; at < corrections.size();) {
+            if (downloads == 0 || (done() && downloads < 6)) {
+                child<QPushButton>(aid, "pushButtonAGNSS")->click();
+                ++downloads;
+            }
+            const qsizetype piece =
+                std::min<qsizetype>(random.bounded(1, 700), corrections.size() - at);
+            QVERIFY(feedAndWait(corrections.mid(at, piece)));
+            at += piece;
         }
-        const qsizetype piece =
-            std::min<qsizetype>(random.bounded(1, 700), corrections.size() - at);
-        QVERIFY(feedAndWait(corrections.mid(at, piece)));
-        at += piece;
     }
-    QVERIFY(downloads >= 2);
     QTRY_VERIFY_WITH_TIMEOUT(done(), time_limit(20000));
-    const qsizetype total = corrections.size() + downloads * aidData.size();
+    const qsizetype total = rounds * corrections.size() + downloads * aidData.size();
     QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), total, time_limit(10000));
 
     // Split what arrived into the frames of each kind, each whole.
@@ -238,7 +243,7 @@ void TestSendRoad::framesMeetOnlyBetweenFrames()
         lastRtcm = isRtcm;
         p += size;
     }
-    QVERIFY(rtcm == corrections);
+    QVERIFY(rtcm == corrections.repeated(rounds));
     QVERIFY(keobin == aidData.repeated(downloads));
     QVERIFY2(meetings >= 2 * downloads - 1, qPrintable(QString::number(meetings)));
 }
