@@ -2,10 +2,10 @@
 #include "ui_MainWindow.h"
 
 #include "AboutUs.h"
-#include "StatusLog.h"
-#include "app_files.h"
 #include "KeobinParser.h"
 #include "NmeaParser.h"
+#include "StatusLog.h"
+#include "app_files.h"
 #include "appearance.h"
 #include "dialog_hooks.h"
 
@@ -127,9 +127,9 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     // the user's. When it cannot be opened, messages still reach the status
     // bar.
     statusLog = new StatusLog(app_data_file(QStringLiteral("log.txt")));
-    const bool logging = statusLog->open(QStringLiteral("[%1]Orbalyx3.0.112 started")
-                                             .arg(QDateTime::currentDateTime().toString(
-                                                 QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+    const bool logging = statusLog->open(
+        QStringLiteral("[%1]Orbalyx3.0.112 started")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
 
     mdiArea = new QMdiArea(this);
     setCentralWidget(mdiArea);
@@ -156,6 +156,9 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     connect(serialPort, &QSerialPort::readyRead, this, &MainWindow::onSerialReadyRead);
     connect(serialPort, &QSerialPort::errorOccurred, this, &MainWindow::onSerialPortError);
     connect(serialPort, &QSerialPort::bytesWritten, this, &MainWindow::onSerialBytesWritten);
+    linePumpTimer.setSingleShot(true);
+    linePumpTimer.setInterval(10);
+    connect(&linePumpTimer, &QTimer::timeout, this, &MainWindow::pumpSendQueue);
 
     networkSocket = new QTcpSocket;
     connect(networkSocket, &QTcpSocket::readyRead, this, &MainWindow::onSocketReadyRead);

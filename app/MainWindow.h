@@ -2,6 +2,7 @@
 #define MAINWINDOW_H
 
 #include "SendDropWatch.h"
+#include "SendQueue.h"
 #include "ShellWindow.h"
 #include "gnss_types.h"
 #include "keobin_reader.h"
@@ -14,6 +15,7 @@
 #include <QSerialPort>
 #include <QSettings>
 #include <QString>
+#include <QTimer>
 
 class QAction;
 class QActionGroup;
@@ -56,12 +58,22 @@ public:
     static QString findDocument(const QString &folder, const QString &token, const QString &suffix);
 
     QSerialPort *serialPortObject() const override;
+    qint64 sendBacklog() const override;
+    qint64 sendRate() const override;
+
+    // Corrections may wait this long at the port's rate before the oldest
+    // are dropped; the port itself is handed at most this much ahead.
+    static constexpr int CorrectionWaitMs = 3000;
+    static constexpr int HandAheadMs = 500;
+    static constexpr qint64 HandLeast = 64;
 
 public Q_SLOTS:
     // The shell's services to the views (ShellWindow).
     void onStatusMessage(QString text, int duration) override;
     void onStatusMessage(QString text) override;
     void onSendSerialData(QByteArray data) override;
+    void onSendCorrections(QByteArray block) override;
+    void onDropQueuedCorrections() override;
     void onBaudrateChanged(int baudrate) override;
     void onPollSerialportBaudrate() override;
     void onPollSerialportIsOpen() override;
@@ -146,6 +158,12 @@ private:
     QString serialOpenReason() const;
     void showPortFailure(const QString &text);
     void clearPortFailure();
+    // The send road: a block from any sender, corrections droppable.
+    void sendOnRoad(const QByteArray &data, bool correction);
+    // Hands the serial port what waits, as far as it may run ahead.
+    void pumpSendQueue();
+    // Bytes the serial line holds below the port's own buffer.
+    qint64 lineHeld() const;
     void setSerialPortIcon();
     void updateNetworkReadLimit();
     void feedReaders(const QByteArray &block);
@@ -219,6 +237,10 @@ private:
     bool serialWriteUnderWay = false;
     QString portFailure;
     QPointer<QMessageBox> portFailureBox;
+    // Blocks waiting for the serial port beyond what it is handed ahead.
+    SendQueue sendQueue;
+    // The line below the port drains without a word: looked at again.
+    QTimer linePumpTimer;
     track_state trackState{};
 
     // The parsers and the reader records the received bytes are fed through.

@@ -26,9 +26,11 @@
 #include <QTcpSocket>
 #include <QTimerEvent>
 #include <QToolButton>
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -261,6 +263,7 @@ void MainWindow::closeSerialPort()
     clearPortFailure();
     serialPort->close();
     serialWriteUnderWay = false;
+    sendQueue.clear();
     updateNetworkReadLimit();
     failUpdateOnClosedPort();
 }
@@ -280,6 +283,7 @@ void MainWindow::setSerialPortIcon()
 // the port reported its last queued bytes written; by then it has stopped.
 void MainWindow::onSerialBytesWritten()
 {
+    pumpSendQueue();
     if (serialPort->bytesToWrite() > 0)
         return;
     const quint64 write = serialQueuedWrites;
@@ -415,33 +419,61 @@ void MainWindow::updateNetworkReadLimit()
 
 void MainWindow::onSendSerialData(QByteArray data)
 {
-    QIODevice *link = nullptr;
+    sendOnRoad(data, false);
+}
+
+void MainWindow::onSendCorrections(QByteArray block)
+{
+    sendOnRoad(block, true);
+}
+
+void MainWindow::onDropQueuedCorrections()
+{
+    sendQueue.dropCorrections();
+}
+
+qint64 MainWindow::lineHeld() const
+{
+#if defined(Q_OS_UNIX) && defined(TIOCOUTQ)
+    int held = 0;
+    if (serialPort->isOpen() && ::ioctl(int(serialPort->handle()), TIOCOUTQ, &held) == 0)
+        return std::max(held, 0);
+#endif
+    return 0;
+}
+
+qint64 MainWindow::sendRate() const
+{
+    return serialPort->isOpen() ? std::max(serialPort->baudRate(), 0) / 10 : 0;
+}
+
+qint64 MainWindow::sendBacklog() const
+{
     if (serialPort->isOpen())
-        link = serialPort;
-    else if (networkSocket->state() == QAbstractSocket::ConnectedState)
-        link = networkSocket;
-    if (!link) {
-        Q_EMIT broadcastSendDropped(data);
+        return sendQueue.bytes() + serialPort->bytesToWrite() + lineHeld();
+    if (networkSocket->state() == QAbstractSocket::ConnectedState)
+        return networkSocket->bytesToWrite();
+    return 0;
+}
+
+void MainWindow::sendOnRoad(const QByteArray &data, bool correction)
+{
+    if (serialPort->isOpen() && !data.isEmpty()) {
+        // Blocks wait here in their order and go to the port whole, one
+        // after another; corrections that would reach the receiver late
+        // are dropped, the oldest first.
+        sendQueue.push(data, correction);
+        if (correction) {
+            const qint64 bound = std::max(HandLeast, sendRate() * CorrectionWaitMs / 1000);
+            sendQueue.trim(
+                bound, serialPort->bytesToWrite() + lineHeld(),
+                [this](const QByteArray &block) { Q_EMIT broadcastCorrectionDropped(block); });
+        }
+        pumpSendQueue();
         return;
     }
-    // Only what the link took is shown as sent. What the line takes at once
-    // goes out now, not at the event loop's next turn: a poll would
-    // otherwise wait behind the repaint of the page that sent it, and the
-    // answer behind that.
     qint64 written = 0;
-    if (link == serialPort) {
-        if (!serialWriteUnderWay && serialPort->bytesToWrite() == 0)
-            written = writeWhatTheLineTakes(serialPort->handle(), data);
-        if (written < data.size()) {
-            const qint64 queued =
-                serialPort->write(data.constData() + written, data.size() - written);
-            if (queued > 0) {
-                written += queued;
-                ++serialQueuedWrites;
-                serialWriteUnderWay = true;
-            }
-        }
-    } else {
+    if (networkSocket->state() == QAbstractSocket::ConnectedState && !serialPort->isOpen()) {
         written = networkSocket->write(data);
         if (written > 0)
             networkSocket->flush();
@@ -451,6 +483,46 @@ void MainWindow::onSendSerialData(QByteArray data)
         return;
     }
     Q_EMIT broadcastSendToReceiver(written == data.size() ? data : data.left(written));
+}
+
+void MainWindow::pumpSendQueue()
+{
+    // The port runs ahead by half a second at its rate, so a stream let go
+    // stops soon.
+    const qint64 ahead = std::max(HandLeast, sendRate() * HandAheadMs / 1000);
+    while (!sendQueue.isEmpty() && serialPort->isOpen()) {
+        const qint64 room = ahead - serialPort->bytesToWrite() - lineHeld();
+        if (room <= 0) {
+            if (serialPort->bytesToWrite() == 0)
+                linePumpTimer.start();
+            return;
+        }
+        QList<QByteArray> ended;
+        const QByteArray bytes = sendQueue.take(room, &ended);
+        // What the line takes at once goes out now, not at the event loop's
+        // next turn: a poll would otherwise wait behind the repaint of the
+        // page that sent it, and the answer behind that.
+        qint64 written = 0;
+        if (!serialWriteUnderWay && serialPort->bytesToWrite() == 0)
+            written = writeWhatTheLineTakes(serialPort->handle(), bytes);
+        if (written < bytes.size()) {
+            const qint64 queued =
+                serialPort->write(bytes.constData() + written, bytes.size() - written);
+            if (queued > 0) {
+                written += queued;
+                ++serialQueuedWrites;
+                serialWriteUnderWay = true;
+            }
+        }
+        if (written < bytes.size()) {
+            Q_EMIT broadcastSendDropped(bytes.mid(written));
+            return;
+        }
+        // Each block is shown sent once the port has taken all of it, as
+        // it was handed to the road.
+        for (const QByteArray &block : qAsConst(ended))
+            Q_EMIT broadcastSendToReceiver(block);
+    }
 }
 
 // ---------------------------------------------------------------------------

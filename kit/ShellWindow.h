@@ -21,6 +21,12 @@ public:
     // The window's serial port, kept for the whole run; views that hold it
     // only read it (open state, name) or retune it.
     virtual QSerialPort *serialPortObject() const = 0;
+    // What waits for the link: the send road's queue and what the port or
+    // socket still holds, in bytes.
+    virtual qint64 sendBacklog() const { return 0; }
+    // Bytes per second the link carries, or 0 when its pace is unknown
+    // (a socket, or no link).
+    virtual qint64 sendRate() const { return 0; }
 
 Q_SIGNALS:
     void broadcastSerialportIsOpen(bool isOpen);
@@ -31,6 +37,9 @@ Q_SIGNALS:
     // Bytes of onSendSerialData that no link took: no port or source was
     // open, or the open one refused them.
     void broadcastSendDropped(QByteArray data);
+    // A block of onSendCorrections that waited too long for a port slower
+    // than the stream, dropped whole before any of it went out.
+    void broadcastCorrectionDropped(QByteArray block);
     // Relays with no emitter of their own: one view feeds them, another
     // listens while both are open.
     void requestAGNSS();
@@ -40,6 +49,12 @@ public Q_SLOTS:
     virtual void onStatusMessage(QString text, int duration) = 0;
     virtual void onStatusMessage(QString text) = 0;
     virtual void onSendSerialData(QByteArray data) = 0;
+    // The send road for a stream of corrections, one whole frame (or run of
+    // bytes between frames) per block: what waits for the port is kept to a
+    // few seconds at its rate by dropping the oldest of these blocks.
+    virtual void onSendCorrections(QByteArray block) { onSendSerialData(block); }
+    // The stream was let go: its blocks still waiting are dropped.
+    virtual void onDropQueuedCorrections() {}
     virtual void onBaudrateChanged(int baudrate) = 0;
     virtual void onPollSerialportBaudrate() = 0;
     virtual void onPollSerialportIsOpen() = 0;

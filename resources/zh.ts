@@ -3503,6 +3503,14 @@ Enable this will increase filesize of KML.</source>
       <source>Remove profiles</source>
       <translation>删除全部配置</translation>
     </message>
+    <message>
+      <source>Port too slow for the corrections: %1 frames dropped</source>
+      <translation>串口速率低于改正数据流：已丢弃 %1 帧</translation>
+    </message>
+    <message>
+      <source>Port closed: corrections not delivered.</source>
+      <translation>串口已关闭：改正数据未送达。</translation>
+    </message>
   </context>
   <context>
     <name>PPSTestView</name>

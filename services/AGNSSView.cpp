@@ -3,6 +3,7 @@
 #include "WholeFileWriter.h"
 #include "agnss_lines.h"
 #include "agnss_request.h"
+#include "aid_slices.h"
 #include "app_files.h"
 #include "dialog_hooks.h"
 #include "regular_file.h"
@@ -85,7 +86,12 @@ AGNSSView::AGNSSView(QWidget *parent) : QWidget(parent), ui(new Ui::AGNSSView)
     m_saveTimer.setSingleShot(true);
     connect(&m_saveTimer, &QTimer::timeout, this, &AGNSSView::saveStep);
     m_sendTimer.setSingleShot(true);
-    connect(&m_sendTimer, &QTimer::timeout, this, &AGNSSView::sendStep);
+    connect(&m_sendTimer, &QTimer::timeout, this, [this] {
+        if (m_draining)
+            checkDrained();
+        else
+            sendStep();
+    });
 
     connect(&m_sender, &KeobinSender::sendMessage, this,
             [this](const QByteArray &frame) { toReceiver(frame); });
@@ -156,7 +162,8 @@ void AGNSSView::loadAgnssSettings()
                m_settings.value(agnssKey("Constell"), QStringLiteral("gps+bd")).toString());
     ui->doubleSpinBoxLat->setValue(m_settings.value(agnssKey("Lat"), 30.5).toDouble());
     ui->doubleSpinBoxLon->setValue(m_settings.value(agnssKey("Lon"), 120.5).toDouble());
-    selectText(ui->comboBoxDays, m_settings.value(agnssKey("Days"), QStringLiteral("3")).toString());
+    selectText(ui->comboBoxDays,
+               m_settings.value(agnssKey("Days"), QStringLiteral("3")).toString());
     ui->lineEditSaveName->setText(m_settings.value(agnssKey("SavedName")).toString());
 }
 
@@ -348,8 +355,7 @@ void AGNSSView::saveStep()
     constexpr qsizetype slice = 256 * 1024;
     QElapsedTimer clock;
     clock.start();
-    while (m_savePos < m_reply.size() && !m_saveFile->failed() &&
-           clock.elapsed() < ListSliceMs) {
+    while (m_savePos < m_reply.size() && !m_saveFile->failed() && clock.elapsed() < ListSliceMs) {
         const qsizetype n = std::min(slice, m_reply.size() - m_savePos);
         m_saveFile->write(m_reply.constData() + m_savePos, n);
         m_savePos += n;
@@ -394,6 +400,7 @@ void AGNSSView::sendDataPart()
         return;
     log(QStringLiteral("Send aid data to receiver."));
     m_drops.rearm();
+    m_sendLost = false;
     if (ui->comboBoxDatatype->currentText() == QLatin1String("lte")) {
         sendWrapped(m_reply);
         return;
@@ -405,19 +412,38 @@ void AGNSSView::sendDataPart()
     sendStep();
 }
 
-void AGNSSView::watchLink(QIODevice *link)
+void AGNSSView::watchLink(QIODevice *link, std::function<qint64()> backlog,
+                          std::function<qint64()> rate)
 {
     m_link = link;
+    m_backlog = std::move(backlog);
+    m_rate = std::move(rate);
     if (link)
         connect(link, &QIODevice::bytesWritten, this, [this] {
-            if (!m_sendData.isEmpty() && linkBacklog() < LinkBacklogBound)
+            if (m_draining)
+                checkDrained();
+            else if (!m_sendData.isEmpty() && linkBacklog() < backlogBound())
                 sendStep();
         });
 }
 
 qint64 AGNSSView::linkBacklog() const
 {
+    if (m_backlog)
+        return m_backlog();
     return m_link && m_link->isOpen() ? m_link->bytesToWrite() : 0;
+}
+
+qint64 AGNSSView::linkRate() const
+{
+    return m_rate ? m_rate() : 0;
+}
+
+qint64 AGNSSView::backlogBound() const
+{
+    const qint64 rate = linkRate();
+    return rate > 0 ? std::min(LinkBacklogBound, std::max<qint64>(1, rate * AidAheadMs / 1000))
+                    : LinkBacklogBound;
 }
 
 void AGNSSView::sendStep()
@@ -426,7 +452,7 @@ void AGNSSView::sendStep()
     QElapsedTimer clock;
     clock.start();
     while (m_sendPos < m_sendData.size()) {
-        if (linkBacklog() >= LinkBacklogBound) {
+        if (linkBacklog() >= backlogBound()) {
             m_sendTimer.start(LinkPollMs);
             return;
         }
@@ -434,12 +460,46 @@ void AGNSSView::sendStep()
             m_sendTimer.start(0);
             return;
         }
-        const QByteArray slice = m_sendData.mid(m_sendPos, SendSlice);
-        m_sendPos += slice.size();
-        if (!toReceiver(slice))
-            break; // the rest would be dropped alike
+        // Whole frames only, about a second's worth at the link's rate.
+        const qint64 most = std::min<qint64>(SendSlice, backlogBound());
+        const qsizetype end = aid_slice_end(m_sendData, m_sendPos, most);
+        const QByteArray slice = m_sendData.mid(m_sendPos, end - m_sendPos);
+        m_sendPos = end;
+        if (!toReceiver(slice)) {
+            stopSending();
+            return; // the rest would be dropped alike
+        }
     }
     stopSending();
+    beginDraining();
+}
+
+void AGNSSView::beginDraining()
+{
+    // Bytes that found no link were said as such already.
+    if (m_sendLost)
+        return;
+    m_draining = true;
+    m_drainOnPort = m_link && m_link->isOpen();
+    checkDrained();
+}
+
+void AGNSSView::checkDrained()
+{
+    m_sendTimer.stop();
+    if (!m_draining)
+        return;
+    if (m_drainOnPort && !(m_link && m_link->isOpen())) {
+        m_draining = false;
+        log(QStringLiteral("Port closed: aid data not sent."));
+        return;
+    }
+    if (linkBacklog() > 0) {
+        m_sendTimer.start(LinkPollMs);
+        return;
+    }
+    m_draining = false;
+    log(QStringLiteral("All aid data has gone out to the receiver."));
 }
 
 void AGNSSView::stopSending()
@@ -447,11 +507,13 @@ void AGNSSView::stopSending()
     m_sendTimer.stop();
     m_sendData.clear();
     m_sendPos = 0;
+    m_draining = false;
 }
 
 bool AGNSSView::toReceiver(const QByteArray &bytes)
 {
     const bool went = m_drops.run([&] { Q_EMIT sendMessage(bytes); });
+    m_sendLost = m_sendLost || !went;
     if (m_drops.tell(went))
         log(QStringLiteral("Port closed: aid data not sent."));
     return went;
@@ -515,6 +577,7 @@ void AGNSSView::sendWrapped(const QByteArray &data)
 {
     stopSending();
     m_drops.rearm();
+    m_sendLost = false;
     m_reply = openingFrame() + data + closingFrame();
     m_sender.start(m_reply);
     m_sender.sendNextPackage();
@@ -534,8 +597,10 @@ void AGNSSView::on_pushButtonSendLTO_clicked()
 void AGNSSView::onAGNSSSendProgress(int pos, int total)
 {
     log(QString::asprintf("Send AGNSS data to receiver: %d/%d.", pos, total));
-    if (pos >= total)
+    if (pos >= total) {
         log(QStringLiteral("Send AGNSS data finished."));
+        beginDraining();
+    }
 }
 
 // --- Aid message lines ------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -50,8 +51,13 @@ public:
     // The stepped sender, for a test that shortens its answer time-out.
     KeobinSender &aidSender() { return m_sender; }
     // The window's link to the receiver, whose backlog paces the aid data:
-    // the next slice goes once the link has drained below the bound.
-    void watchLink(QIODevice *link);
+    // the next slice goes once the link has drained below the bound. With
+    // the window's own measures of what waits for the link and of its rate
+    // in bytes per second (0: unknown), slices and backlog are kept to
+    // about a second at that rate, so a stream of corrections beside the aid
+    // data still gets through in time.
+    void watchLink(QIODevice *link, std::function<qint64()> backlog = {},
+                   std::function<qint64()> rate = {});
 
     static constexpr int LogLines = 100000;
     // A download lists its first frames; the rest are counted.
@@ -65,6 +71,7 @@ public:
     // holds less than the backlog bound.
     static constexpr qsizetype SendSlice = 64 * 1024;
     static constexpr qint64 LinkBacklogBound = 256 * 1024;
+    static constexpr int AidAheadMs = 1000;
     // How often a link that never says it drained is looked at again.
     static constexpr int LinkPollMs = 50;
     static const QString defaultServer;
@@ -122,6 +129,11 @@ private:
     // again, when the port was closed.
     bool toReceiver(const QByteArray &bytes);
     qint64 linkBacklog() const;
+    qint64 linkRate() const;
+    qint64 backlogBound() const;
+    // After the last slice: told once all of it has left for the receiver.
+    void beginDraining();
+    void checkDrained();
     // Lists every frame of data at once.
     void listFrames(const QByteArray &data);
     void beginListing(const QByteArray &data);
@@ -155,6 +167,12 @@ private:
     // The request was written: a close from now on ends the reply.
     bool m_requested = false;
     QPointer<QIODevice> m_link;
+    std::function<qint64()> m_backlog;
+    std::function<qint64()> m_rate;
+    bool m_draining = false;
+    // Some of the aid data being sent found no link.
+    bool m_sendLost = false;
+    bool m_drainOnPort = false;
     QByteArray m_sendData;
     qsizetype m_sendPos = 0;
     QTimer m_sendTimer;

@@ -172,10 +172,26 @@ QByteArray NtripReplyReader::take(const QByteArray &chunk)
 
 int NtripReplyReader::scan(const QByteArray &bytes, QString &log)
 {
+    return scan(bytes, log, nullptr);
+}
+
+int NtripReplyReader::scan(const QByteArray &bytes, QString &log, QList<QByteArray> &pieces)
+{
+    return scan(bytes, log, &pieces);
+}
+
+int NtripReplyReader::scan(const QByteArray &bytes, QString &log, QList<QByteArray> *pieces)
+{
     m_scan += bytes;
     const int size = int(m_scan.size());
     const auto *data = reinterpret_cast<const unsigned char *>(m_scan.constData());
     int count = 0;
+    // Where the bytes not yet handed on as a piece begin.
+    int passed = 0;
+    const auto pass = [&](int from, int to) {
+        if (pieces && to > from)
+            pieces->append(m_scan.mid(from, to - from));
+    };
     // Frames are walked by their length and taken only with a good CRC; a
     // preamble byte inside a message, or any byte run that is no frame, is
     // passed over one byte at a time until a frame begins. Bytes are kept
@@ -201,6 +217,9 @@ int NtripReplyReader::scan(const QByteArray &bytes, QString &log)
             ++p;
             continue;
         }
+        pass(passed, p);
+        pass(p, p + frame);
+        passed = p + frame;
         rtcm3_header h;
         rtcm3_header_decode(h, data + p);
         // A message holds at least its twelve bits of type.
@@ -212,6 +231,7 @@ int NtripReplyReader::scan(const QByteArray &bytes, QString &log)
         }
         p += frame;
     }
+    pass(passed, p);
     m_scan.remove(0, p);
     return count;
 }

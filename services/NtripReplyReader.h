@@ -7,6 +7,7 @@
 // headers in the stream, for the log. Qt Core only.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class NtripReplyReader
@@ -52,6 +53,10 @@ public:
     // from the first position that wants more bytes before it is told: less
     // than one frame at its longest. Returns the count.
     int scan(const QByteArray &bytes, QString &log);
+    // The same, and appends to pieces what is now decided, in stream order:
+    // each whole frame as one piece, each run of bytes between frames as
+    // another. A frame not yet whole waits in the buffer for the rest.
+    int scan(const QByteArray &bytes, QString &log, QList<QByteArray> &pieces);
     const QByteArray &scanBuffer() const { return m_scan; }
 
     // "GET ... 200" from a caster's first line: "ICY 200" or "HTTP/1.x 200".
@@ -62,6 +67,7 @@ private:
     // Consumes complete header lines from m_held; returns false while more
     // bytes are needed to decide.
     bool skipHeaderLines();
+    int scan(const QByteArray &bytes, QString &log, QList<QByteArray> *pieces);
 
     QByteArray m_held;
     QByteArray m_scan;

@@ -4,7 +4,9 @@
 #include "gnss_format.h"
 #include "ntrip_gga.h"
 #include "ntrip_request.h"
+#include "ntrip_save_name.h"
 #include "pane_room.h"
+#include "rtcm3_header.h"
 #include "rtcm_pipe_path.h"
 #include "stored_keys.h"
 #include "ui_NtripView.h"
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTcpSocket>
 #include <QUrl>
 #include <algorithm>
@@ -56,10 +59,11 @@ NtripView::NtripView(QWidget *parent)
     m_steadyBase.start();
     m_steady = [this] { return m_steadyBase.elapsed(); };
     ui->setupUi(this);
-    scroll_view_content(this);
+    m_content = scroll_view_content(this)->widget();
     setWindowTitle(tr("NTRIP View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/ntrip.png")));
     ui->plainTextEdit->setMaximumBlockCount(LogLines);
+    ui->labelDelivery->hide();
 
     ui->pushButtonProfiles->setMenu(&m_profileMenu);
     connect(&m_profileMenu, &QMenu::aboutToShow, this, &NtripView::onProfileMenuShow);
@@ -108,6 +112,12 @@ NtripView::~NtripView()
     m_consumer.abort();
     closeProvider();
     delete ui;
+}
+
+QSize NtripView::sizeHint() const
+{
+    return m_content ? m_content->sizeHint().expandedTo(m_content->minimumSizeHint())
+                     : QWidget::sizeHint();
 }
 
 void NtripView::log(const QString &line)
@@ -293,6 +303,7 @@ void NtripView::on_pushButtonGetRTCM_clicked(bool checked)
     else
         m_caster->abort();
     log(QStringLiteral("Disconnect from RTCM Server."));
+    letStreamGo();
 }
 
 void NtripView::connectToRtcmServer()
@@ -384,9 +395,6 @@ void NtripView::takeChunk(const QByteArray &bytes)
     }
     if (before == NtripReplyReader::Waiting && m_reply.status() == NtripReplyReader::Accepted) {
         log(QStringLiteral("Caster accepted: %1").arg(m_reply.statusLine()));
-        if (m_retryDelayS != 0)
-            log(QStringLiteral("Keep Connection: stream resumed."));
-        m_retryDelayS = 0;
     }
     if (m_reply.status() != NtripReplyReader::Accepted)
         return;
@@ -404,8 +412,14 @@ void NtripView::takeChunk(const QByteArray &bytes)
     if (chunk.isEmpty())
         return;
 
+    // The first data byte after a reconnection: the stream is back.
+    if (m_retryDelayS != 0) {
+        log(QStringLiteral("Keep Connection: stream resumed."));
+        m_retryDelayS = 0;
+    }
     QString headers;
-    if (const int found = m_reply.scan(chunk, headers))
+    QList<QByteArray> pieces;
+    if (const int found = m_reply.scan(chunk, headers, pieces))
         pendLog(headers, found);
     if (m_saveFile.isOpen() && m_saveFile.write(chunk) != chunk.size()) {
         // A full disk or a vanished drive: stop saving at once and say so,
@@ -417,13 +431,62 @@ void NtripView::takeChunk(const QByteArray &bytes)
     }
     if (m_provider.isListening())
         forwardToConsumers(chunk);
-    deliver(chunk);
+    // What a closing stream still brings after the user let it go is not
+    // wanted at the receiver.
+    if (!m_userDisconnect)
+        deliver(pieces);
 }
 
-void NtripView::deliver(const QByteArray &bytes)
+void NtripView::deliver(const QList<QByteArray> &pieces)
 {
-    if (m_drops.tell(m_drops.run([&] { Q_EMIT sendMessage(bytes); })))
+    // Frames go whole, so another sender's bytes meet them only between
+    // two frames.
+    if (pieces.isEmpty())
+        return;
+    bool went = true;
+    m_slowDropsNow = 0;
+    for (const QByteArray &piece : pieces)
+        went = m_drops.run([&] { Q_EMIT sendMessage(piece); }) && went;
+    if (m_drops.tell(went))
         log(QStringLiteral("Port closed: corrections not delivered."));
+    m_portClosed = !went;
+    // A spell of drops lasts while every chunk loses frames.
+    if (m_slowDropsNow == 0) {
+        m_slowFrames = 0;
+        m_slowTold = false;
+    } else if (!m_slowTold) {
+        m_slowTold = true;
+        log(tr("Port too slow for the corrections: %1 frames dropped").arg(m_slowFrames));
+    }
+    showDelivery();
+}
+
+void NtripView::onCorrectionDropped(const QByteArray &block)
+{
+    ++m_slowDropsNow;
+    if (block.size() >= 3 && rtcm3_header_at(reinterpret_cast<const uchar *>(block.constData())))
+        ++m_slowFrames;
+}
+
+void NtripView::letStreamGo()
+{
+    Q_EMIT dropQueuedCorrections();
+    m_portClosed = false;
+    m_slowFrames = 0;
+    m_slowTold = false;
+    showDelivery();
+}
+
+void NtripView::showDelivery()
+{
+    QString state;
+    if (m_portClosed)
+        state = tr("Port closed: corrections not delivered.");
+    else if (m_slowFrames > 0)
+        state = tr("Port too slow for the corrections: %1 frames dropped").arg(m_slowFrames);
+    if (ui->labelDelivery->text() != state)
+        ui->labelDelivery->setText(state);
+    ui->labelDelivery->setVisible(!state.isEmpty());
 }
 
 void NtripView::onSendDropped(const QByteArray &)
@@ -588,6 +651,7 @@ void NtripView::on_pushButtonConsumer_clicked(bool checked)
     if (!checked) {
         m_consumer.disconnectFromServer();
         log(QStringLiteral("Disconnect from RTCM Provider."));
+        letStreamGo();
         return;
     }
     log(QStringLiteral("Connecting to RTCM Provider."));
@@ -609,6 +673,7 @@ void NtripView::on_pushButtonConsumer_clicked(bool checked)
     }
 #endif
     m_consumer.abort();
+    m_pipeFrames.reset();
     m_consumer.connectToServer(path, QIODevice::ReadWrite);
 }
 
@@ -621,7 +686,10 @@ void NtripView::onConsumerReadyRead()
 {
     const QByteArray bytes = m_consumer.readAll();
     log(QStringLiteral("Consumer receive RTCM: %1bytes.").arg(bytes.size()));
-    deliver(bytes);
+    QString unlogged;
+    QList<QByteArray> pieces;
+    m_pipeFrames.scan(bytes, unlogged, pieces);
+    deliver(pieces);
 }
 
 void NtripView::timerEvent(QTimerEvent *e)
@@ -691,17 +759,15 @@ void NtripView::on_pushButtonAutoSave_clicked(bool checked)
     if (!checked)
         return;
 
+    // The last folder used, or the home folder; never the working folder,
+    // which is wherever the program happened to start.
     const QString current = m_saveFile.fileName();
-    const QString folder =
-        current.isEmpty() ? QString() : QFileInfo(current).absolutePath() + QLatin1Char('/');
-    // The mount point comes from the caster: it names a file, not a folder.
-    QString mount = mountPoint();
-    mount.replace(QRegularExpression(QStringLiteral("[/\\\\]")), QStringLiteral("_"));
+    QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
     const QString suggested =
-        folder + QStringLiteral("RTCM-") + ui->lineEditServer->text() + QLatin1Char('[') + mount +
-        QStringLiteral("]-") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmmss")) +
-        QStringLiteral(".bin");
+        folder + QLatin1Char('/') +
+        ntrip_save_name(ui->lineEditServer->text(), mountPoint(), QDateTime::currentDateTime());
     const QString name = dialog_hooks::saveFileName(this, tr("Select RTCM save file."), suggested,
                                                     tr("All files(*.*)"));
     if (name.isEmpty())
@@ -865,5 +931,6 @@ void NtripView::closeEvent(QCloseEvent *e)
     saveSettings();
     if (m_caster->state() == QAbstractSocket::ConnectedState)
         m_caster->disconnectFromHost();
+    letStreamGo();
     QWidget::closeEvent(e);
 }

@@ -47,6 +47,9 @@ public:
 
     bool eventFilter(QObject *obj, QEvent *e) override;
     QSize minimumSizeHint() const override { return QSize(0, 0); }
+    // The size the form needs, so that the view opens with every text whole
+    // rather than at a scroll area's default size.
+    QSize sizeHint() const override;
 
     static constexpr int LogLines = 10000;
     // Header lines of the stream reach the log pane at most this often, so a
@@ -91,7 +94,12 @@ public:
     void tick();
 
 Q_SIGNALS:
+    // Corrections for the receiver, one whole RTCM3 frame (or run of bytes
+    // between frames) at a time.
     void sendMessage(QByteArray ba);
+    // The stream was let go: what of it still waits for the port is not
+    // wanted any more.
+    void dropQueuedCorrections();
 
 public Q_SLOTS:
     void onRecvNmeaMessage(QByteArray sen);
@@ -99,6 +107,9 @@ public Q_SLOTS:
     // The window took no link for bytes it was given: this view's, while
     // it hands them over.
     void onSendDropped(const QByteArray &data);
+    // The window dropped a block of the stream that waited too long for a
+    // port slower than the stream.
+    void onCorrectionDropped(const QByteArray &block);
 
 private Q_SLOTS:
     void on_pushButtonMountPoint_clicked();
@@ -146,7 +157,12 @@ private:
     void sendGga(const QString &gga);
     // Corrections to the receiver; a closed port is told once until bytes
     // get through again.
-    void deliver(const QByteArray &bytes);
+    void deliver(const QList<QByteArray> &pieces);
+    // The stream is let go: what waits for the port goes, and the states
+    // of its delivery end.
+    void letStreamGo();
+    // The line under the log pane: the delivery's state while it lasts.
+    void showDelivery();
     // The mount point chosen: the whole one, also where the list shows it
     // cut.
     QString mountPoint() const;
@@ -164,6 +180,7 @@ private:
     void onSourceTableClosed(QTcpSocket *socket);
 
     Ui::NtripView *ui;
+    QWidget *m_content = nullptr;
     int m_timerId = 0;
     QString m_sourceTable;
     qint64 m_sourceTableBytes = 0;
@@ -190,6 +207,14 @@ private:
     QElapsedTimer m_steadyBase;
     qint64 m_lastDataMs = 0;
     SendDropWatch m_drops;
+    // Delivery states: the port was closed for the last corrections; frames
+    // dropped for a slow port since the spell began, told in the log once.
+    bool m_portClosed = false;
+    int m_slowFrames = 0;
+    int m_slowDropsNow = 0;
+    bool m_slowTold = false;
+    // Frames of the pipe from a provider, passed on whole.
+    NtripReplyReader m_pipeFrames;
     QFile m_saveFile;
     QSettings m_settings;
     QStringList m_pendingLog; // one entry per chunk, each of one or more lines

@@ -22,7 +22,10 @@ const view_row rows[] = {
          // Told when what it sent found no link; paced by the port's backlog.
          QObject::connect(w.main, &ShellWindow::broadcastSendDropped, view,
                           &AGNSSView::onSendDropped);
-         view->watchLink(w.main->serialPortObject());
+         ShellWindow *main = w.main;
+         view->watchLink(
+             main->serialPortObject(), [main] { return main->sendBacklog(); },
+             [main] { return main->sendRate(); });
          QObject::connect(w.keobin, &KeobinParser::broadcastAckAck, view,
                           &AGNSSView::onKeobinAckAck);
          QObject::connect(w.keobin, &KeobinParser::broadcastAckNAck, view,
@@ -35,9 +38,15 @@ const view_row rows[] = {
     {17, "NtripView", make_view<NtripView>,
      [](const view_wiring &w, QWidget *v) {
          NtripView *view = view_as<NtripView>(v);
-         QObject::connect(view, &NtripView::sendMessage, w.main, &ShellWindow::onSendSerialData);
+         // Corrections take the road that drops them when they would come
+         // late to a port slower than the stream.
+         QObject::connect(view, &NtripView::sendMessage, w.main, &ShellWindow::onSendCorrections);
+         QObject::connect(view, &NtripView::dropQueuedCorrections, w.main,
+                          &ShellWindow::onDropQueuedCorrections);
          QObject::connect(w.main, &ShellWindow::broadcastSendDropped, view,
                           &NtripView::onSendDropped);
+         QObject::connect(w.main, &ShellWindow::broadcastCorrectionDropped, view,
+                          &NtripView::onCorrectionDropped);
          QObject::connect(w.nmea, &NmeaParser::broadcastNmeaMessage, view,
                           &NtripView::onRecvNmeaMessage);
          QObject::connect(w.nmea, &NmeaParser::broadcastGnssLatlong, view,

@@ -29,16 +29,16 @@
 #include <QScreen>
 #include <QSerialPort>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QToolButton>
-#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -454,7 +454,7 @@ void TestAgnssView::replyShapes_data()
     const int early = int(data.size()) / 10 + 50;
     QTest::newRow("count cut after its digits")
         << QList<QByteArray>{header.left(cut), header.mid(cut) + data.left(early), data.mid(early)}
-        << false << "Send aid data to receiver." << data;
+        << false << "All aid data has gone out to the receiver." << data;
     QTest::newRow("no sync byte, service closes")
         << QList<QByteArray>{header} << true
         << QStringLiteral("Reply rejected: connection closed after 0 of %1 announced data bytes")
@@ -570,6 +570,10 @@ void TestAgnssView::downloadListsSavesAndSends()
                 ->toolTip()
                 .contains(QDir::toNativeSeparators(app_data_place(QString()))));
     QTRY_COMPARE_WITH_TIMEOUT(rig.receivedFrames(), data, time_limit(5000));
+    // Said once the last byte has left for the receiver.
+    QTRY_COMPARE_WITH_TIMEOUT(logLines(rig.view).last(),
+                              QStringLiteral("All aid data has gone out to the receiver."),
+                              time_limit(5000));
 
     const QStringList lines = logLines(rig.view);
     const int from = int(lines.indexOf(QStringLiteral("---- Try display by packages. ----")));
@@ -585,6 +589,7 @@ void TestAgnssView::downloadListsSavesAndSends()
                        "lon=120.500000, alt=12.250000"),
         QStringLiteral("---- Display by packages end. ----"),
         QStringLiteral("Send aid data to receiver."),
+        QStringLiteral("All aid data has gone out to the receiver."),
     };
     QCOMPARE(lines.mid(from), expected);
     QCOMPARE(lines.at(from - 1), QStringLiteral("Save aid data to file: \"%1\"").arg(saved));
@@ -663,8 +668,9 @@ void TestAgnssView::longTermDataStepsOnAnswers()
     const int n = int(data.size());
     QVERIFY(download(rig, service, agnss_reply_header(n) + data));
 
-    QTRY_VERIFY_WITH_TIMEOUT(
-        logLines(rig.view).last() == QStringLiteral("Send AGNSS data finished."), time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(logLines(rig.view).last() ==
+                                 QStringLiteral("All aid data has gone out to the receiver."),
+                             time_limit(5000));
     // Opening frame, the three long-term frames, closing frame: one each,
     // each released by the answer to the one before. The closing frame may
     // still be on its way through the terminal.
@@ -709,10 +715,10 @@ void TestAgnssView::withoutReceiverTimeoutsStepToTheEnd()
     const QStringList lines = logLines(rig.view);
     const qsizetype from = lines.indexOf(QStringLiteral("Send aid data to receiver."));
     QVERIFY(from > 0);
-    QCOMPARE(lines.mid(from + 1, 2),
-             (QStringList{QStringLiteral("Port closed: aid data not sent."),
-                          QStringLiteral("Send AGNSS data to receiver: 10/%1.")
-                              .arg(data.size() + 20)}));
+    QCOMPARE(
+        lines.mid(from + 1, 2),
+        (QStringList{QStringLiteral("Port closed: aid data not sent."),
+                     QStringLiteral("Send AGNSS data to receiver: 10/%1.").arg(data.size() + 20)}));
     QCOMPARE(lines.count(QStringLiteral("Port closed: aid data not sent.")), 1);
 }
 
@@ -761,8 +767,10 @@ void TestAgnssView::sendLocalLongTermFile()
     setDatatype(v, QStringLiteral("eph"));
     child<QCheckBox>(v, "checkBoxAutoSend")->setChecked(false);
     child<QPushButton>(v, "pushButtonSendLTO")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(logText(v).endsWith(QStringLiteral("Send AGNSS data finished.")),
-                             time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(v).endsWith(QStringLiteral(
+            "Send AGNSS data finished.\nAll aid data has gone out to the receiver.")),
+        time_limit(5000));
     // The closing frame may still be on its way through the terminal.
     QTRY_COMPARE_WITH_TIMEOUT(rig.receivedFrames(), opening + data + closing, time_limit(5000));
     QCOMPARE(logLines(v).first(),
@@ -815,7 +823,9 @@ void TestAgnssView::lookAfterDownload()
     const QByteArray data = agnss_data_part(8);
     QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
     QTRY_VERIFY_WITH_TIMEOUT(
-        logText(rig.view).endsWith(QStringLiteral("Send aid data to receiver.")), time_limit(5000));
+        logText(rig.view).endsWith(QStringLiteral(
+            "Send aid data to receiver.\nAll aid data has gone out to the receiver.")),
+        time_limit(5000));
     QVERIFY(!child<QLineEdit>(rig.view, "lineEditPassword")
                  ->displayText()
                  .contains(QStringLiteral("908172")));

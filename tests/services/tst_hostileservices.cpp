@@ -15,6 +15,7 @@
 #include "keobin_reader.h"
 #include "ntrip_profile.h"
 #include "ntrip_view_rig.h"
+#include "rtcm3_single_pass.h"
 #include "time_limits.h"
 #include "window_test_support.h"
 
@@ -197,6 +198,9 @@ void TestHostileServices::init()
     QSettings().setValue(QStringLiteral("Language"), QStringLiteral("en"));
 }
 
+// Ten times the fastest rate the baud-rate menu lists.
+constexpr int floodBaudrate = 40000000;
+
 void TestHostileServices::hostileCaster_data()
 {
     QTest::addColumn<QByteArray>("script");
@@ -253,6 +257,9 @@ void TestHostileServices::hostileCaster()
 
     NtripRig rig;
     QVERIFY(rig.start());
+    // Floods of megabytes in a moment: a port as fast as the terminal pair
+    // carries them, so that none waits long enough to be dropped as late.
+    QVERIFY(rig.main->serialPortObject()->setBaudRate(floodBaudrate));
     HostilePeer caster;
     caster.script = script;
     caster.piece = 64 * 1024;
@@ -275,7 +282,11 @@ void TestHostileServices::hostileCaster()
         QVERIFY(logText(rig.view).size() < 8192);
     } else {
         // Whatever the stream holds, the window answers within 100 ms.
-        // Until the log holds its line too, so the last flush counts.
+        // Until the log holds its line too, so the last flush counts. What
+        // could still begin a frame waits for the bytes that tell.
+        qsizetype decided = 0;
+        rtcm3_single_pass(forwarded, &decided);
+        forwarded.truncate(decided);
         const Gap gap = longestGapUntil(
             [&] {
                 return rig.received.size() >= forwarded.size() &&
@@ -312,8 +323,7 @@ void TestHostileServices::sourceTableFailures_data()
                           "as they were.")
         << 60000;
     QTest::newRow("no caster") << QByteArray() << false << false
-                               << QStringLiteral(
-                                      "Source table request failed: Connection refused.")
+                               << QStringLiteral("Source table request failed: Connection refused.")
                                << 60000;
 }
 
@@ -416,6 +426,7 @@ void TestHostileServices::providerFlood()
 {
     NtripRig rig;
     QVERIFY(rig.start());
+    QVERIFY(rig.main->serialPortObject()->setBaudRate(floodBaudrate));
     const QString socket = NtripView::pipePath();
     QFile::remove(socket);
     QTemporaryFile flood;
@@ -433,8 +444,11 @@ void TestHostileServices::providerFlood()
     QElapsedTimer clock;
     clock.start();
     child<QPushButton>(rig.view, "pushButtonConsumer")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), bytes.size(), time_limit(20000));
-    QCOMPARE(rig.received, bytes);
+    // All but the last bytes, which could still begin a frame.
+    qsizetype decided = 0;
+    rtcm3_single_pass(bytes, &decided);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), decided, time_limit(20000));
+    QCOMPARE(rig.received, bytes.left(decided));
     QVERIFY2(clock.elapsed() < time_limit(20000), qPrintable(QString::number(clock.elapsed())));
     QVERIFY(pane(rig.view)->document()->blockCount() <= NtripView::LogLines);
     provider.kill();

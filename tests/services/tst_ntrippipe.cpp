@@ -238,7 +238,9 @@ void TestNtripPipe::socatProviderFeedsTheReceiver()
         bytes += Str2strCaster::rtcm1005(i);
     bytes.truncate(1024);
     provider.process.write(bytes);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received, bytes, time_limit(5000));
+    // Whole frames go on to the receiver; the cut one waits for its rest.
+    const qsizetype whole = bytes.size() - bytes.size() % Str2strCaster::rtcm1005(0).size();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received, bytes.left(whole), time_limit(5000));
     QVERIFY(logText(view).contains(QStringLiteral("Consumer receive RTCM: ")));
     rig.view->tick();
     QVERIFY(button(view, "pushButtonConsumer")->isChecked());

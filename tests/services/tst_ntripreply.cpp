@@ -388,21 +388,35 @@ void TestNtripReply::scanMatchesSinglePass()
     const QString whole = rtcm3_single_pass(stream, &undecided);
     QCOMPARE(whole.count(QLatin1Char('\n')) + 1, frames);
 
+    // What is passed on is all that is decided, each frame a piece of its
+    // own, whole.
     NtripReplyReader reader;
     QString log;
     QByteArray seen;
+    QList<QByteArray> pieces;
+    QByteArray passed;
     for (int i = 0; i < chunks.size(); ++i) {
-        reader.scan(chunks.at(i), log);
+        reader.scan(chunks.at(i), log, pieces);
         seen += chunks.at(i);
         QVERIFY(reader.scanBuffer().size() < rtcm3_frame_longest);
         if (i == chunks.size() / 2) {
             qsizetype held = 0;
             QCOMPARE(log, rtcm3_single_pass(seen, &held));
             QCOMPARE(reader.scanBuffer(), seen.mid(held));
+            QCOMPARE(pieces.join(), seen.left(held));
         }
     }
     QCOMPARE(log, whole);
     QCOMPARE(reader.scanBuffer(), stream.mid(undecided));
+    QCOMPARE(pieces.join(), stream.left(undecided));
+    int framePieces = 0;
+    for (const QByteArray &piece : pieces) {
+        const auto *b = reinterpret_cast<const unsigned char *>(piece.constData());
+        if (piece.size() >= 6 && rtcm3_header_at(b) && rtcm3_frame_size(b) == piece.size() &&
+            rtcm3_frame_crc_ok(b))
+            ++framePieces;
+    }
+    QCOMPARE(framePieces, frames);
 }
 
 void TestNtripReply::requests()

@@ -18,9 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -93,10 +93,7 @@ void TestNtripUpload::initTestCase()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("str2str")).isEmpty(),
-             "str2str (Debian package rtklib) is missing: run scripts/setup.sh");
-    QVERIFY(
-        m_caster.start(QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("MP1"), true));
+    QVERIFY(start_test_caster(m_caster, true));
 }
 
 void TestNtripUpload::init()
@@ -371,12 +368,17 @@ void TestNtripUpload::killedCasterIsKeptUntilBack()
     rig.view->tick();
     QVERIFY(getRtcm->isChecked());
     QVERIFY(own.restart());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        logText(rig.view).contains(QStringLiteral("Keep Connection: stream resumed.")),
-        time_limit(5000));
+    // Accepted is not yet resumed: that is the first data byte.
+    const QString resumed = QStringLiteral("Keep Connection: stream resumed.");
+    QTRY_COMPARE_WITH_TIMEOUT(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 2,
+                              time_limit(5000));
+    QCOMPARE(count(rig.view, resumed), 0);
     const QByteArray after = Str2strCaster::rtcm1005(2);
     QVERIFY(own.feed(after));
     QTRY_COMPARE_WITH_TIMEOUT(rig.received, before + after, time_limit(5000));
+    QCOMPARE(count(rig.view, resumed), 1);
+    QVERIFY(logText(rig.view).indexOf(resumed) >
+            logText(rig.view).lastIndexOf(QStringLiteral("Caster accepted")));
 
     // Each attempt is told, then its outcome.
     const QStringList lines = logText(rig.view).split(QLatin1Char('\n'));
@@ -563,11 +565,22 @@ void TestNtripUpload::silentStreamIsGivenUp()
         QVERIFY(logText(rig.view).endsWith(silent + "\nKeep Connection: next attempt in 1 s."));
         QTRY_COMPARE_WITH_TIMEOUT(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 2,
                                   time_limit(5000));
+        // Accepted but silent again: the pause grows on, as for a caster
+        // that refuses; a live caster with a dead mount point is not asked
+        // at the first pause forever.
+        steady += NtripView::DataTimeoutMs;
+        rig.view->tick();
+        QVERIFY(logText(rig.view).endsWith(silent + "\nKeep Connection: next attempt in 2 s."));
+        QCOMPARE(count(rig.view, QStringLiteral("Keep Connection: stream resumed.")), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 3,
+                                  time_limit(5000));
         const QByteArray after = Str2strCaster::rtcm1005(9);
         QVERIFY(feed(after));
         QTRY_COMPARE_WITH_TIMEOUT(rig.received, sent + after, time_limit(5000));
+        // Only data resumes the stream and sets the pause back.
+        QCOMPARE(count(rig.view, QStringLiteral("Keep Connection: stream resumed.")), 1);
         if (!str2str)
-            QCOMPARE(own.connections(), 2);
+            QCOMPARE(own.connections(), 3);
     } else {
         QVERIFY(logText(rig.view).endsWith(silent + "\nDisconnect from RTCM Server."));
         rig.view->tick();

@@ -12,14 +12,17 @@
 #include "timer_turns.h"
 #include "window_test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSerialPort>
 #include <QSettings>
 #include <QSpinBox>
@@ -27,8 +30,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -98,6 +101,7 @@ private Q_SLOTS:
     void settingsRoundTrip();
     void suggestedSaveName();
     void lookOfARunningStream();
+    void openingSizeShowsWholeTexts();
 
 private:
     // The rig started, its view pointed at the caster's MP1 with its
@@ -116,9 +120,7 @@ void TestNtripView::initTestCase()
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
     QVERIFY(m_dir.isValid());
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("str2str")).isEmpty(),
-             "str2str (Debian package rtklib) is missing: run scripts/setup.sh");
-    QVERIFY(m_caster.start(QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("MP1")));
+    QVERIFY(start_test_caster(m_caster));
     // For screenshots: the application's own appearance in the theme and
     // language asked for (see lookOfARunningStream).
     if (qEnvironmentVariableIsSet("ORBALYX_SCREENSHOT_DIR"))
@@ -351,24 +353,31 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
     QCOMPARE(readFile(m_saveName), expected);
 
     // 15,000 frames, one line each, of which the pane keeps the last
-    // 10,000; a preamble with a length and no frame behind it gives none.
-    // str2str passes on what its buffer holds: a thousand frames at a time.
+    // 10,000; a preamble with a length and no frame behind it gives none,
+    // and waits for the bytes that tell it. str2str passes on what its
+    // buffer holds: a thousand frames at a time, more than 9600 baud carry
+    // in the few seconds corrections may wait, so the port goes faster.
+    rig.main->onBaudrateChanged(921600);
     qsizetype total = expected.size() + more.size();
     for (int i = 0; i < 15000; i += 1000) {
         QByteArray frames;
         for (int j = i; j < i + 1000; ++j)
             frames += Str2strCaster::rtcm1005(j % 4096);
+        const QByteArray noFrame =
+            QByteArray("\xD3\x00\x13\x3E\xD0\x01", 6) + QByteArray(16, '\x55');
         if (i + 1000 == 15000)
-            frames += QByteArray("\xD3\x00\x13\x3E\xD0\x01", 6) + QByteArray(16, '\x55');
+            frames += noFrame;
         QVERIFY(m_caster.feed(frames));
         total += frames.size();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), total, time_limit(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(),
+                                  total - (i + 1000 == 15000 ? noFrame.size() : 0),
+                                  time_limit(5000));
     }
     QPlainTextEdit *pane = child<QPlainTextEdit>(view, "plainTextEdit");
-    QTRY_VERIFY_WITH_TIMEOUT(pane->toPlainText().endsWith(
-                                 QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(%1)")
-                                     .arg(14999 % 4096)),
-                             time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        pane->toPlainText().endsWith(
+            QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(%1)").arg(14999 % 4096)),
+        time_limit(5000));
     QCOMPARE(pane->document()->blockCount(), NtripView::LogLines);
 }
 
@@ -396,8 +405,15 @@ void TestNtripView::closedPortToldOncePerSpell()
                    },
                    time_limit(5000));
     };
-    for (int station = 1; station <= 3; ++station)
+    // The state stays in sight beside the log while it lasts, however far
+    // the log has scrolled on.
+    QLabel *state = child<QLabel>(view, "labelDelivery");
+    const auto stateShown = [&] { return !state->isHidden() && state->text() == closed; };
+    QVERIFY(!stateShown());
+    for (int station = 1; station <= 3; ++station) {
         QVERIFY(feedAndSee(station));
+        QVERIFY(stateShown());
+    }
     QCOMPARE(logText(view).count(closed), 1);
     QCOMPARE(rig.received, QByteArray());
 
@@ -405,10 +421,15 @@ void TestNtripView::closedPortToldOncePerSpell()
     QVERIFY(feedAndSee(4));
     QTRY_COMPARE_WITH_TIMEOUT(rig.received, Str2strCaster::rtcm1005(4), time_limit(5000));
     QCOMPARE(logText(view).count(closed), 1);
+    QVERIFY(state->isHidden());
     port->click();
     QVERIFY(feedAndSee(5));
     QVERIFY(feedAndSee(6));
     QCOMPARE(logText(view).count(closed), 2);
+    QVERIFY(stateShown());
+    // Letting the stream go ends the state.
+    child<QPushButton>(view, "pushButtonGetRTCM")->click();
+    QVERIFY(state->isHidden());
 }
 
 // A save file that cannot take the stream (a full disk) is closed at the
@@ -646,13 +667,29 @@ void TestNtripView::suggestedSaveName()
         setMountPoints(&view, {QStringLiteral("../MP/1")});
         QPushButton *autoSave = child<QPushButton>(&view, "pushButtonAutoSave");
 
-        // Cancelled: nothing opened, the button falls back.
+        // Cancelled: nothing opened, the button falls back. With no folder
+        // used yet the dialog starts in the home folder, not wherever the
+        // program was started.
         autoSave->click();
         QCOMPARE(m_suggestions.size(), 1);
-        QVERIFY2(m_suggestions.last().startsWith(QStringLiteral("RTCM-caster.example [.._MP_1]-")),
+        QVERIFY2(m_suggestions.last().startsWith(QDir::homePath() +
+                                                 QStringLiteral("/RTCM-caster.example [.._MP_1]-")),
                  qPrintable(m_suggestions.last()));
         QVERIFY(stamp.match(m_suggestions.last()).hasMatch());
         QTRY_VERIFY_WITH_TIMEOUT(!autoSave->isChecked(), time_limit(5000));
+
+        // A mount point longer than a file name may be is cut so the name
+        // fits, its time stamp and suffix whole.
+        const QString longMount = QStringLiteral("M").repeated(400);
+        setMountPoints(&view, {longMount});
+        autoSave->click();
+        const QString longName = QFileInfo(m_suggestions.last()).fileName();
+        QCOMPARE(QFile::encodeName(longName).size(), qsizetype(255));
+        QVERIFY2(longName.startsWith(QStringLiteral("RTCM-caster.example [MMMM")),
+                 qPrintable(longName));
+        QVERIFY(stamp.match(longName).hasMatch());
+        QTRY_VERIFY_WITH_TIMEOUT(!autoSave->isChecked(), time_limit(5000));
+        setMountPoints(&view, {QStringLiteral("../MP/1")});
 
         m_saveName = m_dir.filePath(QStringLiteral("chosen.bin"));
         autoSave->click();
@@ -746,6 +783,36 @@ void TestNtripView::lookOfARunningStream()
     QVERIFY(let_earlier_timers_fire(300));
     QVERIFY(view->grab().save(prefix + QStringLiteral("stream.png")));
     QVERIFY(rig.main->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png")));
+}
+
+void TestNtripView::openingSizeShowsWholeTexts()
+{
+    // Opened for the first time in the window at its first-start size, the
+    // view shows every button and box whole, without scrolling to them.
+    Rig rig;
+    QVERIFY(rig.start());
+    rig.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    QVERIFY(let_earlier_timers_fire(200));
+    auto *scroll = rig.view->findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    const QRect shown = scroll->viewport()->rect();
+    const QList<QAbstractButton *> buttons = rig.view->findChildren<QAbstractButton *>();
+    QVERIFY(buttons.size() >= 8);
+    for (QAbstractButton *b : buttons) {
+        if (!b->isVisible())
+            continue;
+        const QRect at(b->mapTo(scroll->viewport(), QPoint(0, 0)), b->size());
+        QVERIFY2(shown.contains(at) && b->width() >= b->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                .arg(b->text())
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(at.width())
+                                .arg(at.height())
+                                .arg(shown.width())
+                                .arg(shown.height())));
+    }
 }
 
 QTEST_MAIN(TestNtripView)

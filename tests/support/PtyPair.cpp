@@ -1,5 +1,7 @@
 #include "PtyPair.h"
 
+#include <signal.h>
+
 #include "time_limits.h"
 
 #include <QDeadlineTimer>
@@ -37,6 +39,7 @@ void PtyPair::stop()
 {
     if (m_socat.state() == QProcess::NotRunning)
         return;
+    resume(); // a paused socat would not end
     m_socat.terminate();
     if (!m_socat.waitForFinished(time_limit(3000))) {
         m_socat.kill();
@@ -47,4 +50,16 @@ void PtyPair::stop()
 bool PtyPair::isRunning() const
 {
     return m_socat.state() == QProcess::Running;
+}
+
+void PtyPair::pause()
+{
+    if (m_socat.processId() > 0)
+        ::kill(pid_t(m_socat.processId()), SIGSTOP);
+}
+
+void PtyPair::resume()
+{
+    if (m_socat.processId() > 0)
+        ::kill(pid_t(m_socat.processId()), SIGCONT);
 }

@@ -23,6 +23,10 @@ public:
     // Ends socat: both pseudo-terminals disappear.
     void stop();
     bool isRunning() const;
+    // Stops socat from carrying bytes, and lets it go on: a line that takes
+    // nothing for a while, its buffers filling up behind it.
+    void pause();
+    void resume();
 
     QString appEnd() const { return m_dir.filePath(QStringLiteral("app")); }
     QString peerEnd() const { return m_dir.filePath(QStringLiteral("peer")); }

@@ -1,12 +1,14 @@
 #include "ntrip_view_rig.h"
 
 #include "NtripView.h"
+#include "Str2strCaster.h"
 #include "window_test_support.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStandardPaths>
 
 bool NtripRig::start()
 {
@@ -22,6 +24,16 @@ bool NtripRig::start()
     QMetaObject::invokeMethod(main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 17));
     view = main->findChild<NtripView *>();
     return view != nullptr;
+}
+
+bool start_test_caster(Str2strCaster &caster, bool relayBack)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("str2str")).isEmpty()) {
+        qWarning("str2str (Debian package rtklib) is missing: run scripts/setup.sh");
+        return false;
+    }
+    return caster.start(QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("MP1"),
+                        relayBack);
 }
 
 QString logText(QWidget *view)

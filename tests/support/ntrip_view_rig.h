@@ -32,6 +32,10 @@ template <class W> W *child(QWidget *view, const char *name)
 }
 
 QString logText(QWidget *view);
+class Str2strCaster;
+// The suites' caster: str2str serving MP1 to user "user" with password
+// "pw"; false, with a warning naming the package, when str2str is missing.
+bool start_test_caster(Str2strCaster &caster, bool relayBack = false);
 void setServer(QWidget *view, const QString &host, int port);
 void setCredentials(QWidget *view, const QString &user, const QString &password);
 void setMountPoints(QWidget *view, const QStringList &mounts);

@@ -1,0 +1,60 @@
+#include "SendQueue.h"
+
+#include <algorithm>
+
+void SendQueue::push(const QByteArray &block, bool correction)
+{
+    if (block.isEmpty())
+        return;
+    m_blocks.push_back({block, correction});
+    m_bytes += block.size();
+}
+
+void SendQueue::erase(std::size_t i)
+{
+    m_bytes -= m_blocks[i].data.size() - (i == 0 ? m_headSent : 0);
+    m_blocks.erase(m_blocks.begin() + std::ptrdiff_t(i));
+    if (i == 0)
+        m_headSent = 0;
+}
+
+int SendQueue::dropCorrections()
+{
+    int count = 0;
+    for (std::size_t i = 0; i < m_blocks.size();) {
+        if (droppable(i)) {
+            erase(i);
+            ++count;
+        } else {
+            ++i;
+        }
+    }
+    return count;
+}
+
+QByteArray SendQueue::take(qint64 n, QList<QByteArray> *ended)
+{
+    QByteArray out;
+    while (n > 0 && !m_blocks.empty()) {
+        const QByteArray &head = m_blocks.front().data;
+        const qsizetype part = qsizetype(std::min<qint64>(n, head.size() - m_headSent));
+        out += m_headSent == 0 && part == head.size() ? head : head.mid(m_headSent, part);
+        m_headSent += part;
+        m_bytes -= part;
+        n -= part;
+        if (m_headSent == head.size()) {
+            if (ended)
+                ended->append(head);
+            m_blocks.pop_front();
+            m_headSent = 0;
+        }
+    }
+    return out;
+}
+
+void SendQueue::clear()
+{
+    m_blocks.clear();
+    m_headSent = 0;
+    m_bytes = 0;
+}

@@ -1,0 +1,65 @@
+#ifndef SENDQUEUE_H
+#define SENDQUEUE_H
+
+#include <QByteArray>
+#include <QList>
+#include <deque>
+
+// What waits in the send road for the serial port, block by block in the
+// order handed over. A block is handed on only from its start and to its
+// end, so blocks of two senders meet only where one ends. Corrections go
+// stale: those not yet begun may be dropped, oldest first, whole.
+class SendQueue
+{
+public:
+    void push(const QByteArray &block, bool correction);
+    // Drops the oldest corrections not yet begun while more than bound bytes
+    // wait, ahead counting what the port already holds (while it holds
+    // nothing, the head block is about to go and stays); returns how many
+    // blocks went and calls dropped with each.
+    template <class F> int trim(qint64 bound, qint64 ahead, F dropped);
+    // Drops every correction not yet begun; returns how many.
+    int dropCorrections();
+    // The next bytes for the port, at most n, from where the head block
+    // stands; each block whose last byte is among them is appended to ended.
+    QByteArray take(qint64 n, QList<QByteArray> *ended = nullptr);
+    qint64 bytes() const { return m_bytes; }
+    bool isEmpty() const { return m_blocks.empty(); }
+    void clear();
+
+private:
+    struct Block
+    {
+        QByteArray data;
+        bool correction;
+    };
+    // Whether the block at i may go: a correction not yet begun.
+    bool droppable(std::size_t i) const
+    {
+        return m_blocks[i].correction && (i > 0 || m_headSent == 0);
+    }
+    void erase(std::size_t i);
+
+    std::deque<Block> m_blocks;
+    qsizetype m_headSent = 0; // of the head block, already handed on
+    qint64 m_bytes = 0;       // still to hand on
+};
+
+template <class F> int SendQueue::trim(qint64 bound, qint64 ahead, F dropped)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < m_blocks.size() && ahead + m_bytes > bound;) {
+        // With nothing ahead of it the head goes out now, however long.
+        if (!droppable(i) || (i == 0 && ahead == 0)) {
+            ++i;
+            continue;
+        }
+        const QByteArray block = m_blocks[i].data;
+        erase(i);
+        ++count;
+        dropped(block);
+    }
+    return count;
+}
+
+#endif // SENDQUEUE_H

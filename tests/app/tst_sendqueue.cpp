@@ -1,0 +1,85 @@
+// The send road's queue: blocks leave in their order and whole, and only
+// corrections not yet begun are dropped, oldest first.
+#include "SendQueue.h"
+
+#include <QTest>
+
+class TestSendQueue : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void trimDropsOldestCorrectionsOnly_data();
+    void trimDropsOldestCorrectionsOnly();
+    void blocksLeaveWholeInOrder();
+};
+
+void TestSendQueue::trimDropsOldestCorrectionsOnly_data()
+{
+    // Blocks pushed: 'a' aid data (never dropped), 'c' corrections; begun:
+    // bytes of the head block already handed on; bound and what the port
+    // holds ahead; what is left to hand on afterwards.
+    QTest::addColumn<QString>("blocks");
+    QTest::addColumn<int>("begun");
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<int>("ahead");
+    QTest::addColumn<QByteArray>("left");
+    QTest::addColumn<int>("dropped");
+    QTest::newRow("within the bound") << "ccc" << 0 << 30 << 0 << QByteArray("000011112222") << 0;
+    // Each block is four bytes of its index.
+    QTest::newRow("oldest first") << "cccc" << 0 << 8 << 1 << QByteArray("3333") << 3;
+    QTest::newRow("an idle port's next block stays")
+        << "cccc" << 0 << 8 << 0 << QByteArray("00003333") << 2;
+    QTest::newRow("the port's bytes count") << "cccc" << 0 << 8 << 4 << QByteArray("3333") << 3;
+    QTest::newRow("aid data stays") << "acac" << 0 << 4 << 1 << QByteArray("00002222") << 2;
+    QTest::newRow("a begun block goes on to its end")
+        << "ccc" << 2 << 2 << 0 << QByteArray("00") << 2;
+    QTest::newRow("nothing droppable") << "aa" << 0 << 1 << 0 << QByteArray("00001111") << 0;
+}
+
+void TestSendQueue::trimDropsOldestCorrectionsOnly()
+{
+    QFETCH(QString, blocks);
+    QFETCH(int, begun);
+    QFETCH(int, bound);
+    QFETCH(int, ahead);
+    QFETCH(QByteArray, left);
+    QFETCH(int, dropped);
+    SendQueue queue;
+    for (int i = 0; i < blocks.size(); ++i)
+        queue.push(QByteArray(4, char('0' + i)), blocks.at(i) == QLatin1Char('c'));
+    const QByteArray handed = queue.take(begun);
+    QList<QByteArray> gone;
+    QCOMPARE(queue.trim(bound, ahead, [&](const QByteArray &b) { gone.append(b); }), dropped);
+    QCOMPARE(gone.size(), dropped);
+    for (const QByteArray &b : gone)
+        QCOMPARE(b.size(), 4); // whole blocks only
+    QCOMPARE(queue.bytes(), left.size());
+    QCOMPARE(handed + queue.take(1 << 20), begun > 0 ? QByteArray(begun, '0') + left : left);
+    QVERIFY(queue.isEmpty());
+}
+
+void TestSendQueue::blocksLeaveWholeInOrder()
+{
+    // Taken a few bytes at a time, the blocks come out as pushed; dropping
+    // the corrections takes those not begun and leaves the begun one whole.
+    SendQueue queue;
+    queue.push("aaaa", false);
+    queue.push("cccc", true);
+    queue.push("dddd", true);
+    queue.push("eeee", false);
+    QList<QByteArray> ended;
+    QCOMPARE(queue.take(3, &ended), QByteArray("aaa"));
+    QVERIFY(ended.isEmpty());
+    QCOMPARE(queue.take(3, &ended), QByteArray("acc"));
+    QCOMPARE(ended, QList<QByteArray>{"aaaa"});
+    QCOMPARE(queue.dropCorrections(), 1);
+    QCOMPARE(queue.bytes(), 6);
+    QCOMPARE(queue.take(100), QByteArray("cceeee"));
+    QCOMPARE(queue.take(100), QByteArray());
+    queue.push(QByteArray(), true);
+    QVERIFY(queue.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSendQueue)
+#include "tst_sendqueue.moc"

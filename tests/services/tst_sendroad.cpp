@@ -1,0 +1,323 @@
+// What reaches the receiver through the window's send road while a real
+// caster (rtklib's str2str on loopback) streams corrections: the real main
+// window on a socat pseudo-terminal, its far end read by the test, the NTRIP
+// view and the AGNSS view side by side. Frames arrive whole and in order,
+// whatever else goes out at the same time, and a port slower than the
+// stream keeps only a few seconds of corrections waiting.
+#include "AGNSSView.h"
+#include "MainWindow.h"
+#include "NtripView.h"
+#include "Str2strCaster.h"
+#include "agnss_fixtures.h"
+#include "dialog_hooks.h"
+#include "ntrip_view_rig.h"
+#include "rtcm3_header.h"
+#include "time_limits.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The whole RTCM3 frames of a stream, in order; empty when any byte lies
+// outside a whole frame with a good CRC.
+QList<QByteArray> rtcmFrames(const QByteArray &stream)
+{
+    QList<QByteArray> frames;
+    const auto *data = reinterpret_cast<const unsigned char *>(stream.constData());
+    for (qsizetype p = 0; p < stream.size();) {
+        if (stream.size() - p < 3 || !rtcm3_header_at(data + p))
+            return {};
+        const int size = rtcm3_frame_size(data + p);
+        if (stream.size() - p < size || !rtcm3_frame_crc_ok(data + p))
+            return {};
+        frames.append(stream.mid(p, size));
+        p += size;
+    }
+    return frames;
+}
+
+// A real base station's stream: the corrections of the test data from its
+// first whole frame on (the capture begins inside one), without the file's
+// "#" header lines.
+QByteArray realCorrections()
+{
+    QFile f(QStringLiteral(ORBALYX_TEST_DATA "/rtcm3/rtcm3.2.log"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = f.readAll();
+    while (bytes.startsWith('#'))
+        bytes.remove(0, bytes.indexOf('\n') + 1);
+    for (qsizetype p = bytes.indexOf('\xD3'); p >= 0; p = bytes.indexOf('\xD3', p + 1))
+        if (!rtcmFrames(bytes.mid(p)).isEmpty())
+            return bytes.mid(p);
+    return QByteArray();
+}
+
+// The assisted-GNSS data service: each connection gets the reply.
+struct AidService
+{
+    QTcpServer server;
+    QByteArray reply;
+
+    bool listen()
+    {
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket *s = server.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                s->readAll();
+                s->write(reply);
+            });
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        });
+        return server.listen(QHostAddress::LocalHost);
+    }
+};
+
+int countOf(QWidget *view, const QString &line)
+{
+    return int(logText(view).count(line));
+}
+
+} // namespace
+
+class TestSendRoad : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void framesMeetOnlyBetweenFrames();
+    void slowPortDropsOldestCorrections();
+
+private:
+    // The rig on the caster's MP1, its stream saved to a file so that the
+    // test can tell when the view has read what was fed.
+    bool startStream(NtripRig &rig);
+    // Feeds bytes and waits until the view has read all fed so far.
+    bool feedAndWait(const QByteArray &bytes);
+
+    Str2strCaster m_caster;
+    QTemporaryDir m_dir;
+    QString m_saveName;
+    qint64 m_fed = 0;
+};
+
+void TestSendRoad::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
+    QVERIFY(m_dir.isValid());
+    QVERIFY(start_test_caster(m_caster));
+}
+
+void TestSendRoad::init()
+{
+    QSettings().clear();
+    m_fed = 0;
+}
+
+void TestSendRoad::cleanup()
+{
+    dialog_hooks::setSaveFileHook(nullptr);
+}
+
+bool TestSendRoad::startStream(NtripRig &rig)
+{
+    if (!rig.start())
+        return false;
+    setServer(rig.view, QStringLiteral("127.0.0.1"), m_caster.port());
+    setCredentials(rig.view, QStringLiteral("user"), QStringLiteral("pw"));
+    setMountPoints(rig.view, {QStringLiteral("MP1")});
+    m_saveName = m_dir.filePath(QStringLiteral("%1.bin").arg(QTest::currentTestFunction()));
+    const QString name = m_saveName;
+    dialog_hooks::setSaveFileHook(
+        [name](QWidget *, const QString &, const QString &, const QString &) { return name; });
+    child<QPushButton>(rig.view, "pushButtonAutoSave")->click();
+    child<QPushButton>(rig.view, "pushButtonGetRTCM")->click();
+    return QTest::qWaitFor(
+        [&] { return logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")); },
+        time_limit(5000));
+}
+
+bool TestSendRoad::feedAndWait(const QByteArray &bytes)
+{
+    if (!m_caster.feed(bytes))
+        return false;
+    m_fed += bytes.size();
+    return QTest::qWaitFor([&] { return QFileInfo(m_saveName).size() == m_fed; }, time_limit(5000));
+}
+
+void TestSendRoad::framesMeetOnlyBetweenFrames()
+{
+    // A real base station's stream fed to str2str in uneven pieces, cut
+    // anywhere in its frames, while aid data goes out again
+    // and again: at the receiver every RTCM3 frame and every KEOBIN frame is
+    // whole and each stream is in its order, and the two did meet.
+    const QByteArray corrections = realCorrections();
+    const QList<QByteArray> sentFrames = rtcmFrames(corrections);
+    QVERIFY(sentFrames.size() > 150);
+    NtripRig rig;
+    QVERIFY(startStream(rig));
+    // Fast enough that the corrections never wait long enough to be
+    // dropped, however long the line stalls: the aid data keeps to two
+    // seconds of it, the whole correction stream is less than one.
+    rig.main->onBaudrateChanged(460800);
+
+    QMetaObject::invokeMethod(rig.main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 9));
+    auto *aid = rig.main->findChild<AGNSSView *>();
+    QVERIFY(aid);
+    const QByteArray aidData = agnss_data_part(600);
+    AidService service;
+    service.reply = agnss_reply_header(aidData.size()) + aidData;
+    QVERIFY(service.listen());
+    child<QLineEdit>(aid, "lineEditServer")->setText(QStringLiteral("127.0.0.1"));
+    child<QSpinBox>(aid, "spinBoxPort")->setValue(service.server.serverPort());
+    QComboBox *type = child<QComboBox>(aid, "comboBoxDatatype");
+    type->setCurrentIndex(type->findText(QStringLiteral("aid")));
+    child<QLineEdit>(aid, "lineEditSaveName")->setText(m_dir.filePath(QStringLiteral("aid.aid")));
+    QVERIFY(child<QCheckBox>(aid, "checkBoxAutoSend")->isChecked());
+    const QString allOut = QStringLiteral("All aid data has gone out to the receiver.");
+
+    // Each download empties the log; the next starts once the last one's
+    // data has all gone out. The stream goes round again until three
+    // downloads have gone out beside it.
+    QRandomGenerator random(66);
+    int downloads = 0;
+    int rounds = 0;
+    const auto done = [&] { return logText(aid).endsWith(allOut); };
+    while (downloads < 3 || rounds == 0) {
+        QVERIFY(rounds < 50);
+        ++rounds;
+        for (qsizetype at = 0; at < corrections.size();) {
+            if (downloads == 0 || (done() && downloads < 6)) {
+                child<QPushButton>(aid, "pushButtonAGNSS")->click();
+                ++downloads;
+            }
+            const qsizetype piece =
+                std::min<qsizetype>(random.bounded(1, 700), corrections.size() - at);
+            QVERIFY(feedAndWait(corrections.mid(at, piece)));
+            at += piece;
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(done(), time_limit(20000));
+    const qsizetype total = rounds * corrections.size() + downloads * aidData.size();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), total, time_limit(10000));
+
+    // Split what arrived into the frames of each kind, each whole.
+    const auto *data = reinterpret_cast<const unsigned char *>(rig.received.constData());
+    QByteArray rtcm;
+    QByteArray keobin;
+    int meetings = 0;
+    bool lastRtcm = true;
+    for (qsizetype p = 0; p < rig.received.size();) {
+        const bool isRtcm = data[p] == 0xD3;
+        qsizetype size = 0;
+        if (isRtcm) {
+            QVERIFY2(rtcm3_header_at(data + p), qPrintable(QString::number(p)));
+            size = rtcm3_frame_size(data + p);
+            QVERIFY2(rtcm3_frame_crc_ok(data + p), qPrintable(QString::number(p)));
+            rtcm += rig.received.mid(p, size);
+        } else {
+            QVERIFY2(data[p] == 0xBA && data[p + 1] == 0xCE, qPrintable(QString::number(p)));
+            size = 10 + (data[p + 2] | data[p + 3] << 8);
+            keobin += rig.received.mid(p, size);
+        }
+        if (p > 0 && isRtcm != lastRtcm)
+            ++meetings;
+        lastRtcm = isRtcm;
+        p += size;
+    }
+    QVERIFY(rtcm == corrections.repeated(rounds));
+    QVERIFY(keobin == aidData.repeated(downloads));
+    QVERIFY2(meetings >= 2 * downloads - 1, qPrintable(QString::number(meetings)));
+}
+
+void TestSendRoad::slowPortDropsOldestCorrections()
+{
+    // 9600 baud carry 960 bytes a second; the caster brings far more, and
+    // the line takes nothing while it does (socat held still). What waits stays
+    // within a few seconds at the port's rate, the oldest frames dropped,
+    // said once for the spell and shown with their count while it lasts.
+    // Letting the stream go leaves only what the port already held, at
+    // most half a second of it, and the frame it had begun.
+    NtripRig rig;
+    QVERIFY(startStream(rig));
+    QCOMPARE(rig.main->serialPortObject()->baudRate(), 9600);
+    rig.pty.pause();
+    qint64 handed = 0;
+    QObject::connect(rig.main.get(), &ShellWindow::broadcastSendToReceiver, rig.main.get(),
+                     [&](const QByteArray &b) { handed += b.size(); });
+
+    QList<QByteArray> frames;
+    for (int i = 0; i < 8000; ++i)
+        frames.append(Str2strCaster::rtcm1005(i % 4096));
+    for (int i = 0; i < frames.size(); i += 200) {
+        QByteArray piece;
+        for (int j = i; j < i + 200; ++j)
+            piece += frames.at(j);
+        QVERIFY(feedAndWait(piece));
+        const qint64 bound = 960 * MainWindow::CorrectionWaitMs / 1000;
+        QVERIFY2(rig.main->sendBacklog() <= bound,
+                 qPrintable(QString::number(rig.main->sendBacklog())));
+    }
+    const QString slow = QStringLiteral("Port too slow for the corrections: ");
+    QCOMPARE(countOf(rig.view, slow), 1);
+    QLabel *state = child<QLabel>(rig.view, "labelDelivery");
+    QVERIFY(!state->isHidden());
+    QVERIFY2(state->text().startsWith(slow) && state->text().endsWith(" frames dropped"),
+             qPrintable(state->text()));
+    const int dropped = state->text().mid(slow.size()).section(QLatin1Char(' '), 0, 0).toInt();
+    QVERIFY(dropped > 1000);
+
+    // Let go: nothing more is handed to the port but the rest of the frame
+    // it had begun (shown sent once whole); what the port holds is half a second at its rate.
+    QSerialPort *port = rig.main->serialPortObject();
+    QVERIFY(port->bytesToWrite() <= 960 * MainWindow::HandAheadMs / 1000);
+    child<QPushButton>(rig.view, "pushButtonGetRTCM")->click();
+    QVERIFY(rig.main->sendBacklog() - port->bytesToWrite() < frames.first().size());
+    QVERIFY(state->isHidden());
+    const qint64 handedAtRelease = handed;
+
+    rig.pty.resume();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), handed, time_limit(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.main->sendBacklog() == 0, time_limit(10000));
+    QCOMPARE(rig.received.size(), handed);
+    QVERIFY(handed - handedAtRelease <= frames.first().size());
+
+    // Whole frames, each in its place: the oldest were dropped, not some
+    // bytes of them.
+    const QList<QByteArray> got = rtcmFrames(rig.received);
+    QVERIFY(!got.isEmpty());
+    qsizetype next = 0;
+    for (const QByteArray &frame : got) {
+        while (next < frames.size() && frames.at(next) != frame)
+            ++next;
+        QVERIFY(next < frames.size());
+        ++next;
+    }
+    // Every frame reached the receiver, was dropped for the slow port, or
+    // still waited when the stream was let go: no more than the bound.
+    const qsizetype waited = frames.size() - got.size() - dropped;
+    QVERIFY2(waited >= 0 &&
+                 waited * frames.first().size() <= 960 * MainWindow::CorrectionWaitMs / 1000,
+             qPrintable(QString::number(waited)));
+}
+
+QTEST_MAIN(TestSendRoad)
+#include "tst_sendroad.moc"
