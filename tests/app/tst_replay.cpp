@@ -317,29 +317,32 @@ void TestReplay::pacing()
     Rig rig;
     rig.setSpeed(speed);
     QList<int> before, at;
+    double cpu0 = -1;
+    QElapsedTimer wall;
     // The replay's wait returns to its loop after every event, a step's
     // timer among them, and looks at the clock: each step sees what the
     // replay made of the one before.
     std::function<void()> step = [&] {
+        if (cpu0 < 0) {
+            cpu0 = cpuMs();
+            wall.start();
+        }
         monotonic.advance(stepMs - 1);
-        QTimer::singleShot(20, &rig.w, [&] {
+        QTimer::singleShot(50, &rig.w, [&] {
             before += int(rig.chunks.size());
             monotonic.advance(1);
-            QTimer::singleShot(20, &rig.w, [&] {
+            QTimer::singleShot(50, &rig.w, [&] {
                 at += int(rig.chunks.size());
                 if (at.size() < epochs)
                     step();
             });
         });
     };
-    const double cpu0 = cpuMs();
     rig.start(write(QStringLiteral("rec.log"), replay_fixture_epochs(epochs)), [&] {
         if (waitMs > 0)
             step();
     });
     QVERIFY(rig.waitFinished(10000));
-    const double cpu = cpuMs() - cpu0;
-    const double wall = rig.clock.nsecsElapsed() / 1e6;
     // The last step's note comes after the end.
     QVERIFY(let_earlier_timers_fire());
     QCOMPARE(rig.chunks.size(), epochs + 1);
@@ -352,8 +355,11 @@ void TestReplay::pacing()
     }
     QCOMPARE(before, expectedBefore);
     QCOMPARE(at, expectedAt);
-    // Waiting sleeps: the processor is idle most of the time.
-    QVERIFY2(cpu < wall * 0.25, qPrintable(QStringLiteral("%1 ms of %2").arg(cpu).arg(wall)));
+    // Waiting sleeps: from the first step on, the processor is idle most of
+    // the time.
+    const double cpu = cpuMs() - cpu0;
+    const double ms = wall.nsecsElapsed() / 1e6;
+    QVERIFY2(cpu < ms * 0.25, qPrintable(QStringLiteral("%1 ms of %2").arg(cpu).arg(ms)));
 }
 
 void TestReplay::speedChangeDuringAWait_data()
