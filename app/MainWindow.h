@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "MonotonicTimer.h"
 #include "SendDropWatch.h"
 #include "SendQueue.h"
 #include "ShellWindow.h"
@@ -204,7 +205,7 @@ private:
 
     // Replay state.
     int replaySpeed = 0;
-    QElapsedTimer replayClock;
+    MonotonicTimer replayClock;
     qint64 replayPosition = 0;
     bool seekRequested = false;
     int replayStartTimerId = 0;

@@ -268,7 +268,7 @@ private:
     bool m_sendFileAck = false;
     bool m_sendFileWrongAck = false;
     char m_sendFileWrongAckChar = 0;
-    QElapsedTimer m_sendFileWrongAckClock;
+    MonotonicTimer m_sendFileWrongAckClock;
     bool m_sending = false;
     bool m_sendDropped = false;
     QSettings m_settings;

@@ -9,7 +9,6 @@
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
@@ -67,7 +66,7 @@ void ConfigureView::sendFile()
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
-    QElapsedTimer clock;
+    MonotonicTimer clock;
 
     while (m_sendFile.isOpen() && !m_sendFile.atEnd()) {
         QByteArray package = m_sendFile.read(packageSize);
@@ -99,7 +98,7 @@ void ConfigureView::sendFile()
         if (progress != ui->progressBarSendFile->value())
             ui->progressBarSendFile->setValue(progress);
 
-        clock.start();
+        clock.restart();
         m_sendFileAck = false;
         m_sendFileWrongAck = false;
         for (;;) {
@@ -193,7 +192,7 @@ void ConfigureView::onSendFileAck(char p)
         // The first wrong answer to a package is the one the user is told.
         m_sendFileWrongAck = true;
         m_sendFileWrongAckChar = p;
-        m_sendFileWrongAckClock.start();
+        m_sendFileWrongAckClock.restart();
     }
 }
 

@@ -736,6 +736,7 @@ void TestK2Rnx::hostileLogs()
     const QString outDir = work.filePath(QStringLiteral("out"));
     const QString output = outDir + QStringLiteral("/in.rnx");
     QVERIFY(writeFile(input, log));
+    unprivileged_child::Reachable reachable;
     if (folder == 2) {
         QVERIFY(writeFile(outDir, "a file"));
     } else {
@@ -743,7 +744,7 @@ void TestK2Rnx::hostileLogs()
         if (folder == 1 && unprivileged_child::canDrop()) {
             // Folders of root: nobody may read them but not write.
             QString why;
-            if (!unprivileged_child::makeReachable(outDir, &why))
+            if (!reachable.open(outDir, &why))
                 QSKIP(qPrintable(why));
             QVERIFY(QFile::setPermissions(work.path(), QFile::permissions(work.path()) |
                                                            QFileDevice::ReadOther));

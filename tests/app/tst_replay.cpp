@@ -1,6 +1,7 @@
 // Replay of recordings through the main window: chunks, pacing, pause, slider,
 // seek, stop, and the guards around a running replay.
 #include "MainWindow.h"
+#include "ManualMonotonicClock.h"
 #include "PtyPair.h"
 #include "SeekReplayDialog.h"
 #include "SimulatedReceiver.h"
@@ -27,10 +28,11 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -306,72 +308,102 @@ void TestReplay::pacing()
     QFETCH(QString, speed);
     QFETCH(double, waitMs);
     // Chunks: "$GNGGA" at once, then one per epoch, then the tail; each cut
-    // is followed by one wait.
-    const int epochs = waitMs >= 1000 ? 1 : waitMs > 0 ? 4 : 2000;
+    // is followed by one wait, on the clock the replay reads: no chunk a
+    // millisecond before the wait is up, the next one at it. "Maximum" never
+    // waits: the replay ends with the clock standing still.
+    const int epochs = waitMs > 0 ? 4 : 2000;
+    const int stepMs = int(std::ceil(waitMs));
+    ManualMonotonicClock monotonic;
     Rig rig;
     rig.setSpeed(speed);
-    rig.start(write(QStringLiteral("rec.log"), replay_fixture_epochs(epochs)));
-    const double cpu0 = cpuMs();
-    QVERIFY(rig.waitFinished(int(waitMs * (epochs + 1)) + 10000));
-    const double cpu = cpuMs() - cpu0;
-    const double wall = rig.clock.nsecsElapsed() / 1e6;
-
+    QList<int> before, at;
+    double cpu0 = -1;
+    QElapsedTimer wall;
+    // The replay's wait returns to its loop after every event, a step's
+    // timer among them, and looks at the clock: each step sees what the
+    // replay made of the one before.
+    std::function<void()> step = [&] {
+        if (cpu0 < 0) {
+            cpu0 = cpuMs();
+            wall.start();
+        }
+        monotonic.advance(stepMs - 1);
+        QTimer::singleShot(50, &rig.w, [&] {
+            before += int(rig.chunks.size());
+            monotonic.advance(1);
+            QTimer::singleShot(50, &rig.w, [&] {
+                at += int(rig.chunks.size());
+                if (at.size() < epochs)
+                    step();
+            });
+        });
+    };
+    rig.start(write(QStringLiteral("rec.log"), replay_fixture_epochs(epochs)), [&] {
+        if (waitMs > 0)
+            step();
+    });
+    QVERIFY(rig.waitFinished(10000));
+    // The last step's note comes after the end.
+    QVERIFY(let_earlier_timers_fire());
     QCOMPARE(rig.chunks.size(), epochs + 1);
-    if (waitMs == 0) {
-        QVERIFY2(wall < time_limit(3000), qPrintable(QString::number(wall)));
+    if (waitMs == 0)
         return;
+    QList<int> expectedBefore, expectedAt;
+    for (int i = 1; i <= epochs; ++i) {
+        expectedBefore += i;
+        expectedAt += i + 1;
     }
-    // The pacing clock restarts when a wait ends, so the work up to the next
-    // cut counts towards the next wait: one gap between chunks is shortened
-    // by as much as a busy machine delayed the chunk before it. The waits
-    // themselves are never short, so chunk i comes no sooner than i waits
-    // after the start.
-    double sum = 0;
-    for (int i = 1; i < rig.times.size(); ++i) {
-        QVERIFY2(rig.times[i] / 1000.0 >= i * waitMs,
-                 qPrintable(QStringLiteral("chunk %1 at %2 ms").arg(i).arg(rig.times[i] / 1000.0)));
-        sum += (rig.times[i] - rig.times[i - 1]) / 1000.0;
-    }
-    const double mean = sum / (rig.times.size() - 1);
-    QVERIFY2(mean < waitMs * 1.25 + time_limit(40), qPrintable(QString::number(mean)));
-    // Waiting sleeps: the processor is idle most of the time.
-    QVERIFY2(cpu < wall * 0.25, qPrintable(QStringLiteral("%1 ms of %2").arg(cpu).arg(wall)));
+    QCOMPARE(before, expectedBefore);
+    QCOMPARE(at, expectedAt);
+    // Waiting sleeps: from the first step on, the processor is idle most of
+    // the time.
+    const double cpu = cpuMs() - cpu0;
+    const double ms = wall.nsecsElapsed() / 1e6;
+    QVERIFY2(cpu < ms * 0.25, qPrintable(QStringLiteral("%1 ms of %2").arg(cpu).arg(ms)));
 }
 
 void TestReplay::speedChangeDuringAWait_data()
 {
-    QTest::addColumn<QString>("speed");
-    QTest::addColumn<double>("firstMin");
-    QTest::addColumn<double>("firstMax");
-    QTest::addColumn<double>("secondMax");
-    // "x16" does not shorten the wait in progress, only the next one;
-    // "Maximum" ends it at once (it was chosen 300 ms in).
-    QTest::newRow("x16") << QStringLiteral("x16") << 995.0 << 1250.0 << 200.0;
-    QTest::newRow("Maximum") << QStringLiteral("Maximum") << 295.0 << 600.0 << 100.0;
+    // Each step moves the replay's clock by the first number, chooses the
+    // speed given (if any), and notes how many chunks had come before it.
+    QTest::addColumn<QList<int>>("advances");
+    QTest::addColumn<QStringList>("speeds");
+    QTest::addColumn<QList<int>>("chunksSeen");
+    // "x16" chosen 300 ms into the first wait of "x1" does not shorten it
+    // (no second chunk at 999 ms, one at 1000), only the next one: 62.5 ms.
+    QTest::newRow("x16") << QList<int>{300, 699, 1, 62, 1}
+                         << QStringList{QStringLiteral("x16"), {}, {}, {}, {}}
+                         << QList<int>{1, 1, 1, 2, 2};
+    // "Maximum" ends the wait in progress at once: the clock moves no more.
+    QTest::newRow("Maximum") << QList<int>{300} << QStringList{QStringLiteral("Maximum")}
+                             << QList<int>{1};
 }
 
 void TestReplay::speedChangeDuringAWait()
 {
-    QFETCH(QString, speed);
-    QFETCH(double, firstMin);
-    QFETCH(double, firstMax);
-    QFETCH(double, secondMax);
+    QFETCH(QList<int>, advances);
+    QFETCH(QStringList, speeds);
+    QFETCH(QList<int>, chunksSeen);
+    ManualMonotonicClock monotonic;
     Rig rig;
     rig.setSpeed(QStringLiteral("x1"));
-    rig.start(write(QStringLiteral("rec.log"), replay_fixture_epochs(2)), [&rig, speed] {
-        QTimer::singleShot(300, &rig.w, [&rig, speed] { rig.setSpeed(speed); });
-    });
+    // The replay's wait returns to its loop after every event, a step's
+    // timer among them, and looks at the clock: each step sees what the
+    // replay made of the one before.
+    QList<int> seen;
+    std::function<void(int)> step = [&](int i) {
+        seen += int(rig.chunks.size());
+        monotonic.advance(advances.at(i));
+        if (!speeds.at(i).isEmpty())
+            rig.setSpeed(speeds.at(i));
+        if (i + 1 < advances.size())
+            QTimer::singleShot(20, &rig.w, [&step, i] { step(i + 1); });
+    };
+    rig.start(write(QStringLiteral("rec.log"), replay_fixture_epochs(2)), [&step] { step(0); });
+    // A wait that does not end when it should holds the replay for good.
     QVERIFY(rig.waitFinished(10000));
+    QCOMPARE(seen, chunksSeen);
     QCOMPARE(rig.chunks.size(), 3);
-    // The first wait is measured from the start (see pacing()); its end
-    // bounds the gap from above.
-    const double firstFromStart = rig.times[1] / 1000.0;
-    const double first = (rig.times[1] - rig.times[0]) / 1000.0;
-    const double second = (rig.times[2] - rig.times[1]) / 1000.0;
-    QVERIFY2(firstFromStart >= firstMin, qPrintable(QString::number(firstFromStart)));
-    QVERIFY2(first < firstMin + time_limit(int(firstMax - firstMin)),
-             qPrintable(QString::number(first)));
-    QVERIFY2(second < time_limit(int(secondMax)), qPrintable(QString::number(second)));
 }
 
 void TestReplay::pauseHoldsWithoutSpinning()
@@ -624,6 +656,8 @@ void TestReplay::longSeekShowsProgressAndCancels()
 void TestReplay::stopWhilePausedDoesNotStartAnother()
 {
     const QString first = write(QStringLiteral("a.log"), replay_fixture_epochs(20));
+    // The replay's clock stands still: a wait would hold it for good.
+    ManualMonotonicClock monotonic;
     Rig rig;
     rig.setSpeed(QStringLiteral("x16"));
     QStringList status;
@@ -639,7 +673,6 @@ void TestReplay::stopWhilePausedDoesNotStartAnother()
     QCOMPARE(rig.opened, 1);
     QCOMPARE(status, QStringList{QStringLiteral("Please stop the current replay.")});
     // Stopped: the block in hand is finished without waits.
-    QVERIFY(rig.clock.elapsed() < time_limit(1000));
 }
 
 void TestReplay::dropStartsOnceAfter200ms()
@@ -661,12 +694,13 @@ void TestReplay::dropStartsOnceAfter200ms()
 void TestReplay::closingEndsTheReplay()
 {
     const QString p = write(QStringLiteral("rec.log"), replay_fixture_epochs(30));
+    // The replay's clock stands still: only the close can end its wait.
+    ManualMonotonicClock monotonic;
     Rig rig;
     rig.setSpeed(QStringLiteral("x0.25"));
     rig.w.show();
     rig.start(p, [&rig] { QTimer::singleShot(100, [&rig] { rig.w.close(); }); });
     QVERIFY(rig.waitFinished(3000));
-    QVERIFY(rig.clock.elapsed() < time_limit(1000));
     // The block in hand (here the whole file) is finished without waits, up
     // to its last cut; the replay file's name is still stored.
     const QByteArray data = replay_fixture_epochs(30);

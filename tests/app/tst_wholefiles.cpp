@@ -263,7 +263,8 @@ void TestWholeFiles::failedWrites()
         // As nobody, in a folder of root that nobody may read but not write;
         // the earlier file is nobody's, so the folder alone refuses.
         QString why;
-        if (!unprivileged_child::makeReachable(folder, &why))
+        unprivileged_child::Reachable reachable;
+        if (!reachable.open(folder, &why))
             QSKIP(qPrintable(why));
         QVERIFY(QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ReadOther));
         if (hadFile)
@@ -346,7 +347,8 @@ void TestWholeFiles::refusesAnotherUsersLink()
     if (!unprivileged_child::canDrop())
         QSKIP("another user's link takes root to make (a child that drops to nobody)");
     QString why;
-    if (!unprivileged_child::makeReachable(m_dir->path(), &why))
+    unprivileged_child::Reachable reachable;
+    if (!reachable.open(m_dir->path(), &why))
         QSKIP(qPrintable(why));
     const QString shared = m_dir->filePath(QStringLiteral("shared"));
     QVERIFY(QDir().mkdir(shared));
@@ -421,6 +423,7 @@ void TestWholeFiles::failureReasons()
     QStringList environment;
     QStringList wrapper;
     bool unprivileged = false;
+    unprivileged_child::Reachable reachable;
     const QByteArray path = QFile::encodeName(folder), file = QFile::encodeName(target);
     if (place == QLatin1String("limit")) {
         environment << QStringLiteral("WHOLEFILES_LIMIT=1");
@@ -442,7 +445,7 @@ void TestWholeFiles::failureReasons()
         // folder it may not write.
         if (unprivileged_child::canDrop()) {
             QString why;
-            if (!unprivileged_child::makeReachable(folder, &why))
+            if (!reachable.open(folder, &why))
                 QSKIP(qPrintable(why));
             QVERIFY(chown(file.constData(), unprivileged_child::k_uid, unprivileged_child::k_gid) ==
                     0);

@@ -5,6 +5,8 @@
 #include "ConfigureView.h"
 #include "FileReceiverModel.h"
 #include "MainWindow.h"
+#include "ManualMonotonicClock.h"
+#include "NmeaParser.h"
 #include "PtyPair.h"
 #include "SimulatedReceiver.h"
 #include "appearance.h"
@@ -54,9 +56,8 @@ private Q_SLOTS:
     void timerModeSendsPackages();
     void ackModeWaitsForTheRightAnswer();
     void closedPortStopsTheSending();
-    void wrongAnswerStopsTheSending_data();
-    void wrongAnswerStopsTheSending();
-    void silentReceiverStopsTheSending();
+    void packageWithoutAckStopsTheSending_data();
+    void packageWithoutAckStopsTheSending();
     void sendStopsTheSendingAndTheResultClearsLater();
     void relayStartsAndStops();
     void fileShrinkingMidwayEndsTheSending();
@@ -73,6 +74,7 @@ private:
     QString writeFile(int size);
     void setUpPage(const QString &path, int packageSize, bool withXor, int mode, int intervalMs);
     void pressSend() { w<QPushButton>("pushButtonSend")->click(); }
+    void stepTheWait(ManualMonotonicClock &monotonic);
 
     QTemporaryDir m_dir;
     QByteArray m_file;
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<FileReceiverModel> m_device;
     std::unique_ptr<MainWindow> m_main;
     QPointer<ConfigureView> m_view;
+    QString m_textOneStepBefore;
 };
 
 void TestConfigureSendFile::initTestCase()
@@ -93,6 +96,7 @@ void TestConfigureSendFile::initTestCase()
 
 void TestConfigureSendFile::init()
 {
+    m_textOneStepBefore.clear();
     const QString language = QSettings().value(QStringLiteral("Language")).toString();
     const QString theme = QSettings().value(QStringLiteral("Theme")).toString();
     QSettings().clear();
@@ -231,82 +235,82 @@ void TestConfigureSendFile::ackModeWaitsForTheRightAnswer()
     QCOMPARE(m_device->data(), m_file);
 }
 
-void TestConfigureSendFile::wrongAnswerStopsTheSending_data()
+void TestConfigureSendFile::packageWithoutAckStopsTheSending_data()
 {
     QTest::addColumn<QByteArray>("answer"); // the body of what the receiver says to package 1
-    QTest::addColumn<QString>("named");     // how the page names it
-    QTest::newRow("lower-case a") << QByteArray("SNDFILE,a") << "$SNDFILE,a";
-    QTest::newRow("N") << QByteArray("SNDFILE,N,busy") << "$SNDFILE,N";
-    QTest::newRow("no field") << QByteArray("SNDFILE") << "$SNDFILE";
+    QTest::addColumn<QString>("outcome");   // what the page says
+    const QString wrong =
+        QStringLiteral("Stopped: the receiver answered \"%1\" in place of \"$SNDFILE,A\".");
+    QTest::newRow("lower-case a") << QByteArray("SNDFILE,a") << wrong.arg("$SNDFILE,a");
+    QTest::newRow("N") << QByteArray("SNDFILE,N,busy") << wrong.arg("$SNDFILE,N");
+    QTest::newRow("no field") << QByteArray("SNDFILE") << wrong.arg("$SNDFILE");
+    QTest::newRow("silent receiver")
+        << QByteArray() << QStringLiteral("No acknowledgement from the receiver.");
 }
 
-// A receiver that answers a package with anything but "A" stops the sending
-// after a while, and the page says what came; the package is not sent again.
-void TestConfigureSendFile::wrongAnswerStopsTheSending()
+// A receiver that answers a package with anything but "A", or not at all,
+// stops the sending: the wait from that answer, or from the package, by the
+// clock the page reads. The page says why; the package is not sent again.
+void TestConfigureSendFile::packageWithoutAckStopsTheSending()
 {
     QFETCH(QByteArray, answer);
-    QFETCH(QString, named);
+    QFETCH(QString, outcome);
+    ManualMonotonicClock monotonic;
     setUpPage(writeFile(1000), 256, false, 1, 0);
     m_device->setAnswer(FileReceiverModel::Answer::None);
-    connect(m_device.get(), &FileReceiverModel::packageReceived, this,
-            [&] { m_receiver->send(nmea_make_sentence(answer)); });
-    QElapsedTimer clock;
-    clock.start();
-    pressSend();
-    QVERIFY2(clock.elapsed() >= ConfigureView::kWrongAckWaitMs - 100,
-             qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(clock.elapsed() < ConfigureView::kWrongAckWaitMs + time_limit(3000));
-    QCOMPARE(m_device->packageCount(), 1);
-    QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 25);
-    QCOMPARE(w<QLabel>("labelSendFileLog")->text(),
-             QStringLiteral("Stopped: the receiver answered \"%1\" in place of \"$SNDFILE,A\".")
-                 .arg(named));
-    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
-    QTest::qWait(100);
-    QCOMPARE(m_device->packageCount(), 1);
-}
-
-// A receiver that never answers: the sending stops after the same wait as
-// for a wrong answer, and the page says why.
-void TestConfigureSendFile::silentReceiverStopsTheSending()
-{
-    setUpPage(writeFile(1000), 256, false, 1, 0);
-    m_device->setAnswer(FileReceiverModel::Answer::None);
+    if (answer.isEmpty()) {
+        connect(m_device.get(), &FileReceiverModel::packageReceived, this,
+                [&] { stepTheWait(monotonic); });
+    } else {
+        connect(m_device.get(), &FileReceiverModel::packageReceived, this,
+                [&] { m_receiver->send(nmea_make_sentence(answer)); });
+        // The page's own connection comes first: this runs once it has the
+        // answer.
+        connect(m_main->findChild<NmeaParser *>(), &NmeaParser::broadcastSendFileAck, this,
+                [&] { stepTheWait(monotonic); });
+    }
+    // Bounds the test if the sending waits for good.
     bool stoppedByTest = false;
-    // Bounds the test if the sending waits for good; it goes with the test,
-    // not to fire in a later one.
-    QTimer bound;
-    bound.setSingleShot(true);
-    connect(&bound, &QTimer::timeout, this, [&] {
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&] {
         if (w<QPushButton>("pushButtonSend")->text() == QStringLiteral("Stop")) {
             stoppedByTest = true;
             pressSend();
         }
     });
-    bound.start(time_limit(ConfigureView::kWrongAckWaitMs + 5000));
-    QElapsedTimer clock;
-    clock.start();
+    guard.start(time_limit(10000));
     pressSend();
-    bound.stop();
+    QCOMPARE(m_textOneStepBefore, QStringLiteral("Stop"));
     QVERIFY(!stoppedByTest);
-    QVERIFY2(clock.elapsed() >= ConfigureView::kWrongAckWaitMs - 100,
-             qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(m_device->packageCount(), 1);
     QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 25);
-    QCOMPARE(w<QLabel>("labelSendFileLog")->text(),
-             QStringLiteral("No acknowledgement from the receiver."));
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), outcome);
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(m_device->packageCount(), 1);
 
     // The failure stays with the progress it got to, past the time a
     // finished sending clears itself, until the next sending.
     QVERIFY(let_earlier_timers_fire(ConfigureView::kSendFileResetMs + 200));
-    QCOMPARE(w<QLabel>("labelSendFileLog")->text(),
-             QStringLiteral("No acknowledgement from the receiver."));
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), outcome);
     QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 25);
     w<QLineEdit>("lineEditSendFile")->clear();
     pressSend();
     QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("File size(0) smaller than 0"));
     QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 0);
+}
+
+// Moves the page's clock to a millisecond before the Ack wait is up; once the
+// page has looked at it (its wait returns to its loop after each event, this
+// timer's among them), notes the Send button's text and moves the last step.
+void TestConfigureSendFile::stepTheWait(ManualMonotonicClock &monotonic)
+{
+    monotonic.advance(ConfigureView::kWrongAckWaitMs - 1);
+    QTimer::singleShot(20, this, [this, &monotonic] {
+        m_textOneStepBefore = w<QPushButton>("pushButtonSend")->text();
+        monotonic.advance(1);
+    });
 }
 
 void TestConfigureSendFile::sendStopsTheSendingAndTheResultClearsLater()

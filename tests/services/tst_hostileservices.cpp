@@ -17,6 +17,7 @@
 #include "ntrip_view_rig.h"
 #include "rtcm3_single_pass.h"
 #include "time_limits.h"
+#include "window_pause.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -97,68 +98,6 @@ QByteArray repeated(const QByteArray &unit, int size)
 QPlainTextEdit *pane(QWidget *view)
 {
     return child<QPlainTextEdit>(view, "plainTextEdit");
-}
-
-// What the thread has had of the machine so far, from the scheduler's own
-// count: time on a core and time runnable but waiting for one.
-struct ThreadTime
-{
-    double onCoreMs = 0;
-    double waitingMs = 0;
-    static ThreadTime now()
-    {
-        ThreadTime t;
-        QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            return t; // no scheduler statistics: every gap counts whole
-        const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
-        t.onCoreMs = fields.value(0).toDouble() / 1e6;
-        t.waitingMs = fields.value(1).toDouble() / 1e6;
-        return t;
-    }
-};
-
-// The longest the event loop stayed away while pred was awaited, less the
-// time the thread was ready to run but every core was busy with other
-// tasks: that is the machine's, and no window can answer sooner than the
-// scheduler lets it. What remains is the window's own work and waits.
-struct Gap
-{
-    double ownMs = 0; // -1: what was awaited never came
-    qint64 wallMs = 0;
-    double onCoreMs = 0;
-    bool within(int limitMs) const { return ownMs >= 0 && ownMs < limitMs; }
-    QString text() const
-    {
-        return QStringLiteral("%1 ms of the window's own (%2 ms in all, %3 ms on a core)")
-            .arg(ownMs, 0, 'f', 1)
-            .arg(wallMs)
-            .arg(onCoreMs, 0, 'f', 1);
-    }
-};
-
-template <class Pred> Gap longestGapUntil(Pred pred, int timeoutMs)
-{
-    QElapsedTimer total, gap;
-    total.start();
-    gap.start();
-    Gap longest;
-    ThreadTime before = ThreadTime::now();
-    while (!pred() && total.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        const qint64 wall = gap.restart();
-        const ThreadTime after = ThreadTime::now();
-        const double own = std::max(0.0, wall - (after.waitingMs - before.waitingMs));
-        if (own > longest.ownMs) {
-            longest.ownMs = own;
-            longest.wallMs = wall;
-            longest.onCoreMs = after.onCoreMs - before.onCoreMs;
-        }
-        before = after;
-    }
-    if (!pred())
-        longest.ownMs = -1;
-    return longest;
 }
 
 } // namespace
@@ -287,13 +226,13 @@ void TestHostileServices::hostileCaster()
         qsizetype decided = 0;
         rtcm3_single_pass(forwarded, &decided);
         forwarded.truncate(decided);
-        const Gap gap = longestGapUntil(
+        const WindowPause pause = longest_window_pause_until(
             [&] {
                 return rig.received.size() >= forwarded.size() &&
                        (logged.isEmpty() || logText(rig.view).contains(logged));
             },
             time_limit(20000));
-        QVERIFY2(gap.within(time_limit(100)), qPrintable(gap.text()));
+        QVERIFY2(pause.within(window_pause_limit(100)), qPrintable(pause.text()));
         QCOMPARE(rig.received, forwarded);
         get->click();
     }
@@ -407,10 +346,10 @@ void TestHostileServices::sourceTableMegabyteLine()
     QVERIFY(caster.listen());
     setServer(rig.view, QStringLiteral("127.0.0.1"), caster.server.serverPort());
     child<QPushButton>(rig.view, "pushButtonMountPoint")->click();
-    const Gap gap = longestGapUntil(
+    const WindowPause pause = longest_window_pause_until(
         [&] { return logText(rig.view).contains(QStringLiteral("Disconnected From Server")); },
         time_limit(10000));
-    QVERIFY2(gap.within(time_limit(100)), qPrintable(gap.text()));
+    QVERIFY2(pause.within(window_pause_limit(100)), qPrintable(pause.text()));
     QVERIFY2(logText(rig.view).contains(logged), qPrintable(logText(rig.view).right(400)));
     QVERIFY(logText(rig.view).size() < 8192);
     QComboBox *combo = child<QComboBox>(rig.view, "comboBoxMountPoints");
@@ -528,10 +467,10 @@ void TestHostileServices::dataServiceDribble()
     service.closeAtEnd = true;
     QVERIFY(service.listen());
     rig.download(service.server.serverPort());
-    const Gap gap = longestGapUntil(
+    const WindowPause pause = longest_window_pause_until(
         [&] { return logText(rig.view).contains(QStringLiteral("Socket error: ")); },
         time_limit(10000));
-    QVERIFY2(gap.within(time_limit(500)), qPrintable(gap.text()));
+    QVERIFY2(pause.within(window_pause_limit(500)), qPrintable(pause.text()));
     QCOMPARE(rig.frames, 0);
 }
 
@@ -626,9 +565,9 @@ void TestHostileServices::dataServiceLargestReply()
     });
     rig.receiver.reserveReceived(data.size());
     rig.download(service.server.serverPort());
-    const Gap gap = longestGapUntil([&] { return rig.receiver.received().size() >= data.size(); },
-                                    time_limit(60000));
-    QVERIFY2(gap.within(time_limit(100)), qPrintable(gap.text()));
+    const WindowPause pause = longest_window_pause_until(
+        [&] { return rig.receiver.received().size() >= data.size(); }, time_limit(60000));
+    QVERIFY2(pause.within(window_pause_limit(100)), qPrintable(pause.text()));
     QVERIFY(rig.receiver.received() == data);
     QVERIFY2(largestSlice <= AGNSSView::SendSlice, qPrintable(QString::number(largestSlice)));
     QFile saved(dir.filePath(QStringLiteral("big.ful")));
@@ -672,11 +611,15 @@ void TestHostileServices::longTermFilesThatNeverEnd()
     QVERIFY(rig.start());
     dialog_hooks::setOpenFileHook(
         [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
-    QElapsedTimer clock;
-    clock.start();
-    child<QPushButton>(rig.view, "pushButtonSendLTO")->click();
+    bool returned = false;
+    QTimer::singleShot(0, rig.view, [&] {
+        child<QPushButton>(rig.view, "pushButtonSendLTO")->click();
+        returned = true;
+    });
+    const WindowPause pause =
+        longest_window_pause_until([&] { return returned; }, time_limit(10000));
     dialog_hooks::setOpenFileHook(nullptr);
-    QVERIFY2(clock.elapsed() < time_limit(2000), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(pause.within(window_pause_limit(100)), qPrintable(pause.text()));
     QTest::qWait(200);
     QCOMPARE(rig.frames, 0);
     QVERIFY(!logText(rig.view).contains(QStringLiteral("Send AGNSS data")));

@@ -8,6 +8,7 @@
 #include "rtcm3_header.h"
 #include "rtcm3_single_pass.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -29,6 +30,24 @@ QByteArray rtcm3Frame(int type, int station, int size, const QByteArray &fill = 
         bytes({type >> 4, (type & 0x0F) << 4 | (station >> 8 & 0x0F), station & 0xFF});
     payload += fill.repeated((size - 3) / fill.size() + 1).left(size - 3);
     return Str2strCaster::rtcm3Frame(payload);
+}
+
+// CRC-24Q as RTCM 10403 defines it, a bit at a time (generator 0x1864CFB,
+// seed 0): only to find the frames of a real stream, whose CRCs the station
+// computed; the station's CRCs check this in turn, as only the right
+// polynomial finds its frames.
+uint32_t crc24qByDefinition(const QByteArray &bytes)
+{
+    uint32_t crc = 0;
+    for (const char c : bytes) {
+        for (int bit = 7; bit >= 0; --bit) {
+            const bool in = (uchar(c) >> bit & 1) != (crc >> 23 & 1);
+            crc = crc << 1 & 0xFFFFFF;
+            if (in)
+                crc ^= 0x864CFB;
+        }
+    }
+    return crc;
 }
 
 QStringList scanLines(NtripReplyReader &reader, const QByteArray &chunk)
@@ -59,6 +78,7 @@ private Q_SLOTS:
     void framesOnceAcrossChunks();
     void scanMatchesSinglePass_data();
     void scanMatchesSinglePass();
+    void realStationFrames();
     void requests();
     void requestFields_data();
     void requestFields();
@@ -417,6 +437,57 @@ void TestNtripReply::scanMatchesSinglePass()
             ++framePieces;
     }
     QCOMPARE(framePieces, frames);
+}
+
+void TestNtripReply::realStationFrames()
+{
+    // A base station's stream: every frame with the CRC the station sent
+    // passes the check, the walk and the single pass; the same frame with
+    // any one bit flipped does not; and the test caster frames a frame's
+    // message as the station did.
+    QFile log(QStringLiteral(ORBALYX_TEST_DATA "/rtcm3/rtcm3.2.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray stream = log.readAll();
+    QList<QByteArray> frames;
+    for (qsizetype p = 0; p + 6 <= stream.size(); ++p) {
+        const auto *at = reinterpret_cast<const uchar *>(stream.constData() + p);
+        if (!rtcm3_header_at(at) || p + rtcm3_frame_size(at) > stream.size())
+            continue;
+        const QByteArray frame = stream.mid(p, rtcm3_frame_size(at));
+        const QByteArray sent = frame.right(3);
+        const uint32_t stored =
+            uint32_t(uchar(sent[0])) << 16 | uchar(sent[1]) << 8 | uchar(sent[2]);
+        if (crc24qByDefinition(frame.chopped(3)) != stored)
+            continue;
+        frames.append(frame);
+        p += frame.size() - 1;
+    }
+    QCOMPARE(frames.size(), 192);
+
+    QStringList lines;
+    for (const QByteArray &frame : std::as_const(frames)) {
+        const auto *at = reinterpret_cast<const uchar *>(frame.constData());
+        QVERIFY(rtcm3_frame_crc_ok(at));
+        rtcm3_header h;
+        rtcm3_header_decode(h, at);
+        if (h.length >= 2)
+            lines.append(rtcm3_log_line(h));
+        QCOMPARE(Str2strCaster::rtcm3Frame(frame.mid(3, h.length)), frame);
+        // A bit flipped in the length would make another frame; every other
+        // bit of the header, message and CRC is caught.
+        for (qsizetype bit = 0; bit < frame.size() * 8; bit += 7) {
+            if (bit >= 14 && bit < 24)
+                continue;
+            QByteArray flipped = frame;
+            flipped[bit / 8] = char(flipped[bit / 8] ^ (0x80 >> bit % 8));
+            QVERIFY2(
+                !rtcm3_frame_crc_ok(reinterpret_cast<const uchar *>(flipped.constData())),
+                qPrintable(QStringLiteral("frame %1, bit %2").arg(frames.indexOf(frame)).arg(bit)));
+        }
+    }
+    NtripReplyReader reader;
+    QCOMPARE(scanLines(reader, stream), lines);
+    QCOMPARE(rtcm3_single_pass(stream), lines.join(QLatin1Char('\n')));
 }
 
 void TestNtripReply::requests()

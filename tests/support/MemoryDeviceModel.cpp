@@ -34,11 +34,6 @@ void MemoryDeviceModel::onBlock(const QByteArray &block)
         QByteArray payload(4, '\0');
         qToLittleEndian<quint32>(address, payload.data());
         payload += image(address, 1024);
-        if (n == m_shorten)
-            payload.truncate(104);
-        const QByteArray reply = keobin_make_frame(0x0A, f[5], payload);
-        m_receiver.send(reply);
-        if (n == m_repeat)
-            m_receiver.send(reply);
+        m_receiver.send(keobin_make_frame(0x0A, f[5], payload));
     }
 }

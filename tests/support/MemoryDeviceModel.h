@@ -11,7 +11,7 @@ class SimulatedReceiver;
 // The memory side of a receiver, behind a SimulatedReceiver: a MON flash
 // (0x0A 0x20) or backup-RAM (0x0A 0x21) request for an address is answered
 // with the address and the 1024 bytes of a deterministic memory image there.
-// Switches drop, repeat or shorten replies, counted from the first request.
+// A switch drops a reply, counted from the first request.
 class MemoryDeviceModel : public QObject
 {
     Q_OBJECT
@@ -27,9 +27,7 @@ public:
     }
     static QByteArray image(quint32 address, int length);
 
-    void dropRequest(int n) { m_drop = n; }       // the n-th request (from 1) gets no reply
-    void repeatRequest(int n) { m_repeat = n; }   // the n-th request gets its reply twice
-    void shortenRequest(int n) { m_shorten = n; } // the n-th reply carries 100 bytes only
+    void dropRequest(int n) { m_drop = n; } // the n-th request (from 1) gets no reply
     int requests() const { return m_requests; }
 
 private:
@@ -39,8 +37,6 @@ private:
     keobin_reader m_reader{};
     int m_requests = 0;
     int m_drop = 0;
-    int m_repeat = 0;
-    int m_shorten = 0;
 };
 
 #endif // MEMORYDEVICEMODEL_H

@@ -32,16 +32,12 @@ public:
     // Settings, as the receiver holds them.
     int baudrate() const { return m_baudrate; }
     void setBaudrate(int baudrate) { m_baudrate = baudrate; }
-    int fixIntervalMs() const { return m_fixIntervalMs; }
     void setFixIntervalMs(int ms) { m_fixIntervalMs = ms; }
     int rate(int field) const { return m_rates[field]; } // field 0..13, "PKEO03" order
     void setRate(int field, int rate) { m_rates[field] = rate; }
     // The signal mask of the "SM=" answer; the constellations of "MO=" follow it.
-    uint signalMask() const { return m_signalMask; }
     void setSignalMask(uint mask) { m_signalMask = mask; }
-    int nmeaVersion() const { return m_nmeaVersion; }
     void setNmeaVersion(int version) { m_nmeaVersion = version; }
-    int dynamicModel() const { return m_dynamicModel; }
     void setDynamicModel(int model) { m_dynamicModel = model; }
     int standbySeconds() const { return m_standby; }
     int lastReboot() const { return m_lastReboot; }

@@ -48,7 +48,6 @@ public:
     // Sends what is left of an epoch cut by the byte rate, so the stream ends
     // on a whole epoch.
     void finishEpoch();
-    bool isStreaming() const { return m_timer.isActive(); }
     // Writes the next n epochs at once.
     void sendEpochs(int n);
     // Writes raw bytes, for responders and for hand-made input.

@@ -49,3 +49,8 @@ int time_limit(int ms)
 {
     return int(ms * time_limit_factor());
 }
+
+bool sanitized_build()
+{
+    return buildFactor() > 1.0;
+}

@@ -1,14 +1,25 @@
 #ifndef TIME_LIMITS_H
 #define TIME_LIMITS_H
 
-// Time limits of the suites, set for a quiet machine and a plain build, and
-// stretched where the same code runs slower: under the sanitizers (two to
-// four times) and while the machine has more to run than it has cores (a CI
-// runner, suites side by side). What a limit catches, a hang or a stall many
-// times the expected one, stays caught.
-
-// ms stretched by the factor in force now: the build's, times the load per
-// core (1 minute average) when it is above one, bounded at 4.
+// How long a suite waits for something that should happen, stretched where
+// the same code runs slower: by a flat 4 in the sanitizer tree, and by the
+// load per core when that is above one, bounded at 4, the load being the
+// one-minute average of /proc/loadavg or the tasks runnable at this moment,
+// whichever is higher. A case that waits this long and still sees nothing
+// has caught a hang, at any load.
+//
+// The rule of the suites: time_limit() stretches only such a wait, a guard
+// against a hang. A limit that is itself the behaviour under test never
+// stretches with the load, or a busy machine would pass the fault it is
+// there to catch:
+// - time-outs, delays and pacing are judged on the clock the product reads
+//   (MonotonicTimer), stepped by the test (ManualMonotonicClock): nothing at
+//   one step before the limit, the effect at the limit;
+// - a window pause is judged against its fixed limit (window_pause.h), on a
+//   thread the rest of the machine cannot hold off a core.
 int time_limit(int ms);
+
+// Whether this is the sanitizer tree, whose code runs several times slower.
+bool sanitized_build();
 
 #endif // TIME_LIMITS_H

@@ -26,21 +26,30 @@ void runUnprivileged(QProcess &process)
     });
 }
 
-bool makeReachable(const QString &path, QString *why)
+Reachable::~Reachable()
+{
+    // The deepest first, as opened.
+    for (const auto &[folder, mode] : std::as_const(m_opened))
+        chmod(folder.constData(), mode);
+}
+
+bool Reachable::open(const QString &path, QString *why)
 {
     QString folder = QDir(path).absolutePath();
     for (;;) {
+        const QByteArray name = QFile::encodeName(folder);
         struct stat st;
-        if (stat(QFile::encodeName(folder).constData(), &st) != 0) {
+        if (stat(name.constData(), &st) != 0) {
             *why = folder + QStringLiteral(": cannot be examined");
             return false;
         }
         if (!(st.st_mode & S_IXOTH)) {
             if (st.st_uid != geteuid() ||
-                chmod(QFile::encodeName(folder).constData(), (st.st_mode & 07777) | S_IXOTH) != 0) {
+                chmod(name.constData(), (st.st_mode & 07777) | S_IXOTH) != 0) {
                 *why = folder + QStringLiteral(" keeps other users out");
                 return false;
             }
+            m_opened.append({name, unsigned(st.st_mode & 07777)});
         }
         if (folder == QLatin1String("/"))
             return true;

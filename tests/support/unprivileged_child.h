@@ -1,6 +1,8 @@
 #ifndef UNPRIVILEGED_CHILD_H
 #define UNPRIVILEGED_CHILD_H
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class QProcess;
@@ -21,10 +23,26 @@ bool canDrop();
 // Makes process, when started, run as nobody where this process is root.
 void runUnprivileged(QProcess &process);
 
-// Makes path, a folder of this user, reachable by nobody: every folder above
-// it that this user owns lets others pass (not list). False with the reason
-// when a folder above it keeps others out anyway.
-bool makeReachable(const QString &path, QString *why);
+// Folders opened to nobody for as long as an instance lives (made before the
+// child starts, ended after it has ended): each mode it changed is put back
+// when it goes, so a suite run by hand as root leaves no folder of root's,
+// its home included, passable by others.
+class Reachable
+{
+public:
+    Reachable() = default;
+    ~Reachable();
+    Reachable(const Reachable &) = delete;
+    Reachable &operator=(const Reachable &) = delete;
+
+    // Makes path, a folder of this user, reachable by nobody: every folder
+    // above it that this user owns lets others pass (not list). False with
+    // the reason when a folder above it keeps others out anyway.
+    bool open(const QString &path, QString *why);
+
+private:
+    QList<QPair<QByteArray, unsigned>> m_opened; // folder, mode before
+};
 
 } // namespace unprivileged_child
 

@@ -1,0 +1,127 @@
+#include "window_pause.h"
+
+#include "time_limits.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <QtDebug>
+
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+
+namespace {
+
+// Instrumented code runs several times slower: the sanitizer tree's
+// largest pauses of the window's own work come to four times the main
+// tree's; its limit is twice that, the same idle and at any load.
+constexpr int sanitizerFactor = 8;
+
+// Time on a core and time runnable but waiting for one, from the
+// scheduler's own count; only for the message.
+struct ThreadTime
+{
+    double onCoreMs = 0;
+    double waitingMs = 0;
+    static ThreadTime now()
+    {
+        ThreadTime t;
+        QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return t;
+        const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+        t.onCoreMs = fields.value(0).toDouble() / 1e6;
+        t.waitingMs = fields.value(1).toDouble() / 1e6;
+        return t;
+    }
+};
+
+// The calling thread in the real-time class while it lives, as it was after.
+class RealTimeThread
+{
+public:
+    RealTimeThread()
+    {
+        m_policy = sched_getscheduler(0);
+        if (m_policy < 0 || sched_getparam(0, &m_param) != 0)
+            return;
+        sched_param fifo{};
+        fifo.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        // Reset on fork: threads and children started meanwhile (a caster,
+        // a resolver) run as ordinary tasks.
+        m_raised = sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &fifo) == 0;
+        if (!m_raised)
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~RealTimeThread()
+    {
+        if (m_raised)
+            sched_setscheduler(0, m_policy, &m_param);
+    }
+    RealTimeThread(const RealTimeThread &) = delete;
+    RealTimeThread &operator=(const RealTimeThread &) = delete;
+
+    bool raised() const { return m_raised; }
+    QString error() const { return m_error; }
+
+private:
+    int m_policy = -1;
+    sched_param m_param{};
+    bool m_raised = false;
+    QString m_error;
+};
+
+} // namespace
+
+QString WindowPause::text() const
+{
+    return QStringLiteral("%1 ms away from the event loop (%2 ms on a core, %3 ms waiting for "
+                          "one%4)")
+        .arg(longestMs, 0, 'f', 1)
+        .arg(onCoreMs, 0, 'f', 1)
+        .arg(waitingMs, 0, 'f', 1)
+        .arg(raised ? QString() : QStringLiteral("; not in the real-time class"));
+}
+
+WindowPause longest_window_pause_until(const std::function<bool()> &pred, int guardMs)
+{
+    const RealTimeThread realTime;
+    if (!realTime.raised())
+        qWarning("window pauses judged on a thread the load may hold off: %s",
+                 qPrintable(realTime.error()));
+    // The loop sleeps for events; a beat every 2 ms bounds how long it
+    // sleeps, so a stretch between two returns is at most 2 ms of sleep and
+    // the rest the window's.
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    beat.start(2);
+    QElapsedTimer total, gap;
+    total.start();
+    gap.start();
+    WindowPause longest;
+    longest.longestMs = 0;
+    longest.raised = realTime.raised();
+    ThreadTime before = ThreadTime::now();
+    while (!pred() && total.elapsed() < guardMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        const double wall = gap.nsecsElapsed() / 1e6;
+        gap.restart();
+        const ThreadTime after = ThreadTime::now();
+        if (wall > longest.longestMs) {
+            longest.longestMs = wall;
+            longest.onCoreMs = after.onCoreMs - before.onCoreMs;
+            longest.waitingMs = after.waitingMs - before.waitingMs;
+        }
+        before = after;
+    }
+    if (!pred())
+        longest.longestMs = -1;
+    return longest;
+}
+
+int window_pause_limit(int ms)
+{
+    return sanitized_build() ? ms * sanitizerFactor : ms;
+}
