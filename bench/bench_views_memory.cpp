@@ -51,6 +51,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <malloc.h>
@@ -310,12 +311,24 @@ void BM_ReplayGigabyte(benchmark::State &state)
         const double start = bench::peak_resident_megabytes();
         const double cpu0 = bench::cpu_seconds();
         double first = 0;
+        // The CPU time of each 100 MB: what the views keep grows up to
+        // their limits, and a cost that grew with it would show here.
+        double passCpu[10] = {};
         for (int i = 0; i < 10; ++i) {
+            const double passStart = bench::cpu_seconds();
             play->click();
             QCoreApplication::processEvents();
+            passCpu[i] = bench::cpu_seconds() - passStart;
             if (i == 0)
                 first = bench::peak_resident_megabytes();
         }
+        for (int i = 0; i < 10; ++i)
+            state.counters[QStringLiteral("cpu_s_100MB_%1")
+                               .arg(i + 1, 2, 10, QLatin1Char('0'))
+                               .toStdString()] = passCpu[i];
+        state.counters["cpu_last_to_first"] = passCpu[0] > 0 ? passCpu[9] / passCpu[0] : 0;
+        state.counters["cpu_most_to_least"] =
+            *std::max_element(passCpu, passCpu + 10) / *std::min_element(passCpu, passCpu + 10);
         state.SetIterationTime(bench::cpu_seconds() - cpu0);
         const double end = bench::peak_resident_megabytes();
         state.counters["stream_MB"] = 10.0 * double(size) / 1e6;
