@@ -11,7 +11,9 @@
 #include "pathline_track.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QSerialPort>
 #include <QSettings>
@@ -172,7 +174,7 @@ private:
     QString suggestedRecordName() const;
     QString rxRateText() const;
     void refresh();
-    static void setLabelPicture(QLabel *label, const QString &path);
+    void setLabelPicture(QLabel *label, const QString &path);
 
     void restoreSettings();
 
@@ -313,6 +315,9 @@ private:
     QLabel *replayText = nullptr;
     QLabel *networkIcon = nullptr;
     QLabel *networkText = nullptr;
+    // The status bar's pictures by resource path, each made once: the link
+    // icon flips with every block and every refresh.
+    QHash<QString, QPixmap> labelPictures;
 
     bool closing = false;
     QString tag;

@@ -596,10 +596,19 @@ void MainWindow::setLabelPicture(QLabel *label, const QString &path)
 {
     if (!pictureChanged(label, path))
         return;
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         label->setPixmap(QPixmap());
-    else
-        label->setPixmap(QIcon(path).pixmap(16, 16));
+    } else {
+        auto picture = labelPictures.find(path);
+        if (picture == labelPictures.end())
+            picture = labelPictures.insert(path, QIcon(path).pixmap(16, 16));
+        label->setPixmap(*picture);
+    }
+    // A label of fixed size asks no new layout of the status bar when its
+    // picture changes, and the status bar repaints all of itself, every
+    // label included, for each layout it is asked for: only a picture of
+    // another size may move its neighbours.
+    label->setFixedSize(label->sizeHint());
 }
 
 QString MainWindow::rxRateText() const

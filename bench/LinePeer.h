@@ -7,6 +7,7 @@
 // helper makes the pty: the program's port is path.
 
 #include "MainWindow.h"
+#include "ScratchHome.h"
 #include "window_test_support.h"
 
 #include <QApplication>
@@ -107,13 +108,11 @@ inline double process_cpu_seconds()
 // not the user's, cost.
 inline int line_bench_main(int argc, char **argv)
 {
-    QTemporaryDir scratch;
-    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::enter_scratch_folder(argc, argv);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));
-    QDir::setCurrent(scratch.path());
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

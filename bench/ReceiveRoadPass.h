@@ -12,6 +12,7 @@
 #include "receive_road.h"
 
 #include <QByteArray>
+#include <QMetaMethod>
 
 #include <memory>
 
@@ -38,6 +39,19 @@ struct ReceiveRoadPass
                          [this](const gnss_latlong &, const gnss_altitude &) { ++positions; });
     }
     int64_t positions = 0;
+
+    // Every signal of both parsers to one slot that takes no arguments: as
+    // with every view open, each signal has a receiver and its record is
+    // made.
+    void listenToEverySignal(QObject *sink, const QMetaMethod &slot)
+    {
+        for (QObject *parser : {static_cast<QObject *>(&nmea), static_cast<QObject *>(&keobin)}) {
+            const QMetaObject *mo = parser->metaObject();
+            for (int i = mo->methodOffset(); i < mo->methodCount(); ++i)
+                if (mo->method(i).methodType() == QMetaMethod::Signal)
+                    QObject::connect(parser, mo->method(i), sink, slot);
+        }
+    }
 
     // As the main window feeds a block it reads.
     void feed(const QByteArray &data)

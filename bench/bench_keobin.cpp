@@ -15,7 +15,10 @@
 //
 // The road takes each stream as the window takes a block it reads (blocks of
 // 4096 bytes, as a serial port at speed or a replay hands them over), and
-// once more a byte at a time as it did before, for comparison.
+// once more a byte at a time as it did before, for comparison. The position
+// receivers are the least a window listens with; BM_ReceiveRoadEverySignal
+// puts a receiver that does nothing on every signal of both parsers, as
+// with every view open, so every record is made.
 //
 // The table after the run gives each benchmark's median MB/s and its ratio to
 // the reference loop's median on the same stream.
@@ -37,6 +40,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+
+class SignalSink : public QObject
+{
+    Q_OBJECT
+
+public Q_SLOTS:
+    void heard() { ++count; }
+
+public:
+    int64_t count = 0;
+};
 
 namespace {
 
@@ -84,7 +98,8 @@ const stream_case streamCases[] = {
 
 enum
 {
-    BLOCK = 4096
+    BLOCK = 4096,
+    EVERY_SIGNAL = 2 // blocks, and a receiver on every signal
 };
 
 void feedBlocks(ReceiveRoadPass &road, const QByteArray &bytes)
@@ -101,6 +116,10 @@ void receiveRoad(benchmark::State &state, const stream_case &s)
     QObject::connect(&road.keobin, &KeobinParser::broadcastKeobinLength,
                      [&frames](uint) { ++frames; });
     road.listenToPositions();
+    SignalSink sink;
+    if (state.range(0) == EVERY_SIGNAL)
+        road.listenToEverySignal(
+            &sink, sink.metaObject()->method(sink.metaObject()->indexOfSlot("heard()")));
     const bool blocks = state.range(0) != 0;
     bench::run_stream(state, s.name, s.bytes(), [&] {
         if (blocks)
@@ -139,9 +158,15 @@ int main(int argc, char **argv)
                                      receiveRoad, s)
             ->Arg(0)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_ReceiveRoadEverySignal/") + s.name).c_str(),
+                                     receiveRoad, s)
+            ->Arg(EVERY_SIGNAL)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("BM_KeobinSide/") + s.name).c_str(), keobinSide,
                                      s)
             ->Unit(benchmark::kMillisecond);
     }
     return bench::run_benchmarks(argc, argv);
 }
+
+#include "bench_keobin.moc"

@@ -11,6 +11,7 @@
 #include "NMEAtoKMLDialog.h"
 #include "NmeaParser.h"
 #include "NmeaStreamGenerator.h"
+#include "ScratchHome.h"
 #include "bench_reference.h"
 #include "bench_road.h"
 #include "dialog_hooks.h"
@@ -154,10 +155,9 @@ BENCHMARK(BM_DialogStall)->UseManualTime()->Iterations(1)->Unit(benchmark::kSeco
 
 int main(int argc, char **argv)
 {
-    qputenv("XDG_CONFIG_HOME", scratch().filePath(QStringLiteral("config")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QDir::setCurrent(scratch().path());
+    bench::enter_scratch_folder(argc, argv);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3"));

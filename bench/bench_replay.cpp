@@ -16,6 +16,7 @@
 #include "MainWindow.h"
 #include "MixedStreamGenerator.h"
 #include "ReceiveRoadPass.h"
+#include "ScratchHome.h"
 #include "bench_reference.h"
 #include "bench_road.h"
 #include "dialog_hooks.h"
@@ -113,12 +114,10 @@ BENCHMARK(BM_ReplayInspection)
 int main(int argc, char **argv)
 {
     // A window of its own: no settings of the user's (so no views reopen),
-    // and the status log in a scratch folder.
-    QTemporaryDir scratch;
-    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
+    // and the status log in the scratch home.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QDir::setCurrent(scratch.path());
+    bench::enter_scratch_folder(argc, argv);
     QApplication app(argc, argv);
     // The debug view's line per received block (and the parsers' debug
     // lines) would fill the terminal; the views' work is measured, not it.

@@ -8,6 +8,7 @@
 
 #include "MainWindow.h"
 #include "MessageView.h"
+#include "ScratchHome.h"
 #include "ViewFactory.h"
 #include "dialog_hooks.h"
 #include "view_row.h"
@@ -269,15 +270,13 @@ inline QToolButton *replay_at_maximum(MainWindow &win, const QTemporaryDir &dir,
 
 // Runs the benchmarks in an application of their own: no settings of the
 // user's (the views open with their defaults and nothing of the user's
-// changes), a scratch working folder, and the headless display unless
+// changes), the scratch home as working folder, and the headless display unless
 // another is asked for.
 inline int run_gui_benchmarks(int argc, char **argv)
 {
-    QTemporaryDir scratch;
-    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QDir::setCurrent(scratch.path());
+    enter_scratch_folder(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbalyx3-bench"));
     QApplication app(argc, argv);

@@ -51,10 +51,12 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -310,12 +312,24 @@ void BM_ReplayGigabyte(benchmark::State &state)
         const double start = bench::peak_resident_megabytes();
         const double cpu0 = bench::cpu_seconds();
         double first = 0;
+        // The CPU time of each 100 MB: what the views keep grows up to
+        // their limits, and a cost that grew with it would show here.
+        double passCpu[10] = {};
         for (int i = 0; i < 10; ++i) {
+            const double passStart = bench::cpu_seconds();
             play->click();
             QCoreApplication::processEvents();
+            passCpu[i] = bench::cpu_seconds() - passStart;
             if (i == 0)
                 first = bench::peak_resident_megabytes();
         }
+        for (int i = 0; i < 10; ++i)
+            state.counters[QStringLiteral("cpu_s_100MB_%1")
+                               .arg(i + 1, 2, 10, QLatin1Char('0'))
+                               .toStdString()] = passCpu[i];
+        state.counters["cpu_last_to_first"] = passCpu[0] > 0 ? passCpu[9] / passCpu[0] : 0;
+        state.counters["cpu_most_to_least"] =
+            *std::max_element(passCpu, passCpu + 10) / *std::min_element(passCpu, passCpu + 10);
         state.SetIterationTime(bench::cpu_seconds() - cpu0);
         const double end = bench::peak_resident_megabytes();
         state.counters["stream_MB"] = 10.0 * double(size) / 1e6;
@@ -325,6 +339,66 @@ void BM_ReplayGigabyte(benchmark::State &state)
         state.counters["peak_ratio"] = first > 0 ? end / first : 0;
     }
 }
+// One recording of a gigabyte (the inspection recording, its epochs going on
+// in time) replayed at "Maximum" with every view open: the CPU time of each
+// 100 MB of it as the replay passes, so a cost that grows with what the
+// views hold, or with where the replay stands in its file, shows.
+void BM_ReplayOneFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("recording.dat"));
+    const qint64 hundred = 100 * 1000 * 1000;
+    const int pieces = int(state.range(1));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the recording");
+            return;
+        }
+        InspectionRecording recording(10);
+        qint64 size = 0;
+        while (size < pieces * hundred) {
+            const QByteArray piece = recording.epochs(100);
+            file.write(piece);
+            size += piece.size();
+        }
+    }
+    for (auto _ : state) {
+        MainWindow win;
+        state.counters["views"] = bench::open_views(win, int(state.range(0)));
+        QCoreApplication::processEvents();
+        QToolButton *play = bench::replay_at_maximum_file(win, path);
+        std::vector<double> marks{bench::cpu_seconds()};
+        qint64 replayed = 0;
+        QObject::connect(&win, &MainWindow::broadcastReplayData, [&](const QByteArray &data) {
+            replayed += data.size();
+            if (replayed >= qint64(marks.size()) * hundred)
+                marks.push_back(bench::cpu_seconds());
+        });
+        play->click();
+        QCoreApplication::processEvents();
+        marks.push_back(bench::cpu_seconds());
+        state.SetIterationTime(marks.back() - marks.front());
+        double least = 1e9, most = 0;
+        for (size_t i = 1; i < marks.size() && i <= size_t(pieces); ++i) {
+            const double cost = marks[i] - marks[i - 1];
+            state.counters
+                [QStringLiteral("cpu_s_100MB_%1").arg(i, 2, 10, QLatin1Char('0')).toStdString()] =
+                cost;
+            least = std::min(least, cost);
+            most = std::max(most, cost);
+        }
+        state.counters["cpu_most_to_least"] = most / least;
+        state.counters["stream_MB"] = double(replayed) / 1e6;
+    }
+}
+BENCHMARK(BM_ReplayOneFile)
+    ->ArgNames({"views", "hundred_MB"})
+    ->Args({bench::EveryView, 10})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
 BENCHMARK(BM_ReplayGigabyte)
     ->ArgName("views")
     ->Arg(bench::NoView)

@@ -1,6 +1,7 @@
 #include "ConsolePane.h"
 
 #include "ConsoleLines.h"
+#include "ConsoleScrollBar.h"
 
 #include <QBasicTimer>
 #include <QClipboard>
@@ -476,10 +477,13 @@ void ConsolePane::Private::updateScrollBars(bool repaint)
         q->viewport()->update();
 }
 
-// Sets only what changed: a bar repaints itself whenever its steps are set,
-// even to what they were, and a console sets its bars ten times a second.
 void ConsolePane::Private::setBar(QScrollBar *bar, int maximum, int page, int single, int value)
 {
+    // The pane's own bars repaint only when what they show changes.
+    if (auto *own = qobject_cast<ConsoleScrollBar *>(bar)) {
+        own->setAll(maximum, page, single, value);
+        return;
+    }
     if (bar->minimum() != 0 || bar->maximum() != maximum)
         bar->setRange(0, maximum);
     if (bar->pageStep() != page)
@@ -492,6 +496,8 @@ void ConsolePane::Private::setBar(QScrollBar *bar, int maximum, int page, int si
 
 ConsolePane::ConsolePane(QWidget *parent) : QAbstractScrollArea(parent), d(new Private(this))
 {
+    setVerticalScrollBar(new ConsoleScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new ConsoleScrollBar(Qt::Horizontal, this));
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);

@@ -206,7 +206,7 @@ void KeobinParser::dispatchFrame(const keobin_reader &r)
         const int inView = p[offsetof(NavGnssInfo, NumViewSv)];
         updateSatTableFromGnssInfo(constellation, p + INFO_RECORDS,
                                    std::min<int>(inView, recordsInPayload(len, INFO_RECORDS)));
-        Q_EMIT broadcastGnssSatellites(table);
+        publishTable();
         break;
     }
     case 0x0130:
@@ -377,7 +377,7 @@ void KeobinParser::dispatchFrame(const keobin_reader &r)
         const int inView = p[offsetof(nav2_sat, svNumView)];
         updateSatTableFromNav2Sat(p + NAV2_SAT_RECORDS,
                                   std::min<int>(inView, recordsInPayload(len, NAV2_SAT_RECORDS)));
-        Q_EMIT broadcastGnssSatellites(table);
+        publishTable();
         break;
     }
     case 0x1105: {
@@ -398,6 +398,15 @@ void KeobinParser::dispatchFrame(const keobin_reader &r)
             Q_EMIT broadcastKeobinUnknown(cls, sub);
         break;
     }
+}
+
+// The touched entries hold everything there is, reported slots included
+// (a satellite-information frame reports none, but keeps the flags a NAV2-SAT
+// frame set until the entry ages out).
+void KeobinParser::publishTable()
+{
+    const Publishing publishing(published, gnss_sate_table_marks{&table, touched, touched});
+    Q_EMIT broadcastGnssSatellites(table);
 }
 
 void KeobinParser::updateSatTableFromGnssInfo(int constellation, const uint8_t *records, int n)

@@ -1,6 +1,7 @@
 #ifndef KEOBINPARSER_H
 #define KEOBINPARSER_H
 
+#include "SateTablePublisher.h"
 #include "gnss_entry_bits.h"
 #include "gnss_types.h"
 #include "keobin_reader.h"
@@ -12,12 +13,18 @@
 // the typed record of its message and, for navigation messages, the generic
 // GNSS signals the NMEA parser emits too. Every byte source hands in its own
 // reader; the parser's only state is its satellite table.
-class KeobinParser : public QObject
+class KeobinParser : public QObject, public SateTablePublisher
 {
     Q_OBJECT
+    Q_INTERFACES(SateTablePublisher)
 
 public:
     explicit KeobinParser(QObject *parent = nullptr);
+
+    const gnss_sate_table_marks *publishedMarks(const gnss_sate_table &t) const override
+    {
+        return marksOf(published, t);
+    }
 
     void parseByte(keobin_reader &reader, uchar byte)
     {
@@ -143,6 +150,8 @@ private:
     // all zero. Ageing and the rebuild from NAV2-SAT visit only these, not
     // all 300 entries (82 KB) with every satellite-information frame.
     uint32_t touched[GNSS_ENTRY_BIT_WORDS];
+    gnss_sate_table_marks published{};
+    void publishTable();
 };
 
 #endif // KEOBINPARSER_H

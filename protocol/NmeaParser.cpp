@@ -444,7 +444,7 @@ void NmeaParser::parseGsv(nmea_reader &reader, const nmea_field_list &f, int tal
         Q_EMIT broadcastNmeaGSV(gsv, talker);
         if (gsv.number == gsv.total) {
             reader.gsv_mask = 0;
-            Q_EMIT broadcastGnssSatellites(reader.sate_table);
+            publishTable(reader);
         }
         return;
     }
@@ -514,7 +514,7 @@ void NmeaParser::parseGsv(nmea_reader &reader, const nmea_field_list &f, int tal
                 slot.valid = 0;
         });
         reader.gsv_mask = 0;
-        Q_EMIT broadcastGnssSatellites(reader.sate_table);
+        publishTable(reader);
     }
 }
 
@@ -582,6 +582,17 @@ void NmeaParser::ageTable(nmea_reader &reader, int64_t now)
     reader.time_low = low;
     reader.time_high = high;
     std::memset(reader.sate_marked, 0, sizeof reader.sate_marked);
+}
+
+// Every entry that can hold anything has its touched bit, and every slot
+// reported since the table last aged has its entry's marked bit: what a
+// receiver of the table needs to visit.
+void NmeaParser::publishTable(nmea_reader &reader)
+{
+    const Publishing publishing(
+        m_published,
+        gnss_sate_table_marks{&reader.sate_table, reader.sate_touched, reader.sate_marked});
+    Q_EMIT broadcastGnssSatellites(reader.sate_table);
 }
 
 void NmeaParser::parseTxt(const nmea_field_list &f)

@@ -1,6 +1,7 @@
 #ifndef NMEAPARSER_H
 #define NMEAPARSER_H
 
+#include "SateTablePublisher.h"
 #include "gnss_types.h"
 #include "nmea_reader.h"
 #include "nmea_sentences.h"
@@ -16,9 +17,10 @@ struct nmea_field_list;
 // must survive between sentences lives in the caller's nmea_reader, so one
 // parser can serve several inputs. The order of the signals below is part of
 // the interface (consumers address them by index); do not reorder.
-class NmeaParser : public QObject
+class NmeaParser : public QObject, public SateTablePublisher
 {
     Q_OBJECT
+    Q_INTERFACES(SateTablePublisher)
 
 public:
     explicit NmeaParser(QObject *parent = nullptr);
@@ -35,6 +37,11 @@ public:
     void parseSentence(nmea_reader &reader);
 
     bool decode() const { return m_decode; }
+
+    const gnss_sate_table_marks *publishedMarks(const gnss_sate_table &table) const override
+    {
+        return marksOf(m_published, table);
+    }
 
 Q_SIGNALS:
     void broadcastNmeaLength(uint len);
@@ -107,8 +114,10 @@ private:
     void parseTxt(const nmea_field_list &f);
     void parsePlot(nmea_reader &reader, const nmea_field_list &f);
     void parsePps(const nmea_field_list &f);
+    void publishTable(nmea_reader &reader);
 
     bool m_decode = false;
+    gnss_sate_table_marks m_published{};
 };
 
 #endif // NMEAPARSER_H

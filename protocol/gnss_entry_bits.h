@@ -20,6 +20,11 @@ inline void gnss_entry_bit_set(uint32_t *words, int index)
     words[index / 32] |= 1u << (index % 32);
 }
 
+inline bool gnss_entry_bit_test(const uint32_t *words, int index)
+{
+    return (words[index / 32] >> (index % 32)) & 1u;
+}
+
 inline void gnss_entry_bit_clear(uint32_t *words, int index)
 {
     words[index / 32] &= ~(1u << (index % 32));

@@ -1,6 +1,7 @@
 #include "DataView.h"
 #include "ui_DataView.h"
 
+#include "SateTablePublisher.h"
 #include "gnss_helpers.h"
 #include "position_text.h"
 #include "view_colors.h"
@@ -337,17 +338,24 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
     // one, rewritten at most every 100 ms while the view is shown (a live
     // receiver or a replay hands over several tables per epoch, and their
     // text costs far more than the eye can use), and when shown or read.
+    // A parser that publishes the table says which entries can hold
+    // anything and which a signal of this report: the walk visits those,
+    // in the same order, and skips only entries that cannot count.
+    const gnss_sate_table_marks *marks = nullptr;
+    if (auto *publisher = qobject_cast<SateTablePublisher *>(sender()))
+        marks = publisher->publishedMarks(satetable);
     int row = 0;
     int used = 0;
-    for (int index = 0; index < GNSS_SATE_TABLE_SIZE && row < kTableRows; ++index) {
+    const auto take = [&](int index) {
         const gnss_sate &sate = satetable.sates[index];
-        if (!sate.valid)
-            continue;
+        if (row >= kTableRows || !sate.valid)
+            return;
         if (sate.used)
             ++used;
         // The averages go by the order of the sorted signals; only an entry
         // with a signal in this report adds to them.
-        if (anyReported(sate.signals)) {
+        const bool mayReport = !marks || gnss_entry_bit_test(marks->reported, index);
+        if (mayReport && anyReported(sate.signals)) {
             gnss_sate_signal sorted[16];
             const int count =
                 gnss_sorted_signals(gnss_index_to_constellation(index), &sate, sorted);
@@ -360,6 +368,12 @@ void DataView::onGnssSatesInfo(const gnss_sate_table &satetable)
             }
         }
         ++row;
+    };
+    if (marks) {
+        gnss_for_each_entry_bit(marks->filled, take);
+    } else {
+        for (int index = 0; index < GNSS_SATE_TABLE_SIZE && row < kTableRows; ++index)
+            take(index);
     }
     if (!m_latest.hold(satetable, sender()))
         listTable(satetable);

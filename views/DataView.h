@@ -46,6 +46,10 @@ public:
     uint32_t constellationFilter() const { return m_constellFilter; }
     uint32_t bandFilter() const { return m_bandFilter; }
     QMenu *contextMenu() { return &m_menu; }
+    // The running C/N0 figures of an entry's signal at a place of its sorted
+    // list: how many reports were taken in and the sum of their C/N0.
+    int cn0Count(int index, int position) const { return m_cn0Stats[index][position].count; }
+    double cn0Sum(int index, int position) const { return m_cn0Stats[index][position].sum; }
 
 public Q_SLOTS:
     void onGnssLatlong(gnss_latlong latlong);

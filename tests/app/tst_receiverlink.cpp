@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "NetworkDlg.h"
 #include "NmeaParser.h"
+#include "PaintCounter.h"
 #include "PtyPair.h"
 #include "SimulatedReceiver.h"
 #include "app_files.h"
@@ -145,6 +146,7 @@ private Q_SLOTS:
     void heldRoadRecordsButFeedsNothing();
     void recordSuggestion();
     void recordWriteErrorStopsRecordingOnce();
+    void linkLightRepaintsOnlyItsIcon();
 
 private:
     std::unique_ptr<MainWindow> makeWindow(const QString &portName = QString());
@@ -1072,6 +1074,54 @@ void TestReceiverLink::recordWriteErrorStopsRecordingOnce()
     QCOMPARE(countInStatusLog("Recording stopped, can not write /dev/full"), 1);
     refresh(win);
     QCOMPARE(win->saveText->text(), QStringLiteral("No savefile"));
+}
+
+// The link icon lights with every block and goes out with every refresh,
+// its two pictures made once. Only the icon repaints: not the status bar and
+// not the labels beside it, whose texts stay.
+void TestReceiverLink::linkLightRepaintsOnlyItsIcon()
+{
+    SerialRig rig;
+    QVERIFY(startRig(rig));
+    MainWindow *win = rig.window.get();
+    // No rate after the port's text: the link text stays as it is.
+    win->rxRateFormat = 7;
+    // The refresh runs when the test says.
+    win->killTimer(win->refreshTimerId);
+    button(win, QStringLiteral("Select serial port"))->click();
+    QVERIFY(port(win)->isOpen());
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win));
+    win->statusBar()->clearMessage();
+    refresh(win);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    PaintCounter icon, labels, bar;
+    win->linkIcon->installEventFilter(&icon);
+    win->statusBar()->installEventFilter(&bar);
+    for (QLabel *label : win->statusBar()->findChildren<QLabel *>())
+        if (label != win->linkIcon)
+            label->installEventFilter(&labels);
+
+    QList<qint64> lit, out;
+    for (int round = 1; round <= 3; ++round) {
+        rig.receiver.sendEpochs(1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.tap.frames.size(), round * 3, time_limit(5000));
+        lit.append(win->linkIcon->pixmap().cacheKey());
+        refresh(win);
+        out.append(win->linkIcon->pixmap().cacheKey());
+        QTRY_VERIFY_WITH_TIMEOUT(icon.count >= round, time_limit(5000));
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(lit.first() != out.first());
+    QCOMPARE(QSet<qint64>(lit.begin(), lit.end()).size(), 1);
+    QCOMPARE(QSet<qint64>(out.begin(), out.end()).size(), 1);
+    QCOMPARE(labels.count, 0);
+    // The bar paints only what lies under the icon, which draws no
+    // background of its own.
+    QVERIFY((bar.painted - win->linkIcon->geometry()).isEmpty());
 }
 
 QTEST_MAIN(TestReceiverLink)

@@ -1,5 +1,6 @@
 #include "ConsoleLines.h"
 #include "ConsolePane.h"
+#include "PaintCounter.h"
 #include "follow_probe.h"
 #include "time_limits.h"
 
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void newLinesRepaintOnlyTheirRows_data();
     void newLinesRepaintOnlyTheirRows();
     void hiddenPaneCatchesUpWhenShown();
+    void flushRepaintsOnlyWhatChanged_data();
+    void flushRepaintsOnlyWhatChanged();
 
 private:
     // Pane of 400 x 10 rows (and a margin) showing `data`.
@@ -762,20 +765,6 @@ void TestConsolePane::paintsLikePlainTextEditWhileFollowing()
 }
 
 // What a widget paints, event by event.
-struct PaintRecorder : QObject
-{
-    int count = 0;
-    QRegion painted;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-            painted += static_cast<QPaintEvent *>(event)->region();
-        }
-        return false;
-    }
-};
-
 // The pixels of the pane's viewport as the window holds them, not painted
 // afresh as grab() would.
 static QImage shownViewport(ConsolePane *pane)
@@ -821,7 +810,7 @@ void TestConsolePane::newLinesRepaintOnlyTheirRows()
     pane->linesChanged(true);
     // Nothing waits to be painted.
     pane->repaint();
-    PaintRecorder paints;
+    PaintCounter paints;
     pane->viewport()->installEventFilter(&paints);
 
     if (extend)
@@ -864,6 +853,51 @@ void TestConsolePane::hiddenPaneCatchesUpWhenShown()
     QCOMPARE(v->maximum(), 50);
     QCOMPARE(v->value(), 50);
     QCOMPARE(pane->topLine(), qint64(50));
+}
+
+void TestConsolePane::flushRepaintsOnlyWhatChanged_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<bool>("handleMoves");
+    QTest::newRow("at the line limit") << 100 << 200 << false;
+    QTest::newRow("growing, a line moves the handle") << 100000 << 30 << true;
+    QTest::newRow("growing, lines move no pixel") << 1000000 << 50000 << false;
+}
+
+// New lines in a pane that follows its end repaint their rows; the scroll
+// bars, and the frame around the viewport under them, repaint only when what
+// a bar shows moves.
+void TestConsolePane::flushRepaintsOnlyWhatChanged()
+{
+    QFETCH(int, limit);
+    QFETCH(int, before);
+    QFETCH(bool, handleMoves);
+    open(limit);
+    data->add(before);
+    pane->linesChanged(true);
+    pane->repaint();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    PaintCounter viewport, vertical, horizontal, frame;
+    pane->viewport()->installEventFilter(&viewport);
+    pane->verticalScrollBar()->installEventFilter(&vertical);
+    pane->horizontalScrollBar()->installEventFilter(&horizontal);
+    pane->installEventFilter(&frame);
+    for (int flush = 1; flush <= 5; ++flush) {
+        data->add(3);
+        pane->linesChanged(true);
+        QTRY_VERIFY_WITH_TIMEOUT(viewport.count >= flush, time_limit(5000));
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(horizontal.count, 0);
+    if (handleMoves) {
+        QVERIFY(vertical.count > 0);
+    } else {
+        QCOMPARE(vertical.count, 0);
+        QCOMPARE(frame.count, 0);
+    }
 }
 
 QTEST_MAIN(TestConsolePane)

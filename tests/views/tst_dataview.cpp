@@ -1,10 +1,16 @@
 #include "DataView.h"
+#include "KeobinParser.h"
+#include "ManualGnssClock.h"
+#include "NmeaParser.h"
 #include "appearance.h"
 #include "position_text.h"
+#include "receive_road.h"
+#include "road_streams.h"
 #include "time_limits.h"
 
 #include <QAbstractItemModel>
 #include <QActionGroup>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,6 +19,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTranslator>
+
+#include <memory>
 
 namespace {
 
@@ -110,6 +118,8 @@ private Q_SLOTS:
     void labelClicksCycleAndPersist();
     void satelliteTable();
     void runningAverages();
+    void averagesOfPublishedTablesMatchAWalkOfEveryEntry_data();
+    void averagesOfPublishedTablesMatchAWalkOfEveryEntry();
     void constellationAndBandFilters();
     void emptyAndOverfullTables();
     void unchangedCellsAreNotRewritten();
@@ -319,6 +329,94 @@ void TestDataView::runningAverages()
     QVERIFY(view.cell(0, 2)->text().isEmpty());
     QVERIFY(view.cell(0, 4)->text().isEmpty());
     QVERIFY(view.cell(0, 5)->text().isEmpty());
+}
+
+void TestDataView::averagesOfPublishedTablesMatchAWalkOfEveryEntry_data()
+{
+    QTest::addColumn<QString>("capture");
+    const QDir dir(QStringLiteral(ORBALYX_TEST_DATA "/nmea-captures"));
+    // The receivers that report satellites in view.
+    for (const QString &name : dir.entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("GSV,"))
+            QTest::newRow(qPrintable(name)) << dir.filePath(name);
+    }
+    // Satellite-information frames and NAV2-SAT among the sentences.
+    QTest::newRow("NMEA and KEOBIN") << QString();
+}
+
+// The view that a parser's signal feeds visits only the entries the parser
+// marks; one fed by a plain call walks all 300. Over a real receiver's
+// capture both take in the same reports, and the marks hold every entry
+// that counts.
+void TestDataView::averagesOfPublishedTablesMatchAWalkOfEveryEntry()
+{
+    QFETCH(QString, capture);
+    road_stream stream;
+    if (capture.isEmpty()) {
+        stream = road_two_protocol_stream(300);
+    } else {
+        QFile file(capture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        stream = road_capture_stream(file.readAll());
+    }
+    ManualGnssClock clock;
+    NmeaParser nmea;
+    KeobinParser keobin;
+    auto nmeaReader = std::make_unique<nmea_reader>();
+    auto keobinReader = std::make_unique<keobin_reader>();
+    nmea_reader_clear(*nmeaReader);
+    keobin_reader_clear(*keobinReader);
+
+    DataView published, walked;
+    connect(&nmea, &NmeaParser::broadcastGnssSatellites, &published, &DataView::onGnssSatesInfo);
+    connect(&keobin, &KeobinParser::broadcastGnssSatellites, &published,
+            &DataView::onGnssSatesInfo);
+    int tables = 0;
+    QString wrong;
+    const auto check = [&](const SateTablePublisher &publisher, const gnss_sate_table &table) {
+        ++tables;
+        walked.onGnssSatesInfo(table);
+        const gnss_sate_table_marks *marks = publisher.publishedMarks(table);
+        if (!marks) {
+            wrong = QStringLiteral("table %1 without marks").arg(tables);
+            return;
+        }
+        for (int i = 0; i < GNSS_SATE_TABLE_SIZE && wrong.isEmpty(); ++i) {
+            const gnss_sate &e = table.sates[i];
+            bool reported = false;
+            for (const gnss_sate_signal &slot : e.signals)
+                reported |= slot.valid && slot.reported;
+            if ((e.valid && !gnss_entry_bit_test(marks->filled, i)) ||
+                (reported && !gnss_entry_bit_test(marks->reported, i)))
+                wrong = QStringLiteral("table %1: entry %2 not marked").arg(tables).arg(i);
+        }
+    };
+    QObject context;
+    connect(&nmea, &NmeaParser::broadcastGnssSatellites, &context,
+            [&](const gnss_sate_table &t) { check(nmea, t); });
+    connect(&keobin, &KeobinParser::broadcastGnssSatellites, &context,
+            [&](const gnss_sate_table &t) { check(keobin, t); });
+
+    for (int step = 0; step < stream.clock.size(); ++step) {
+        ManualGnssClock::set(stream.clock[step].now_ms);
+        const qsizetype from = stream.clock[step].offset;
+        const qsizetype to =
+            step + 1 < stream.clock.size() ? stream.clock[step + 1].offset : stream.bytes.size();
+        receive_road_feed(nmea, *nmeaReader, keobin, *keobinReader, stream.bytes.constData() + from,
+                          to - from);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY(tables > 0);
+    int reports = 0;
+    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+        for (int k = 0; k < 16; ++k) {
+            QCOMPARE(published.cn0Count(i, k), walked.cn0Count(i, k));
+            QCOMPARE(published.cn0Sum(i, k), walked.cn0Sum(i, k));
+            reports += walked.cn0Count(i, k);
+        }
+    }
+    QVERIFY(reports > 0);
 }
 
 void TestDataView::constellationAndBandFilters()
