@@ -816,6 +816,76 @@ FixView::overlays FixView::placeOverlays(int w, int h, int lineHeight, int point
     return o;
 }
 
+QVector<QRect> FixView::placeRingLabels(const overlays &o, int w, int h, int spacing, int reach,
+                                        const QVector<QSize> &texts)
+{
+    // Worked out about the canvas's centre, where the rings are drawn.
+    const int hw = w / 2, hh = h / 2;
+    const QRect canvas(-hw, -hh, 2 * hw, 2 * hh);
+    QVector<QRect> taken{o.points, o.north, o.legend};
+    taken += o.centre;
+    for (QRect &r : taken)
+        r.translate(-hw, -hh);
+    // Whether a ring runs through the box: one lies between its nearest and
+    // farthest points from the centre.
+    const auto crossesRing = [&](const QRect &b) {
+        const double x0 = b.left(), x1 = b.right() + 1, y0 = b.top(), y1 = b.bottom() + 1;
+        const double nx = std::clamp(0.0, x0, x1), ny = std::clamp(0.0, y0, y1);
+        const double fx = std::max(std::abs(x0), std::abs(x1));
+        const double fy = std::max(std::abs(y0), std::abs(y1));
+        const double nearest = std::hypot(nx, ny), farthest = std::hypot(fx, fy);
+        const int first = int(std::floor(nearest / spacing)) + 1;
+        return first * spacing < farthest && first * spacing <= reach;
+    };
+    const auto mirrored = [](const QRect &b, bool x, bool y) {
+        return QRect(QPoint(x ? -b.right() : b.left(), y ? -b.bottom() : b.top()),
+                     QPoint(x ? -b.left() : b.right(), y ? -b.top() : b.bottom()));
+    };
+    QVector<QRect> placed(texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        const int r = (i + 1) * spacing;
+        if (spacing <= 0 || r > reach)
+            break;
+        const QSize text = texts.at(i), box = text + QSize(4, 4);
+        // Outside the ring: at its right, above it beside the vertical line
+        // or past the point count, then at its left and below it.
+        const QRect right(QPoint(r + 2, 2), box), above(QPoint(2, -r - box.height()), box);
+        QVector<QRect> tries{right,
+                             above,
+                             QRect(QPoint(std::max(2, taken.at(0).right() + 3), above.top()), box),
+                             mirrored(right, true, false),
+                             mirrored(above, true, false),
+                             mirrored(above, false, true),
+                             mirrored(above, true, true)};
+        // Inside it, along the horizontal line and then the vertical one, as
+        // far out as the text's far corner keeps within the ring; with no
+        // room to spare there the box is the text's own.
+        const double along = r * r - std::pow(text.height() + 2, 2);
+        if (along > 0) {
+            const QRect in(QPoint(int(std::sqrt(along)) - 1 - text.width(), 2), text);
+            tries << in << mirrored(in, true, false);
+        }
+        const double down = r * r - std::pow(text.width() + 2, 2);
+        if (down > 0) {
+            const QRect in(QPoint(2, 1 - int(std::sqrt(down))), text);
+            tries << in << mirrored(in, true, false) << mirrored(in, false, true)
+                  << mirrored(in, true, true);
+        }
+        for (const QRect &label : std::as_const(tries)) {
+            bool free = canvas.contains(label) && (label.left() >= 2 || label.right() <= -2) &&
+                        (label.top() >= 2 || label.bottom() <= -2) && !crossesRing(label);
+            for (const QRect &t : std::as_const(taken))
+                free = free && !t.intersects(label);
+            if (!free)
+                continue;
+            taken << label;
+            placed[i] = label.translated(hw, hh);
+            break;
+        }
+    }
+    return placed;
+}
+
 void FixView::paintCanvas(QPainter &p, int w, int h)
 {
     const QColor fg = palette().color(QPalette::WindowText);
@@ -857,23 +927,13 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
         m_centerSet ? fm.horizontalAdvance(lat + QLatin1Char(' ') + lon) + 2 : 0,
         m_centerSet ? std::max(fm.horizontalAdvance(lat), fm.horizontalAdvance(lon)) + 2 : 0,
         m_showLegend);
-    // Each ring's distance at its right, or above its top where the right
-    // would run off the canvas; where neither keeps clear of the canvas's
-    // edge and its other texts, the ring goes without.
-    const double reach = 1.5 * std::max(hw, hh);
-    const QRect canvas(-hw, -hh, 2 * hw, 2 * hh);
-    QVector<QRect> taken{place.points, place.north, place.legend};
-    taken += place.centre;
-    for (QRect &r : taken)
-        r.translate(-hw, -hh);
-    p.setPen(dash);
-    p.setBrush(Qt::NoBrush);
-    for (int i = 1; i <= 499; ++i) {
-        const int r = i * m_ringSpacing;
-        if (r > reach)
-            break;
-        p.drawEllipse(QRect(-r, -r, 2 * r, 2 * r));
-        const double d = s * r;
+    // Each ring's distance beside it where it keeps clear of everything
+    // else on the canvas; where nothing is clear the ring goes without.
+    const int reach = int(1.5 * std::max(hw, hh));
+    QStringList texts;
+    QVector<QSize> sizes;
+    for (int i = 1; i <= 499 && i * m_ringSpacing <= reach; ++i) {
+        const double d = s * (i * m_ringSpacing);
         QString text;
         if (d < 1)
             text = QString::asprintf("%gcm", d * 100);
@@ -881,20 +941,18 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
             text = QString::asprintf("%gm", d);
         else
             text = QString::asprintf("%gkm", d / 1000);
-        const QSize box(fm.horizontalAdvance(text) + 4, fm.height() + 4);
-        // Above, beside the vertical line or past the point count.
-        const int pastCount = std::max(2, taken.at(0).right() + 3);
-        for (const QRect label :
-             {QRect(QPoint(r + 2, 2), box), QRect(QPoint(2, -r - box.height()), box),
-              QRect(QPoint(pastCount, -r - box.height()), box)}) {
-            bool free = canvas.contains(label);
-            for (const QRect &t : std::as_const(taken))
-                free = free && !t.intersects(label);
-            if (!free)
-                continue;
-            p.drawText(label, Qt::AlignLeft, text);
-            break;
-        }
+        sizes << QSize(fm.horizontalAdvance(text), fm.height());
+        texts << text;
+    }
+    const QVector<QRect> labels = placeRingLabels(place, w, h, m_ringSpacing, reach, sizes);
+    p.setPen(dash);
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < texts.size(); ++i) {
+        const int r = (i + 1) * m_ringSpacing;
+        p.drawEllipse(QRect(-r, -r, 2 * r, 2 * r));
+        if (!labels.at(i).isEmpty())
+            p.drawText(labels.at(i).translated(-hw, -hh), Qt::AlignLeft | Qt::TextDontClip,
+                       texts.at(i));
     }
 
     if (!prepareLayer(w, h, p.device()->devicePixelRatioF())) {

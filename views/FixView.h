@@ -81,6 +81,15 @@ public:
     };
     static overlays placeOverlays(int w, int h, int lineHeight, int pointsWidth, int centreOneLine,
                                   int centreTwoLines, bool legend);
+    // Where each ring's distance goes on a canvas of w x h with a ring every
+    // spacing pixels out to reach, for the sizes of their texts (advance and
+    // font height, the first ring's first), in canvas pixels: beside its
+    // ring, outside it in a box 4 pixels wider and higher where there is
+    // room and inside it where not, clear of the canvas's edge, of the texts
+    // o places, of the crosshair, of every ring and of each other. An empty
+    // rectangle where a ring goes without.
+    static QVector<QRect> placeRingLabels(const overlays &o, int w, int h, int spacing, int reach,
+                                          const QVector<QSize> &texts);
     // The least canvas: below it the view scrolls.
     static constexpr int CanvasLeast = 160;
 

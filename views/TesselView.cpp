@@ -34,19 +34,63 @@ void TesselView::onTesselFixMode(tessel_fix_mode fixMode)
     update();
 }
 
+TesselView::face TesselView::layOut(int w, int h) const
+{
+    face f;
+    // A card needs g = 100 to keep its numbers and badge apart; in a view
+    // smaller than that it is drawn whole, scaled down, not cut.
+    const int fit = qMin(w / 2, h / 2);
+    f.g = qMax(fit, 100);
+    if (fit < 100 && fit > 0)
+        f.scale = fit / 100.0;
+    // On a card under its full size the badge narrows to stay clear of the
+    // numbers beside it (90 and 270 at a heading of 0).
+    const int half = qBound(30, f.g - 64, 50);
+    f.badge = QRect(-half, -15, 2 * half, 30);
+    switch (m_fixMode) {
+    case 'A':
+        f.fill = QColor(0x2E, 0xCC, 0x71);
+        f.label = tr("Fix");
+        break;
+    case 'E':
+        f.fill = QColor(0xF1, 0xC4, 0x0F);
+        f.label = tr("Float");
+        break;
+    default:
+        f.fill = QColor(0x95, 0xA5, 0xA6);
+        f.label = tr("Invalid");
+        break;
+    }
+    const QFontMetrics fm(font());
+    f.labelInk = fm.boundingRect(QRect(-49, 16, 100, 30), Qt::AlignCenter, f.label);
+
+    // Card numbers move round with the card but stay upright; one that
+    // passes under the badge or the mode's label is hidden there rather
+    // than printed over them. A heading that is not a number (a "nan" in the
+    // sentence) places no card: its boxes would have no coordinates.
+    const QRect keepOff = f.labelInk.adjusted(-1, -1, 1, 1);
+    for (int d = 0; d < 360 && std::isfinite(m_yaw); d += 30) {
+        const double a = qDegreesToRadians(d - m_yaw);
+        const QRect box(int(std::sin(a) * (f.g - 49)) - 12, int(std::cos(a) * (45 - f.g)) - 10, 24,
+                        20);
+        const QRect ink = fm.boundingRect(box, Qt::AlignCenter, QString::number(d));
+        if (!ink.intersects(f.badge) && !ink.intersects(keepOff))
+            f.numbers.append({d, box, ink});
+    }
+    return f;
+}
+
 void TesselView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const int w = width();
     const int h = height();
+    const face f = layOut(w, h);
+    const int g = f.g;
     painter.translate(w / 2, h / 2);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    // A card needs g = 100 to keep its numbers and badge apart; in a view
-    // smaller than that it is drawn whole, scaled down, not cut.
-    const int fit = qMin(w / 2, h / 2);
-    const int g = qMax(fit, 100);
-    if (fit < 100 && fit > 0)
-        painter.scale(fit / 100.0, fit / 100.0);
+    if (f.scale != 1)
+        painter.scale(f.scale, f.scale);
     const QPen pen(Qt::black, 2);
     painter.setPen(pen);
 
@@ -86,43 +130,11 @@ void TesselView::paintEvent(QPaintEvent *)
     painter.drawPolygon(needle, 3);
     painter.restore();
 
-    QColor fill;
-    QString label;
-    switch (m_fixMode) {
-    case 'A':
-        fill = QColor(0x2E, 0xCC, 0x71);
-        label = tr("Fix");
-        break;
-    case 'E':
-        fill = QColor(0xF1, 0xC4, 0x0F);
-        label = tr("Float");
-        break;
-    default:
-        fill = concrete;
-        label = tr("Invalid");
-        break;
-    }
     painter.setPen(pen);
-    painter.setBrush(fill);
-    // On a card under its full size the badge narrows to stay clear of the
-    // numbers beside it (90 and 270 at a heading of 0).
-    const int half = qBound(30, g - 64, 50);
-    const QRect badge(-half, -15, 2 * half, 30);
-    painter.drawRoundedRect(badge, 6, 6, Qt::AbsoluteSize);
-    painter.drawText(badge, Qt::AlignCenter, QString::asprintf("%.2f\u00b0", m_yaw));
-    QRect inked;
-    painter.drawText(QRect(-49, 16, 100, 30), Qt::AlignCenter, label, &inked);
-
-    // Card numbers move round with the card but stay upright; one that
-    // passes under the badge or the mode's label is hidden there rather
-    // than printed over them. A heading that is not a number (a "nan" in the
-    // sentence) places no card: its boxes would have no coordinates.
-    for (int d = 0; d < 360 && std::isfinite(m_yaw); d += 30) {
-        const double a = qDegreesToRadians(d - m_yaw);
-        const QRect box(int(std::sin(a) * (g - 49)) - 12, int(std::cos(a) * (45 - g)) - 10, 24, 20);
-        const QRect text = painter.boundingRect(box, Qt::AlignCenter, QString::number(d));
-        if (text.intersects(badge) || text.intersects(inked.adjusted(-1, -1, 1, 1)))
-            continue;
-        painter.drawText(box, Qt::AlignCenter, QString::number(d));
-    }
+    painter.setBrush(f.fill);
+    painter.drawRoundedRect(f.badge, 6, 6, Qt::AbsoluteSize);
+    painter.drawText(f.badge, Qt::AlignCenter, QString::asprintf("%.2f\u00b0", m_yaw));
+    painter.drawText(QRect(-49, 16, 100, 30), Qt::AlignCenter, f.label);
+    for (const face::number &n : f.numbers)
+        painter.drawText(n.box, Qt::AlignCenter, QString::number(n.degrees));
 }

@@ -3,6 +3,9 @@
 
 #include "gnss_types.h"
 
+#include <QColor>
+#include <QRect>
+#include <QVector>
 #include <QWidget>
 
 namespace Ui {
@@ -24,6 +27,29 @@ public:
 
     double yaw() const { return m_yaw; }
     tessel_fix_mode fixMode() const { return m_fixMode; }
+
+    // Where a paint of a w x h view puts its texts, in card units (a card
+    // of g = 100 drawn at scale in a view smaller than that): the badge, the
+    // mode label's inked text, and the card numbers it draws, each with the
+    // box it is centred in and its inked text; a number that would pass
+    // under the badge or the label is left out.
+    struct face
+    {
+        int g = 100;
+        double scale = 1;
+        QRect badge;
+        QColor fill;
+        QString label;
+        QRect labelInk;
+        struct number
+        {
+            int degrees;
+            QRect box;
+            QRect ink;
+        };
+        QVector<number> numbers;
+    };
+    face layOut(int w, int h) const;
 
 public Q_SLOTS:
     void onGnssYaw(double newYaw);

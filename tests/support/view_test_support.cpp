@@ -1,8 +1,10 @@
 #include "view_test_support.h"
 
+#include "appearance.h"
 #include "time_limits.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QSettings>
@@ -44,3 +46,17 @@ QStringList view_test_methods(const QMetaObject &meta)
     return out;
 }
 
+ViewTestLook::ViewTestLook(bool chinese) : m_before(QApplication::font())
+{
+    QApplication::setFont(registerAppFont(0));
+    if (chinese) {
+        m_ready = m_translator.load(QStringLiteral(":/translate/zh"));
+        QCoreApplication::installTranslator(&m_translator);
+    }
+}
+
+ViewTestLook::~ViewTestLook()
+{
+    QCoreApplication::removeTranslator(&m_translator);
+    QApplication::setFont(m_before);
+}

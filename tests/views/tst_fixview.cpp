@@ -689,21 +689,31 @@ void TestFixView::canvasTextsKeepApart_data()
     QTest::addColumn<QSize>("canvas");
     QTest::addColumn<int>("lineHeight");
     QTest::addColumn<bool>("legendShown");
+    QTest::addColumn<bool>("ringDistance");
     // The least canvas, tiled sizes, the smallest with room for the legend,
-    // and a maximized one; with a Latin and a taller CJK line.
+    // and a maximized one; with a Latin and a taller CJK line. A ring
+    // distance shows on each, but for the least ones with the taller line:
+    // there the texts in the corners leave no room outside the first ring
+    // and the distance is wider than the room inside it.
     for (int line : {15, 22}) {
         const QByteArray tag = QByteArray::number(line) + " px lines";
-        QTest::addRow("least, %s", tag.constData()) << QSize(160, 160) << line << false;
-        QTest::addRow("tile, %s", tag.constData()) << QSize(300, 230) << line << false;
-        QTest::addRow("wide and low, %s", tag.constData()) << QSize(900, 200) << line << false;
-        QTest::addRow("narrow and tall, %s", tag.constData()) << QSize(250, 700) << line << false;
+        QTest::addRow("least, %s", tag.constData())
+            << QSize(160, 160) << line << false << (line < 20);
+        // Seven position views tiled in a 1024 x 768 window.
+        QTest::addRow("smallest tile, %s", tag.constData())
+            << QSize(160, 167) << line << false << (line < 20);
+        QTest::addRow("tile, %s", tag.constData()) << QSize(300, 230) << line << false << true;
+        QTest::addRow("wide and low, %s", tag.constData())
+            << QSize(900, 200) << line << false << true;
+        QTest::addRow("narrow and tall, %s", tag.constData())
+            << QSize(250, 700) << line << false << true;
         // The legend keeps below the ring distances under the crosshair.
         QTest::addRow("room for the legend, %s", tag.constData())
-            << QSize(330, 246 + 2 * line) << line << true;
+            << QSize(330, 246 + 2 * line) << line << true << true;
         QTest::addRow("a pixel short of it, %s", tag.constData())
-            << QSize(330, 244 + 2 * line) << line << false;
-        QTest::addRow("quarter, %s", tag.constData()) << QSize(400, 300) << line << true;
-        QTest::addRow("maximized, %s", tag.constData()) << QSize(1580, 900) << line << true;
+            << QSize(330, 244 + 2 * line) << line << false << true;
+        QTest::addRow("quarter, %s", tag.constData()) << QSize(400, 300) << line << true << true;
+        QTest::addRow("maximized, %s", tag.constData()) << QSize(1580, 900) << line << true << true;
     }
 }
 
@@ -712,6 +722,7 @@ void TestFixView::canvasTextsKeepApart()
     QFETCH(QSize, canvas);
     QFETCH(int, lineHeight);
     QFETCH(bool, legendShown);
+    QFETCH(bool, ringDistance);
     // "Points: 604800", and a centre of 31°13'49.5001"N 121°28'25.3236"E.
     const FixView::overlays o =
         FixView::placeOverlays(canvas.width(), canvas.height(), lineHeight, 110, 280, 140, true);
@@ -734,6 +745,38 @@ void TestFixView::canvasTextsKeepApart()
     QVERIFY(
         FixView::placeOverlays(canvas.width(), canvas.height(), lineHeight, 110, 280, 140, false)
             .legend.isEmpty());
+
+    // The rings' distances, "10cm" and on, four characters of 3/5 of a line
+    // each: at least one of them shows where there is room, and none lies over another text, a
+    // ring or the crosshair, or runs off the canvas.
+    const int hw = canvas.width() / 2, hh = canvas.height() / 2;
+    const int reach = 3 * std::max(hw, hh) / 2;
+    const QVector<QSize> boxes(reach / 50, QSize(4 * lineHeight * 3 / 5, lineHeight));
+    const QVector<QRect> rings =
+        FixView::placeRingLabels(o, canvas.width(), canvas.height(), 50, reach, boxes);
+    QCOMPARE(rings.size(), boxes.size());
+    int shown = 0;
+    for (int i = 0; i < rings.size(); ++i) {
+        const QRect label = rings.at(i);
+        if (label.isEmpty())
+            continue;
+        ++shown;
+        const QString at = QStringLiteral("ring %1").arg(i + 1);
+        QVERIFY2(whole.contains(label), qPrintable(at));
+        for (const QRect &other : std::as_const(all))
+            QVERIFY2(!other.intersects(label), qPrintable(at));
+        all << label;
+        QVERIFY2(label.left() > hw || label.right() < hw, qPrintable(at));
+        QVERIFY2(label.top() > hh || label.bottom() < hh, qPrintable(at));
+        for (int k = 1; k <= boxes.size(); ++k)
+            for (int deg = 0; deg < 3600; ++deg) {
+                const double a = deg * M_PI / 1800;
+                const QPoint on(qRound(hw + 50 * k * std::cos(a)),
+                                qRound(hh + 50 * k * std::sin(a)));
+                QVERIFY2(!label.contains(on), qPrintable(at + QStringLiteral(" on %1").arg(k)));
+            }
+    }
+    QCOMPARE(shown > 0, ringDistance);
 }
 
 void TestFixView::labelClicksAndSettings()

@@ -9,6 +9,7 @@
 #include "gnss_helpers.h"
 #include "time_limits.h"
 #include "timer_turns.h"
+#include "view_test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTranslator>
 #include <cstring>
 #include <functional>
 
@@ -374,15 +374,8 @@ void TstPlotsView::toggleButtonsAtTheTiledSize()
     // view in a 1600 x 1000 window, in the application's own font.
     QFETCH(bool, chinese);
     QFETCH(int, width);
-    const QFont before = QApplication::font();
-    QApplication::setFont(registerAppFont(0));
-    auto restore = qScopeGuard([&] { QApplication::setFont(before); });
-    QTranslator translator;
-    if (chinese) {
-        QVERIFY(translator.load(QStringLiteral(":/translate/zh")));
-        QCoreApplication::installTranslator(&translator);
-    }
-    auto unload = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    const ViewTestLook look(chinese);
+    QVERIFY(look.ready());
     QMdiArea area;
     PlotsView *view = showInSubWindow(area, width, 620);
     QVERIFY(QTest::qWaitForWindowExposed(&area));

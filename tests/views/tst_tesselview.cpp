@@ -18,6 +18,10 @@ private Q_SLOTS:
     void badge();
     void needleTurnsWithTheCard();
     void smallViewStillDraws();
+    void dialFitsTheView_data();
+    void dialFitsTheView();
+    void numbersKeepOffTheTexts_data();
+    void numbersKeepOffTheTexts();
     void repaintsOnlyOnChange();
 };
 
@@ -128,6 +132,86 @@ void TestTesselView::smallViewStillDraws()
                             card.pixelColor(x, y) != QColor(0x2E, 0xCC, 0x71),
                             qPrintable(
                                 QStringLiteral("%1 px: badge at %2,%3").arg(side).arg(x).arg(y)));
+    }
+}
+
+void TestTesselView::dialFitsTheView_data()
+{
+    QTest::addColumn<QSize>("size");
+    // Tiled views lower or narrower than a card of g = 100.
+    QTest::newRow("wide and low") << QSize(300, 180);
+    QTest::newRow("narrow and tall") << QSize(180, 300);
+    QTest::newRow("small tile") << QSize(230, 150);
+    QTest::newRow("tiny tile") << QSize(120, 90);
+}
+
+void TestTesselView::dialFitsTheView()
+{
+    QFETCH(QSize, size);
+    TesselView v;
+    v.onTesselFixMode('A');
+    const QImage img = grabAt(v, size.width(), size.height());
+    const QColor background = img.pixelColor(0, 0);
+    // Nothing of the dial touches the view's edges: it is not cut.
+    for (int x = 0; x < img.width(); ++x)
+        for (int y : {0, img.height() - 1})
+            QVERIFY2(img.pixelColor(x, y) == background,
+                     qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+    for (int y = 0; y < img.height(); ++y)
+        for (int x : {0, img.width() - 1})
+            QVERIFY2(img.pixelColor(x, y) == background,
+                     qPrintable(QStringLiteral("at %1,%2").arg(x).arg(y)));
+    // And it is drawn whole, filling the room it has along its shorter side.
+    const int cx = size.width() / 2, cy = size.height() / 2, fit = qMin(cx, cy);
+    int top = 0, left = 0;
+    while (top < cy && img.pixelColor(cx, top) == background)
+        ++top;
+    while (left < cx && img.pixelColor(left, cy) == background)
+        ++left;
+    QVERIFY2(qMin(cy - top, cx - left) >= fit * 9 / 10,
+             qPrintable(QStringLiteral("%1 %2").arg(top).arg(left)));
+    QCOMPARE(img.pixelColor(cx, cy - 3 * fit / 10).rgb(),
+             QColor(0xC0, 0x39, 0x2B).lighter(150).rgb());
+}
+
+void TestTesselView::numbersKeepOffTheTexts_data()
+{
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<char>("mode");
+    QTest::addColumn<QSize>("size");
+    for (bool zh : {false, true}) {
+        const char *lang = zh ? "zh" : "en";
+        QTest::addRow("%s, invalid, full card", lang) << zh << char(0) << QSize(200, 200);
+        QTest::addRow("%s, invalid, tiled", lang) << zh << char(0) << QSize(230, 150);
+        QTest::addRow("%s, invalid, large", lang) << zh << char(0) << QSize(400, 300);
+        QTest::addRow("%s, float, full card", lang) << zh << 'E' << QSize(200, 200);
+    }
+}
+
+void TestTesselView::numbersKeepOffTheTexts()
+{
+    // Turning the card all the way round, no card number the view draws
+    // lies over the heading's badge or the mode's label, in the
+    // application's own font.
+    QFETCH(bool, chinese);
+    QFETCH(char, mode);
+    QFETCH(QSize, size);
+    const ViewTestLook look(chinese);
+    QVERIFY(look.ready());
+    TesselView v;
+    v.onTesselFixMode(mode);
+    for (int yaw = 0; yaw < 360; yaw += 3) {
+        v.onGnssYaw(yaw);
+        const TesselView::face f = v.layOut(size.width(), size.height());
+        QCOMPARE(f.label.isEmpty(), false);
+        QVERIFY(chinese == (f.label.at(0).unicode() > 0x2000));
+        // Only the numbers passing the middle go; the upper card keeps its.
+        QVERIFY2(f.numbers.size() >= 4, qPrintable(QString::number(yaw)));
+        for (const TesselView::face::number &n : f.numbers) {
+            const QString at = QStringLiteral("%1 at %2").arg(n.degrees).arg(yaw);
+            QVERIFY2(!n.ink.intersects(f.labelInk), qPrintable(at));
+            QVERIFY2(!n.ink.intersects(f.badge), qPrintable(at));
+        }
     }
 }
 
