@@ -279,6 +279,25 @@ BENCHMARK(BM_HourInspection)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+// Writes the inspection recording, its epochs going on in time, to path a
+// piece at a time until it holds at least bytes, so no copy of it stays in
+// memory. Its size, or -1 when it cannot be written.
+qint64 writeInspectionRecording(const QString &path, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    InspectionRecording recording(10);
+    qint64 size = 0;
+    while (size < bytes) {
+        const QByteArray piece = recording.epochs(100);
+        if (file.write(piece) != piece.size())
+            return -1;
+        size += piece.size();
+    }
+    return size;
+}
+
 // A replay at "Maximum" of 100 MB of the inspection recording, ten times
 // over in one window: the peak resident memory after the first 100 MB and
 // after the whole gigabyte. The recording goes to the file a piece at a
@@ -288,19 +307,10 @@ void BM_ReplayGigabyte(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("recording.dat"));
-    qint64 size = 0;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the recording");
-            return;
-        }
-        InspectionRecording recording(10);
-        while (size < 100 * 1000 * 1000) {
-            const QByteArray piece = recording.epochs(100);
-            file.write(piece);
-            size += piece.size();
-        }
+    const qint64 size = writeInspectionRecording(path, 100 * 1000 * 1000);
+    if (size < 0) {
+        state.SkipWithError("cannot write the recording");
+        return;
     }
     for (auto _ : state) {
         MainWindow win;
@@ -349,19 +359,9 @@ void BM_ReplayOneFile(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("recording.dat"));
     const qint64 hundred = 100 * 1000 * 1000;
     const int pieces = int(state.range(1));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            state.SkipWithError("cannot write the recording");
-            return;
-        }
-        InspectionRecording recording(10);
-        qint64 size = 0;
-        while (size < pieces * hundred) {
-            const QByteArray piece = recording.epochs(100);
-            file.write(piece);
-            size += piece.size();
-        }
+    if (writeInspectionRecording(path, pieces * hundred) < 0) {
+        state.SkipWithError("cannot write the recording");
+        return;
     }
     for (auto _ : state) {
         MainWindow win;
