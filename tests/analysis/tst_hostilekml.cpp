@@ -3,12 +3,12 @@
 // and leaves a well-formed document (xmllint), whatever the log holds.
 #include "KmlCreator.h"
 #include "NmeaParser.h"
+#include "cpu_time.h"
 #include "kml_test_support.h"
 #include "nmea_reader.h"
 #include "time_limits.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,8 +118,7 @@ void TestHostileKml::hostileLogs()
     QFETCH(QByteArray, absent);
 
     const QString out = dir->filePath(QStringLiteral("hostile.kml"));
-    QElapsedTimer clock;
-    clock.start();
+    const CpuStopwatch cpu;
     {
         NmeaParser parser;
         auto reader = std::make_unique<nmea_reader>();
@@ -133,7 +132,7 @@ void TestHostileKml::hostileLogs()
         writer.end();
         QVERIFY(!writer.writeFailed());
     }
-    QVERIFY2(clock.elapsed() < time_limit(10000), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(cpu.within(10000), qPrintable(cpu.text()));
     QString errors;
     QVERIFY2(kml_well_formed(out, &errors), qPrintable(errors));
     const QByteArray doc = kml_read(out);

@@ -1,11 +1,11 @@
 #include "CfgRfView.h"
 #include "KeobinParser.h"
+#include "cpu_time.h"
 #include "dialog_hooks.h"
 #include "keobin_reader.h"
 #include "time_limits.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -16,8 +16,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -332,14 +332,13 @@ void TestCfgRfView::onlyRegularFilesAreReadOrWritten()
         warnings.append(text);
         return QMessageBox::Ok;
     });
-    QElapsedTimer clock;
-    clock.start();
+    const CpuStopwatch cpu;
     if (import)
         QMetaObject::invokeMethod(view, "onImportCfgFile");
     else
         view->findChild<QPushButton *>("pushButtonExport")->click();
     dialog_hooks::setMessageBoxHook(nullptr);
-    QVERIFY(clock.elapsed() < time_limit(5000));
+    QVERIFY2(cpu.within(5000), qPrintable(cpu.text()));
     // An export that cannot be written says so, naming the file; an import
     // that does not open leaves the tables as they were, without a word.
     if (import) {

@@ -4,6 +4,7 @@
 #include "ConfigureView.h"
 #include "appearance.h"
 #include "config_test_support.h"
+#include "cpu_time.h"
 #include "dialog_hooks.h"
 #include "time_limits.h"
 #include "view_test_support.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,8 +23,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <memory>
 
 #include <sys/stat.h>
@@ -331,20 +331,21 @@ void TestConfigureCustom::historyRoundTripsThroughTheSettings()
 
 void TestConfigureCustom::storedHistoryIsReadWithinBounds_data()
 {
-    QTest::addColumn<qint64>("length"); // the stored "HistoryLength"
+    QTest::addColumn<qint64>("length");   // the stored "HistoryLength"
     QTest::addColumn<QList<int>>("keys"); // the History%1 keys the store holds
     QTest::addColumn<QList<int>>("read"); // whose entries the history shows, in order
 
     QList<int> all;
     for (int i = 0; i < 150; ++i)
         all << i;
-    QTest::newRow("keys past the count") << qint64(3) << QList<int>{0, 2, 3, 10} << QList<int>{0, 2};
+    QTest::newRow("keys past the count")
+        << qint64(3) << QList<int>{0, 2, 3, 10} << QList<int>{0, 2};
     QTest::newRow("more than the view keeps")
         << qint64(150) << all << all.mid(150 - ConfigureView::kHistoryLimit);
     // Only the keys the store holds are looked up, whatever the count says.
     QTest::newRow("count 2^40") << (qint64(1) << 40) << QList<int>{0, 1, 7} << QList<int>{0, 1, 7};
-    QTest::newRow("count 9e18")
-        << qint64(9000000000000000000LL) << QList<int>{4, 2} << QList<int>{2, 4};
+    QTest::newRow("count 9e18") << qint64(9000000000000000000LL) << QList<int>{4, 2}
+                                << QList<int>{2, 4};
 }
 
 void TestConfigureCustom::storedHistoryIsReadWithinBounds()
@@ -361,10 +362,9 @@ void TestConfigureCustom::storedHistoryIsReadWithinBounds()
         // Not the key of any number.
         s.setValue("ConfigureView/History01", QByteArray("Tleading zero"));
     }
-    QElapsedTimer clock;
-    clock.start();
+    const CpuStopwatch cpu;
     m_view = std::make_unique<ConfigureView>();
-    QVERIFY(clock.elapsed() < time_limit(5000));
+    QVERIFY2(cpu.within(5000), qPrintable(cpu.text()));
     QList<QByteArray> expected;
     for (const int i : read)
         expected << entry(i);

@@ -1,12 +1,13 @@
 #include "ChipTdReport.h"
 #include "ChipTdView.h"
 #include "chip_log_fixture.h"
+#include "cpu_time.h"
 #include "time_limits.h"
 
 #include <QImage>
 #include <QListWidget>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -249,10 +250,9 @@ void TestChipTdReport::hostileLogs()
         QStringLiteral("hostile-%1.xls").arg(QTest::currentDataTag()).replace(' ', '_'));
     QVERIFY(chip_log_write(path, log));
     ChipTdView view;
-    QElapsedTimer timer;
-    timer.start();
+    const CpuStopwatch cpu;
     QCOMPARE(makepdf(view, path), made);
-    QVERIFY(timer.elapsed() < time_limit(10000));
+    QVERIFY2(cpu.within(10000), qPrintable(cpu.text()));
     if (made)
         QVERIFY(pageCount(ChipTdReport::pdfPathFor(path)) >= 1);
 }

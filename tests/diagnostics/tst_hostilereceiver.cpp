@@ -14,6 +14,7 @@
 #include "PPSTestView.h"
 #include "PtyWindowRig.h"
 #include "RebootTestView.h"
+#include "cpu_time.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
 #include "reboot_random.h"
@@ -29,8 +30,8 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTableWidget>
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 #include <climits>
 #include <sys/stat.h>
 
@@ -299,8 +300,7 @@ void TestHostileReceiver::chipReportsOfFuzzInputs()
         out.write(in.readAll().mid(1));
         out.close();
 
-        QElapsedTimer clock;
-        clock.start();
+        const CpuStopwatch cpu;
         ChipTdReport report;
         QVERIFY(report.read(log));
         if (!report.hasDataColumn())
@@ -310,7 +310,7 @@ void TestHostileReceiver::chipReportsOfFuzzInputs()
                 ? ChipTdReport::pdfPathFor(log)
                 : QDir(keep).filePath(QFileInfo(log).baseName() + QStringLiteral("-chip.pdf"));
         QVERIFY(report.write(pdf, QFileInfo(log).completeBaseName()));
-        QVERIFY2(clock.elapsed() < time_limit(10000), qPrintable(input));
+        QVERIFY2(cpu.within(10000), qPrintable(input + QLatin1Char(' ') + cpu.text()));
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished(time_limit(10000)));
@@ -343,12 +343,11 @@ void TestHostileReceiver::chipLogsThatNeverEnd()
     } else if (name == QLatin1String(".")) {
         path = dir.path();
     }
-    QElapsedTimer clock;
-    clock.start();
+    const CpuStopwatch cpu;
     ChipTdReport report;
     QVERIFY(!report.read(path));
     QVERIFY(!report.hasDataColumn());
-    QVERIFY2(clock.elapsed() < time_limit(2000), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(cpu.within(2000), qPrintable(cpu.text()));
 }
 
 QTEST_MAIN(TestHostileReceiver)

@@ -11,6 +11,7 @@
 #include "SimulatedReceiver.h"
 #include "Str2strCaster.h"
 #include "agnss_fixtures.h"
+#include "cpu_time.h"
 #include "dialog_hooks.h"
 #include "keobin_reader.h"
 #include "ntrip_profile.h"
@@ -23,7 +24,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -210,8 +210,7 @@ void TestHostileServices::hostileCaster()
     setMountPoints(rig.view, {QStringLiteral("MP1")});
     QPushButton *get = child<QPushButton>(rig.view, "pushButtonGetRTCM");
 
-    QElapsedTimer clock;
-    clock.start();
+    const CpuStopwatch cpu(CpuStopwatch::WholeProcess);
     get->click();
     if (forwarded.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(logged), time_limit(10000));
@@ -236,7 +235,7 @@ void TestHostileServices::hostileCaster()
         QCOMPARE(rig.received, forwarded);
         get->click();
     }
-    QVERIFY2(clock.elapsed() < time_limit(20000), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(cpu.within(20000), qPrintable(cpu.text()));
     QVERIFY(pane(rig.view)->document()->blockCount() <= NtripView::LogLines);
 }
 
@@ -380,15 +379,14 @@ void TestHostileServices::providerFlood()
                     QStringLiteral("UNIX-LISTEN:") + socket});
     QVERIFY(provider.waitForStarted(time_limit(5000)));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), time_limit(5000));
-    QElapsedTimer clock;
-    clock.start();
+    const CpuStopwatch cpu(CpuStopwatch::WholeProcess);
     child<QPushButton>(rig.view, "pushButtonConsumer")->click();
     // All but the last bytes, which could still begin a frame.
     qsizetype decided = 0;
     rtcm3_single_pass(bytes, &decided);
     QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), decided, time_limit(20000));
     QCOMPARE(rig.received, bytes.left(decided));
-    QVERIFY2(clock.elapsed() < time_limit(20000), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(cpu.within(20000), qPrintable(cpu.text()));
     QVERIFY(pane(rig.view)->document()->blockCount() <= NtripView::LogLines);
     provider.kill();
     provider.waitForFinished(time_limit(3000));
@@ -486,8 +484,7 @@ void TestHostileServices::dataServiceFramesNoReceiverKnows()
     HostilePeer service;
     service.script = agnss_reply_header(data.size()) + data;
     QVERIFY(service.listen());
-    QElapsedTimer clock;
-    clock.start();
+    const CpuStopwatch cpu(CpuStopwatch::WholeProcess);
     rig.download(service.server.serverPort());
     QTRY_VERIFY_WITH_TIMEOUT(
         logText(rig.view).contains(QStringLiteral("Send aid data to receiver.")),
@@ -500,7 +497,7 @@ void TestHostileServices::dataServiceFramesNoReceiverKnows()
         if (keobin_reader_push(frames, uint8_t(c)))
             expected += QByteArray(reinterpret_cast<const char *>(frames.buf), frames.count);
     QTRY_VERIFY_WITH_TIMEOUT(rig.receiver.received().contains(expected), time_limit(10000));
-    QVERIFY2(clock.elapsed() < time_limit(20000), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(cpu.within(20000), qPrintable(cpu.text()));
 }
 
 void TestHostileServices::hostileAnswersDuringInjection()
@@ -515,8 +512,7 @@ void TestHostileServices::hostileAnswersDuringInjection()
     HostilePeer service;
     service.script = agnss_reply_header(data.size()) + data;
     QVERIFY(service.listen());
-    QElapsedTimer clock;
-    clock.start();
+    const CpuStopwatch cpu(CpuStopwatch::WholeProcess);
     rig.download(service.server.serverPort());
     QByteArray expected;
     int count = 0;
@@ -532,7 +528,7 @@ void TestHostileServices::hostileAnswersDuringInjection()
     QTest::qWait(200);
     QCOMPARE(rig.receiver.received().count(expected), 1);
     QVERIFY(rig.frames >= count);
-    QVERIFY2(clock.elapsed() < time_limit(20000), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(cpu.within(20000), qPrintable(cpu.text()));
 }
 
 void TestHostileServices::dataServiceLargestReply()
@@ -643,10 +639,9 @@ void TestHostileServices::hostileProfileRecords()
     settings.setValue(QStringLiteral("NtripView/MountPointIndex"), -5);
     settings.sync();
 
-    QElapsedTimer clock;
-    clock.start();
+    const CpuStopwatch cpu;
     NtripView view;
-    QVERIFY2(clock.elapsed() < time_limit(5000), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(cpu.within(5000), qPrintable(cpu.text()));
     QMenu *menu = child<QPushButton>(&view, "pushButtonProfiles")->menu();
     Q_EMIT menu->aboutToShow();
     QStringList texts;

@@ -50,6 +50,15 @@ int time_limit(int ms)
     return int(ms * time_limit_factor());
 }
 
+// Instrumented code runs several times slower: the sanitizer tree's largest
+// pauses of the window's own work come to four times the main tree's; its
+// limits are twice that, the same idle and at any load.
+int fixed_limit(int ms)
+{
+    constexpr int sanitizerFactor = 8;
+    return sanitized_build() ? ms * sanitizerFactor : ms;
+}
+
 bool sanitized_build()
 {
     return buildFactor() > 1.0;

@@ -16,8 +16,15 @@
 //   (MonotonicTimer), stepped by the test (ManualMonotonicClock): nothing at
 //   one step before the limit, the effect at the limit;
 // - a window pause is judged against its fixed limit (window_pause.h), on a
-//   thread the rest of the machine cannot hold off a core.
+//   thread the rest of the machine cannot hold off a core;
+// - how long hostile input may take is judged on the CPU time the work
+//   takes (cpu_time.h), which a busy machine does not stretch, against its
+//   fixed limit.
 int time_limit(int ms);
+
+// A limit that is itself under test: ms in the main tree, eight times ms in
+// the sanitizer tree, never more with the load.
+int fixed_limit(int ms);
 
 // Whether this is the sanitizer tree, whose code runs several times slower.
 bool sanitized_build();

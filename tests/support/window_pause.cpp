@@ -14,11 +14,6 @@
 
 namespace {
 
-// Instrumented code runs several times slower: the sanitizer tree's
-// largest pauses of the window's own work come to four times the main
-// tree's; its limit is twice that, the same idle and at any load.
-constexpr int sanitizerFactor = 8;
-
 // Time on a core and time runnable but waiting for one, from the
 // scheduler's own count; only for the message.
 struct ThreadTime
@@ -123,5 +118,5 @@ WindowPause longest_window_pause_until(const std::function<bool()> &pred, int gu
 
 int window_pause_limit(int ms)
 {
-    return sanitized_build() ? ms * sanitizerFactor : ms;
+    return fixed_limit(ms);
 }

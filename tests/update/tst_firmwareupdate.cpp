@@ -6,16 +6,15 @@
 #include "GnssUpdater.h"
 #include "MainWindow.h"
 #include "appearance.h"
+#include "cpu_time.h"
 #include "dialog_hooks.h"
 #include "time_limits.h"
 #include "ubf_fixtures.h"
 #include "ubf_section_table.h"
-#include "time_limits.h"
 #include "update_window_rig.h"
 #include "vqbup.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -312,33 +311,32 @@ void TestFirmwareUpdate::closingWhileWritingAsksFirst()
     QMessageBox::StandardButtons offered;
     bool runningWhenClosed = false;
     bool visibleAfter = true;
-    rig.runEntry(false, path, run,
-                 [&](GnssUpdater *updater, GnssUpdateDialog *dialog, UpdateRun &r) {
-                     dialog_hooks::setMessageBoxHook(
-                         [&](QWidget *, QMessageBox::Icon, const QString &, const QString &text,
-                             QMessageBox::StandardButtons buttons) {
-                             ++asked;
-                             question = text;
-                             offered = buttons;
-                             return yes ? QMessageBox::Yes : QMessageBox::No;
-                         });
-                     if (when == QLatin1String("writing"))
-                         QTRY_VERIFY_WITH_TIMEOUT(rig.device().seen(Model::Package) >= 3,
-                                                  time_limit(5000));
-                     else if (when == QLatin1String("before"))
-                         QCOMPARE(rig.device().seen(Model::Package), 0);
-                     else
-                         QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
-                     runningWhenClosed = updater->isRunning();
-                     if (escape)
-                         QTest::keyClick(dialog, Qt::Key_Escape);
-                     else
-                         rig.button(dialog)->click();
-                     visibleAfter = dialog->isVisible();
-                     // Kept on, the update runs to its end.
-                     if (visibleAfter)
-                         QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
-                 });
+    rig.runEntry(
+        false, path, run, [&](GnssUpdater *updater, GnssUpdateDialog *dialog, UpdateRun &r) {
+            dialog_hooks::setMessageBoxHook([&](QWidget *, QMessageBox::Icon, const QString &,
+                                                const QString &text,
+                                                QMessageBox::StandardButtons buttons) {
+                ++asked;
+                question = text;
+                offered = buttons;
+                return yes ? QMessageBox::Yes : QMessageBox::No;
+            });
+            if (when == QLatin1String("writing"))
+                QTRY_VERIFY_WITH_TIMEOUT(rig.device().seen(Model::Package) >= 3, time_limit(5000));
+            else if (when == QLatin1String("before"))
+                QCOMPARE(rig.device().seen(Model::Package), 0);
+            else
+                QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
+            runningWhenClosed = updater->isRunning();
+            if (escape)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                rig.button(dialog)->click();
+            visibleAfter = dialog->isVisible();
+            // Kept on, the update runs to its end.
+            if (visibleAfter)
+                QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
+        });
     const bool writing = when == QLatin1String("writing");
     QCOMPARE(asked, writing ? 1 : 0);
     if (writing)
@@ -443,7 +441,9 @@ void TestFirmwareUpdate::droppedPortFailsWithoutNetworkBytes()
     rig.device().addFault(Model::Package, Model::DropLink, 3);
     QObject::connect(&rig.device(), &Model::linkDropped, &rig.device(),
                      [&rig] { rig.pty().stop(); });
-    rig.setTimeouts(5000, 10000);
+    // No answer is awaited past the guards below: an update that waited for
+    // one instead of ending at once would not end within them, at any load.
+    rig.setTimeouts(600000, 600000);
     const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
     UpdateRun run;
     QString firstEnd;
@@ -453,7 +453,7 @@ void TestFirmwareUpdate::droppedPortFailsWithoutNetworkBytes()
         // Retry with the port still closed: nothing can go out, and the
         // update says so at once instead of waiting for answers.
         rig.button(dialog)->click();
-        QVERIFY(UpdateWindowRig::waitForEnd(dialog, r, 2, time_limit(4000)));
+        QVERIFY(UpdateWindowRig::waitForEnd(dialog, r, 2, 4000));
     });
     QCOMPARE(run.finished, (QList<bool>{false, false}));
     QCOMPARE(run.lastSection, QStringLiteral("Update failed."));
@@ -508,10 +508,9 @@ void TestFirmwareUpdate::refusedFile()
         QVERIFY(large.resize(qint64(UBF_MAX_FILE_SIZE) + 1));
     }
     UpdateRun run;
-    QElapsedTimer clock;
-    clock.start();
+    const CpuStopwatch cpu(CpuStopwatch::WholeProcess);
     rig.runEntry(false, path, run);
-    QVERIFY(clock.elapsed() < time_limit(10000));
+    QVERIFY2(cpu.within(10000), qPrintable(cpu.text()));
     QVERIFY(!run.dialogRan);
     QCOMPARE(run.warnings, 1);
     QVERIFY(run.warningText.contains(QDir::toNativeSeparators(path)));
