@@ -69,6 +69,8 @@ public:
     static constexpr int CorrectionWaitMs = 3000;
     static constexpr int HandAheadMs = 500;
     static constexpr qint64 HandLeast = 64;
+    // A dropped file starts to replay this long after the drop.
+    static constexpr int ReplayDropDelayMs = 200;
 
 public Q_SLOTS:
     // The shell's services to the views (ShellWindow).
@@ -211,6 +213,7 @@ private:
     qint64 replayPosition = 0;
     bool seekRequested = false;
     int replayStartTimerId = 0;
+    MonotonicTimer replayDropClock;
     // Set while replay() runs, which may be after its file was closed (the
     // loop still holds while Pause is down): no second loop may start inside
     // the first one's event processing.

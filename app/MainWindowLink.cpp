@@ -582,6 +582,12 @@ void MainWindow::timerEvent(QTimerEvent *event)
         refresh();
     } else if (id != 0 && id == replayStartTimerId) {
         killTimer(replayStartTimerId);
+        // A coarse timer may come a little early.
+        const qint64 left = ReplayDropDelayMs - replayDropClock.elapsed();
+        if (left > 0) {
+            replayStartTimerId = startTimer(int(left), Qt::CoarseTimer);
+            return;
+        }
         replayStartTimerId = 0;
         replay();
     } else if (id == rxRateTimerId) {

@@ -324,5 +324,6 @@ void MainWindow::dropEvent(QDropEvent *event)
     }
     event->acceptProposedAction();
     replayFile->setFileName(data->urls().first().toLocalFile());
-    replayStartTimerId = startTimer(200);
+    replayDropClock.restart();
+    replayStartTimerId = startTimer(ReplayDropDelayMs, Qt::CoarseTimer);
 }

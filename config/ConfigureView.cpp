@@ -403,6 +403,14 @@ void ConfigureView::timerEvent(QTimerEvent *event)
         m_baudTimerId = 0;
         Q_EMIT baudrateChanged(m_pendingBaudrate);
     } else if (id == m_sendFileTimerId) {
+        killTimer(m_sendFileTimerId);
+        // A coarse timer may come a little early.
+        const qint64 left = kSendFileResetMs - m_sendFileResetClock.elapsed();
+        if (left > 0) {
+            m_sendFileTimerId = startTimer(int(left), Qt::CoarseTimer);
+            return;
+        }
+        m_sendFileTimerId = 0;
         resetSendFileUI();
     } else if (id == m_ackTimerId) {
         ui->labelAck->setVisible(m_ackClock.elapsed() <= kAckShowMs);

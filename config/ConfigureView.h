@@ -249,6 +249,7 @@ private:
     MonotonicTimer m_baudClock;
     int m_pendingBaudrate = 0;
     int m_sendFileTimerId = 0;
+    MonotonicTimer m_sendFileResetClock;
     int m_ackTimerId = 0;
     MonotonicTimer m_ackClock;
     QStringList m_tpEnableNames;

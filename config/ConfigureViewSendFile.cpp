@@ -181,7 +181,8 @@ void ConfigureView::startSendFileReset()
 {
     if (m_sendFileTimerId)
         killTimer(m_sendFileTimerId);
-    m_sendFileTimerId = startTimer(kSendFileResetMs);
+    m_sendFileResetClock.restart();
+    m_sendFileTimerId = startTimer(kSendFileResetMs, Qt::CoarseTimer);
 }
 
 void ConfigureView::onSendFileAck(char p)

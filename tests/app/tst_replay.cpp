@@ -679,13 +679,19 @@ void TestReplay::dropStartsOnceAfter200ms()
 {
     const QByteArray data = replay_fixture_epochs(3);
     const QString p = write(QStringLiteral("drop.log"), data);
+    ManualMonotonicClock monotonic;
     Rig rig;
     rig.setSpeed(QStringLiteral("Maximum"));
     rig.clock.start();
     dropFile(rig.w, p);
     QVERIFY(rig.chunks.isEmpty());
+    // By the window's clock: nothing a millisecond before the delay, however
+    // long its timer has had; the replay at the delay.
+    monotonic.advance(MainWindow::ReplayDropDelayMs - 1);
+    QVERIFY(let_earlier_timers_fire(MainWindow::ReplayDropDelayMs + 200));
+    QVERIFY(rig.chunks.isEmpty());
+    monotonic.advance(1);
     QTRY_COMPARE_WITH_TIMEOUT(rig.replayed(), data, time_limit(3000));
-    QVERIFY2(rig.times.first() >= 190000, qPrintable(QString::number(rig.times.first())));
     QVERIFY(let_earlier_timers_fire(400));
     QCOMPARE(rig.replayed(), data);
     QCOMPARE(rig.opened, 0);

@@ -315,6 +315,7 @@ void TestConfigureSendFile::stepTheWait(ManualMonotonicClock &monotonic)
 
 void TestConfigureSendFile::sendStopsTheSendingAndTheResultClearsLater()
 {
+    ManualMonotonicClock monotonic;
     setUpPage(writeFile(1000), 256, false, 1, 0);
     const auto stopper =
         connect(m_device.get(), &FileReceiverModel::packageReceived, this, [&](int index) {
@@ -329,11 +330,14 @@ void TestConfigureSendFile::sendStopsTheSendingAndTheResultClearsLater()
     QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send stopped."));
     QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 51);
 
-    // The outcome stays until the reset 5 s later.
-    QElapsedTimer clock;
-    clock.start();
-    QTRY_COMPARE_WITH_TIMEOUT(w<QProgressBar>("progressBarSendFile")->value(), 0, time_limit(8000));
-    QVERIFY2(clock.elapsed() > 4500, qPrintable(QString::number(clock.elapsed())));
+    // The outcome stays until the reset 5 s later by the page's clock: not a
+    // millisecond before, however long the page's timer has had.
+    monotonic.advance(ConfigureView::kSendFileResetMs - 1);
+    QVERIFY(let_earlier_timers_fire(ConfigureView::kSendFileResetMs + 200));
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send stopped."));
+    QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 51);
+    monotonic.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(w<QProgressBar>("progressBarSendFile")->value(), 0, time_limit(5000));
     QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QString());
 
     // A new sending starts from a clean page.
