@@ -392,7 +392,7 @@ void TestConstellationView::legendAndScaleKeepClear_data()
 {
     QTest::addColumn<QSize>("view");
     QTest::addColumn<bool>("scale");
-    QTest::addColumn<bool>("spec");
+    QTest::addColumn<bool>("centred");
     // The view's opening size, square, wide (where the corners keep the
     // plot centred, as drawn by default) and a small tile.
     QTest::newRow("opening") << QSize(310, 330) << false << false;
@@ -406,7 +406,7 @@ void TestConstellationView::legendAndScaleKeepClear()
 {
     QFETCH(QSize, view);
     QFETCH(bool, scale);
-    QFETCH(bool, spec);
+    QFETCH(bool, centred);
     const sky_frame f = sky_choose_frame(view, 7, 70, scale);
     const auto clear = [&](const QRect &box) {
         const int x = std::clamp(f.centre.x(), box.left(), box.right());
@@ -422,7 +422,7 @@ void TestConstellationView::legendAndScaleKeepClear()
     QVERIFY(f.centre.x() - f.r0 >= 0 && f.centre.x() + f.r0 <= view.width());
     QVERIFY(f.centre.y() - f.r0 >= 0 && f.centre.y() + f.r0 <= view.height());
     QCOMPARE(f.centre == QPoint(view.width() / 2, view.height() / 2) && f.names && !f.legendRow,
-             spec);
+             centred);
 }
 
 void TestConstellationView::markersGoApart()
