@@ -119,7 +119,15 @@ public:
         view.takeChunk("ICY 200 OK\r\n");
     }
     void take(const QByteArray &chunk) { view.takeChunk(chunk); }
-    void flushLog() { view.flushLog(); }
+    // The whole flush at once: the bench counts its work, not the turns of
+    // the event loop it is spread over.
+    void flushLog()
+    {
+        view.flushLog();
+        while (view.m_flushLeft > 0)
+            view.writeLogSlice();
+        view.m_logSlice.stop();
+    }
     void restartSaveFile()
     {
         view.m_saveFile.resize(0);

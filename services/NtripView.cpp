@@ -72,6 +72,9 @@ NtripView::NtripView(QWidget *parent)
     loadSettings();
     m_timerId = startTimer(TickMs);
     m_logFlushed.start();
+    m_logSlice.setSingleShot(true);
+    m_logSlice.setInterval(0);
+    connect(&m_logSlice, &QTimer::timeout, this, &NtripView::writeLogSlice);
 
     m_caster->setReadBufferSize(CasterReadBound);
     connect(m_caster.get(), &QTcpSocket::connected, this, &NtripView::onRTCMConnected);
@@ -122,21 +125,65 @@ QSize NtripView::sizeHint() const
 
 void NtripView::log(const QString &line)
 {
-    flushLog();
-    ui->plainTextEdit->appendPlainText(line);
+    if (m_pendingLog.isEmpty()) {
+        ui->plainTextEdit->appendPlainText(line);
+        return;
+    }
+    // Behind the stream's lines still on their way to the pane, and with
+    // them, slice by slice.
+    pendLog(line, 1);
+    if (m_flushLeft == 0)
+        m_logFlushed.start();
+    m_flushLeft = m_pendingLines;
+    if (!m_logSlice.isActive())
+        writeLogSlice();
 }
 
 void NtripView::flushLog()
 {
     m_logFlushed.start();
+    if (m_pendingLog.isEmpty() || m_flushLeft > 0)
+        return;
+    m_flushLeft = m_pendingLines;
+    writeLogSlice();
+}
+
+void NtripView::writeLogSlice()
+{
     if (m_pendingLog.isEmpty())
         return;
-    // A flood replaces the whole pane at each flush; the pane's own limit
+    QString text;
+    int lines = 0;
+    while (!m_pendingLog.isEmpty() && lines < LogSliceLines) {
+        QString &first = m_pendingLog.first();
+        const int want = LogSliceLines - lines;
+        // The entry's lines beyond what this slice takes stay for the next.
+        qsizetype cut = -1;
+        for (int n = 0; n < want; ++n) {
+            cut = first.indexOf(QLatin1Char('\n'), cut + 1);
+            if (cut < 0)
+                break;
+        }
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        if (cut < 0) {
+            lines += int(first.count(QLatin1Char('\n'))) + 1;
+            text += first;
+            m_pendingLog.removeFirst();
+        } else {
+            lines += want;
+            text += QStringView(first).left(cut);
+            first.remove(0, cut + 1);
+        }
+    }
+    m_pendingLines -= lines;
+    m_flushLeft = m_pendingLog.isEmpty() ? 0 : qMax(0, qMin(m_flushLeft - lines, m_pendingLines));
+    // A flood replaces the whole pane in a few slices; the pane's own limit
     // would lay out every line it drops, far beyond the window's 100 ms.
-    pane_make_room(ui->plainTextEdit, m_pendingLines);
-    ui->plainTextEdit->appendPlainText(m_pendingLog.join(QLatin1Char('\n')));
-    m_pendingLog.clear();
-    m_pendingLines = 0;
+    pane_make_room(ui->plainTextEdit, lines);
+    ui->plainTextEdit->appendPlainText(text);
+    if (m_flushLeft > 0)
+        m_logSlice.start();
 }
 
 // --- Source table -----------------------------------------------------------

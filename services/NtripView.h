@@ -55,6 +55,10 @@ public:
     // Header lines of the stream reach the log pane at most this often, so a
     // fast stream costs one repaint per interval instead of one per chunk.
     static constexpr int LogFlushMs = 500;
+    // A flush writes at most this many lines to the pane per turn of the
+    // event loop and goes on at the next: laying out a full pane of lines at
+    // once would hold the window longer than a peer may.
+    static constexpr int LogSliceLines = 1000;
     static constexpr qint64 SourceTableBound = 1024 * 1024;
     // A source-table request that receives nothing for this long ends.
     static constexpr int SourceTableTimeoutMs = 10000;
@@ -139,6 +143,7 @@ private:
     // header lines.
     void log(const QString &line);
     void flushLog();
+    void writeLogSlice();
     void loadSettings();
     void saveSettings();
     ntrip_profile makeProfile() const;
@@ -220,6 +225,10 @@ private:
     QStringList m_pendingLog; // one entry per chunk, each of one or more lines
     int m_pendingLines = 0;
     QElapsedTimer m_logFlushed;
+    // Of the lines pending when the flush began, those not yet written; the
+    // next slice comes from the zero-time timer.
+    int m_flushLeft = 0;
+    QTimer m_logSlice;
     std::function<qint64()> m_clock;
 
     // GGA upload, reset by every connection to the caster.

@@ -355,22 +355,25 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
     // 15,000 frames, one line each, of which the pane keeps the last
     // 10,000; a preamble with a length and no frame behind it gives none,
     // and waits for the bytes that tell it. str2str passes on what its
-    // buffer holds: a thousand frames at a time, more than 9600 baud carry
-    // in the few seconds corrections may wait, so the port goes faster.
+    // buffer holds: 750 frames at a time, more than 9600 baud carry in the
+    // few seconds corrections may wait, so the port goes faster. 750 frames
+    // come as reads of 655 and 95 lines, so the pane's slices of a flush
+    // begin and end inside them.
     rig.main->onBaudrateChanged(921600);
     qsizetype total = expected.size() + more.size();
-    for (int i = 0; i < 15000; i += 1000) {
+    constexpr int perFeed = 750;
+    for (int i = 0; i < 15000; i += perFeed) {
         QByteArray frames;
-        for (int j = i; j < i + 1000; ++j)
+        for (int j = i; j < i + perFeed; ++j)
             frames += Str2strCaster::rtcm1005(j % 4096);
+        const bool last = i + perFeed == 15000;
         const QByteArray noFrame =
             QByteArray("\xD3\x00\x13\x3E\xD0\x01", 6) + QByteArray(16, '\x55');
-        if (i + 1000 == 15000)
+        if (last)
             frames += noFrame;
         QVERIFY(m_caster.feed(frames));
         total += frames.size();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(),
-                                  total - (i + 1000 == 15000 ? noFrame.size() : 0),
+        QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), total - (last ? noFrame.size() : 0),
                                   time_limit(5000));
     }
     QPlainTextEdit *pane = child<QPlainTextEdit>(view, "plainTextEdit");
@@ -379,6 +382,12 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
             QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(%1)").arg(14999 % 4096)),
         time_limit(5000));
     QCOMPARE(pane->document()->blockCount(), NtripView::LogLines);
+    // The pane reaches its lines a slice at a time: none lost, none twice,
+    // none out of order where one slice ends and the next begins.
+    QStringList kept;
+    for (int j = 15000 - NtripView::LogLines; j < 15000; ++j)
+        kept << QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(%1)").arg(j % 4096);
+    QCOMPARE(pane->toPlainText(), kept.join(QLatin1Char('\n')));
 }
 
 void TestNtripView::closedPortToldOncePerSpell()

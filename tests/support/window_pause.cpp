@@ -1,7 +1,5 @@
 #include "window_pause.h"
 
-#include "time_limits.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -70,6 +68,20 @@ private:
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Two habits of the sanitizer's allocator hold whichever call frees or
+// allocates next for over 100 ms: handing freed pages back to the system,
+// and emptying a tenth of its quarantine of freed blocks (25 MB by default)
+// in one go. Those are pauses of the sanitizer, not of the window; a suite
+// that judges window pauses keeps its pages and a quarantine of 16 MB, still
+// many times what one step frees, so the sanitizer tree holds its code to
+// the same limit.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_release_to_os_interval_ms=-1:quarantine_size_mb=16";
+}
+#endif
+
 QString WindowPause::text() const
 {
     return QStringLiteral("%1 ms away from the event loop (%2 ms on a core, %3 ms waiting for "
@@ -118,5 +130,8 @@ WindowPause longest_window_pause_until(const std::function<bool()> &pred, int gu
 
 int window_pause_limit(int ms)
 {
-    return fixed_limit(ms);
+    // The window's steps are bounded by their own clock and by slices of
+    // what a peer sends, so the instrumented code keeps within the same
+    // limit.
+    return ms;
 }

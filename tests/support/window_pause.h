@@ -29,8 +29,7 @@ struct WindowPause
 // most guardMs (a guard against a hang: stretch it with time_limit()).
 WindowPause longest_window_pause_until(const std::function<bool()> &pred, int guardMs);
 
-// The limit itself: ms in the main tree, eight times ms in the sanitizer
-// tree, never more with the load.
+// The limit itself: ms, in the sanitizer tree too, never more with the load.
 int window_pause_limit(int ms);
 
 #endif // WINDOW_PAUSE_H
