@@ -155,23 +155,25 @@ void GnssUpdater::sendReboot()
 void GnssUpdater::restartTimer(int ms)
 {
     // Restarting a timer registers it anew with the event dispatcher, which
-    // allocates; a restart per package only moves the deadline, and the
-    // timer, when it fires early, waits out the rest.
+    // allocates; a restart per package only moves the start of the wait, and
+    // the timer, when it fires early, waits out the rest.
     interval = ms;
-    deadline.setRemainingTime(ms, Qt::PreciseTimer);
+    sinceArmed.restart();
     if (!timer.isActive() || timer.remainingTime() > ms)
         timer.start(ms);
 }
 
 void GnssUpdater::onTimerFired()
 {
-    const qint64 left = deadline.remainingTime();
+    // The wait is judged on the monotonic clock; the timer only wakes the
+    // judging.
+    const qint64 left = interval - sinceArmed.elapsed();
     if (left > 0) {
         timer.start(int(left));
         return;
     }
     // Expiries repeat at the interval from the one before.
-    deadline.setRemainingTime(interval, Qt::PreciseTimer);
+    sinceArmed.restart();
     timer.start(interval);
     onTimeOut();
 }

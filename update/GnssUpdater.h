@@ -1,11 +1,11 @@
 #ifndef GNSSUPDATER_H
 #define GNSSUPDATER_H
 
+#include "MonotonicTimer.h"
 #include "ubf_section_table.h"
 #include "vqbup.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -141,9 +141,9 @@ private:
     ubf_parse_result parseResult{UBF_OK, 0};
     int stepMs = 3000;
     int checkMs = 10000;
-    // The watchdog's current interval and when it next expires.
+    // The watchdog's current interval and when its wait began.
     int interval = 3000;
-    QDeadlineTimer deadline;
+    MonotonicTimer sinceArmed;
     // Bytes that came in while a handler waited inside onSerialData: they
     // are taken in order once that handler has returned.
     QByteArray held;

@@ -72,6 +72,13 @@ public:
         m_stepMs = time_limit(stepMs);
         m_checkMs = time_limit(checkMs);
     }
+    // The intervals as given, for a test that steps the updater's clock
+    // itself (ManualMonotonicClock): no wait can run out unless it moves it.
+    void setSteppedTimeouts(int stepMs, int checkMs)
+    {
+        m_stepMs = stepMs;
+        m_checkMs = checkMs;
+    }
     // Runs the window's update entry with fileName as the user's choice;
     // script runs while the dialog is up (the default waits for the end
     // and closes the dialog). Returns when the entry has returned.

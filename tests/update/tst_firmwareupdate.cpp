@@ -5,10 +5,12 @@
 #include "GnssUpdateDialog.h"
 #include "GnssUpdater.h"
 #include "MainWindow.h"
+#include "ManualMonotonicClock.h"
 #include "appearance.h"
 #include "cpu_time.h"
 #include "dialog_hooks.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "ubf_fixtures.h"
 #include "ubf_section_table.h"
 #include "update_window_rig.h"
@@ -76,6 +78,8 @@ private Q_SLOTS:
     void wholeUpdate();
     void faults_data();
     void faults();
+    void watchdogWaitsOnItsClock_data();
+    void watchdogWaitsOnItsClock();
     void closingWhileWritingAsksFirst_data();
     void closingWhileWritingAsksFirst();
     void fileCaptionsAreTranslated_data();
@@ -279,6 +283,88 @@ void TestFirmwareUpdate::faults()
         QCOMPARE(run.lastStatus, status);
     }
     QCOMPARE(rig.port()->baudRate(), 9600);
+}
+
+void TestFirmwareUpdate::watchdogWaitsOnItsClock_data()
+{
+    QTest::addColumn<int>("step"); // where the device falls silent
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("interval"); // the wait that applies there
+    // Two intervals apart, so that a wait judged with the other one shows.
+    QTest::newRow("package reply") << int(Model::Package) << 3 << 400;
+    QTest::newRow("code data check") << int(Model::Check) << 1 << 700;
+}
+
+void TestFirmwareUpdate::watchdogWaitsOnItsClock()
+{
+    // A silent device: the last message goes again after each interval of
+    // the updater's clock, twice, and the third expiry fails the update;
+    // nothing happens a millisecond before an expiry, however long the
+    // updater's timer has had.
+    QFETCH(int, step);
+    QFETCH(int, nth);
+    QFETCH(int, interval);
+    {
+        const GnssUpdater fresh;
+        QCOMPARE(fresh.stepTimeout(), 3000);
+        QCOMPARE(fresh.checkTimeout(), 10000);
+    }
+    UpdateWindowRig rig;
+    if (!rig.start(false))
+        QSKIP("socat is missing");
+    const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
+    rig.device().addFault(Model::Step(step), Model::Stall, nth);
+    rig.setSteppedTimeouts(400, 700);
+    ManualMonotonicClock monotonic;
+
+    // Every message the device takes, the same one again included.
+    int taken = 0;
+    QObject::connect(&rig.device(), &Model::stepSeen, &rig.device(), [&] { ++taken; });
+
+    UpdateRun run;
+    QString fault;
+    rig.runEntry(false, path, run, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &r) {
+        const auto silent = [&] {
+            return rig.device().seen(Model::Step(step)) >= nth &&
+                   (step != Model::Check ||
+                    r.statuses.contains(QStringLiteral("Waiting for code data check.")));
+        };
+        const auto judge = [&]() -> QString {
+            if (!QTest::qWaitFor(silent, time_limit(10000)))
+                return QStringLiteral("the device never fell silent");
+            const int before = taken;
+            for (int expiry = 1; expiry <= 3; ++expiry) {
+                monotonic.advance(interval - 1);
+                // A coarse timer may come 5 % late.
+                if (!let_earlier_timers_fire(interval + interval / 10 + 50))
+                    return QStringLiteral("the test's own timer never fired");
+                if (r.resends() != expiry - 1 || !r.finished.isEmpty())
+                    return QStringLiteral("expiry %1 came a millisecond early").arg(expiry);
+                monotonic.advance(1);
+                if (expiry == 3)
+                    break;
+                // The device takes the same message again.
+                if (!QTest::qWaitFor([&] { return r.resends() == expiry && taken == before + expiry; },
+                                     time_limit(5000)))
+                    return QStringLiteral("expiry %1 sent nothing again: %2 resends, %3 messages")
+                        .arg(expiry)
+                        .arg(r.resends())
+                        .arg(taken - before);
+            }
+            return QString();
+        };
+        fault = judge();
+        // A wrong turn still ends the run rather than wait for good.
+        for (int i = 0; fault.size() && i < 4 && r.finished.isEmpty(); ++i) {
+            monotonic.advance(10 * interval);
+            QTest::qWaitFor([&] { return !r.finished.isEmpty(); }, time_limit(2 * interval));
+        }
+        UpdateWindowRig::waitForEnd(dialog, r);
+    });
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(run.finished, QList<bool>{false});
+    QCOMPARE(run.resends(), 2);
+    QCOMPARE(run.lastError, QStringLiteral("Communication timeout."));
 }
 
 void TestFirmwareUpdate::closingWhileWritingAsksFirst_data()
