@@ -70,9 +70,20 @@ struct Rig
     QElapsedTimer clock;
     bool finished = false;
     int opened = 0;
+    // Stops a replay that has not ended when waitFinished gives up: a wait
+    // that never ends then fails the case rather than hold the suite.
+    QTimer guard;
+    bool stoppedByGuard = false;
 
     Rig()
     {
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &w, [this] {
+            if (finished)
+                return;
+            stoppedByGuard = true;
+            play->click();
+        });
         QObject::connect(&w, &MainWindow::broadcastReplayData, [this](const QByteArray &c) {
             chunks += c;
             times += clock.nsecsElapsed() / 1000; // microseconds
@@ -107,7 +118,10 @@ struct Rig
     // ms is stretched by the time limits' factor.
     bool waitFinished(int ms)
     {
-        return QTest::qWaitFor([this] { return finished; }, time_limit(ms));
+        guard.start(time_limit(ms));
+        const bool ended = QTest::qWaitFor([this] { return finished; }, time_limit(ms) + 1000);
+        guard.stop();
+        return ended && !stoppedByGuard;
     }
 
     QByteArray replayed() const { return chunks.join(); }
@@ -400,7 +414,8 @@ void TestReplay::speedChangeDuringAWait()
             QTimer::singleShot(20, &rig.w, [&step, i] { step(i + 1); });
     };
     rig.start(write(QStringLiteral("rec.log"), replay_fixture_epochs(2)), [&step] { step(0); });
-    // A wait that does not end when it should holds the replay for good.
+    // A wait that does not end when it should holds the replay until the
+    // guard stops it.
     QVERIFY(rig.waitFinished(10000));
     QCOMPARE(seen, chunksSeen);
     QCOMPARE(rig.chunks.size(), 3);
