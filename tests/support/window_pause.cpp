@@ -84,9 +84,10 @@ extern "C" const char *__asan_default_options()
 
 QString WindowPause::text() const
 {
-    return QStringLiteral("%1 ms away from the event loop (%2 ms on a core, %3 ms waiting for "
-                          "one%4)")
+    return QStringLiteral("%1 ms of the window's own away from the event loop (%2 ms in all: "
+                          "%3 ms on a core, %4 ms waiting for one%5)")
         .arg(longestMs, 0, 'f', 1)
+        .arg(wallMs, 0, 'f', 1)
         .arg(onCoreMs, 0, 'f', 1)
         .arg(waitingMs, 0, 'f', 1)
         .arg(raised ? QString() : QStringLiteral("; not in the real-time class"));
@@ -116,10 +117,17 @@ WindowPause longest_window_pause_until(const std::function<bool()> &pred, int gu
         const double wall = gap.nsecsElapsed() / 1e6;
         gap.restart();
         const ThreadTime after = ThreadTime::now();
-        if (wall > longest.longestMs) {
-            longest.longestMs = wall;
+        const double waiting = after.waitingMs - before.waitingMs;
+        // In the real-time class the thread stands ready without a core
+        // only while none can be given to it at all (a virtual machine's
+        // host holding the processor): not the window's time. Out of it,
+        // that time holds yields too, and the wall clock is judged.
+        const double own = realTime.raised() ? wall - waiting : wall;
+        if (own > longest.longestMs) {
+            longest.longestMs = own;
+            longest.wallMs = wall;
             longest.onCoreMs = after.onCoreMs - before.onCoreMs;
-            longest.waitingMs = after.waitingMs - before.waitingMs;
+            longest.waitingMs = waiting;
         }
         before = after;
     }

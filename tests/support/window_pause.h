@@ -6,18 +6,22 @@
 //
 // While pred is awaited the thread runs in the real-time class (first in,
 // first out, the lowest priority, not passed on to the threads and processes
-// it starts): busy cores cannot hold it off one, so every millisecond of a
-// pause is the window's own, whether spent working, sleeping or yielding. A
-// process that may not raise itself (not root, no real-time allowance) is
-// judged on the wall clock all the same and says so in the pause's text.
+// it starts): busy cores cannot hold it off one, so a pause is the window's
+// own whether spent working, sleeping or yielding. What is left out is only
+// the time it stood ready while no core could be given to it at all (a
+// virtual machine's host holding the processor), as the scheduler counts
+// it. A process that may not raise itself (not root, no real-time
+// allowance) is judged on the wall clock all the same and says so in the
+// pause's text.
 
 #include <QString>
 #include <functional>
 
 struct WindowPause
 {
-    double longestMs = -1; // -1: what was awaited never came
-    double onCoreMs = 0;   // of the longest: on a core
+    double longestMs = -1; // the window's own; -1: what was awaited never came
+    double wallMs = 0;     // of the longest: in all
+    double onCoreMs = 0;   // on a core
     double waitingMs = 0;  // and runnable, waiting for one
     bool raised = false;   // whether the thread ran in the real-time class
 
