@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "MonotonicDelay.h"
 #include "MonotonicTimer.h"
 #include "SendDropWatch.h"
 #include "SendQueue.h"
@@ -212,8 +213,7 @@ private:
     MonotonicTimer replayClock;
     qint64 replayPosition = 0;
     bool seekRequested = false;
-    int replayStartTimerId = 0;
-    MonotonicTimer replayDropClock;
+    MonotonicDelay replayDropDelay{ReplayDropDelayMs};
     // Set while replay() runs, which may be after its file was closed (the
     // loop still holds while Pause is down): no second loop may start inside
     // the first one's event processing.

@@ -580,16 +580,9 @@ void MainWindow::timerEvent(QTimerEvent *event)
     const int id = event->timerId();
     if (id == refreshTimerId) {
         refresh();
-    } else if (id != 0 && id == replayStartTimerId) {
-        killTimer(replayStartTimerId);
-        // A coarse timer may come a little early.
-        const qint64 left = ReplayDropDelayMs - replayDropClock.elapsed();
-        if (left > 0) {
-            replayStartTimerId = startTimer(int(left), Qt::CoarseTimer);
-            return;
-        }
-        replayStartTimerId = 0;
-        replay();
+    } else if (replayDropDelay.owns(id)) {
+        if (replayDropDelay.fired(this))
+            replay();
     } else if (id == rxRateTimerId) {
         rxRate = rxBytes;
         rxBytes = 0;

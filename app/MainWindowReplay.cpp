@@ -318,12 +318,11 @@ void MainWindow::dropEvent(QDropEvent *event)
         return;
     // Also while a stopped replay is still held by Pause, or a drop is about
     // to start: the drop would otherwise be lost without a word.
-    if (replayFile->isOpen() || replayRunning || replayStartTimerId != 0) {
+    if (replayFile->isOpen() || replayRunning || replayDropDelay.isActive()) {
         onStatusMessage(tr("Please stop the current replay."), 3000);
         return;
     }
     event->acceptProposedAction();
     replayFile->setFileName(data->urls().first().toLocalFile());
-    replayDropClock.restart();
-    replayStartTimerId = startTimer(ReplayDropDelayMs, Qt::CoarseTimer);
+    replayDropDelay.start(this);
 }

@@ -367,10 +367,7 @@ void ConfigureView::onSendDropped(const QByteArray &)
 void ConfigureView::startBaudChange(int baudrate)
 {
     m_pendingBaudrate = baudrate;
-    if (m_baudTimerId)
-        killTimer(m_baudTimerId);
-    m_baudClock.restart();
-    m_baudTimerId = startTimer(kBaudChangeDelayMs, Qt::CoarseTimer);
+    m_baudDelay.start(this);
 }
 
 void ConfigureView::setAckMark(const QString &path)
@@ -392,26 +389,12 @@ void ConfigureView::onAckNAck(const AckNAck &)
 void ConfigureView::timerEvent(QTimerEvent *event)
 {
     const int id = event->timerId();
-    if (id == m_baudTimerId) {
-        killTimer(m_baudTimerId);
-        // A coarse timer may come a little early.
-        const qint64 left = kBaudChangeDelayMs - m_baudClock.elapsed();
-        if (left > 0) {
-            m_baudTimerId = startTimer(int(left), Qt::CoarseTimer);
-            return;
-        }
-        m_baudTimerId = 0;
-        Q_EMIT baudrateChanged(m_pendingBaudrate);
-    } else if (id == m_sendFileTimerId) {
-        killTimer(m_sendFileTimerId);
-        // A coarse timer may come a little early.
-        const qint64 left = kSendFileResetMs - m_sendFileResetClock.elapsed();
-        if (left > 0) {
-            m_sendFileTimerId = startTimer(int(left), Qt::CoarseTimer);
-            return;
-        }
-        m_sendFileTimerId = 0;
-        resetSendFileUI();
+    if (m_baudDelay.owns(id)) {
+        if (m_baudDelay.fired(this))
+            Q_EMIT baudrateChanged(m_pendingBaudrate);
+    } else if (m_sendFileReset.owns(id)) {
+        if (m_sendFileReset.fired(this))
+            resetSendFileUI();
     } else if (id == m_ackTimerId) {
         ui->labelAck->setVisible(m_ackClock.elapsed() <= kAckShowMs);
     } else {

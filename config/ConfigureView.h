@@ -6,6 +6,7 @@
 // the receiver for a page's settings, and the receiver's answers fill the
 // pages whenever they arrive, whatever page is shown.
 
+#include "MonotonicDelay.h"
 #include "MonotonicTimer.h"
 #include "gnss_types.h"
 #include "keobin_reader.h"
@@ -104,7 +105,7 @@ public:
     // True for the last-sent line's byte display ("%02X " per byte).
     static bool isHexDisplayText(const QString &text);
     int pendingBaudrate() const { return m_pendingBaudrate; }
-    bool baudChangePending() const { return m_baudTimerId != 0; }
+    bool baudChangePending() const { return m_baudDelay.isActive(); }
     // The window's word that the bytes it was handed went nowhere; it counts
     // only for the message Send, Save or the history is sending right now.
     void onSendDropped(const QByteArray &data);
@@ -243,13 +244,10 @@ private:
     Ui::ConfigureView *ui;
     QLineEdit *m_sentenceFields[14];
     QLineEdit *m_reservedField = nullptr;
-    int m_baudTimerId = 0;
-    // Since the last Send of a baud-rate command: the timer only wakes the
-    // view, this clock says whether the delay is up.
-    MonotonicTimer m_baudClock;
+    // From the last Send of a baud-rate command to the port's retune.
+    MonotonicDelay m_baudDelay{kBaudChangeDelayMs};
     int m_pendingBaudrate = 0;
-    int m_sendFileTimerId = 0;
-    MonotonicTimer m_sendFileResetClock;
+    MonotonicDelay m_sendFileReset{kSendFileResetMs};
     int m_ackTimerId = 0;
     MonotonicTimer m_ackClock;
     QStringList m_tpEnableNames;

@@ -170,19 +170,14 @@ void ConfigureView::failSendFile(const QString &reason)
 void ConfigureView::showSendFileFailure(const QString &reason)
 {
     ui->labelSendFileLog->setText(reason);
-    if (m_sendFileTimerId)
-        killTimer(m_sendFileTimerId);
-    m_sendFileTimerId = 0;
+    m_sendFileReset.stop(this);
 }
 
 // A finished or stopped sending clears itself after a while; a later
 // outcome restarts the wait.
 void ConfigureView::startSendFileReset()
 {
-    if (m_sendFileTimerId)
-        killTimer(m_sendFileTimerId);
-    m_sendFileResetClock.restart();
-    m_sendFileTimerId = startTimer(kSendFileResetMs, Qt::CoarseTimer);
+    m_sendFileReset.start(this);
 }
 
 void ConfigureView::onSendFileAck(char p)
@@ -201,9 +196,7 @@ void ConfigureView::resetSendFileUI()
 {
     ui->labelSendFileLog->clear();
     ui->progressBarSendFile->setValue(0);
-    if (m_sendFileTimerId)
-        killTimer(m_sendFileTimerId);
-    m_sendFileTimerId = 0;
+    m_sendFileReset.stop(this);
 }
 
 void ConfigureView::on_pushButtonBrowseSendFile_clicked()

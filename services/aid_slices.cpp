@@ -1,19 +1,18 @@
 #include "aid_slices.h"
 
+#include "keobin_reader.h"
+
 #include <cstring>
 
 namespace {
-
-constexpr qsizetype frameOverhead = 10; // sync, length, class and id, checksum
-constexpr qsizetype longestPayload = 8192;
 
 // The frame or the run of bytes between frames that begins at p.
 qsizetype pieceAt(const unsigned char *data, qsizetype size, qsizetype p)
 {
     if (size - p >= 4 && data[p] == 0xBA && data[p + 1] == 0xCE) {
         const qsizetype payload = qsizetype(data[p + 2]) | qsizetype(data[p + 3]) << 8;
-        if (payload <= longestPayload && size - p >= frameOverhead + payload)
-            return frameOverhead + payload;
+        if (payload <= KEOBIN_MAX_PAYLOAD && size - p >= KEOBIN_FRAME_OVERHEAD + payload)
+            return KEOBIN_FRAME_OVERHEAD + payload;
     }
     const void *next = std::memchr(data + p + 1, 0xBA, size_t(size - p - 1));
     return next ? static_cast<const unsigned char *>(next) - (data + p) : size - p;

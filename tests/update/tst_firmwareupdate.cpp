@@ -355,9 +355,10 @@ void TestFirmwareUpdate::watchdogWaitsOnItsClock()
         };
         fault = judge();
         // A wrong turn still ends the run rather than wait for good.
-        for (int i = 0; fault.size() && i < 4 && r.finished.isEmpty(); ++i) {
+        for (int i = 0; fault.size() && i < 4; ++i) {
             monotonic.advance(10 * interval);
-            QTest::qWaitFor([&] { return !r.finished.isEmpty(); }, time_limit(2 * interval));
+            if (QTest::qWaitFor([&] { return !r.finished.isEmpty(); }, time_limit(2 * interval)))
+                break;
         }
         UpdateWindowRig::waitForEnd(dialog, r);
     });
