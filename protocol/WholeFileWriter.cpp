@@ -640,8 +640,11 @@ bool WholeFileWriter::commitAll(std::initializer_list<WholeFileWriter *> writers
         if (w->m_removal)
             w->m_existed = !p.aside.isEmpty();
         else if (!w->place()) {
-            if (!p.aside.isEmpty())
-                renameat(w->m_folder, p.aside.constData(), w->m_folder, w->m_leaf.constData());
+            // A linked copy still names the same file as the name: the
+            // rename then does nothing, and the link has to go by itself.
+            if (!p.aside.isEmpty() &&
+                renameat(w->m_folder, p.aside.constData(), w->m_folder, w->m_leaf.constData()) == 0)
+                unlinkat(w->m_folder, p.aside.constData(), 0);
             putBack();
             return discardAll();
         }

@@ -14,7 +14,11 @@ qsizetype encodedSize(const QString &text)
 // splitting a surrogate pair.
 QString cutTo(const QString &text, qsizetype room)
 {
-    qsizetype end = text.size();
+    // A character takes a byte at least: a name a caster made a megabyte
+    // long is looked at no further than room.
+    qsizetype end = qMin(text.size(), room);
+    if (end > 0 && end < text.size() && text.at(end - 1).isHighSurrogate())
+        --end;
     while (end > 0 && encodedSize(text.left(end)) > room) {
         --end;
         if (end > 0 && text.at(end - 1).isHighSurrogate())

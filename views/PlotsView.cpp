@@ -593,9 +593,10 @@ void PlotsView::onOptionButtonClicked()
         }
         if (std::memcmp(&edited, &mOpt, sizeof(plots_opt)) != 0) {
             qDebug() << "Update plots opt";
+            // First: a band's replot asks whether the band is on.
+            mOpt = edited;
             for (int i = 0; i < PlotCount; ++i)
                 applyBand(i, edited);
-            mOpt = edited;
         }
     }
     delete dialog;

@@ -36,7 +36,11 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <dlfcn.h>
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
@@ -45,6 +49,23 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+
+// While set, renaming anything but a kept-aside copy fails as a full or
+// failing disk would: a new file cannot take its name. Defined here, it
+// stands in for the system's own in this suite's process.
+static std::atomic<bool> s_failPlacing{false};
+
+extern "C" int renameat(int oldFolder, const char *oldName, int newFolder, const char *newName)
+{
+    using Rename = int (*)(int, const char *, int, const char *);
+    static const auto real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "renameat"));
+    if (s_failPlacing && !std::strstr(oldName, ".aside-")) {
+        errno = EIO;
+        return -1;
+    }
+    return real(oldFolder, oldName, newFolder, newName);
+}
 
 namespace {
 
@@ -201,6 +222,7 @@ private Q_SLOTS:
     void failureReasons();
     void filesPutInPlaceTogether();
     void removalGoesWithTheSet();
+    void failedPlacingLeavesNoCopyBehind();
     void filesPutInPlaceUnderTheFolderLock();
     void staleTemporaryFileRemoved();
     void onlyCopyPutBack();
@@ -543,6 +565,25 @@ void TestWholeFiles::removalGoesWithTheSet()
     QCOMPARE(readAll(second), earlier);
     QVERIFY(QDir().rmdir(first));
     QCOMPARE(listing(m_dir->path()), (QStringList{"kept.txt", "nav.txt"}));
+}
+
+// A set whose file cannot take its name leaves the earlier files as they
+// were, and no copy of them beside.
+void TestWholeFiles::failedPlacingLeavesNoCopyBehind()
+{
+    const QString first = m_dir->filePath(QStringLiteral("obs.txt"));
+    const QString second = m_dir->filePath(QStringLiteral("nav.txt"));
+    QVERIFY(writeAll(first, earlier) && writeAll(second, earlier));
+    WholeFileWriter a(first), b(second);
+    QVERIFY(a.open() && a.write("new first") && b.open() && b.write("new second"));
+    s_failPlacing = true;
+    const bool placed = WholeFileWriter::commitAll({&a, &b});
+    s_failPlacing = false;
+    QVERIFY(!placed);
+    QCOMPARE(a.errorString(), QString::fromLocal8Bit(std::strerror(EIO)));
+    QCOMPARE(listing(m_dir->path()), (QStringList{"nav.txt", "obs.txt"}));
+    QCOMPARE(readAll(first), earlier);
+    QCOMPARE(readAll(second), earlier);
 }
 
 static QString s_lockedFolder;

@@ -6,6 +6,7 @@
 #include "NtripView.h"
 #include "PtyPair.h"
 #include "Str2strCaster.h"
+#include "cpu_time.h"
 #include "dialog_hooks.h"
 #include "ntrip_view_rig.h"
 #include "time_limits.h"
@@ -697,6 +698,15 @@ void TestNtripView::suggestedSaveName()
         QVERIFY2(longName.startsWith(QStringLiteral("RTCM-caster.example [MMMM")),
                  qPrintable(longName));
         QVERIFY(stamp.match(longName).hasMatch());
+        QTRY_VERIFY_WITH_TIMEOUT(!autoSave->isChecked(), time_limit(5000));
+        // A mount point of 64 K characters from a caster is cut as quickly.
+        setMountPoints(&view, {QStringLiteral("\u00e9").repeated(64 * 1024)});
+        const CpuStopwatch cutting;
+        autoSave->click();
+        QVERIFY2(cutting.within(200), qPrintable(cutting.text()));
+        // Two bytes a character: 255 or one short of it.
+        const qsizetype cut = QFile::encodeName(QFileInfo(m_suggestions.last()).fileName()).size();
+        QVERIFY2(cut == 254 || cut == 255, qPrintable(QString::number(cut)));
         QTRY_VERIFY_WITH_TIMEOUT(!autoSave->isChecked(), time_limit(5000));
         setMountPoints(&view, {QStringLiteral("../MP/1")});
 

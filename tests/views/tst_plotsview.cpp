@@ -604,6 +604,14 @@ void TstPlotsView::bandOffFollowsTheData()
     QVERIFY(near(range.lower, 100.0));
     QVERIFY(near(range.upper, 120.0));
     QVERIFY(ticksOf(view, PlotsView::PlotSpeed).isEmpty());
+
+    // On again: the band holds the axis, the data far outside it.
+    runOptions(view, [](PlotsOptDlg *dialog) {
+        field<QCheckBox>(dialog, "checkBoxSpeedRef")->setChecked(true);
+    });
+    QCOMPARE(view.plot(PlotsView::PlotSpeed)->yAxis->range(), QCPRange(40, 60));
+    view.plot(PlotsView::PlotSpeed)->replot();
+    QCOMPARE(view.plot(PlotsView::PlotSpeed)->yAxis->range(), QCPRange(40, 60));
 }
 
 void TstPlotsView::optionsStoredRawAndRestored()
