@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QTextCursor>
 
-#include <csignal>
 #include <cstring>
 
 namespace {

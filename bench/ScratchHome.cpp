@@ -36,14 +36,12 @@ public:
         // Qt accepts a runtime folder only when it is the owner's alone.
         QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_path = QFile::encodeName(m_dir.path());
     }
 
-    const char *path() const { return m_path.constData(); }
+    QString path() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_path;
 };
 
 ScratchHome home;
@@ -51,11 +49,6 @@ ScratchHome home;
 } // namespace
 
 namespace bench {
-
-const char *scratch_home()
-{
-    return home.path();
-}
 
 void enter_scratch_folder(int argc, char **argv)
 {
@@ -72,7 +65,7 @@ void enter_scratch_folder(int argc, char **argv)
         kept.push_back(option + QFile::encodeName(QFileInfo(file).absoluteFilePath()));
         argv[i] = kept.back().data();
     }
-    QDir::setCurrent(QFile::decodeName(scratch_home()));
+    QDir::setCurrent(home.path());
 }
 
 } // namespace bench

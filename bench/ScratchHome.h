@@ -9,9 +9,6 @@
 
 namespace bench {
 
-// The scratch folder of this run.
-const char *scratch_home();
-
 // Moves the program into its scratch folder as its working folder. The
 // benchmark library's output file (--benchmark_out=FILE) named relative to
 // the folder the program was started in stays there: call before

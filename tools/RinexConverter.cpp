@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 #include <tuple>
 #include <vector>
 
@@ -715,9 +714,9 @@ private:
     int64_t firstTicks = 0, lastTicks = 0, lastSeenTicks = 0;
     // The frames of antenna 0 with a valid time fall into groups: the frames
     // of one time that follow each other in the log (frames of other kinds
-    // between them). `groups` counts them, the last one's time beside it.
+    // between them). `groups` counts them; a frame of another time than the
+    // frame before it begins one.
     uint64_t groups = 0;
-    int64_t groupTicks = 0;
     // Of each group, how firmly it sits in its place in the log (place()),
     // and whether an ephemeris read after it must not be dated by it: a
     // group left out.
@@ -944,7 +943,7 @@ bool Conversion::read(std::string &error)
         }
     }
     // A frame the log ends inside.
-    if (reader->count >= 2 && !reader->done && reader->buf[0] == 0xBA && reader->buf[1] == 0xCE)
+    if (reader->count >= 2 && !keobin_reader_between_frames(*reader))
         ++damagedFrames;
     for (std::FILE *f : {spool, navSpool.get()})
         if (std::fflush(f) != 0 || std::ferror(f))
@@ -1088,10 +1087,8 @@ void Conversion::measurements(const RxmMeasX &m, int records)
     damagedSinceMeasx = false;
     ++inputEpochs;
     lastSeenTicks = ticks;
-    if (groups == 0 || ticks != groupTicks) {
+    if (groups == 0 || ticks != lastFrameTicks)
         ++groups;
-        groupTicks = ticks;
-    }
 
     SpoolMeas meas[32];
     uint32_t count = 0;

@@ -383,7 +383,7 @@ CN0View::Layout CN0View::layOut(int width, int height) const
     return l;
 }
 
-void CN0View::fitScrollBar()
+CN0View::Layout CN0View::fitScrollBar()
 {
     const int extent = m_scrollBar->sizeHint().width();
     Layout l = layOut(width(), height());
@@ -395,6 +395,7 @@ void CN0View::fitScrollBar()
     m_scrollBar->setPageStep(qMax(height(), 1));
     m_scrollBar->setSingleStep(40);
     m_scrollBar->setVisible(scrolls);
+    return l;
 }
 
 void CN0View::resizeEvent(QResizeEvent *e)
@@ -418,14 +419,14 @@ QRect CN0View::satelliteBox(int index) const
 
 void CN0View::paintEvent(QPaintEvent *)
 {
-    fitScrollBar();
+    // The layout beside the scroll bar as it now stands.
+    const Layout l = fitScrollBar();
     QPainter painter(this);
     const QColor fg = palette().color(QPalette::WindowText);
     const QColor bg = palette().color(QPalette::Window);
     const bool split = m_actSplit->isChecked();
     const bool scrolls = !m_scrollBar->isHidden();
     const int scroll = scrolls ? m_scrollBar->value() : 0;
-    const Layout l = layOut(scrolls ? m_scrollBar->x() : width(), height());
     const QFontMetrics fm = painter.fontMetrics();
     const int W = l.W;
     const int H = l.H;

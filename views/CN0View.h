@@ -99,7 +99,8 @@ private:
         QString usedView;
     };
     Layout layOut(int width, int height) const;
-    void fitScrollBar();
+    // Shows the scroll bar where the rows need it; the layout beside it.
+    Layout fitScrollBar();
 
     void buildContextMenu();
     void captureView();

@@ -209,8 +209,6 @@ void ConstellationView::closeEvent(QCloseEvent *e)
 void ConstellationView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const int w = width();
-    const int h = height();
     const QColor fg = palette().color(QPalette::WindowText);
     const QColor bg = palette().color(QPalette::Window);
     const bool simple = m_actSimple->isChecked();

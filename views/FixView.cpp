@@ -945,8 +945,6 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
         texts << text;
     }
     const QVector<QRect> labels = placeRingLabels(place, w, h, m_ringSpacing, reach, sizes);
-    p.setPen(dash);
-    p.setBrush(Qt::NoBrush);
     for (int i = 0; i < texts.size(); ++i) {
         const int r = (i + 1) * m_ringSpacing;
         p.drawEllipse(QRect(-r, -r, 2 * r, 2 * r));

@@ -231,7 +231,7 @@ void TestHostileServices::hostileCaster()
                        (logged.isEmpty() || logText(rig.view).contains(logged));
             },
             time_limit(20000));
-        QVERIFY2(pause.within(window_pause_limit(100)), qPrintable(pause.text()));
+        QVERIFY2(pause.within(100), qPrintable(pause.text()));
         QCOMPARE(rig.received, forwarded);
         get->click();
     }
@@ -348,7 +348,7 @@ void TestHostileServices::sourceTableMegabyteLine()
     const WindowPause pause = longest_window_pause_until(
         [&] { return logText(rig.view).contains(QStringLiteral("Disconnected From Server")); },
         time_limit(10000));
-    QVERIFY2(pause.within(window_pause_limit(100)), qPrintable(pause.text()));
+    QVERIFY2(pause.within(100), qPrintable(pause.text()));
     QVERIFY2(logText(rig.view).contains(logged), qPrintable(logText(rig.view).right(400)));
     QVERIFY(logText(rig.view).size() < 8192);
     QComboBox *combo = child<QComboBox>(rig.view, "comboBoxMountPoints");
@@ -468,7 +468,7 @@ void TestHostileServices::dataServiceDribble()
     const WindowPause pause = longest_window_pause_until(
         [&] { return logText(rig.view).contains(QStringLiteral("Socket error: ")); },
         time_limit(10000));
-    QVERIFY2(pause.within(window_pause_limit(500)), qPrintable(pause.text()));
+    QVERIFY2(pause.within(500), qPrintable(pause.text()));
     QCOMPARE(rig.frames, 0);
 }
 
@@ -563,7 +563,7 @@ void TestHostileServices::dataServiceLargestReply()
     rig.download(service.server.serverPort());
     const WindowPause pause = longest_window_pause_until(
         [&] { return rig.receiver.received().size() >= data.size(); }, time_limit(60000));
-    QVERIFY2(pause.within(window_pause_limit(100)), qPrintable(pause.text()));
+    QVERIFY2(pause.within(100), qPrintable(pause.text()));
     QVERIFY(rig.receiver.received() == data);
     QVERIFY2(largestSlice <= AGNSSView::SendSlice, qPrintable(QString::number(largestSlice)));
     QFile saved(dir.filePath(QStringLiteral("big.ful")));
@@ -615,7 +615,7 @@ void TestHostileServices::longTermFilesThatNeverEnd()
     const WindowPause pause =
         longest_window_pause_until([&] { return returned; }, time_limit(10000));
     dialog_hooks::setOpenFileHook(nullptr);
-    QVERIFY2(pause.within(window_pause_limit(100)), qPrintable(pause.text()));
+    QVERIFY2(pause.within(100), qPrintable(pause.text()));
     QTest::qWait(200);
     QCOMPARE(rig.frames, 0);
     QVERIFY(!logText(rig.view).contains(QStringLiteral("Send AGNSS data")));

@@ -703,7 +703,6 @@ void InspectionRecording::addSatelliteFrames(QByteArray &out)
     const quint32 runTime = quint32(1000 + e * (1000 / m_rate));
     const double tow = startTow + t;
     const quint32 towMs = quint32(std::llround(tow * 1000));
-    const int week = gpsWeek;
 
     const auto putFloats = [](QByteArray &p, int offset, std::initializer_list<float> values) {
         for (float v : values) {
@@ -789,7 +788,7 @@ void InspectionRecording::addSatelliteFrames(QByteArray &out)
     };
     QByteArray sol(80, '\0');
     solutionHead(sol);
-    put<quint16>(sol, 22, quint16(week));
+    put<quint16>(sol, 22, quint16(gpsWeek));
     put<quint32>(sol, 24, towMs);
     put<qint32>(sol, 28, -125);
     put<double>(sol, 32, -2850123.456 + 0.01 * t);
@@ -896,7 +895,7 @@ void InspectionRecording::addSatelliteFrames(QByteArray &out)
         put<quint32>(clk, at, towMs - (i == 1 ? 14000 : 0));
         put<qint32>(clk, at + 4, -310 + 45 * i);
         put<float>(clk, at + 8, 9.5f + i);
-        put<quint16>(clk, at + 12, quint16(i == 1 ? week - 1356 : week));
+        put<quint16>(clk, at + 12, quint16(i == 1 ? bdsWeek : gpsWeek));
         putByte(clk, at + 14, leaps[i]);
         putByte(clk, at + 15, 0x07);
         put<float>(clk, at + 16, float(-0.5 + 2.25 * i));
@@ -910,7 +909,7 @@ void InspectionRecording::addSatelliteFrames(QByteArray &out)
     put<float>(tp, 8, 0.012f);
     put<quint32>(tp, 12, quint32(std::fmod(tow, 86400.0)) + 1);
     put<qint32>(tp, 16, -42);
-    put<quint32>(tp, 20, quint32(week * 7 + 5));
+    put<quint32>(tp, 20, quint32(gpsWeek * 7 + 5));
     put<float>(tp, 24, 9.5f);
     put<qint16>(tp, 28, qint16(-3 + e % 7));
     put<float>(tp, 36, -0.5f);
@@ -932,7 +931,7 @@ void InspectionRecording::addSatelliteFrames(QByteArray &out)
         putByte(svt, 6, source == 2 ? 0 : 3);
         putByte(svt, 7, source == 1 ? 4 : 18);
         putByte(svt, 8, source);
-        put<quint16>(svt, 10, quint16(source == 1 ? week - 1356 : week));
+        put<quint16>(svt, 10, quint16(source == 1 ? bdsWeek : gpsWeek));
         put<quint32>(svt, 12, quint32(tow) - (source == 1 ? 14 : 0));
         put<double>(svt, 16, tow - (source == 1 ? 14.0 : 0.0));
         addFrame(out, "NAV-SVT", 0x01, 0x33, svt);
@@ -994,7 +993,7 @@ void InspectionRecording::addSatelliteFrames(QByteArray &out)
     put<float>(ini, 36, 2500.0f); // 50 m
     put<float>(ini, 40, 0.0004f); // 20 ms
     put<float>(ini, 44, 0.25f);   // 0.5 m/s
-    put<quint16>(ini, 52, quint16(week));
+    put<quint16>(ini, 52, quint16(gpsWeek));
     putByte(ini, 54, 0);
     putByte(ini, 55, 0x0B);
     addFrame(out, "AID-INI", 0x0B, 0x01, ini);

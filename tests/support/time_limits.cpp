@@ -50,16 +50,11 @@ int time_limit(int ms)
     return int(ms * time_limit_factor());
 }
 
-// Instrumented code runs several times slower: the sanitizer tree's largest
-// pauses of the window's own work come to four times the main tree's; its
-// limits are twice that, the same idle and at any load.
+// Instrumented code takes several times the CPU time for the same work: a
+// CPU-time limit of the sanitizer tree is eight times the main tree's, the
+// same idle and at any load.
 int fixed_limit(int ms)
 {
     constexpr int sanitizerFactor = 8;
-    return sanitized_build() ? ms * sanitizerFactor : ms;
-}
-
-bool sanitized_build()
-{
-    return buildFactor() > 1.0;
+    return buildFactor() > 1.0 ? ms * sanitizerFactor : ms;
 }

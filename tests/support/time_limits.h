@@ -26,7 +26,4 @@ int time_limit(int ms);
 // the sanitizer tree, never more with the load.
 int fixed_limit(int ms);
 
-// Whether this is the sanitizer tree, whose code runs several times slower.
-bool sanitized_build();
-
 #endif // TIME_LIMITS_H

@@ -135,11 +135,3 @@ WindowPause longest_window_pause_until(const std::function<bool()> &pred, int gu
         longest.longestMs = -1;
     return longest;
 }
-
-int window_pause_limit(int ms)
-{
-    // The window's steps are bounded by their own clock and by slices of
-    // what a peer sends, so the instrumented code keeps within the same
-    // limit.
-    return ms;
-}

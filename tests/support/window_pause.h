@@ -30,10 +30,8 @@ struct WindowPause
 };
 
 // The longest stretch the event loop was away while pred was awaited, for at
-// most guardMs (a guard against a hang: stretch it with time_limit()).
+// most guardMs (a guard against a hang: stretch it with time_limit()). Its
+// limit is the same in the sanitizer tree and never grows with the load.
 WindowPause longest_window_pause_until(const std::function<bool()> &pred, int guardMs);
-
-// The limit itself: ms, in the sanitizer tree too, never more with the load.
-int window_pause_limit(int ms);
 
 #endif // WINDOW_PAUSE_H

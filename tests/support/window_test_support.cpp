@@ -6,7 +6,6 @@
 #include "ShellWindow.h"
 #include "appearance.h"
 
-#include <cstring>
 #include <memory>
 
 #include <QAction>
@@ -131,11 +130,9 @@ struct FeedReaders : QObject
     explicit FeedReaders(QObject *parent) : QObject(parent)
     {
         setObjectName(QStringLiteral("feedReaders"));
-        std::memset(&nmea, 0, sizeof nmea);
-        std::memset(&keobin, 0, sizeof keobin);
     }
-    nmea_reader nmea;
-    keobin_reader keobin;
+    nmea_reader nmea{};
+    keobin_reader keobin{};
 };
 
 } // namespace
