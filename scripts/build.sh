@@ -6,8 +6,10 @@ bash "$top/scripts/setup.sh"
 jobs=$(nproc)
 # Lets a fresh clone reuse the compiler cache of an earlier one.
 export CCACHE_BASEDIR="$top"
-# The test command builds with line tables only (ORBALYX_LINE_TABLES=ON set
-# by test.sh); any other build gets full debug information for the debugger.
+# Both commands build the one tree the same way, so whichever runs second
+# reuses what the first built. Line tables are all a backtrace needs and
+# compile much faster than full debug information; ORBALYX_LINE_TABLES=OFF
+# asks for the full information a debugger wants (and rebuilds the tree).
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DORBALYX_LINE_TABLES="${ORBALYX_LINE_TABLES:-OFF}" \
+  -DORBALYX_LINE_TABLES="${ORBALYX_LINE_TABLES:-ON}" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null

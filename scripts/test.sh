@@ -3,9 +3,6 @@
 # built with AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer;
 # ends with CTest's summary of each and fails when either run failed, or when
 # the suites left a file behind in the checkout.
-# Line tables are all a failing suite's backtrace needs, and they compile
-# much faster than full debug information.
-ORBALYX_LINE_TABLES=ON
 . "$(dirname "$0")/build.sh"
 
 # What the checkout holds before the run (a developer's own changes
