@@ -274,7 +274,8 @@ void MainWindow::replay()
             const qsizetype limit = holdFeed() ? i + 1 : blockSize;
             const replay_cutter before = cutter;
             const qsizetype chunkBefore = carried.size() + (i - chunkStart);
-            const qsizetype cut = i + replay_cutter_scan(cutter, bytes + i, limit - i, chunkBefore);
+            const qsizetype cut =
+                i + replay_cutter_scan(cutter, bytes + i, limit - i, chunkBefore);
             const qsizetype runEnd = std::min(cut + 1, limit);
             const qsizetype next =
                 i + receive_road_feed(*nmeaParser, nmeaReader, *keobinParser, keobinReader,

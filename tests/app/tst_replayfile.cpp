@@ -480,7 +480,7 @@ void TestReplayFile::echoHandsOnWholePieces_data()
         SimulatedStream::keobinFrame(6, 1, QByteArray(8192, '\xBA'))};
     QTest::newRow("mixed with loose bytes") << QList<QByteArray>{
         QByteArray("\x01\x02"), SimulatedStream::keobinFrame(1, 3, tricky), lines.at(0),
-        QByteArray("\xBA\x00junk"), SimulatedStream::keobinFrame(1, 3, QByteArray(40, 'x')),
+        QByteArray("\xBA\x00junk", 6), SimulatedStream::keobinFrame(1, 3, QByteArray(40, 'x')),
         // A length no frame has: loose bytes up to the next sync byte.
         QByteArray("\xBA\xCE\xFF\xFF$GP"), lines.at(1)};
 }
