@@ -162,7 +162,8 @@ void MainWindow::seekReplay()
 
 void MainWindow::publishReplayChunk(const QByteArray &chunk, bool last)
 {
-    Q_EMIT broadcastReplayData(chunk);
+    if (!chunk.isEmpty())
+        Q_EMIT broadcastReplayData(chunk);
     if (!actionEcho->isChecked()) {
         // Turned on again, the echo starts with the next whole piece.
         replay_echo_jump(replayEcho);
@@ -320,8 +321,9 @@ void MainWindow::replay()
         // A failed read ends the replay like the end of the file, rather
         // than asking again forever.
         if (replayFile->isOpen() && (block.isEmpty() || replayFile->atEnd())) {
-            // The bytes after the last cut belong to the recording too.
-            if (!carried.isEmpty())
+            // The bytes after the last cut belong to the recording too, and
+            // so do those the echo still holds.
+            if (!carried.isEmpty() || actionEcho->isChecked())
                 publishReplayChunk(carried, true);
             carried.clear();
             replayFile->close();

@@ -777,6 +777,21 @@ void TestReplay::echoGoesToTheSerialPort()
     QCOMPARE(sent.join(), data);
     QVERIFY(receiver.waitForReceived(int(data.size())));
     QCOMPARE(receiver.received(), data);
+
+    // A recording that ends inside a frame (of 210 bytes), where a chunk is
+    // cut: the frame's start still reaches the receiver, the last of the
+    // recording.
+    const QByteArray cut =
+        replay_fixture_binary(3 * REPLAY_CHUNK_LIMIT).left(2 * REPLAY_CHUNK_LIMIT);
+    receiver.clearReceived();
+    sent.clear();
+    rig.chunks.clear();
+    rig.finished = false;
+    rig.start(write(QStringLiteral("cut.log"), cut));
+    QVERIFY(rig.waitFinished(5000));
+    QCOMPARE(rig.chunks.size(), 2);
+    QVERIFY(receiver.waitForReceived(int(cut.size())));
+    QCOMPARE(receiver.received(), cut);
 }
 
 void TestReplay::echoAndCommandsArriveWhole_data()
