@@ -162,6 +162,9 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
 
     networkSocket = new QTcpSocket;
     connect(networkSocket, &QTcpSocket::readyRead, this, &MainWindow::onSocketReadyRead);
+    connect(networkSocket, &QTcpSocket::bytesWritten, this, &MainWindow::onNetworkBytesWritten);
+    connect(networkSocket, &QTcpSocket::connected, this, &MainWindow::onNetworkLinkChanged);
+    connect(networkSocket, &QTcpSocket::disconnected, this, &MainWindow::onNetworkLinkChanged);
     trackSocket = new QTcpSocket;
     connect(trackSocket, &QTcpSocket::readyRead, this, &MainWindow::onTrackClientReadyRead);
 

@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "LinkDrainRate.h"
 #include "MonotonicDelay.h"
 #include "MonotonicTimer.h"
 #include "SendDropWatch.h"
@@ -10,6 +11,7 @@
 #include "keobin_reader.h"
 #include "nmea_reader.h"
 #include "pathline_track.h"
+#include "replay_file.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -170,6 +172,18 @@ private:
     void pumpSendQueue();
     // Bytes the serial line holds below the port's own buffer.
     qint64 lineHeld() const;
+    // The network source as the link to the receiver: connected while the
+    // serial port is closed.
+    bool networkLinkUp() const;
+    // Bytes the system still holds unsent for the network source's socket.
+    qint64 socketHeld() const;
+    // What the link holds beyond the send road's queue, and its rate.
+    qint64 linkHeld() const;
+    qint64 linkRate() const;
+    void pumpNetwork();
+    void lookAtNetworkDrain();
+    void onNetworkBytesWritten(qint64 bytes);
+    void onNetworkLinkChanged();
     void setSerialPortIcon();
     void updateNetworkReadLimit();
     void feedReaders(const QByteArray &block);
@@ -192,7 +206,9 @@ private:
     void failUpdateOnClosedPort();
 
     // Replay loop steps.
-    void publishReplayChunk(const QByteArray &chunk);
+    // A chunk to the views and, with the echo on, its whole sentences and
+    // frames to the receiver; last with the recording's final bytes.
+    void publishReplayChunk(const QByteArray &chunk, bool last = false);
     void waitReplayPace();
     void holdReplayWhilePaused();
 
@@ -219,6 +235,10 @@ private:
     // the first one's event processing.
     bool replayRunning = false;
     SeekReplayDialog *seekDialog = nullptr;
+    // What the echo holds of a sentence or frame not yet whole, and where
+    // in the chunk being gathered the replay jumped (-1: nowhere).
+    replay_echo replayEcho{};
+    qsizetype replayEchoJumpAt = -1;
     // Set while a seek searches the file, handling events between pieces.
     bool seekSearching = false;
 
@@ -247,6 +267,11 @@ private:
     SendQueue sendQueue;
     // The line below the port drains without a word: looked at again.
     QTimer linePumpTimer;
+    // What the network source's socket has handed the system in all, and
+    // the rate the link has lately drained at.
+    qint64 networkToSystem = 0;
+    LinkDrainRate networkDrain;
+    bool networkPumping = false;
     track_state trackState{};
 
     // The parsers and the reader records the received bytes are fed through.

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMetaEnum>
+#include <QScopedValueRollback>
 #include <QSerialPortInfo>
 #include <QSlider>
 #include <QStatusBar>
@@ -32,6 +33,9 @@
 #include <cerrno>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/sockios.h>
 #endif
 
 namespace {
@@ -442,51 +446,131 @@ qint64 MainWindow::lineHeld() const
     return 0;
 }
 
+qint64 MainWindow::socketHeld() const
+{
+#if defined(Q_OS_LINUX) && defined(SIOCOUTQ)
+    int held = 0;
+    if (networkSocket->state() == QAbstractSocket::ConnectedState &&
+        ::ioctl(int(networkSocket->socketDescriptor()), SIOCOUTQ, &held) == 0)
+        return std::max(held, 0);
+#endif
+    return 0;
+}
+
+bool MainWindow::networkLinkUp() const
+{
+    return !serialPort->isOpen() && networkSocket->state() == QAbstractSocket::ConnectedState;
+}
+
 qint64 MainWindow::sendRate() const
 {
     return serialPort->isOpen() ? std::max(serialPort->baudRate(), 0) / 10 : 0;
 }
 
-qint64 MainWindow::sendBacklog() const
+qint64 MainWindow::linkRate() const
+{
+    return networkLinkUp() ? networkDrain.rate() : sendRate();
+}
+
+qint64 MainWindow::linkHeld() const
 {
     if (serialPort->isOpen())
-        return sendQueue.bytes() + serialPort->bytesToWrite() + lineHeld();
-    if (networkSocket->state() == QAbstractSocket::ConnectedState)
-        return networkSocket->bytesToWrite();
+        return serialPort->bytesToWrite() + lineHeld();
+    if (networkLinkUp())
+        return networkSocket->bytesToWrite() + socketHeld();
+    return 0;
+}
+
+qint64 MainWindow::sendBacklog() const
+{
+    if (serialPort->isOpen() || networkLinkUp())
+        return sendQueue.bytes() + linkHeld();
     return 0;
 }
 
 void MainWindow::sendOnRoad(const QByteArray &data, bool correction)
 {
-    if (serialPort->isOpen() && !data.isEmpty()) {
-        // Blocks wait here in their order and go to the port whole, one
-        // after another; corrections that would reach the receiver late
-        // are dropped, the oldest first.
-        sendQueue.push(data, correction);
-        if (correction) {
-            const qint64 bound = std::max(HandLeast, sendRate() * CorrectionWaitMs / 1000);
-            sendQueue.trim(
-                bound, serialPort->bytesToWrite() + lineHeld(),
-                [this](const QByteArray &block) { Q_EMIT broadcastCorrectionDropped(block); });
-        }
-        pumpSendQueue();
+    if (data.isEmpty())
         return;
-    }
-    qint64 written = 0;
-    if (networkSocket->state() == QAbstractSocket::ConnectedState && !serialPort->isOpen()) {
-        written = networkSocket->write(data);
-        if (written > 0)
-            networkSocket->flush();
-    }
-    if (written <= 0) {
+    if (!serialPort->isOpen() && !networkLinkUp()) {
         Q_EMIT broadcastSendDropped(data);
         return;
     }
-    Q_EMIT broadcastSendToReceiver(written == data.size() ? data : data.left(written));
+    // Blocks wait here in their order and go to the link whole, one after
+    // another; corrections that would reach the receiver late are dropped,
+    // the oldest first. A socket takes whatever it is given and holds it
+    // below this process, so what it and the system hold counts as waiting,
+    // against the rate it has lately drained at.
+    sendQueue.push(data, correction);
+    if (correction) {
+        const qint64 bound = std::max(HandLeast, linkRate() * CorrectionWaitMs / 1000);
+        sendQueue.trim(bound, linkHeld(), [this](const QByteArray &block) {
+            Q_EMIT broadcastCorrectionDropped(block);
+        });
+    }
+    pumpSendQueue();
+}
+
+void MainWindow::lookAtNetworkDrain()
+{
+    const qint64 held = socketHeld();
+    networkDrain.look(MonotonicTimer::now(), networkToSystem - held,
+                      held > 0 || networkSocket->bytesToWrite() > 0 || !sendQueue.isEmpty());
+}
+
+void MainWindow::pumpNetwork()
+{
+    // Writing reports bytes written, which asks for a pump again: the outer
+    // one goes on, so blocks are shown sent in their order.
+    if (networkPumping)
+        return;
+    const QScopedValueRollback<bool> pumping(networkPumping, true);
+    lookAtNetworkDrain();
+    const qint64 ahead = std::max(HandLeast, networkDrain.rate() * HandAheadMs / 1000);
+    while (!sendQueue.isEmpty() && networkLinkUp()) {
+        const qint64 room = ahead - linkHeld();
+        if (room <= 0)
+            break;
+        QList<QByteArray> ended;
+        const QByteArray bytes = sendQueue.take(room, &ended);
+        const qint64 written = networkSocket->write(bytes);
+        if (written < bytes.size()) {
+            Q_EMIT broadcastSendDropped(bytes.mid(std::max<qint64>(written, 0)));
+            break;
+        }
+        networkSocket->flush();
+        for (const QByteArray &block : qAsConst(ended))
+            Q_EMIT broadcastSendToReceiver(block);
+    }
+    // The system drains its part without a word: looked at again while
+    // anything waits.
+    if (networkLinkUp() && (!sendQueue.isEmpty() || linkHeld() > 0))
+        linePumpTimer.start();
+}
+
+void MainWindow::onNetworkBytesWritten(qint64 bytes)
+{
+    networkToSystem += bytes;
+    pumpSendQueue();
+}
+
+void MainWindow::onNetworkLinkChanged()
+{
+    // A new connection or none: what waited was for the one before, and
+    // what it drained at says nothing of the next.
+    if (!serialPort->isOpen())
+        sendQueue.clear();
+    networkDrain.reset();
+    networkToSystem = 0;
 }
 
 void MainWindow::pumpSendQueue()
 {
+    if (!serialPort->isOpen()) {
+        if (networkLinkUp())
+            pumpNetwork();
+        return;
+    }
     // The port runs ahead by half a second at its rate, so a stream let go
     // stops soon.
     const qint64 ahead = std::max(HandLeast, sendRate() * HandAheadMs / 1000);

@@ -160,11 +160,31 @@ void MainWindow::seekReplay()
     onStatusMessage(QStringLiteral("Seek replay file to: %1").arg(token), 3000);
 }
 
-void MainWindow::publishReplayChunk(const QByteArray &chunk)
+void MainWindow::publishReplayChunk(const QByteArray &chunk, bool last)
 {
-    Q_EMIT broadcastReplayData(chunk);
-    if (actionEcho->isChecked())
-        onSendSerialData(chunk);
+    if (!chunk.isEmpty())
+        Q_EMIT broadcastReplayData(chunk);
+    if (!actionEcho->isChecked()) {
+        // Turned on again, the echo starts with the next whole piece.
+        replay_echo_jump(replayEcho);
+        replayEchoJumpAt = -1;
+        return;
+    }
+    // Chunks end inside sentences and frames; the echo hands the road only
+    // whole ones, so a command sent meanwhile cannot land inside one.
+    QByteArray whole;
+    if (replayEchoJumpAt >= 0 && replayEchoJumpAt <= chunk.size()) {
+        whole = replay_echo_take(replayEcho, chunk.left(replayEchoJumpAt));
+        replay_echo_jump(replayEcho);
+        whole += replay_echo_take(replayEcho, chunk.mid(replayEchoJumpAt));
+    } else {
+        whole = replay_echo_take(replayEcho, chunk);
+    }
+    replayEchoJumpAt = -1;
+    if (last)
+        whole += replay_echo_rest(replayEcho);
+    if (!whole.isEmpty())
+        onSendSerialData(whole);
 }
 
 void MainWindow::waitReplayPace()
@@ -208,6 +228,8 @@ void MainWindow::replay()
 
     replay_cutter cutter;
     replay_cutter_start(cutter, replay_probe(*replayFile));
+    replay_echo_start(replayEcho);
+    replayEchoJumpAt = -1;
 
     // Pause can only change while events are handled; following the button
     // keeps a call per byte out of the loop.
@@ -236,6 +258,8 @@ void MainWindow::replay()
     while (!closing && replayFile->isOpen()) {
         // Whatever moved the file before this read is where it reads from,
         // so a seek made between two blocks keeps the block it lands in.
+        if (seekRequested)
+            replayEchoJumpAt = carried.size();
         seekRequested = false;
         const QByteArray block = replayFile->read(REPLAY_BLOCK_SIZE);
         const qsizetype blockSize = block.size();
@@ -288,6 +312,7 @@ void MainWindow::replay()
                 holdReplayWhilePaused();
             if (seekRequested) {
                 seekRequested = false;
+                replayEchoJumpAt = carried.size() + (i - chunkStart);
                 used = i;
                 break;
             }
@@ -296,9 +321,10 @@ void MainWindow::replay()
         // A failed read ends the replay like the end of the file, rather
         // than asking again forever.
         if (replayFile->isOpen() && (block.isEmpty() || replayFile->atEnd())) {
-            // The bytes after the last cut belong to the recording too.
-            if (!carried.isEmpty())
-                publishReplayChunk(carried);
+            // The bytes after the last cut belong to the recording too, and
+            // so do those the echo still holds.
+            if (!carried.isEmpty() || actionEcho->isChecked())
+                publishReplayChunk(carried, true);
             carried.clear();
             replayFile->close();
         }

@@ -2,6 +2,7 @@
 
 #include "NmeaParser.h"
 #include "NmeaSeeker.h"
+#include "keobin_reader.h"
 
 #include <QFile>
 #include <algorithm>
@@ -69,6 +70,86 @@ qsizetype replay_cutter_scan(replay_cutter &cutter, const char *p, qsizetype n,
         ++i;
     }
     return n;
+}
+
+namespace {
+
+// The size of the piece that begins at p, or 0 when it is not whole yet.
+qsizetype echoPieceAt(const unsigned char *data, qsizetype size, qsizetype p)
+{
+    const qsizetype left = size - p;
+    if (data[p] == 0xBA) {
+        if (left < 2)
+            return 0;
+        if (data[p + 1] == 0xCE) {
+            if (left < 4)
+                return 0;
+            const qsizetype payload = qsizetype(data[p + 2]) | qsizetype(data[p + 3]) << 8;
+            // A length no frame has: these are loose bytes.
+            if (payload <= KEOBIN_MAX_PAYLOAD)
+                return left >= KEOBIN_FRAME_OVERHEAD + payload ? KEOBIN_FRAME_OVERHEAD + payload
+                                                               : 0;
+        }
+    }
+    const auto *feed =
+        static_cast<const unsigned char *>(std::memchr(data + p, '\n', size_t(left)));
+    const qsizetype line = feed ? feed - (data + p) + 1 : left + 1;
+    const auto *sync =
+        static_cast<const unsigned char *>(std::memchr(data + p + 1, 0xBA, size_t(left - 1)));
+    const qsizetype run = sync ? sync - (data + p) : left + 1;
+    const qsizetype piece = std::min(line, run);
+    if (piece <= left)
+        return piece;
+    return left > REPLAY_ECHO_LINE_BOUND ? left : 0;
+}
+
+} // namespace
+
+void replay_echo_start(replay_echo &echo)
+{
+    echo.held.clear();
+    echo.resync = false;
+}
+
+void replay_echo_jump(replay_echo &echo)
+{
+    echo.held.clear();
+    echo.resync = true;
+}
+
+QByteArray replay_echo_take(replay_echo &echo, const QByteArray &bytes)
+{
+    QByteArray all = echo.held.isEmpty() ? bytes : echo.held + bytes;
+    echo.held.clear();
+    qsizetype from = 0;
+    if (echo.resync) {
+        const qsizetype dollar = all.indexOf('$');
+        const qsizetype sync = all.indexOf('\xBA');
+        from = dollar < 0 ? sync : sync < 0 ? dollar : std::min(dollar, sync);
+        if (from < 0)
+            return QByteArray();
+        echo.resync = false;
+    }
+    const auto *data = reinterpret_cast<const unsigned char *>(all.constData());
+    const qsizetype size = all.size();
+    qsizetype end = from;
+    while (end < size) {
+        const qsizetype piece = echoPieceAt(data, size, end);
+        if (piece == 0)
+            break;
+        end += piece;
+    }
+    echo.held = all.mid(end);
+    if (from == 0 && end == size)
+        return all;
+    return all.mid(from, end - from);
+}
+
+QByteArray replay_echo_rest(replay_echo &echo)
+{
+    QByteArray rest;
+    rest.swap(echo.held);
+    return rest;
 }
 
 qint64 replay_find_token(QFile &file, const QString &token, bool *found,

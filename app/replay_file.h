@@ -94,6 +94,35 @@ inline bool replay_cutter_push(replay_cutter &cutter, char byte, qsizetype chunk
 qsizetype replay_cutter_scan(replay_cutter &cutter, const char *p, qsizetype n,
                              qsizetype chunk_before);
 
+// The echo of a replay to the receiver hands the send road whole sentences
+// and frames only, so that what another sender puts on the road between two
+// of its blocks lands between two sentences or frames. A piece is a KEOBIN
+// frame (its sync bytes, length and all the bytes its length asks for), a
+// line up to and with its "\n", or a run of other bytes up to the next sync
+// byte. What is not whole yet is held for the next chunk; a line that finds
+// no end within REPLAY_ECHO_LINE_BOUND bytes goes as it is.
+enum
+{
+    REPLAY_ECHO_LINE_BOUND = 4096,
+};
+
+struct replay_echo
+{
+    QByteArray held; // the start of a piece that is not whole yet
+    // After a jump the bytes up to the next "$" or sync byte are the rest of
+    // a piece whose start the receiver never got: they are not echoed.
+    bool resync;
+};
+
+void replay_echo_start(replay_echo &echo);
+// The replay went on elsewhere in the file (or the echo was off meanwhile):
+// what was held is no start of what comes next.
+void replay_echo_jump(replay_echo &echo);
+// Appends the bytes and returns those up to the end of the last whole piece.
+QByteArray replay_echo_take(replay_echo &echo, const QByteArray &bytes);
+// The recording ended: what was held goes as it is, the last of its bytes.
+QByteArray replay_echo_rest(replay_echo &echo);
+
 // Searches the file from its current position for the first line that holds
 // token (case-sensitive, its UTF-8 bytes) and returns the start of that line,
 // or of the search where the line began before it; when there is none, the

@@ -73,6 +73,8 @@ void NtripReplyReader::reset()
 {
     m_held.clear();
     m_scan.clear();
+    m_lead.clear();
+    m_leadSettled = false;
     m_headerBytes = 0;
     m_status = Waiting;
     m_inHeader = false;
@@ -189,8 +191,18 @@ int NtripReplyReader::scan(const QByteArray &bytes, QString &log, QList<QByteArr
     // Where the bytes not yet handed on as a piece begin.
     int passed = 0;
     const auto pass = [&](int from, int to) {
-        if (pieces && to > from)
+        if (!pieces || to <= from)
+            return;
+        if (m_leadSettled) {
             pieces->append(m_scan.mid(from, to - from));
+            return;
+        }
+        m_lead.append(m_scan.constData() + from, to - from);
+        if (m_lead.size() > rtcm3_frame_longest) {
+            pieces->append(m_lead);
+            m_lead.clear();
+            m_leadSettled = true;
+        }
     };
     // Frames are walked by their length and taken only with a good CRC; a
     // preamble byte inside a message, or any byte run that is no frame, is
@@ -218,6 +230,12 @@ int NtripReplyReader::scan(const QByteArray &bytes, QString &log, QList<QByteArr
             continue;
         }
         pass(passed, p);
+        if (!m_leadSettled) {
+            // What came before the first frame was the tail of one begun
+            // before the stream was joined.
+            m_lead.clear();
+            m_leadSettled = true;
+        }
         pass(p, p + frame);
         passed = p + frame;
         rtcm3_header h;

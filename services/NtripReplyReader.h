@@ -56,6 +56,10 @@ public:
     // The same, and appends to pieces what is now decided, in stream order:
     // each whole frame as one piece, each run of bytes between frames as
     // another. A frame not yet whole waits in the buffer for the rest.
+    // A stream joined inside a frame begins with that frame's tail: the
+    // bytes before the first whole frame since the reset are no piece,
+    // unless more of them come than a frame can hold (a stream that is no
+    // RTCM3), which then pass as they are.
     int scan(const QByteArray &bytes, QString &log, QList<QByteArray> &pieces);
     const QByteArray &scanBuffer() const { return m_scan; }
 
@@ -71,6 +75,9 @@ private:
 
     QByteArray m_held;
     QByteArray m_scan;
+    // Until the lead is settled, the bytes before the first whole frame.
+    QByteArray m_lead;
+    bool m_leadSettled = false;
     int m_headerBytes = 0;
     Status m_status = Waiting;
     bool m_inHeader = false;

@@ -497,15 +497,28 @@ void NtripView::deliver(const QList<QByteArray> &pieces)
     if (m_drops.tell(went))
         log(QStringLiteral("Port closed: corrections not delivered."));
     m_portClosed = !went;
-    // A spell of drops lasts while every chunk loses frames.
-    if (m_slowDropsNow == 0) {
-        m_slowFrames = 0;
-        m_slowTold = false;
-    } else if (!m_slowTold) {
-        m_slowTold = true;
-        log(tr("Port too slow for the corrections: %1 frames dropped").arg(m_slowFrames));
+    // A steady overload drops now and then, not with every chunk: the spell
+    // lasts until the drops have stayed away for a while, and its count
+    // grows over all of it.
+    if (m_slowDropsNow > 0) {
+        m_lastSlowDropMs = m_steady();
+        if (!m_slowTold) {
+            m_slowTold = true;
+            log(tr("Port too slow for the corrections: %1 frames dropped").arg(m_slowFrames));
+        }
     }
+    endQuietSpell();
     showDelivery();
+}
+
+void NtripView::endQuietSpell()
+{
+    if (!m_slowTold && m_slowFrames == 0)
+        return;
+    if (m_steady() - m_lastSlowDropMs < SlowQuietMs)
+        return;
+    m_slowFrames = 0;
+    m_slowTold = false;
 }
 
 void NtripView::onCorrectionDropped(const QByteArray &block)
@@ -795,6 +808,9 @@ void NtripView::tick()
     ui->pushButtonProvider->setEnabled(!consumer);
     ui->pushButtonProvider->setChecked(m_provider.isListening());
     ui->pushButtonAutoSave->setChecked(m_saveFile.isOpen());
+    // A stream that stopped still ends its spell.
+    endQuietSpell();
+    showDelivery();
 }
 
 // --- Save file ------------------------------------------------------------------

@@ -78,6 +78,9 @@ public:
     static constexpr int RetryFirstS = 1;
     static constexpr int RetryLastS = 30;
     static constexpr int TickMs = 100;
+    // A spell of corrections dropped for a slow port ends only after this
+    // long without a drop, so one steady overload is said once.
+    static constexpr int SlowQuietMs = 3000;
     static const QString PipeName;
 
     // Milliseconds since the epoch, for the GGA upload's pacing and the mocked
@@ -88,7 +91,8 @@ public:
     void setSourceTableTimeout(int ms) { m_sourceTableTimeoutMs = ms; }
     void setRetrySecond(int ms) { m_retrySecondMs = ms; }
     // Milliseconds on a clock that only runs forward, for the stream's data
-    // time-out, judged at each tick; tests drive their own.
+    // time-out, judged at each tick, and the quiet that ends a spell of
+    // drops; tests drive their own.
     void setSteadyClock(std::function<qint64()> clock) { m_steady = std::move(clock); }
     // Where this user's provider listens, for a consumer to connect; empty
     // when none can be there, with why set when the place is not the user's
@@ -168,6 +172,9 @@ private:
     void letStreamGo();
     // The line under the log pane: the delivery's state while it lasts.
     void showDelivery();
+    // Ends a spell of drops for a slow port once it has been quiet long
+    // enough.
+    void endQuietSpell();
     // The mount point chosen: the whole one, also where the list shows it
     // cut.
     QString mountPoint() const;
@@ -218,6 +225,7 @@ private:
     int m_slowFrames = 0;
     int m_slowDropsNow = 0;
     bool m_slowTold = false;
+    qint64 m_lastSlowDropMs = 0; // on the steady clock
     // Frames of the pipe from a provider, passed on whole.
     NtripReplyReader m_pipeFrames;
     QFile m_saveFile;

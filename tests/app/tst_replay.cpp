@@ -5,6 +5,7 @@
 #include "PtyPair.h"
 #include "SeekReplayDialog.h"
 #include "SimulatedReceiver.h"
+#include "SimulatedStream.h"
 #include "dialog_hooks.h"
 #include "replay_file.h"
 #include "replay_fixtures.h"
@@ -22,6 +23,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
@@ -174,6 +176,8 @@ private Q_SLOTS:
     void closingEndsTheReplay();
     void sampleRecordingReplays();
     void echoGoesToTheSerialPort();
+    void echoAndCommandsArriveWhole_data();
+    void echoAndCommandsArriveWhole();
     void speedMenuShowsTheSpeed();
 
 private:
@@ -769,10 +773,107 @@ void TestReplay::echoGoesToTheSerialPort()
     rig.finished = false;
     rig.start(path(QStringLiteral("rec.log")));
     QVERIFY(rig.waitFinished(5000));
-    // Every chunk went to the receiver as it was published, tail included.
-    QCOMPARE(sent, rig.chunks);
+    // Every byte went to the receiver as it was published, tail included.
+    QCOMPARE(sent.join(), data);
     QVERIFY(receiver.waitForReceived(int(data.size())));
     QCOMPARE(receiver.received(), data);
+
+    // A recording that ends inside a frame (of 210 bytes), where a chunk is
+    // cut: the frame's start still reaches the receiver, the last of the
+    // recording.
+    const QByteArray cut =
+        replay_fixture_binary(3 * REPLAY_CHUNK_LIMIT).left(2 * REPLAY_CHUNK_LIMIT);
+    receiver.clearReceived();
+    sent.clear();
+    rig.chunks.clear();
+    rig.finished = false;
+    rig.start(write(QStringLiteral("cut.log"), cut));
+    QVERIFY(rig.waitFinished(5000));
+    QCOMPARE(rig.chunks.size(), 2);
+    QVERIFY(receiver.waitForReceived(int(cut.size())));
+    QCOMPARE(receiver.received(), cut);
+}
+
+void TestReplay::echoAndCommandsArriveWhole_data()
+{
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<QByteArray>("data");
+    // Chunks end inside the epoch's first sentence, or every 8192 bytes
+    // inside a frame.
+    QTest::newRow("NMEA at x1") << QStringLiteral("x1") << replay_fixture_epochs(4);
+    QTest::newRow("KEOBIN at x1") << QStringLiteral("x1") << replay_fixture_binary(4 * 8192);
+    QTest::newRow("NMEA at Maximum") << QStringLiteral("Maximum") << replay_fixture_epochs(60);
+    QTest::newRow("KEOBIN at Maximum")
+        << QStringLiteral("Maximum") << replay_fixture_binary(40 * 8192);
+}
+
+void TestReplay::echoAndCommandsArriveWhole()
+{
+    // A command sent while the echo runs, after every chunk, reaches the
+    // receiver between two of the echoed sentences or frames, whole; the
+    // echo arrives whole and in its order around them.
+    QFETCH(QString, speed);
+    QFETCH(QByteArray, data);
+    PtyPair pty;
+    SimulatedReceiver receiver;
+    QVERIFY(pty.start());
+    QVERIFY(receiver.attachPty(pty.peerEnd()));
+    QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
+    const QByteArray nmeaCommand("$PKEO02,1000*3E\r\n");
+    const QByteArray binaryCommand =
+        SimulatedStream::keobinFrame(0x06, 0x01, QByteArray::fromHex("f0050100"));
+
+    Rig rig;
+    window_tool_button(rig.w, QStringLiteral("Select serial port"))->click();
+    QVERIFY(rig.w.serialPortObject()->isOpen());
+    window_menu_entry(rig.w, QStringLiteral("&Replay"), QStringLiteral("Echo to serialport"))
+        ->setChecked(true);
+    int commands = 0;
+    connect(&rig.w, &MainWindow::broadcastReplayData, this, [&] {
+        const QByteArray command = commands++ % 2 ? binaryCommand : nmeaCommand;
+        QTimer::singleShot(0, &rig.w, [&rig, command] { rig.w.onSendSerialData(command); });
+    });
+    rig.setSpeed(speed);
+    rig.start(write(QStringLiteral("rec.log"), data));
+    QVERIFY(rig.waitFinished(20000));
+    QVERIFY(commands >= 4);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.received().size() >=
+                                 data.size() + commands / 2 * binaryCommand.size() +
+                                     (commands - commands / 2 - 1) * nmeaCommand.size(),
+                             time_limit(10000));
+
+    // Where in the recording a sentence or frame begins.
+    QSet<qsizetype> starts{0};
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    for (qsizetype p = 0; p < data.size();) {
+        p += bytes[p] == 0xBA ? 10 + (bytes[p + 2] | bytes[p + 3] << 8)
+                              : data.indexOf('\n', p) + 1 - p;
+        starts.insert(p);
+    }
+    // Take the commands out of what arrived: each lay where a sentence or
+    // frame of the recording begins, and the rest is the recording.
+    QByteArray got = receiver.received();
+    QByteArray echoed;
+    int found = 0;
+    for (qsizetype p = 0; p < got.size();) {
+        const qsizetype nmea = got.indexOf(nmeaCommand, p);
+        const qsizetype binary = got.indexOf(binaryCommand, p);
+        qsizetype at = nmea < 0 ? binary : binary < 0 ? nmea : std::min(nmea, binary);
+        if (at < 0)
+            at = got.size();
+        echoed += got.mid(p, at - p);
+        if (at == got.size())
+            break;
+        QVERIFY2(starts.contains(echoed.size()),
+                 qPrintable(QStringLiteral("command %1 inside the echo at %2: %3")
+                                .arg(found)
+                                .arg(echoed.size())
+                                .arg(QString::fromLatin1(got.mid(at - 20, 60).toHex()))));
+        ++found;
+        p = at + (at == nmea ? nmeaCommand.size() : binaryCommand.size());
+    }
+    QCOMPARE(echoed, data);
+    QVERIFY2(found >= commands - 1, qPrintable(QString::number(found)));
 }
 
 void TestReplay::speedMenuShowsTheSpeed()

@@ -1,5 +1,5 @@
-// The file side of a replay: the epoch probe, the chunk cutting and the
-// forward token search, on real files.
+// The file side of a replay: the epoch probe, the chunk cutting, the echo's
+// whole pieces and the forward token search, on real files.
 #include "SimulatedStream.h"
 #include "replay_file.h"
 #include "replay_fixtures.h"
@@ -136,6 +136,9 @@ private Q_SLOTS:
     void findTokenAcrossPieces_data();
     void findTokenAcrossPieces();
     void findTokenInALongLineReadsPieces();
+    void echoHandsOnWholePieces_data();
+    void echoHandsOnWholePieces();
+    void echoAfterAJumpStartsAtTheNextPiece();
 };
 
 void TestReplayFile::probe_data()
@@ -454,6 +457,79 @@ void TestReplayFile::findTokenInALongLineReadsPieces()
              -1);
     QVERIFY(!found);
     QCOMPARE(done, QList<qint64>{REPLAY_SEEK_PIECE});
+}
+
+void TestReplayFile::echoHandsOnWholePieces_data()
+{
+    // The recording as its pieces (sentences, frames, runs of loose bytes),
+    // fed to the echo in chunks of every size from 1 to 97 bytes.
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    const QByteArray nmea = epoch("080000.00", false) + epoch("080001.00", true);
+    QList<QByteArray> lines;
+    for (qsizetype at = 0; at < nmea.size();) {
+        const qsizetype end = nmea.indexOf('\n', at) + 1;
+        lines.append(nmea.mid(at, end - at));
+        at = end;
+    }
+    QTest::newRow("sentences") << lines;
+    // Payloads holding what would end or start a sentence, and sync bytes.
+    QByteArray tricky("$GNGGA\n\xBA\xCE\x10\x00\r\n$", 14);
+    tricky += QByteArray(300, '\n');
+    QTest::newRow("frames") << QList<QByteArray>{
+        SimulatedStream::keobinFrame(1, 3, tricky), SimulatedStream::keobinFrame(1, 3, {}),
+        SimulatedStream::keobinFrame(6, 1, QByteArray(8192, '\xBA'))};
+    QTest::newRow("mixed with loose bytes") << QList<QByteArray>{
+        QByteArray("\x01\x02"), SimulatedStream::keobinFrame(1, 3, tricky), lines.at(0),
+        QByteArray("\xBA\x00junk", 6), SimulatedStream::keobinFrame(1, 3, QByteArray(40, 'x')),
+        // A length no frame has: loose bytes up to the next sync byte.
+        QByteArray("\xBA\xCE\xFF\xFF$GP"), lines.at(1)};
+}
+
+void TestReplayFile::echoHandsOnWholePieces()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    const QByteArray stream = pieces.join();
+    QList<qsizetype> ends;
+    qsizetype end = 0;
+    for (const QByteArray &piece : pieces)
+        ends.append(end += piece.size());
+    for (int chunk = 1; chunk <= 97; ++chunk) {
+        replay_echo echo;
+        replay_echo_start(echo);
+        QByteArray out;
+        for (qsizetype at = 0; at < stream.size(); at += chunk) {
+            const QByteArray whole = replay_echo_take(echo, stream.mid(at, chunk));
+            out += whole;
+            // Nothing handed on ends inside a piece.
+            QVERIFY2(whole.isEmpty() || ends.contains(out.size()),
+                     qPrintable(QStringLiteral("chunk %1 at %2").arg(chunk).arg(out.size())));
+        }
+        // Whole pieces are not held back: the last one went with its chunk.
+        QVERIFY(echo.held.isEmpty());
+        QCOMPARE(out + replay_echo_rest(echo), stream);
+    }
+}
+
+void TestReplayFile::echoAfterAJumpStartsAtTheNextPiece()
+{
+    const QByteArray frame = SimulatedStream::keobinFrame(1, 3, QByteArray(60, 'p'));
+    const QByteArray gga = sentence("GNGGA,080000.00,,,,,0,00,,,,,,,");
+    const QByteArray rmc = sentence("GNRMC,080000.00,V,,,,,,,,,,N");
+    replay_echo echo;
+    replay_echo_start(echo);
+    QCOMPARE(replay_echo_take(echo, gga + rmc.left(10)), gga);
+    // The rest of the file lies elsewhere: what was held and the tail of the
+    // line landed in are not echoed; the next sentence or frame is.
+    replay_echo_jump(echo);
+    QCOMPARE(replay_echo_take(echo, gga.mid(20)), QByteArray());
+    QCOMPARE(replay_echo_take(echo, frame.mid(5) + rmc + frame), rmc + frame);
+    replay_echo_jump(echo);
+    QCOMPARE(replay_echo_take(echo, gga.mid(3) + frame.left(7)), QByteArray());
+    QCOMPARE(replay_echo_take(echo, frame.mid(7) + gga), frame + gga);
+    // At the end of the recording its last bytes go as they are.
+    QCOMPARE(replay_echo_take(echo, rmc.left(12)), QByteArray());
+    QCOMPARE(replay_echo_rest(echo), rmc.left(12));
+    QVERIFY(replay_echo_rest(echo).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReplayFile)

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void framesOnceAcrossChunks();
     void scanMatchesSinglePass_data();
     void scanMatchesSinglePass();
+    void leadBeforeTheFirstFrame_data();
+    void leadBeforeTheFirstFrame();
     void realStationFrames();
     void requests();
     void requestFields_data();
@@ -380,6 +382,7 @@ void TestNtripReply::scanMatchesSinglePass()
     QRandomGenerator rng(1234);
     QByteArray stream;
     int frames = 0;
+    qsizetype firstFrameAt = 0;
     while (stream.size() < 120000) {
         QByteArray noise(int(rng.bounded(300)), '\0');
         for (char &c : noise) {
@@ -390,6 +393,8 @@ void TestNtripReply::scanMatchesSinglePass()
                 c = char(0xD3);
         }
         stream += noise;
+        if (frames == 0)
+            firstFrameAt = stream.size();
         const int types[] = {1005, 1019, 1077, 1087, 1127, 1045};
         stream +=
             rtcm3Frame(types[rng.bounded(6)], int(rng.bounded(4096)), 3 + int(rng.bounded(400)),
@@ -408,8 +413,8 @@ void TestNtripReply::scanMatchesSinglePass()
     const QString whole = rtcm3_single_pass(stream, &undecided);
     QCOMPARE(whole.count(QLatin1Char('\n')) + 1, frames);
 
-    // What is passed on is all that is decided, each frame a piece of its
-    // own, whole.
+    // What is passed on is all that is decided from the first frame on,
+    // each frame a piece of its own, whole.
     NtripReplyReader reader;
     QString log;
     QByteArray seen;
@@ -423,12 +428,12 @@ void TestNtripReply::scanMatchesSinglePass()
             qsizetype held = 0;
             QCOMPARE(log, rtcm3_single_pass(seen, &held));
             QCOMPARE(reader.scanBuffer(), seen.mid(held));
-            QCOMPARE(pieces.join(), seen.left(held));
+            QCOMPARE(pieces.join(), seen.mid(firstFrameAt, held - firstFrameAt));
         }
     }
     QCOMPARE(log, whole);
     QCOMPARE(reader.scanBuffer(), stream.mid(undecided));
-    QCOMPARE(pieces.join(), stream.left(undecided));
+    QCOMPARE(pieces.join(), stream.mid(firstFrameAt, undecided - firstFrameAt));
     int framePieces = 0;
     for (const QByteArray &piece : pieces) {
         const auto *b = reinterpret_cast<const unsigned char *>(piece.constData());
@@ -437,6 +442,43 @@ void TestNtripReply::scanMatchesSinglePass()
             ++framePieces;
     }
     QCOMPARE(framePieces, frames);
+}
+
+void TestNtripReply::leadBeforeTheFirstFrame_data()
+{
+    // A stream joined inside a frame begins with its tail: no correction.
+    // A stream that is no RTCM3 shows no frame within a frame's length: its
+    // bytes pass as they are.
+    QTest::addColumn<QByteArray>("lead");
+    QTest::addColumn<bool>("passed");
+    const QByteArray frame = rtcm3Frame(1077, 5, 400);
+    const QByteArray falseStarts = rtcm3Frame(1077, 5, 400, QByteArray("\xD3\x00\x10", 3));
+    QTest::newRow("tail of a frame") << frame.right(22) << false;
+    QTest::newRow("tail holding preambles") << falseStarts.right(300) << false;
+    QTest::newRow("no RTCM3") << QByteArray(rtcm3_frame_longest + 1, 'x') << true;
+}
+
+void TestNtripReply::leadBeforeTheFirstFrame()
+{
+    QFETCH(QByteArray, lead);
+    QFETCH(bool, passed);
+    const QByteArray frames = rtcm3Frame(1005, 1, 19) + rtcm3Frame(1077, 2, 300);
+    const QByteArray stream = lead + frames;
+    for (const int chunk : {1, 17, int(stream.size())}) {
+        NtripReplyReader reader;
+        for (int round = 0; round < 2; ++round) {
+            // A new connection joins anew.
+            reader.reset();
+            QString log;
+            QList<QByteArray> pieces;
+            for (qsizetype at = 0; at < stream.size(); at += chunk)
+                reader.scan(stream.mid(at, chunk), log, pieces);
+            QCOMPARE(pieces.join(), passed ? stream : frames);
+            // Between frames later on, bytes pass.
+            reader.scan(lead + frames, log, pieces);
+            QCOMPARE(pieces.join(), (passed ? stream : frames) + lead + frames);
+        }
+    }
 }
 
 void TestNtripReply::realStationFrames()

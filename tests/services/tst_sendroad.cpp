@@ -2,8 +2,9 @@
 // caster (rtklib's str2str on loopback) streams corrections: the real main
 // window on a socat pseudo-terminal, its far end read by the test, the NTRIP
 // view and the AGNSS view side by side. Frames arrive whole and in order,
-// whatever else goes out at the same time, and a port slower than the
-// stream keeps only a few seconds of corrections waiting.
+// whatever else goes out at the same time, from the first whole one on; a
+// port or a network source slower than the stream keeps only a few seconds
+// of corrections waiting, and says so once for a spell of drops.
 #include "AGNSSView.h"
 #include "MainWindow.h"
 #include "NtripView.h"
@@ -13,13 +14,17 @@
 #include "ntrip_view_rig.h"
 #include "rtcm3_header.h"
 #include "time_limits.h"
+#include "window_test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -29,6 +34,10 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -104,6 +113,9 @@ private Q_SLOTS:
     void cleanup();
     void framesMeetOnlyBetweenFrames();
     void slowPortDropsOldestCorrections();
+    void spellOfDropsEndsAfterQuietSeconds();
+    void joinedMidFrameTheReceiverGetsWholeFrames();
+    void slowNetworkReaderStaysTimely();
 
 private:
     // The rig on the caster's MP1, its stream saved to a file so that the
@@ -111,6 +123,8 @@ private:
     bool startStream(NtripRig &rig);
     // Feeds bytes and waits until the view has read all fed so far.
     bool feedAndWait(const QByteArray &bytes);
+    // The stream's frames from..to, fed 200 at a time.
+    bool feedFrames(int from, int to);
 
     Str2strCaster m_caster;
     QTemporaryDir m_dir;
@@ -317,6 +331,212 @@ void TestSendRoad::slowPortDropsOldestCorrections()
     QVERIFY2(waited >= 0 &&
                  waited * frames.first().size() <= 960 * MainWindow::CorrectionWaitMs / 1000,
              qPrintable(QString::number(waited)));
+}
+
+bool TestSendRoad::feedFrames(int from, int to)
+{
+    for (int i = from; i < to; i += 200) {
+        QByteArray piece;
+        for (int j = i; j < std::min(i + 200, to); ++j)
+            piece += Str2strCaster::rtcm1005(j % 4096);
+        if (!feedAndWait(piece))
+            return false;
+    }
+    return true;
+}
+
+void TestSendRoad::spellOfDropsEndsAfterQuietSeconds()
+{
+    // A steady overload that drops now and then, with chunks that pass in
+    // between, is one spell: said once, its count growing over all of it.
+    // Only a few quiet seconds (on the view's clock, stepped here) end it.
+    NtripRig rig;
+    QVERIFY(startStream(rig));
+    qint64 steady = 1000000;
+    rig.view->setSteadyClock([&steady] { return steady; });
+    QLabel *state = child<QLabel>(rig.view, "labelDelivery");
+    const QString slow = QStringLiteral("Port too slow for the corrections: ");
+    const auto shownCount = [&] {
+        return state->isHidden() ? 0 : state->text().mid(slow.size()).section(' ', 0, 0).toInt();
+    };
+    // Held still, the line takes nothing: the first frames wait, those
+    // past the bound go. Let go, it drains. Returns once both are done.
+    const auto overload = [&](int from) {
+        rig.pty.pause();
+        // A few frames that fit: a chunk that drops nothing.
+        if (!feedFrames(from, from + 10) || !feedFrames(from + 10, from + 3000))
+            return false;
+        rig.pty.resume();
+        return QTest::qWaitFor([&] { return rig.main->sendBacklog() == 0; }, time_limit(10000));
+    };
+
+    QVERIFY(overload(0));
+    QCOMPARE(countOf(rig.view, slow), 1);
+    const int first = shownCount();
+    QVERIFY2(first > 100, qPrintable(QString::number(first)));
+    steady += NtripView::SlowQuietMs - 100;
+    rig.view->tick();
+    QCOMPARE(shownCount(), first);
+    QVERIFY(overload(3000));
+    QCOMPARE(countOf(rig.view, slow), 1);
+    const int second = shownCount();
+    QVERIFY2(second > first + 100, qPrintable(QStringLiteral("%1 %2").arg(first).arg(second)));
+
+    // Quiet long enough: the spell is over, the next one is said anew.
+    steady += NtripView::SlowQuietMs;
+    rig.view->tick();
+    QVERIFY(state->isHidden());
+    QVERIFY(overload(6000));
+    QCOMPARE(countOf(rig.view, slow), 2);
+    QVERIFY2(shownCount() > 100 && shownCount() < second,
+             qPrintable(QString::number(shownCount())));
+}
+
+void TestSendRoad::joinedMidFrameTheReceiverGetsWholeFrames()
+{
+    // The stream is joined where the caster is inside a frame: the tail of
+    // that frame is no correction; the receiver's first byte begins a frame.
+    const QByteArray corrections = realCorrections();
+    const QList<QByteArray> frames = rtcmFrames(corrections);
+    QVERIFY(frames.size() > 20);
+    NtripRig rig;
+    QVERIFY(startStream(rig));
+    rig.main->onBaudrateChanged(460800);
+    QByteArray whole;
+    for (int i = 1; i < 20; ++i)
+        whole += frames.at(i);
+    QVERIFY(frames.at(0).size() > 22);
+    QVERIFY(feedAndWait(frames.at(0).right(22) + whole));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.received.size(), whole.size(), time_limit(5000));
+    QCOMPARE(rig.received, whole);
+}
+
+namespace {
+
+// A receiver server whose line to the receiver carries 960 bytes a second
+// (9600 baud): it takes 96 bytes off its socket every 100 ms, with little
+// room of its own in between, and notes when each byte arrived.
+struct SlowReader
+{
+    QTcpServer server;
+    QPointer<QTcpSocket> socket;
+    QTimer tick;
+    QElapsedTimer clock;
+    QByteArray received;
+    QList<qint64> arrivedMs; // for each byte
+
+    bool listen()
+    {
+        if (!server.listen(QHostAddress::LocalHost))
+            return false;
+        // Taken over by the accepted socket: a small receive window.
+        const int room = 1024;
+        ::setsockopt(int(server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            socket = server.nextPendingConnection();
+            socket->setReadBufferSize(96);
+        });
+        clock.start();
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            if (!socket)
+                return;
+            const QByteArray bytes = socket->read(96);
+            received += bytes;
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                arrivedMs.append(clock.elapsed());
+        });
+        tick.start(100);
+        return true;
+    }
+};
+
+} // namespace
+
+void TestSendRoad::slowNetworkReaderStaysTimely()
+{
+    // The receiver sits behind a network source as slow as a 9600-baud
+    // line; the caster brings 3000 bytes a second. What reaches it is never
+    // more than a few seconds old, the oldest frames dropped and said once;
+    // after the stream is let go no more arrives than the link then held.
+    SlowReader reader;
+    QVERIFY(reader.listen());
+    QSettings().setValue(QStringLiteral("NetworkAddr"), QStringLiteral("127.0.0.1"));
+    QSettings().setValue(QStringLiteral("NetworkPort"), reader.server.serverPort());
+    auto main = std::make_unique<MainWindow>();
+    dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
+    window_tool_button(*main, QStringLiteral("Setup receiver server"))->click();
+    dialog_hooks::setExecDialogHook(nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(reader.socket, time_limit(5000));
+    QMetaObject::invokeMethod(main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 17));
+    NtripRig rig; // its view and window only, no serial port
+    rig.view = main->findChild<NtripView *>();
+    QVERIFY(rig.view);
+    rig.main = std::move(main);
+    setServer(rig.view, QStringLiteral("127.0.0.1"), m_caster.port());
+    setCredentials(rig.view, QStringLiteral("user"), QStringLiteral("pw"));
+    setMountPoints(rig.view, {QStringLiteral("MP1")});
+    child<QPushButton>(rig.view, "pushButtonGetRTCM")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")),
+        time_limit(5000));
+    qint64 handed = 0;
+    QObject::connect(rig.main.get(), &ShellWindow::broadcastSendToReceiver, rig.main.get(),
+                     [&](const QByteArray &b) { handed += b.size(); });
+
+    // 12 frames of 25 bytes every 100 ms for 15 s, each noted when fed.
+    QHash<QByteArray, qint64> fedMs;
+    QTimer feed;
+    int next = 0;
+    const int total = 1800;
+    QObject::connect(&feed, &QTimer::timeout, [&] {
+        QByteArray piece;
+        for (int i = 0; i < 12 && next < total; ++i, ++next) {
+            const QByteArray frame = Str2strCaster::rtcm1005(next);
+            fedMs.insert(frame, reader.clock.elapsed());
+            piece += frame;
+        }
+        m_caster.feed(piece);
+    });
+    feed.start(100);
+    QTRY_VERIFY_WITH_TIMEOUT(next == total, time_limit(40000));
+    feed.stop();
+    QTest::qWait(200);
+
+    // Let go: only what the link held, and the rest of a begun frame.
+    const qint64 heldAtRelease = rig.main->sendBacklog();
+    const qsizetype receivedAtRelease = reader.received.size();
+    const qint64 handedAtRelease = handed;
+    child<QPushButton>(rig.view, "pushButtonGetRTCM")->click();
+    QVERIFY(rig.main->sendBacklog() <= heldAtRelease);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.main->sendBacklog() == 0 && reader.received.size() == handed,
+                             time_limit(20000));
+    const int frameSize = int(Str2strCaster::rtcm1005(0).size());
+    QVERIFY2(
+        handed - handedAtRelease <= frameSize,
+        qPrintable(QStringLiteral("%1 %2 %3").arg(handed).arg(handedAtRelease).arg(heldAtRelease)));
+    const qsizetype afterRelease = reader.received.size() - receivedAtRelease;
+    // The link holds half a second ahead; the reader's own room is its own.
+    QVERIFY2(afterRelease <= 960 * 5, qPrintable(QString::number(afterRelease)));
+
+    // Every frame whole, in order, and never more than a few seconds late.
+    const QList<QByteArray> got = rtcmFrames(reader.received);
+    QVERIFY(got.size() > 200);
+    qsizetype at = 0;
+    qint64 latest = 0;
+    qint64 lastFed = -1;
+    for (const QByteArray &frame : got) {
+        QVERIFY(fedMs.contains(frame));
+        QVERIFY(fedMs.value(frame) >= lastFed);
+        lastFed = fedMs.value(frame);
+        at += frame.size();
+        latest = std::max(latest, reader.arrivedMs.at(at - 1) - fedMs.value(frame));
+    }
+    qDebug() << "latest" << latest << "ms; frames" << got.size() << "of" << total
+             << "; after release" << afterRelease << "bytes";
+    QVERIFY2(latest <= time_limit(8000), qPrintable(QString::number(latest)));
+    // Dropped, and said once.
+    QVERIFY(got.size() < total);
+    QCOMPARE(countOf(rig.view, QStringLiteral("Port too slow for the corrections: ")), 1);
 }
 
 QTEST_MAIN(TestSendRoad)
