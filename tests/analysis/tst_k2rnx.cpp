@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -682,6 +684,7 @@ private Q_SLOTS:
     void onlyTheRealEpochs();
     void realEpochsAmongStrays_data();
     void realEpochsAmongStrays();
+    void spoolNeverNamed();
     void temporaryFolder_data();
     void temporaryFolder();
     void navigationRecords_data();
@@ -1256,6 +1259,35 @@ void TestK2Rnx::realEpochsAmongStrays()
     }
     for (const QString &s : said)
         QVERIFY2(converted.run.out.contains(s.toUtf8()), converted.run.out.constData());
+}
+
+// The temporary files never take a name in their folder, so a conversion
+// killed at any moment leaves none there.
+void TestK2Rnx::spoolNeverNamed()
+{
+    QTemporaryDir work;
+    const QString tmp = work.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(tmp));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([&] { close(watch); });
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(tmp).constData(), IN_CREATE | IN_MOVED_TO) >=
+            0);
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    QVERIFY(writeFile(input, measxOf(115200, gpsSats(1, 4)) + gpsEphFrame(7200, 7200)));
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), tmp);
+    p.setProcessEnvironment(environment);
+    p.start(converter(), arguments(work.filePath(QStringLiteral("in.rnx")), input));
+    const Run run = finished(p);
+    QVERIFY2(run.code == 0, run.err.constData());
+    QVERIFY2(run.out.contains("ephemerides: 1 GPS"), run.out.constData());
+    char events[4096];
+    const ssize_t got = read(watch, events, sizeof events);
+    QVERIFY2(got < 0 && errno == EAGAIN,
+             got > 0 ? reinterpret_cast<const inotify_event *>(events)->name : "read failed");
+    QCOMPARE(folderEntries(tmp), QStringList());
 }
 
 void TestK2Rnx::temporaryFolder_data()
