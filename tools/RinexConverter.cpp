@@ -1244,8 +1244,9 @@ uint64_t Conversion::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t coun
             if (recent[j].ticks != ticks)
                 continue;
             // The latest time before it among the groups before it: the
-            // epoch before it, whatever strays stand there too.
-            int64_t before = INT64_MIN;
+            // epoch before it, whatever strays stand there too. Before the
+            // log's first group none can stand between.
+            int64_t before = recent[j].id == 0 ? ticks : INT64_MIN;
             for (size_t k = 0; k < j; ++k)
                 if (recent[k].ticks < ticks)
                     before = std::max(before, recent[k].ticks);
@@ -1318,10 +1319,12 @@ template <typename Visit> bool Conversion::walk(bool headsOnly, Visit visit, std
 // own neighbour there in the log lies on that side in time, within
 // `loneLimit` (an end of the log fitting): an epoch after an outage fits the
 // one after it, a lone frame dated off fits neither. First counts the sides
-// it fits; then how many groups in a row fit on from it, to the nearer end
-// of that stretch (at most 255), so of a few strays that fit each other the
-// real stretch, longer, wins; then its frames and measurements, as a stray
-// is most often one frame of an epoch.
+// it fits, then those it fits at the log's usual spacing (an epoch dated one
+// ahead fits the one before it two spacings away); then how many groups in
+// a row fit on from it, to the nearer end of that stretch (at most 255), so
+// of a few strays that fit each other the real stretch, longer, wins; then
+// its frames and measurements, as a stray is most often one frame of an
+// epoch.
 bool Conversion::place(std::string &error)
 {
     struct Facts
@@ -1329,6 +1332,7 @@ bool Conversion::place(std::string &error)
         uint32_t meas = 0, frames = 0;
         uint8_t left = 0, right = 0; // fitting groups in a row, itself included
         bool fitsLeft = false, fitsRight = false, seen = false;
+        uint8_t usual = 0; // sides at the log's usual spacing
     };
     std::vector<Facts> facts(static_cast<size_t>(groups));
     // The groups in the order of the log, one entry for each place one
@@ -1379,6 +1383,7 @@ bool Conversion::place(std::string &error)
                     const Facts &other = facts[places[near].first];
                     const int64_t a = places[near].second, b = places[i].second;
                     fits = before ? follows(a, b) : follows(b, a);
+                    f.usual += fits && std::abs(std::abs(b - a) - logStep) <= logStep / 10;
                     run =
                         fits ? uint8_t(std::min((before ? other.left : other.right) + 1, 255)) : 0;
                 }
@@ -1392,7 +1397,7 @@ bool Conversion::place(std::string &error)
     standing.resize(size_t(groups));
     for (size_t g = 0; g < facts.size(); ++g) {
         const Facts &f = facts[g];
-        standing[g] = uint64_t(int(f.fitsLeft) + int(f.fitsRight)) << 56 |
+        standing[g] = uint64_t(int(f.fitsLeft) + int(f.fitsRight)) << 58 | uint64_t(f.usual) << 56 |
                       uint64_t(std::min(f.left, f.right)) << 48 |
                       uint64_t(std::min<uint32_t>(f.frames, 0xFFFF)) << 32 | f.meas;
     }

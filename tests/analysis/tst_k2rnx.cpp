@@ -1157,6 +1157,36 @@ void TestK2Rnx::realEpochsAmongStrays_data()
         QTest::addRow("B: %d strays at random, seed %d%s", n, seed, outage ? ", an outage" : "")
             << join(log) << join(real) << QStringList{strays(n)};
     }
+    // Strays at random times hours away, each alone in its time, among
+    // strays dated onto real epochs.
+    for (const int seed : {7, 8}) {
+        QRandomGenerator random{quint32(seed)};
+        Log log = day;
+        // Two hours apart or more, so no two of them fit each other.
+        QList<int> hours;
+        while (hours.size() < 20) {
+            const int hour = random.bounded(2) ? random.bounded(2, 24) : -random.bounded(2, 100);
+            if (std::none_of(hours.begin(), hours.end(),
+                             [&](int other) { return std::abs(other - hour) < 2; }))
+                hours << hour;
+        }
+        int onto = 0;
+        for (const int hour : hours)
+            for (const bool far : {true, false}) {
+                const double at = tow(random.bounded(120)) + (far ? 3600.0 * hour : 0);
+                const int epoch = random.bounded(120);
+                QList<QByteArray> &frames = log[epoch];
+                // Not onto the epoch it stands in nor the ones next to it.
+                if (std::abs(tow(epoch) - at) < 61)
+                    continue;
+                onto += !far;
+                const QByteArray copy = day[random.bounded(120)][random.bounded(3)];
+                frames.insert(random.bounded(int(frames.size()) + 1), redated(copy, at));
+            }
+        QTest::addRow("B: strays at random times, seed %d", seed)
+            << join(log) << join(day)
+            << QStringList{strays(onto), "20 epochs more than 300 s from both neighbours"};
+    }
     // After an outage the first epoch fits only the one after it; a stray of
     // its time fits neither of its own neighbours.
     const Log gap = without(day, 40, 70);
@@ -1193,6 +1223,18 @@ void TestK2Rnx::realEpochsAmongStrays_data()
         QTest::newRow("D: a clock one epoch back")
             << join(stepped) << join(without(day, 81, 82))
             << QStringList{strays(day[81].size()), "epochs written: 119,"};
+        // One with more measurements than the epoch it is dated onto, in
+        // as many frames: only its place tells it from the real one.
+        int k = 60;
+        while (!(day[k].size() == day[k + 1].size() &&
+                 join({day[k]}).size() > join({day[k + 1]}).size()))
+            ++k;
+        stepped = day;
+        for (QByteArray &f : stepped[k])
+            f = redated(f, tow(k + 1));
+        QTest::newRow("D: a clock one epoch ahead")
+            << join(stepped) << join(without(day, k, k + 1))
+            << QStringList{strays(day[k].size()), "epochs written: 119,"};
     }
 
     // E, F: damage is counted, and the epochs it took where it stood.
