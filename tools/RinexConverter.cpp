@@ -972,19 +972,17 @@ bool Conversion::read(std::string &error)
             if (reader->done) {
                 damageOpen = false;
                 damage();
-            } else if (!damageOpen && !(b >= 0x20 && b < 0x7F) && b != '\r' && b != '\n' &&
-                       b != '\t' &&
-                       !(reader->count >= 1 && reader->buf[0] == 0xBA &&
-                         (reader->count == 1 || reader->buf[1] == 0xCE))) {
-                // A byte outside every frame that is no text: a frame whose
-                // start was damaged, or bytes torn from one.
-                damage();
             }
             // Inside a frame a "$" is a byte of its payload.
             if (reader->count >= 2 && !keobin_reader_between_frames(*reader)) {
                 lineLength = -1;
                 continue;
             }
+            // A byte outside every frame that is no text and no sync byte: a
+            // frame whose start was damaged, or bytes torn from one.
+            if (!damageOpen && !(b >= 0x20 && b < 0x7F) && b != '\r' && b != '\n' && b != '\t' &&
+                !(reader->count == 1 && reader->buf[0] == 0xBA))
+                damage();
             if (b == '$') {
                 line[0] = '$';
                 lineLength = 1;
