@@ -476,8 +476,11 @@ bool WholeFileWriter::finish()
     if (m_synced && fsync(m_fd) != 0)
         return failWithErrno(errno);
     // An earlier file keeps its permissions; a new one gets those of a
-    // plainly created file (the temporary file starts private).
-    if (fchmod(m_fd, m_existed ? m_mode : plainMode()) != 0)
+    // plainly created file (the temporary file starts private). A file
+    // system that holds no modes (FAT through FUSE) takes the file without
+    // them, as a plain write there does.
+    if (fchmod(m_fd, m_existed ? m_mode : plainMode()) != 0 && errno != ENOSYS && errno != EPERM &&
+        errno != EOPNOTSUPP)
         return failWithErrno(errno);
     return true;
 }

@@ -6,22 +6,28 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -412,14 +418,13 @@ struct MergedEpoch
 
 // The epochs of the spool in order of time, whatever order the log wrote
 // them in: its runs merged. Of the groups of frames one time repeats, the
-// one `standing` rates firmest in its place makes the epoch (the first in
-// the log among equals, and the first with no standing given); the frames
-// of the others are strays.
+// one `standing` rates highest makes the epoch (the first in the log only
+// among groups equal in every respect); the frames of the others are strays.
 class EpochMerge
 {
 public:
     EpochMerge(int fd, const std::vector<SpoolRun> &runs, bool headsOnly,
-               const std::vector<uint8_t> &standing)
+               const std::vector<uint64_t> &standing)
         : headsOnly(headsOnly), standing(standing)
     {
         const size_t buffer =
@@ -448,37 +453,49 @@ public:
             sameTime.push_back(heap.back().second);
             heap.pop_back();
         }
-        size_t best = sameTime.front();
-        for (size_t i : sameTime)
-            if (standingOf(heads[i].group) > standingOf(heads[best].group))
-                best = i;
-        e.group = heads[best].group;
-        // A run holds the frames of one time together, one group.
+        // Every frame of the time from each run in turn: a run holds those
+        // of one time together, but may hold several groups of it.
+        given.clear();
+        pending.clear();
         for (size_t i : sameTime) {
-            const bool kept = heads[i].group == e.group;
-            if (!kept)
-                e.strayGroups.push_back(heads[i].group);
             do {
                 const uint32_t count = heads[i].count;
-                if (kept && !headsOnly) {
-                    meas.resize(meas.size() + count);
-                    bad |= !cursors[i].read(meas.data() + meas.size() - count,
-                                            count * sizeof(SpoolMeas));
-                } else {
+                given.push_back({heads[i].group, count, heads[i].leap});
+                if (headsOnly) {
                     cursors[i].skip(uint64_t(count) * sizeof(SpoolMeas));
-                }
-                if (!kept) {
-                    ++e.strays;
                 } else {
-                    ++e.frames;
-                    if (heads[i].leap > 0)
-                        e.leap = heads[i].leap;
+                    pending.resize(pending.size() + count);
+                    bad |= !cursors[i].read(pending.data() + pending.size() - count,
+                                            count * sizeof(SpoolMeas));
                 }
-            } while (load(i) && heads[i].ticks == e.ticks);
+            } while (!bad && load(i) && heads[i].ticks == e.ticks);
             if (loaded)
                 push(i);
         }
-        return !bad;
+        if (bad)
+            return false;
+        e.group = given.front().group;
+        for (const Given &g : given)
+            if (standingOf(g.group) > standingOf(e.group))
+                e.group = g.group;
+        size_t at = 0;
+        for (const Given &g : given) {
+            if (g.group == e.group) {
+                ++e.frames;
+                if (g.leap > 0)
+                    e.leap = g.leap;
+                if (!headsOnly)
+                    meas.insert(meas.end(), pending.begin() + ptrdiff_t(at),
+                                pending.begin() + ptrdiff_t(at + g.count));
+            } else {
+                ++e.strays;
+                if (std::find(e.strayGroups.begin(), e.strayGroups.end(), g.group) ==
+                    e.strayGroups.end())
+                    e.strayGroups.push_back(g.group);
+            }
+            at += g.count;
+        }
+        return true;
     }
 
     // The time next() gives next.
@@ -493,7 +510,10 @@ public:
     bool failed() const { return bad; }
 
 private:
-    int standingOf(uint64_t group) const { return group < standing.size() ? standing[group] : 0; }
+    uint64_t standingOf(uint64_t group) const
+    {
+        return group < standing.size() ? standing[group] : 0;
+    }
 
     // The next head of run i; false at its end.
     bool load(size_t i)
@@ -517,12 +537,20 @@ private:
     }
 
     bool headsOnly;
-    const std::vector<uint8_t> &standing;
+    const std::vector<uint64_t> &standing;
     bool bad = false, loaded = false;
     std::vector<SpoolCursor> cursors;
     std::vector<SpoolEpoch> heads;
     std::vector<std::pair<int64_t, size_t>> heap;
     std::vector<size_t> sameTime;
+    struct Given
+    {
+        uint64_t group;
+        uint32_t count;
+        int32_t leap;
+    };
+    std::vector<Given> given;
+    std::vector<SpoolMeas> pending;
 };
 
 // The most common of the spacings counted, the shorter on a tie; 0 when none.
@@ -646,15 +674,28 @@ std::string cannotMakeTemporary(int why)
     return "cannot make a temporary file in " + temporaryFolder() + ": " + std::strerror(why);
 }
 
-// A file of the temporary folder without a name, so nothing of it outlives
-// the conversion.
+// A file of the temporary folder that never has a name, so nothing of it
+// outlives the conversion, however it ends. A file system without such
+// files gets a named one, its name gone before anything else happens and
+// no signal but a kill taken in between.
 FilePtr temporaryFile()
 {
-    std::string name = temporaryFolder() + "/k2rnx-XXXXXX";
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    const std::string folder = temporaryFolder();
+    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        std::string name = folder + "/k2rnx-XXXXXX";
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &before);
+        fd = mkostemp(name.data(), O_CLOEXEC);
+        const int why = errno;
+        if (fd >= 0)
+            unlink(name.c_str());
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        errno = why;
+    }
     if (fd < 0)
         return FilePtr(nullptr, &std::fclose);
-    unlink(name.c_str());
     FilePtr f(fdopen(fd, "w+b"), &std::fclose);
     if (!f) {
         const int why = errno;
@@ -685,7 +726,6 @@ private:
     template <typename Visit> bool walk(bool headsOnly, Visit visit, std::string &error);
     bool survey(std::string &error);
     bool place(std::string &error);
-    long long epochsLostToDamage() const;
     void spoolFailed();
     bool temporaryFailure(std::string &error, int why) const;
     bool onInterval(int64_t ticks) const;
@@ -712,24 +752,37 @@ private:
               skippedMeas = 0, repeatedMeas = 0, joinedFrames = 0, epochs = 0, inputEpochs = 0,
               logEpochs = 0, loneEpochs = 0, strayFrames = 0, emptyEpochs = 0, damagedFrames = 0;
     int64_t firstTicks = 0, lastTicks = 0, lastSeenTicks = 0;
-    // The frames of antenna 0 with a valid time fall into groups: the frames
-    // of one time that follow each other in the log (frames of other kinds
-    // between them). `groups` counts them; a frame of another time than the
-    // frame before it begins one.
+    // The frames of antenna 0 with a valid time fall into groups, each the
+    // frames of one receiver epoch: the frames of one time that follow each
+    // other in the log (frames of other kinds between them), also across a
+    // few frames that cannot stand there. `groups` counts them; a frame
+    // that gives a signal its group already holds begins a new one.
     uint64_t groups = 0;
+    struct RecentGroup
+    {
+        uint64_t id;
+        int64_t ticks;
+        std::vector<uint32_t> signals; // sorted
+    };
+    std::vector<RecentGroup> recent; // the last few, the current one last
+    uint64_t groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t count);
     // Of each group, how firmly it sits in its place in the log (place()),
     // and whether an ephemeris read after it must not be dated by it: a
     // group left out.
-    std::vector<uint8_t> standing;
+    std::vector<uint64_t> standing;
     std::vector<bool> misdated;
-    // A frame dropped for its checksum or length since the last frame of
-    // antenna 0; the spans of time such frames stood in.
-    bool damagedSinceMeasx = false;
-    std::vector<int64_t> damagedSpans;
+    // Where damage stood: damaged frames, or bytes that are no frame and no
+    // text, before the frame of antenna 0 of that index.
+    void damage();
+    bool damageOpen = false;
+    std::vector<std::pair<long long, long long>> damaged; // frame index, items
+    bool epochsLostToDamage(long long &lost, std::string &error) const;
     // The log's own spacing of epochs, the distance from both neighbours
     // that leaves an epoch out, and the spacing most common among those
     // written.
     int64_t logStep = 0, loneLimit = 0, writtenStep = 0;
+    // How many frames the receiver most often sends an epoch in.
+    int64_t framesPerEpoch = 1;
     uint64_t satellites[SystemCount] = {};
     uint32_t signalsSeen[SystemCount] = {};
     int leapFromMeas = 0; // of the epochs written
@@ -755,7 +808,6 @@ private:
     {
         long long lastEpoch = -2;
         int64_t lastTicks = 0;
-        uint16_t lock = 0;
         bool pending = false;
     };
 };
@@ -789,9 +841,13 @@ bool Conversion::run(std::string &error)
         return false;
     // What a damaged frame held cannot be told; the epochs missing at the
     // log's spacing where such frames stood can.
-    if (damagedFrames)
-        out << "k2rnx: " << damagedFrames << " damaged frames skipped, " << epochsLostToDamage()
-            << " epochs lost" << std::endl;
+    if (damagedFrames) {
+        long long lost = 0;
+        if (!epochsLostToDamage(lost, error))
+            return false;
+        out << "k2rnx: " << damagedFrames << " damaged frames skipped, " << lost << " epochs lost"
+            << std::endl;
+    }
     if (strayFrames)
         out << "k2rnx: " << strayFrames << " frames out of time order left out" << std::endl;
     if (otherAntenna)
@@ -906,26 +962,34 @@ bool Conversion::read(std::string &error)
         for (size_t i = 0; i < n; ++i) {
             const uint8_t b = piece[i];
             if (keobin_reader_push(*reader, b)) {
+                damageOpen = false;
                 frame(reader->buf, reader->count);
                 continue;
             }
             // Done without a frame: its checksum failed or its length
-            // cannot be.
+            // cannot be. The bytes after it up to the next frame are of the
+            // same damage.
             if (reader->done) {
-                ++damagedFrames;
-                damagedSinceMeasx = true;
+                damageOpen = false;
+                damage();
             }
             // Inside a frame a "$" is a byte of its payload.
             if (reader->count >= 2 && !keobin_reader_between_frames(*reader)) {
                 lineLength = -1;
                 continue;
             }
+            // A byte outside every frame that is no text and no sync byte: a
+            // frame whose start was damaged, or bytes torn from one.
+            if (!damageOpen && !(b >= 0x20 && b < 0x7F) && b != '\r' && b != '\n' && b != '\t' &&
+                !(reader->count == 1 && reader->buf[0] == 0xBA))
+                damage();
             if (b == '$') {
                 line[0] = '$';
                 lineLength = 1;
             } else if (lineLength > 0) {
                 if (b == '\n') {
                     nmeaLine(line, lineLength);
+                    damageOpen = false;
                     lineLength = -1;
                 } else if (lineLength < int(sizeof line)) {
                     line[lineLength++] = char(b);
@@ -943,12 +1007,22 @@ bool Conversion::read(std::string &error)
         }
     }
     // A frame the log ends inside.
-    if (reader->count >= 2 && !keobin_reader_between_frames(*reader))
-        ++damagedFrames;
+    if (reader->count >= 2 && !keobin_reader_between_frames(*reader) && !damageOpen)
+        damage();
     for (std::FILE *f : {spool, navSpool.get()})
         if (std::fflush(f) != 0 || std::ferror(f))
             spoolFailed();
     return spoolErrno == 0 || temporaryFailure(error, spoolErrno);
+}
+
+void Conversion::damage()
+{
+    ++damagedFrames;
+    damageOpen = true;
+    if (!damaged.empty() && damaged.back().first == inputEpochs)
+        ++damaged.back().second;
+    else
+        damaged.emplace_back(inputEpochs, 1);
 }
 
 void Conversion::spoolFailed()
@@ -1062,7 +1136,7 @@ void Conversion::ephemeris(System system, const uint8_t *payload, int length, in
     NavRecord r;
     std::memset(&r, 0, sizeof r);
     r.seenAt = lastSeenTicks;
-    r.seenGroup = groups ? groups - 1 : 0;
+    r.seenGroup = recent.empty() ? 0 : recent.back().id;
     r.sequence = uint64_t(navSpooled++);
     r.system = uint8_t(system);
     r.prn = e.Svid;
@@ -1081,14 +1155,8 @@ void Conversion::measurements(const RxmMeasX &m, int records)
         return;
     }
     const int64_t ticks = int64_t(week) * k_weekTicks + std::llround(tow * double(k_tick));
-    // The span a damaged frame stood in: from the frame before it to this.
-    if (damagedSinceMeasx && inputEpochs > 0)
-        damagedSpans.push_back(ticks - lastSeenTicks);
-    damagedSinceMeasx = false;
     ++inputEpochs;
     lastSeenTicks = ticks;
-    if (groups == 0 || ticks != lastFrameTicks)
-        ++groups;
 
     SpoolMeas meas[32];
     uint32_t count = 0;
@@ -1121,7 +1189,8 @@ void Conversion::measurements(const RxmMeasX &m, int records)
         s.flags = uint8_t((r.TrkStat & 1 ? PrValid : 0) | (r.TrkStat & 2 ? CpValid : 0) |
                           (r.TrkStat & 4 ? 0 : HalfCycle));
     }
-    const SpoolEpoch e{ticks, groups - 1, count, m.LeapS > 0 ? int32_t(m.LeapS) : 0};
+    const SpoolEpoch e{ticks, groupOf(ticks, meas, count), count,
+                       m.LeapS > 0 ? int32_t(m.LeapS) : 0};
     if (std::fwrite(&e, sizeof e, 1, spool) != 1 ||
         std::fwrite(meas, sizeof(SpoolMeas), count, spool) != count)
         spoolFailed();
@@ -1131,6 +1200,67 @@ void Conversion::measurements(const RxmMeasX &m, int records)
     spoolSize += sizeof e + count * sizeof(SpoolMeas);
     runs.back().end = spoolSize;
     lastFrameTicks = ticks;
+}
+
+// The group of a frame of the time given. A receiver sends the frames of an
+// epoch one after the other, each with signals of its own: a frame joins the
+// group before it when it has that group's time and gives none of its
+// signals, and the group a few frames back of its time when the frames
+// between cannot stand there, none of them lying between the epoch before
+// that group and this time (a frame dated off into the middle of an
+// epoch). A frame that gives a signal again is the next epoch, such as
+// one whose clock stepped back.
+uint64_t Conversion::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t count)
+{
+    std::vector<uint32_t> signals(count);
+    for (uint32_t k = 0; k < count; ++k)
+        signals[k] = uint32_t(meas[k].system) << 16 | uint32_t(meas[k].prn) << 8 | meas[k].signal;
+    std::sort(signals.begin(), signals.end());
+    const auto fresh = [&](const std::vector<uint32_t> &held) {
+        for (size_t a = 0, b = 0; a < held.size() && b < signals.size();) {
+            if (held[a] == signals[b])
+                return false;
+            held[a] < signals[b] ? ++a : ++b;
+        }
+        return true;
+    };
+    const auto join = [&](size_t at) {
+        RecentGroup g = std::move(recent[at]);
+        recent.erase(recent.begin() + ptrdiff_t(at));
+        std::vector<uint32_t> both;
+        std::merge(g.signals.begin(), g.signals.end(), signals.begin(), signals.end(),
+                   std::back_inserter(both));
+        g.signals = std::move(both);
+        recent.push_back(std::move(g));
+        return recent.back().id;
+    };
+    if (!recent.empty() && recent.back().ticks == ticks) {
+        if (fresh(recent.back().signals))
+            return join(recent.size() - 1);
+    } else {
+        for (size_t j = recent.size(); j-- > 0;) {
+            if (recent[j].ticks != ticks)
+                continue;
+            // The latest time before it among the groups before it: the
+            // epoch before it, whatever strays stand there too. Before the
+            // log's first group none can stand between.
+            int64_t before = recent[j].id == 0 ? ticks : INT64_MIN;
+            for (size_t k = 0; k < j; ++k)
+                if (recent[k].ticks < ticks)
+                    before = std::max(before, recent[k].ticks);
+            bool between = false;
+            for (size_t k = j + 1; k < recent.size(); ++k)
+                between |= recent[k].ticks > before && recent[k].ticks < ticks;
+            if (!between && fresh(recent[j].signals))
+                return join(j);
+            break;
+        }
+    }
+    recent.push_back({groups, ticks, std::move(signals)});
+    // A few frames of an epoch apart are enough to look back over.
+    if (recent.size() > 8)
+        recent.erase(recent.begin());
+    return groups++;
 }
 
 // The measurements of one epoch in the file's order; of a satellite's
@@ -1183,21 +1313,30 @@ template <typename Visit> bool Conversion::walk(bool headsOnly, Visit visit, std
 }
 
 // How firmly each group of frames sits in its place in the log, which
-// decides between groups of the same time. A group fits its place when the
-// group before it in the log lies before it in time and the one after it
-// after it, each within `loneLimit` (an end of the log fitting). A frame
-// dated an hour off, or a few frames dated back, sit among groups they do not
-// follow. Its standing counts the fitting groups in a row to the nearer end
-// of its stretch of them (at most 255; 0 when it does not fit), so of a few
-// strays in a row that fit each other the real stretch, longer, still wins.
+// decides between groups of the same time. A group fits on a side when its
+// own neighbour there in the log lies on that side in time, within
+// `loneLimit` (an end of the log fitting): an epoch after an outage fits the
+// one after it, a lone frame dated off fits neither. First counts the sides
+// it fits, then those it fits at the log's usual spacing (an epoch dated one
+// ahead fits the one before it two spacings away); then how many groups in
+// a row fit on from it, to the nearer end of that stretch (at most 255), so
+// of a few strays that fit each other the real stretch, longer, wins; then
+// its frames and measurements, as a stray is most often one frame of an
+// epoch.
 bool Conversion::place(std::string &error)
 {
-    standing.assign(size_t(groups), 0);
+    struct Facts
+    {
+        uint32_t meas = 0, frames = 0;
+        uint8_t left = 0, right = 0; // fitting groups in a row, itself included
+        bool fitsLeft = false, fitsRight = false, seen = false;
+        uint8_t usual = 0; // sides at the log's usual spacing
+    };
+    std::vector<Facts> facts(static_cast<size_t>(groups));
+    // The groups in the order of the log, one entry for each place one
+    // stands in, and their times.
+    std::vector<std::pair<uint64_t, int64_t>> places;
     SpoolCursor cursor(fileno(spool), 0, spoolSize, 1 << 20);
-    const auto follows = [&](int64_t a, int64_t b) { return b > a && b - a <= loneLimit; };
-    int64_t before = 0, current = 0;
-    uint64_t group = 0;
-    bool any = false;
     SpoolEpoch h;
     while (!cursor.atEnd()) {
         if (!cursor.read(&h, sizeof h) || h.count > 32 || h.group >= groups) {
@@ -1205,37 +1344,97 @@ bool Conversion::place(std::string &error)
             return false;
         }
         cursor.skip(uint64_t(h.count) * sizeof(SpoolMeas));
-        if (any && h.group == group)
-            continue;
-        if (any)
-            standing[group] = (group == 0 || follows(before, current)) && follows(current, h.ticks);
-        before = current;
-        current = h.ticks;
-        group = h.group;
-        any = true;
+        Facts &f = facts[h.group];
+        ++f.frames;
+        f.meas += h.count;
+        if (places.empty() || places.back().first != h.group)
+            places.emplace_back(h.group, h.ticks);
     }
-    if (any)
-        standing[group] = group == 0 || follows(before, current);
-    uint8_t run = 0;
-    for (uint8_t &s : standing)
-        s = run = s ? uint8_t(std::min(run + 1, 255)) : 0;
-    run = 0;
-    for (auto s = standing.rbegin(); s != standing.rend(); ++s) {
-        run = *s ? uint8_t(std::min(run + 1, 255)) : 0;
-        *s = std::min(*s, run);
+    const auto follows = [&](int64_t a, int64_t b) { return b > a && b - a <= loneLimit; };
+    // Each side from where the group stands nearest it: its first place for
+    // the group before, its last for the one after. A group that fits
+    // neither of the groups beside it is no neighbour to judge others by:
+    // a real epoch between two strays still fits the epochs around them.
+    std::vector<bool> misfit(size_t(groups), true);
+    for (size_t i = 0; i < places.size(); ++i) {
+        const uint64_t g = places[i].first;
+        if (i > 0 && places[i - 1].first != g && follows(places[i - 1].second, places[i].second))
+            misfit[g] = false;
+        if (i + 1 < places.size() && places[i + 1].first != g &&
+            follows(places[i].second, places[i + 1].second))
+            misfit[g] = false;
+    }
+    const auto judge = [&](bool before) {
+        for (Facts &f : facts)
+            f.seen = false;
+        const size_t n = places.size();
+        for (size_t k = 0, near = SIZE_MAX; k < n; ++k) {
+            const size_t i = before ? k : n - 1 - k;
+            Facts &f = facts[places[i].first];
+            bool &fits = before ? f.fitsLeft : f.fitsRight;
+            uint8_t &run = before ? f.left : f.right;
+            if (!std::exchange(f.seen, true)) {
+                if (near == SIZE_MAX) {
+                    fits = true;
+                    run = 1;
+                } else {
+                    const Facts &other = facts[places[near].first];
+                    const int64_t a = places[near].second, b = places[i].second;
+                    fits = before ? follows(a, b) : follows(b, a);
+                    f.usual += fits && std::abs(std::abs(b - a) - logStep) <= logStep / 10;
+                    run =
+                        fits ? uint8_t(std::min((before ? other.left : other.right) + 1, 255)) : 0;
+                }
+            }
+            if (!misfit[places[i].first])
+                near = i;
+        }
+    };
+    judge(true);
+    judge(false);
+    standing.resize(size_t(groups));
+    for (size_t g = 0; g < facts.size(); ++g) {
+        const Facts &f = facts[g];
+        standing[g] = uint64_t(int(f.fitsLeft) + int(f.fitsRight)) << 58 | uint64_t(f.usual) << 56 |
+                      uint64_t(std::min(f.left, f.right)) << 48 |
+                      uint64_t(std::min<uint32_t>(f.frames, 0xFFFF)) << 32 | f.meas;
     }
     return true;
 }
 
-// The epochs missing at the log's usual spacing in the spans where damaged
-// frames stood.
-long long Conversion::epochsLostToDamage() const
+// The epochs missing at the log's usual spacing where damage stood: between
+// the epochs kept on either side of it, as many as the damaged frames there
+// could have held at the receiver's usual frames an epoch. An outage beside
+// the damage, or a frame left out, is no loss of it.
+bool Conversion::epochsLostToDamage(long long &lost, std::string &error) const
 {
-    long long lost = 0;
-    for (const int64_t span : damagedSpans)
-        if (logStep > 0 && span > logStep)
-            lost += (span + logStep / 2) / logStep - 1;
-    return lost;
+    lost = 0;
+    if (logStep <= 0)
+        return true;
+    SpoolCursor cursor(fileno(spool), 0, spoolSize, 1 << 20);
+    SpoolEpoch h;
+    size_t next = 0;
+    long long index = 0, items = 0;
+    int64_t kept = 0;
+    bool haveKept = false;
+    for (; !cursor.atEnd(); ++index) {
+        if (!cursor.read(&h, sizeof h) || h.count > 32 || h.group >= groups) {
+            error = "cannot read back the temporary file";
+            return false;
+        }
+        cursor.skip(uint64_t(h.count) * sizeof(SpoolMeas));
+        for (; next < damaged.size() && damaged[next].first == index; ++next)
+            items += damaged[next].second;
+        if (misdated[h.group])
+            continue;
+        if (items > 0 && haveKept && h.ticks > kept)
+            lost += std::min<int64_t>((items + framesPerEpoch - 1) / framesPerEpoch,
+                                      (h.ticks - kept + logStep / 2) / logStep - 1);
+        items = 0;
+        kept = h.ticks;
+        haveKept = true;
+    }
+    return true;
 }
 
 // What the files will hold: the log's spacing first, which says which
@@ -1243,17 +1442,19 @@ long long Conversion::epochsLostToDamage() const
 // then the epochs written, their satellites and signals and their spacing.
 bool Conversion::survey(std::string &error)
 {
-    Spacings logSpacings;
+    Spacings logSpacings, frameCounts;
     int64_t previous = 0;
     const auto count = [&](const MergedEpoch &e, std::vector<SpoolMeas> &, bool) {
         if (logEpochs++ > 0)
             logSpacings.add(e.ticks - previous);
         previous = e.ticks;
+        frameCounts.add(e.frames);
         return true;
     };
     if (!walk(true, count, error))
         return false;
     logStep = logSpacings.common();
+    framesPerEpoch = std::max<int64_t>(1, frameCounts.common());
     loneLimit = std::max<int64_t>(60 * k_tick, 10 * logStep);
     if (!place(error))
         return false;
@@ -1583,21 +1784,21 @@ bool Conversion::writeObservations(StagedFile &file, std::string &error)
         const int64_t ticks = e.ticks;
         keepFirst(meas);
         const bool written = onInterval(ticks) && !meas.empty();
-        // The phase is continuous while it comes every epoch, its lock time
-        // does not fall nor start again at 0, and covers the time since the
-        // epoch before; a lock time at its largest only says it is longer.
-        // The first phase of a signal has no history.
+        // The phase is continuous while its lock time covers the time since
+        // the signal was last seen, whatever epochs stood between; a lock
+        // time at its largest only says it is longer, which covers the
+        // epoch before. The first phase of a signal has no history.
         for (SpoolMeas &s : meas) {
             if (!(s.flags & CpValid))
                 continue;
             Track &t = tracks[(s.system * k_maxPrn + s.prn) * k_signalCount + s.signal];
             const bool covered =
-                s.lock == 0xFFFF || int64_t(s.lock) * (k_tick / 1000) >= ticks - t.lastTicks;
-            if (t.lastEpoch != epochIndex - 1 || s.lock < t.lock || s.lock == 0 || !covered)
+                (s.lock == 0xFFFF && t.lastEpoch == epochIndex - 1) ||
+                (s.lock > 0 && int64_t(s.lock) * (k_tick / 1000) >= ticks - t.lastTicks);
+            if (t.lastEpoch < 0 || !covered)
                 t.pending = true;
             t.lastEpoch = epochIndex;
             t.lastTicks = ticks;
-            t.lock = s.lock;
             if (written && t.pending) {
                 s.flags |= LossOfLock;
                 t.pending = false;

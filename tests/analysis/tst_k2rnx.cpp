@@ -16,15 +16,20 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <cmath>
 #include <csignal>
 #include <cstring>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,12 +240,14 @@ QByteArray stationNavigationFrames()
 
 // Each epoch of the station as one RXM-MEASX frame of antenna 0: L1 C/A
 // (C1, L1) as signal 0, L2 (P2, L2) as signal 1. A loss of lock the station
-// flagged makes the signal's lock time fall.
+// flagged, or a phase it did not have the epoch before, makes the signal's
+// lock time start again.
 QByteArray stationMeasurementFrames(const QList<StationEpoch> &epochs)
 {
     QByteArray out;
     QMap<QPair<int, int>, int> lock;
-    for (const StationEpoch &e : epochs) {
+    for (int i = 0; i < epochs.size(); ++i) {
+        const StationEpoch &e = epochs[i];
         RxmMeasX m{};
         m.RcvTime = e.tow;
         m.WN = int16_t(e.week);
@@ -263,7 +270,10 @@ QByteArray stationMeasurementFrames(const QList<StationEpoch> &epochs)
                     lock.insert({sat.key(), signal}, lock.value({sat.key(), signal}, 2000)).value();
                 // Locked again shortly before the epoch, the later the
                 // more often it slipped in a row.
-                t = cp.lli & 1 ? std::min(t / 2, 1000) : std::min(t + 30000, 65535);
+                const bool absentBefore =
+                    i > 0 &&
+                    epochs[i - 1].sats.value(sat.key()).value(codes[signal][1]).text.isEmpty();
+                t = cp.lli & 1 || absentBefore ? std::min(t / 2, 1000) : std::min(t + 30000, 65535);
                 r.Locktime = uint16_t(t);
                 r.CN0 = 45;
                 r.TrkStat = uint8_t((pr.text.isEmpty() ? 0 : 1) | (cp.text.isEmpty() ? 0 : 2) |
@@ -274,6 +284,98 @@ QByteArray stationMeasurementFrames(const QList<StationEpoch> &epochs)
         out += frame(0x03, 0x10, m, 16 + 32 * n);
     }
     return out;
+}
+
+// The station's hour as a receiver of four systems would log it: each real
+// satellite's observations also under Galileo, BDS and GLONASS (where its
+// number is one of its own), GPS, Galileo and BDS on three signals (L1 giving the
+// third), about a hundred measurements an epoch sent in frames of at most 32
+// in the receiver's order. Lock times count on while a phase comes every
+// epoch and start again after a slip or an absence.
+QList<QList<QByteArray>> multiSystemEpochs(const QList<StationEpoch> &epochs, int week = 0)
+{
+    struct Signal
+    {
+        int gnssid, index;
+        const char *pr, *cp;
+    };
+    const Signal signals[] = {{0, 0, "C1", "L1"},  {0, 1, "P2", "L2"},  {0, 2, "C1", "L1"},
+                              {3, 7, "C1", "L1"},  {3, 8, "P2", "L2"},  {3, 9, "C1", "L1"},
+                              {1, 11, "C1", "L1"}, {1, 13, "P2", "L2"}, {1, 14, "C1", "L1"},
+                              {2, 5, "C1", "L1"},  {2, 6, "P2", "L2"}};
+    QList<QList<QByteArray>> out;
+    QMap<QPair<int, int>, int> lock; // (satellite, signal) -> ms
+    QMap<QPair<int, int>, int> lastSeen;
+    for (int i = 0; i < epochs.size(); ++i) {
+        const StationEpoch &e = epochs[i];
+        QList<rxm_measx_meas> all;
+        for (const Signal &g : signals)
+            for (auto sat = e.sats.begin(); sat != e.sats.end(); ++sat) {
+                if (g.gnssid == 2 && sat.key() > 24)
+                    continue;
+                const Printed pr = sat->value(g.pr), cp = sat->value(g.cp);
+                if (pr.text.isEmpty() && cp.text.isEmpty())
+                    continue;
+                rxm_measx_meas r{};
+                r.PrMes = pr.text.toDouble();
+                r.CpMes = cp.text.toDouble();
+                r.DoMes = float(-1000 + 37 * sat.key());
+                r.Gnssid = uint8_t(g.gnssid);
+                r.Svid = uint8_t(sat.key());
+                r.Freqid = uint8_t(g.index);
+                const QPair<int, int> key{sat.key(), g.index};
+                int &t = lock[key];
+                const bool continuous = !(cp.lli & 1) && lastSeen.value(key, -2) == i - 1;
+                t = continuous ? std::min(t + 30000, 65535) : 1000;
+                lastSeen[key] = i;
+                r.Locktime = uint16_t(t);
+                r.CN0 = uint8_t(38 + sat.key() % 10);
+                r.TrkStat = uint8_t((pr.text.isEmpty() ? 0 : 1) | (cp.text.isEmpty() ? 0 : 2) |
+                                    (cp.lli & 2 ? 0 : 4));
+                all << r;
+            }
+        QList<QByteArray> frames;
+        for (int from = 0; from < all.size(); from += 32) {
+            RxmMeasX m{};
+            m.RcvTime = e.tow;
+            m.WN = int16_t(week ? week : e.week);
+            m.LeapS = 13;
+            const int n = int(std::min<qsizetype>(32, all.size() - from));
+            m.NumMeas = uint8_t(n);
+            for (int k = 0; k < n; ++k)
+                m.Meas[k] = all[from + k];
+            frames << frame(0x03, 0x10, m, 16 + 32 * n);
+        }
+        out << frames;
+    }
+    return out;
+}
+
+// A frame of the receiver dated otherwise.
+QByteArray redated(QByteArray f, double tow, int week = -1)
+{
+    const int len = qFromLittleEndian<quint16>(f.constData() + 2);
+    QByteArray payload = f.mid(6, len);
+    std::memcpy(payload.data(), &tow, sizeof tow);
+    if (week >= 0) {
+        const qint16 wn = qint16(week);
+        std::memcpy(payload.data() + 8, &wn, sizeof wn);
+    }
+    return keobin_make_frame(0x03, 0x10, payload);
+}
+
+int weekOf(const QByteArray &f)
+{
+    qint16 week;
+    std::memcpy(&week, f.constData() + 6 + 8, sizeof week);
+    return week;
+}
+
+double towOf(const QByteArray &f)
+{
+    double tow;
+    std::memcpy(&tow, f.constData() + 6, sizeof tow);
+    return tow;
 }
 
 // ---------------------------------------------------------------- output
@@ -580,6 +682,9 @@ private Q_SLOTS:
     void epochOrderAndHeader();
     void onlyTheRealEpochs_data();
     void onlyTheRealEpochs();
+    void realEpochsAmongStrays_data();
+    void realEpochsAmongStrays();
+    void spoolNeverNamed();
     void temporaryFolder_data();
     void temporaryFolder();
     void navigationRecords_data();
@@ -832,12 +937,17 @@ void TestK2Rnx::epochOrderAndHeader_data()
                measxOf(115201, gpsSats(1, 32))
         << 1 << 0 << "1 frames joined" << QList<int>{42, 32} << QList<int>() << QByteArray()
         << QByteArray();
-    // The third frame gives G01 again: the first one stays.
-    QTest::newRow("an epoch split over three frames")
+    // The third frame gives G01 again: the receiver's next epoch, dated as
+    // this one, which it cannot be.
+    QTest::newRow("a third frame giving a signal of the epoch again")
         << measxOf(115200, gpsSats(1, 32)) + measxOf(115200, galileo) +
                measxOf(115200, beidou.mid(0, 31) + gpsSats(1, 1))
+        << 1 << 0 << "1 frames out of time order left out" << QList<int>{62} << QList<int>()
+        << QByteArray() << QByteArray();
+    QTest::newRow("a signal given twice in one frame")
+        << measxOf(115200, gpsSats(1, 32)) + measxOf(115200, galileo.mid(0, 29) + galileo.mid(0, 1))
         << 1 << 0 << "1 measurements repeated within their epoch left out (the first kept)"
-        << QList<int>{93} << QList<int>() << QByteArray() << QByteArray();
+        << QList<int>{61} << QList<int>() << QByteArray() << QByteArray();
 
     // Loss of lock, and the first phase of a signal, which has no history.
     QTest::newRow("lock time 0 twice")
@@ -975,6 +1085,251 @@ void TestK2Rnx::onlyTheRealEpochs()
     QVERIFY(expected.obs.contains("END OF HEADER"));
     QCOMPARE(converted.obs, expected.obs);
     QVERIFY2(converted.run.out.contains(said.toUtf8()), converted.run.out.constData());
+}
+
+void TestK2Rnx::realEpochsAmongStrays_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArray>("real"); // the frames that really came, alone
+    QTest::addColumn<QStringList>("said");
+
+    QList<QByteArray> types;
+    const QList<QList<QByteArray>> day = multiSystemEpochs(readStationObs(&types));
+    QCOMPARE(day.size(), 120);
+    for (const auto &frames : day)
+        QVERIFY(frames.size() >= 3);
+    // Each epoch's frames, as many as given; a boundary between two frames
+    // is named by its epoch and the frame after it (0 before the epoch).
+    using Log = QList<QList<QByteArray>>;
+    const auto join = [](const Log &epochs) {
+        QByteArray out;
+        for (const auto &frames : epochs)
+            for (const QByteArray &f : frames)
+                out += f;
+        return out;
+    };
+    const auto tow = [&](int epoch) { return towOf(day[epoch][0]); };
+    const auto without = [](Log epochs, int from, int to) {
+        for (int e = from; e < to; ++e)
+            epochs[e].clear();
+        return epochs;
+    };
+    const auto with = [](Log epochs, int epoch, int at, const QList<QByteArray> &frames) {
+        for (int k = 0; k < frames.size(); ++k)
+            epochs[epoch].insert(at + k, frames[k]);
+        return epochs;
+    };
+    const auto strays = [](int n) {
+        return QStringLiteral("%1 frames out of time order left out").arg(n);
+    };
+
+    QTest::newRow("A: a frame of another epoch between the frames of one")
+        << join(with(day, 30, 1, {redated(day[90][2], tow(60))})) << join(day)
+        << QStringList{strays(1), "epochs written: 120,"};
+    QTest::newRow("A: a frame a week ahead between the frames of an epoch")
+        << join(with(day, 50, 2, {redated(day[50][2], tow(50), weekOf(day[50][2]) + 1)}))
+        << join(day) << QStringList{"1 epochs more than 300 s", "epochs written: 120,"};
+
+    // Strays at random frame boundaries, copies of random frames dated onto
+    // another epoch two or more away, with an outage of 15 minutes or not.
+    for (const int seed : {1, 2, 3, 4, 5, 6}) {
+        QRandomGenerator random{quint32(seed)};
+        const bool outage = seed > 4;
+        Log real = outage ? without(day, 40, 70) : day;
+        Log log = real;
+        QList<int> present;
+        for (int e = 0; e < 120; ++e)
+            if (!real[e].isEmpty())
+                present << e;
+        const int n = outage ? 30 : 60;
+        for (int k = 0; k < n; ++k) {
+            // Not onto the epoch it stands in nor the ones next to it.
+            const int at = random.bounded(int(present.size()));
+            int other;
+            do
+                other = random.bounded(int(present.size()));
+            while (std::abs(other - at) < 2);
+            QList<QByteArray> &frames = log[present[at]];
+            const QByteArray copy = day[random.bounded(120)][random.bounded(3)];
+            frames.insert(random.bounded(int(frames.size()) + 1),
+                          redated(copy, tow(present[other])));
+        }
+        QTest::addRow("B: %d strays at random, seed %d%s", n, seed, outage ? ", an outage" : "")
+            << join(log) << join(real) << QStringList{strays(n)};
+    }
+    // Strays at random times hours away, each alone in its time, among
+    // strays dated onto real epochs.
+    for (const int seed : {7, 8}) {
+        QRandomGenerator random{quint32(seed)};
+        Log log = day;
+        // Two hours apart or more, so no two of them fit each other.
+        QList<int> hours;
+        while (hours.size() < 20) {
+            const int hour = random.bounded(2) ? random.bounded(2, 24) : -random.bounded(2, 100);
+            if (std::none_of(hours.begin(), hours.end(),
+                             [&](int other) { return std::abs(other - hour) < 2; }))
+                hours << hour;
+        }
+        int onto = 0;
+        for (const int hour : hours)
+            for (const bool far : {true, false}) {
+                const double at = tow(random.bounded(120)) + (far ? 3600.0 * hour : 0);
+                const int epoch = random.bounded(120);
+                QList<QByteArray> &frames = log[epoch];
+                // Not onto the epoch it stands in nor the ones next to it.
+                if (std::abs(tow(epoch) - at) < 61)
+                    continue;
+                onto += !far;
+                const QByteArray copy = day[random.bounded(120)][random.bounded(3)];
+                frames.insert(random.bounded(int(frames.size()) + 1), redated(copy, at));
+            }
+        QTest::addRow("B: strays at random times, seed %d", seed)
+            << join(log) << join(day)
+            << QStringList{strays(onto), "20 epochs more than 300 s from both neighbours"};
+    }
+    // After an outage the first epoch fits only the one after it; a stray of
+    // its time fits neither of its own neighbours.
+    const Log gap = without(day, 40, 70);
+    QTest::newRow("B: a stray of the first epoch after an outage, earlier in the log")
+        << join(with(gap, 20, 2, {redated(day[100][1], tow(70))})) << join(gap)
+        << QStringList{strays(1), "epochs written: 90,"};
+    QTest::newRow("B: the start of an epoch dated onto the one after an outage, before it")
+        << join(with(gap, 70, 0, {redated(day[100][0], tow(70)), redated(day[100][1], tow(70))}))
+        << join(gap) << QStringList{strays(2)};
+    QTest::newRow("B: two strays right before the real epoch of their time")
+        << join(with(day, 60, 0, {redated(day[100][0], tow(60)), redated(day[100][1], tow(60))}))
+        << join(day) << QStringList{strays(2)};
+    {
+        // The frames of 13 epochs again, 30 epochs back, in one burst.
+        QList<QByteArray> burst;
+        for (int e = 70; e < 83; ++e)
+            for (const QByteArray &f : day[e])
+                burst << redated(f, tow(e - 30));
+        QTest::newRow("B: a burst of 13 epochs dated 30 back")
+            << join(with(day, 96, 0, burst)) << join(day) << QStringList{strays(burst.size())};
+    }
+
+    // C: a frame one second off between two epochs breaks no phase.
+    QTest::newRow("C: a frame 1 s off")
+        << join(with(day, 71, 0, {redated(day[70][2], tow(70) + 1)})) << join(day)
+        << QStringList{"epochs written: 120,"};
+
+    // D: a clock stepped back one epoch for one epoch: that epoch's values
+    // are gone, the epoch before keeps its own.
+    {
+        Log stepped = day;
+        for (QByteArray &f : stepped[81])
+            f = redated(f, tow(80));
+        QTest::newRow("D: a clock one epoch back")
+            << join(stepped) << join(without(day, 81, 82))
+            << QStringList{strays(day[81].size()), "epochs written: 119,"};
+        // One with more measurements than the epoch it is dated onto, in
+        // as many frames: only its place tells it from the real one.
+        int k = 60;
+        while (!(day[k].size() == day[k + 1].size() &&
+                 join({day[k]}).size() > join({day[k + 1]}).size()))
+            ++k;
+        stepped = day;
+        for (QByteArray &f : stepped[k])
+            f = redated(f, tow(k + 1));
+        QTest::newRow("D: a clock one epoch ahead")
+            << join(stepped) << join(without(day, k, k + 1))
+            << QStringList{strays(day[k].size()), "epochs written: 119,"};
+    }
+
+    // E, F: damage is counted, and the epochs it took where it stood.
+    const auto unsynced = [](QByteArray f) {
+        f[0] = '\0';
+        f[1] = '\x11';
+        return f;
+    };
+    {
+        Log log = day, real = without(day, 45, 46);
+        for (QByteArray &f : log[45])
+            f = unsynced(f);
+        QTest::newRow("E: an epoch whose frames lost their sync bytes")
+            << join(log) << join(real) << QStringList{"1 damaged frames skipped, 1 epochs lost"};
+        log = day;
+        real = day;
+        log[46][1] = unsynced(log[46][1]);
+        real[46].removeAt(1);
+        QTest::newRow("E: a frame of an epoch without its sync bytes")
+            << join(log) << join(real) << QStringList{"1 damaged frames skipped, 0 epochs lost"};
+    }
+    {
+        Log log = gap;
+        for (QByteArray &f : log[70])
+            f = damaged(f);
+        QTest::newRow("F: a damaged epoch after an outage")
+            << join(log) << join(without(gap, 70, 71))
+            << QStringList{
+                   QStringLiteral("%1 damaged frames skipped, 1 epochs lost").arg(day[70].size())};
+        log = with(day, 20, day[20].size(), {redated(day[100][0], tow(100))});
+        for (QByteArray &f : log[21])
+            f = damaged(f);
+        QTest::newRow("F: a damaged epoch after a stray")
+            << join(log) << join(without(day, 21, 22))
+            << QStringList{
+                   QStringLiteral("%1 damaged frames skipped, 1 epochs lost").arg(day[21].size()),
+                   strays(1)};
+    }
+}
+
+// Every real epoch comes out byte for byte as the frames that really came
+// give it alone, and every frame left out and epoch lost is said.
+void TestK2Rnx::realEpochsAmongStrays()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(QByteArray, real);
+    QFETCH(QStringList, said);
+    const Converted expected = convertLog(real, 30);
+    QVERIFY2(expected.run.code == 0, expected.run.err.constData());
+    const Converted converted = convertLog(log, 30);
+    QVERIFY2(converted.run.code == 0, converted.run.err.constData());
+    if (converted.obs != expected.obs) {
+        // How many of the real rows are missing or differ, for the message.
+        const QList<QByteArray> want = expected.obs.split('\n'), got = converted.obs.split('\n');
+        const QSet<QByteArray> have(got.begin(), got.end());
+        int rows = 0, changed = 0;
+        for (const QByteArray &line : want)
+            if (!line.startsWith('>') && !line.contains("OBS") && ++rows && !have.contains(line))
+                ++changed;
+        QFAIL(qPrintable(QStringLiteral("%1 of %2 rows lost or changed; %3")
+                             .arg(changed)
+                             .arg(rows)
+                             .arg(QString::fromUtf8(converted.run.out))));
+    }
+    for (const QString &s : said)
+        QVERIFY2(converted.run.out.contains(s.toUtf8()), converted.run.out.constData());
+}
+
+// The temporary files never take a name in their folder, so a conversion
+// killed at any moment leaves none there.
+void TestK2Rnx::spoolNeverNamed()
+{
+    QTemporaryDir work;
+    const QString tmp = work.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(tmp));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([&] { close(watch); });
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(tmp).constData(), IN_CREATE | IN_MOVED_TO) >=
+            0);
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    QVERIFY(writeFile(input, measxOf(115200, gpsSats(1, 4)) + gpsEphFrame(7200, 7200)));
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), tmp);
+    p.setProcessEnvironment(environment);
+    p.start(converter(), arguments(work.filePath(QStringLiteral("in.rnx")), input));
+    const Run run = finished(p);
+    QVERIFY2(run.code == 0, run.err.constData());
+    QVERIFY2(run.out.contains("ephemerides: 1 GPS"), run.out.constData());
+    char events[4096];
+    const ssize_t got = read(watch, events, sizeof events);
+    QVERIFY2(got < 0 && errno == EAGAIN,
+             got > 0 ? reinterpret_cast<const inotify_event *>(events)->name : "read failed");
+    QCOMPARE(folderEntries(tmp), QStringList());
 }
 
 void TestK2Rnx::temporaryFolder_data()

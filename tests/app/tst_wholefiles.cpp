@@ -39,9 +39,9 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
-#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -49,7 +49,6 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-
 
 // While set, renaming anything but a kept-aside copy fails as a full or
 // failing disk would: a new file cannot take its name. Defined here, it
@@ -65,6 +64,21 @@ extern "C" int renameat(int oldFolder, const char *oldName, int newFolder, const
         return -1;
     }
     return real(oldFolder, oldName, newFolder, newName);
+}
+
+// While not 0, setting a file's mode fails with this error, as on a file
+// system that holds no modes (FAT through FUSE gives ENOSYS).
+static std::atomic<int> s_modeError{0};
+
+extern "C" int fchmod(int fd, mode_t mode)
+{
+    using Chmod = int (*)(int, mode_t);
+    static const auto real = reinterpret_cast<Chmod>(dlsym(RTLD_NEXT, "fchmod"));
+    if (const int error = s_modeError.load()) {
+        errno = error;
+        return -1;
+    }
+    return real(fd, mode);
 }
 
 namespace {
@@ -223,6 +237,8 @@ private Q_SLOTS:
     void filesPutInPlaceTogether();
     void removalGoesWithTheSet();
     void failedPlacingLeavesNoCopyBehind();
+    void folderWithoutModes_data();
+    void folderWithoutModes();
     void filesPutInPlaceUnderTheFolderLock();
     void staleTemporaryFileRemoved();
     void onlyCopyPutBack();
@@ -584,6 +600,41 @@ void TestWholeFiles::failedPlacingLeavesNoCopyBehind()
     QCOMPARE(listing(m_dir->path()), (QStringList{"nav.txt", "obs.txt"}));
     QCOMPARE(readAll(first), earlier);
     QCOMPARE(readAll(second), earlier);
+}
+
+void TestWholeFiles::folderWithoutModes_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("not implemented") << ENOSYS << true;
+    QTest::newRow("not permitted") << EPERM << true;
+    QTest::newRow("not supported") << EOPNOTSUPP << true;
+    QTest::newRow("an input/output error") << EIO << false;
+}
+
+// A file system that cannot hold modes takes the file without them, as a
+// plain write there does; any other failure to set them is said.
+void TestWholeFiles::folderWithoutModes()
+{
+    QFETCH(int, error);
+    QFETCH(bool, written);
+    const QString fresh = m_dir->filePath(QStringLiteral("new.txt"));
+    const QString kept = m_dir->filePath(QStringLiteral("kept.txt"));
+    QVERIFY(writeAll(kept, earlier));
+    WholeFileWriter a(fresh), b(kept);
+    QVERIFY(a.open() && a.write("new file") && b.open() && b.write("replaced"));
+    s_modeError = error;
+    const bool placed = a.commit() && b.commit();
+    s_modeError = 0;
+    QCOMPARE(placed, written);
+    if (written) {
+        QCOMPARE(readAll(fresh), QByteArray("new file"));
+        QCOMPARE(readAll(kept), QByteArray("replaced"));
+    } else {
+        QCOMPARE(a.errorString(), QString::fromLocal8Bit(std::strerror(error)));
+        QCOMPARE(listing(m_dir->path()), QStringList{"kept.txt"});
+        QCOMPARE(readAll(kept), earlier);
+    }
 }
 
 static QString s_lockedFolder;
