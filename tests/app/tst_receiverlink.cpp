@@ -398,6 +398,7 @@ void TestReceiverLink::portThatCannotOpen()
         QFile plain(name);
         QVERIFY(plain.open(QIODevice::WriteOnly));
     }
+    ManualMonotonicClock monotonic;
     auto win = makeWindow(name);
     win->show();
     QVERIFY(QTest::qWaitForWindowExposed(win.get()));
@@ -420,10 +421,17 @@ void TestReceiverLink::portThatCannotOpen()
     QVERIFY(!box->isModal());
     QCOMPARE(win->linkText->toolTip(), shown);
 
-    // It stays past the usual 3 s and through a status tip.
-    QVERIFY(let_earlier_timers_fire(3200));
+    // The status message holds tips off for the usual 3 s on the clock; the
+    // box stays past them and through a tip.
     QStatusTipEvent tip(QStringLiteral("a tool button's tip"));
+    monotonic.advance(2999);
+    QVERIFY(let_earlier_timers_fire());
     QCoreApplication::sendEvent(win.get(), &tip);
+    QCOMPARE(win->statusBar()->currentMessage(), shown);
+    monotonic.advance(1);
+    QCoreApplication::sendEvent(win.get(), &tip);
+    QCOMPARE(win->statusBar()->currentMessage(), tip.tip());
+    QVERIFY(let_earlier_timers_fire());
     QVERIFY(box->isVisible());
     QCOMPARE(win->linkText->toolTip(), shown);
 
