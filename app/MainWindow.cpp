@@ -198,7 +198,7 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     restoreSettings();
 
     refreshTimerId = startTimer(100, Qt::CoarseTimer);
-    rxRateTimerId = startTimer(1000, Qt::CoarseTimer);
+    rxRateTick.start(this);
 
     setAcceptDrops(true);
 }
@@ -540,12 +540,16 @@ void MainWindow::createStatusBar()
 
 void MainWindow::onStatusMessage(QString text, int duration)
 {
-    statusBar()->showMessage(text, duration);
+    statusBar()->showMessage(text);
+    if (duration > 0)
+        statusClear.start(this, duration);
+    else
+        statusClear.stop(this);
     pinnedStatus = text;
     // A message that stays until the next one still lets tips back in after
     // the usual 3 s.
     pinnedStatusMs = duration > 0 ? duration : 3000;
-    pinnedStatusClock.start();
+    pinnedStatusClock.restart();
     if (statusLog && statusLog->isOpen()) {
         // One pass over both placeholders, so a "%1" in the text stays as it is.
         const QString line =
@@ -562,7 +566,8 @@ void MainWindow::statusLogOff()
 {
     // Also for a user who started the program from a terminal.
     qWarning().noquote() << statusLog->failureText();
-    statusBar()->showMessage(statusLog->failureText(), 0);
+    statusClear.stop(this);
+    statusBar()->showMessage(statusLog->failureText());
     statusBar()->setToolTip(tr("Status log off: %1").arg(statusLog->failureText()));
 }
 

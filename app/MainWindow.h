@@ -3,6 +3,7 @@
 
 #include "LinkDrainRate.h"
 #include "MonotonicDelay.h"
+#include "MonotonicTicker.h"
 #include "MonotonicTimer.h"
 #include "SendDropWatch.h"
 #include "SendQueue.h"
@@ -221,8 +222,11 @@ private:
     StatusLog *statusLog = nullptr;
     // The status message on show and how long it keeps status tips away.
     QString pinnedStatus;
-    QElapsedTimer pinnedStatusClock;
+    MonotonicTimer pinnedStatusClock;
     int pinnedStatusMs = 0;
+    // Clears a message given for a time; the status bar's own time-out runs
+    // on a timer alone.
+    MonotonicDelay statusClear{0};
 
     // Replay state.
     int replaySpeed = 0;
@@ -245,7 +249,7 @@ private:
     // Receive-rate and refresh state.
     int rxBytes = 0;
     int rxRate = 0;
-    int rxRateTimerId = 0;
+    MonotonicTicker rxRateTick{1000};
     int rxRateFormat = 0;
     int refreshTimerId = 0;
 

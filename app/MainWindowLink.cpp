@@ -667,9 +667,15 @@ void MainWindow::timerEvent(QTimerEvent *event)
     } else if (replayDropDelay.owns(id)) {
         if (replayDropDelay.fired(this))
             replay();
-    } else if (id == rxRateTimerId) {
-        rxRate = rxBytes;
-        rxBytes = 0;
+    } else if (rxRateTick.owns(id)) {
+        if (rxRateTick.fired(this)) {
+            rxRate = rxBytes;
+            rxBytes = 0;
+        }
+    } else if (statusClear.owns(id)) {
+        // A status tip that took the message's place stays.
+        if (statusClear.fired(this) && statusBar()->currentMessage() == pinnedStatus)
+            statusBar()->clearMessage();
     } else {
         QMainWindow::timerEvent(event);
     }

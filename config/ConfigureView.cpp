@@ -117,7 +117,7 @@ ConfigureView::ConfigureView(QWidget *parent)
     initCfgSatPage();
     loadSettings();
 
-    m_ackTimerId = startTimer(kAckTickMs, Qt::CoarseTimer);
+    m_ackTick.start(this);
     m_ackClock.restart();
 
     // The select-all box and the reserved bit of the navigation page are not
@@ -395,8 +395,9 @@ void ConfigureView::timerEvent(QTimerEvent *event)
     } else if (m_sendFileReset.owns(id)) {
         if (m_sendFileReset.fired(this))
             resetSendFileUI();
-    } else if (id == m_ackTimerId) {
-        ui->labelAck->setVisible(m_ackClock.elapsed() <= kAckShowMs);
+    } else if (m_ackTick.owns(id)) {
+        if (m_ackTick.fired(this))
+            ui->labelAck->setVisible(m_ackClock.elapsed() <= kAckShowMs);
     } else {
         QWidget::timerEvent(event);
     }

@@ -7,6 +7,7 @@
 // pages whenever they arrive, whatever page is shown.
 
 #include "MonotonicDelay.h"
+#include "MonotonicTicker.h"
 #include "MonotonicTimer.h"
 #include "gnss_types.h"
 #include "keobin_reader.h"
@@ -248,7 +249,7 @@ private:
     MonotonicDelay m_baudDelay{kBaudChangeDelayMs};
     int m_pendingBaudrate = 0;
     MonotonicDelay m_sendFileReset{kSendFileResetMs};
-    int m_ackTimerId = 0;
+    MonotonicTicker m_ackTick{kAckTickMs};
     MonotonicTimer m_ackClock;
     QStringList m_tpEnableNames;
     QStringList m_tpPolarNames;

@@ -39,7 +39,7 @@ WNRollOverView::WNRollOverView(QWidget *parent) : QWidget(parent), ui(new Ui::WN
     setWindowTitle(tr("WN Roll Over Test View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/wnrollover.png")));
     m_test.init(1000);
-    m_tickClock.start();
+    m_tickClock.restart();
     m_timerId = startTimer(tickMs, Qt::CoarseTimer);
     ui->labelNotice->setText(tr("2. Current WNRollOver is %1, need change at %2.")
                                  .arg(RollOverReference)
@@ -170,9 +170,21 @@ void WNRollOverView::on_pushButtonSetup_clicked()
         return;
     }
     // The window stays live during the wait; the view may be closed in it.
+    // The timer only wakes the wait, the monotonic clock ends it.
     QPointer<WNRollOverView> self(this);
     QEventLoop wait;
-    QTimer::singleShot(setupWaitMs + 1, &wait, &QEventLoop::quit);
+    MonotonicTimer since;
+    since.restart();
+    QTimer wake;
+    wake.setSingleShot(true);
+    QObject::connect(&wake, &QTimer::timeout, &wait, [&] {
+        const qint64 left = setupWaitMs + 1 - since.elapsed();
+        if (left > 0)
+            wake.start(int(left));
+        else
+            wait.quit();
+    });
+    wake.start(setupWaitMs + 1);
     wait.exec();
     if (!self)
         return;
@@ -203,7 +215,9 @@ void WNRollOverView::timerEvent(QTimerEvent *event)
         return;
     ui->groupBoxTest->setVisible(ui->checkBoxTest->isChecked());
     ui->groupBoxSetup->setVisible(ui->checkBoxSetup->isChecked());
-    m_test.addElapsed(int(m_tickClock.restart()));
+    const qint64 sinceTick = m_tickClock.elapsed();
+    m_tickClock.restart();
+    m_test.addElapsed(int(sinceTick));
     if (!m_test.timedOut())
         return;
     if (m_test.answered) {

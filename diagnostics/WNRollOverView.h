@@ -1,11 +1,11 @@
 #ifndef WNROLLOVERVIEW_H
 #define WNROLLOVERVIEW_H
 
+#include "MonotonicTimer.h"
 #include "SendDropWatch.h"
 #include "keobin_records.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -78,7 +78,7 @@ private:
     static void reserveWidth(QLabel *label, const QStringList &texts);
 
     Ui::WNRollOverView *ui;
-    QElapsedTimer m_tickClock;
+    MonotonicTimer m_tickClock;
     test_state m_test;
     int m_timerId = 0;
     SendDropWatch m_sendWatch;

@@ -33,8 +33,14 @@ void FlushPacer::flushNow()
 
 void FlushPacer::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == timer.timerId())
-        flushNow();
-    else
+    if (event->timerId() != timer.timerId()) {
         QObject::timerEvent(event);
+        return;
+    }
+    // The clock decides, the timer only wakes the pacer to look at it.
+    const qint64 left = IntervalMs - sinceFlush.elapsed();
+    if (left > 0)
+        timer.start(int(left), Qt::PreciseTimer, this);
+    else
+        flushNow();
 }

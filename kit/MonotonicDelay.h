@@ -16,6 +16,12 @@ public:
 
     // Starts the delay afresh, dropping one under way.
     void start(QObject *owner);
+    // The same for a delay of ms from now on.
+    void start(QObject *owner, int ms)
+    {
+        m_ms = ms;
+        start(owner);
+    }
     void stop(QObject *owner);
     bool isActive() const { return m_timerId != 0; }
     // Whether a timer event of owner's is this delay's.

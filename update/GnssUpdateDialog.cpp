@@ -20,7 +20,7 @@ GnssUpdateDialog::GnssUpdateDialog(QWidget *parent) : QDialog(parent), ui(new Ui
     // Twelve small frames: decoded once, not on every turn.
     movie->setCacheMode(QMovie::CacheAll);
     movie->start();
-    timer = startTimer(100, Qt::CoarseTimer);
+    tick.start(this);
     ui->labelStatus->installEventFilter(this);
     // The lines take the width the dialog has instead of asking for the
     // width of their text.
@@ -37,10 +37,6 @@ GnssUpdateDialog::GnssUpdateDialog(QWidget *parent) : QDialog(parent), ui(new Ui
 GnssUpdateDialog::~GnssUpdateDialog()
 {
     delete ui;
-}
-
-namespace {
-const int redrawMs = 40;
 }
 
 void GnssUpdateDialog::onProgress(int n)
@@ -68,7 +64,7 @@ void GnssUpdateDialog::showStatusLine()
     else
         ui->labelStatus->update();
     statusChanged = barChanged = false;
-    redraw.start(redrawMs, Qt::PreciseTimer, this);
+    redraw.start(this);
 }
 
 void GnssUpdateDialog::onSection(QString t)
@@ -137,12 +133,12 @@ void GnssUpdateDialog::showEvent(QShowEvent *event)
 
 void GnssUpdateDialog::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == redraw.timerId()) {
-        redraw.stop();
-        showStatusLine();
+    if (redraw.owns(event->timerId())) {
+        if (redraw.fired(this))
+            showStatusLine();
         return;
     }
-    if (event->timerId() != timer)
+    if (!tick.owns(event->timerId()) || !tick.fired(this))
         return;
     if (state == shownState)
         return;

@@ -1,7 +1,9 @@
 #ifndef GNSSUPDATEDIALOG_H
 #define GNSSUPDATEDIALOG_H
 
-#include <QBasicTimer>
+#include "MonotonicDelay.h"
+#include "MonotonicTicker.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -23,6 +25,11 @@ class GnssUpdateDialog : public QDialog
 public:
     explicit GnssUpdateDialog(QWidget *parent = nullptr);
     ~GnssUpdateDialog() override;
+
+    // How often the button and the icon catch up with the state, and how
+    // often at most the status line is redrawn.
+    static constexpr int TickMs = 100;
+    static constexpr int RedrawMs = 40;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -64,17 +71,17 @@ private:
     // the dialog is first shown the labels have no width of their own yet.
     void showElided(QLabel *label, const QString &text);
     // The status line changes with every package; it is drawn at most
-    // every redrawMs, the last text and percentage always shown.
+    // every RedrawMs, the last text and percentage always shown.
     void showStatusLine();
 
     Ui::GnssUpdateDialog *ui;
     QMovie *movie = nullptr;
     int progress = 0;
     int state = Running;
-    int timer = 0;
+    MonotonicTicker tick{TickMs};
     // What the last tick showed, so an unchanged state costs nothing.
     int shownState = -1;
-    QBasicTimer redraw;
+    MonotonicDelay redraw{RedrawMs};
     QString statusText;
     bool statusChanged = false;
     bool barChanged = false;

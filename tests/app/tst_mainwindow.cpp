@@ -3,6 +3,7 @@
 #include "AboutUs.h"
 #include "FileSizeLimit.h"
 #include "MainWindow.h"
+#include "ManualMonotonicClock.h"
 #include "StatusLog.h"
 #include "app_files.h"
 #include "appearance.h"
@@ -342,15 +343,23 @@ void TestMainWindow::statusMessages()
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.write("[10:00:00]an earlier run\r\n");
     }
+    ManualMonotonicClock monotonic;
     MainWindow w;
     QVERIFY(w.statusBar()->toolTip().contains(QDir::toNativeSeparators(logPath)));
 
     w.onStatusMessage(QStringLiteral("Port %1 opened"));
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Port %1 opened"));
     w.onStatusMessage(QStringLiteral("stays"), 0);
+    // Gone when its time is up on the clock, not a millisecond before.
     w.onStatusMessage(QStringLiteral("short"), 50);
-    QTRY_COMPARE_WITH_TIMEOUT(w.statusBar()->currentMessage(), QString(), time_limit(5000));
+    monotonic.advance(49);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("short"));
+    monotonic.advance(1);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(w.statusBar()->currentMessage(), QString());
     w.onStatusMessage(QStringLiteral("stays"), 0);
+    monotonic.advance(3600 * 1000);
     QVERIFY(let_earlier_timers_fire());
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("stays"));
 

@@ -5,6 +5,7 @@
 #include "CstmBdrtDlg.h"
 #include "KeobinParser.h"
 #include "MainWindow.h"
+#include "ManualMonotonicClock.h"
 #include "NetworkDlg.h"
 #include "NmeaParser.h"
 #include "PaintCounter.h"
@@ -397,6 +398,7 @@ void TestReceiverLink::portThatCannotOpen()
         QFile plain(name);
         QVERIFY(plain.open(QIODevice::WriteOnly));
     }
+    ManualMonotonicClock monotonic;
     auto win = makeWindow(name);
     win->show();
     QVERIFY(QTest::qWaitForWindowExposed(win.get()));
@@ -419,10 +421,17 @@ void TestReceiverLink::portThatCannotOpen()
     QVERIFY(!box->isModal());
     QCOMPARE(win->linkText->toolTip(), shown);
 
-    // It stays past the usual 3 s and through a status tip.
-    QVERIFY(let_earlier_timers_fire(3200));
+    // The status message holds tips off for the usual 3 s on the clock; the
+    // box stays past them and through a tip.
     QStatusTipEvent tip(QStringLiteral("a tool button's tip"));
+    monotonic.advance(2999);
+    QVERIFY(let_earlier_timers_fire());
     QCoreApplication::sendEvent(win.get(), &tip);
+    QCOMPARE(win->statusBar()->currentMessage(), shown);
+    monotonic.advance(1);
+    QCoreApplication::sendEvent(win.get(), &tip);
+    QCOMPARE(win->statusBar()->currentMessage(), tip.tip());
+    QVERIFY(let_earlier_timers_fire());
     QVERIFY(box->isVisible());
     QCOMPARE(win->linkText->toolTip(), shown);
 
@@ -671,6 +680,8 @@ void TestReceiverLink::rateReadout()
 void TestReceiverLink::rateFormatCyclesOnClick()
 {
     QSettings().setValue(QStringLiteral("RxRateFormat"), 7);
+    // Before the window: its counting falls due every second from now.
+    ManualMonotonicClock monotonic;
     SerialRig rig;
     QVERIFY(startRig(rig));
     MainWindow *win = rig.window.get();
@@ -680,17 +691,35 @@ void TestReceiverLink::rateFormatCyclesOnClick()
     refresh(win);
     QCOMPARE(linkText->text(), rig.pty.appEnd() + QStringLiteral(", 9600, "));
 
-    // The counting timer turns the bytes of the last second into the rate.
+    // Once a second by the clock, and not a millisecond before, the bytes
+    // of that second become the rate.
+    const auto pass = [&monotonic](int ms) {
+        monotonic.advance(ms);
+        return let_earlier_timers_fire(1100); // a coarse second may come 5 % late
+    };
     receiver.send(QByteArray(480, 'x'));
-    QTRY_COMPARE_WITH_TIMEOUT(port(win)->bytesAvailable(), 0, time_limit(5000));
-    QTRY_COMPARE_WITH_TIMEOUT(win->rxRate, 480, time_limit(3000));
+    QTRY_COMPARE_WITH_TIMEOUT(win->rxBytes, 480, time_limit(5000));
+    QVERIFY(pass(999));
+    QCOMPARE(win->rxRate, 0);
+    QVERIFY(pass(1));
+    QCOMPARE(win->rxRate, 480);
     QTest::mouseClick(linkText, Qt::LeftButton);
     refresh(win);
     QCOMPARE(linkText->text(), rig.pty.appEnd() + QStringLiteral(", 9600, 50%"));
     QTest::mouseClick(linkText, Qt::LeftButton);
     refresh(win);
     QCOMPARE(linkText->text(), rig.pty.appEnd() + QStringLiteral(", 9600, 480B/s"));
-    QTRY_COMPARE_WITH_TIMEOUT(win->rxRate, 0, time_limit(3000));
+    // The next second's bytes alone, not what came before.
+    receiver.send(QByteArray(240, 'x'));
+    QTRY_COMPARE_WITH_TIMEOUT(win->rxBytes, 240, time_limit(5000));
+    QVERIFY(pass(999));
+    refresh(win);
+    QCOMPARE(linkText->text(), rig.pty.appEnd() + QStringLiteral(", 9600, 480B/s"));
+    QVERIFY(pass(1));
+    refresh(win);
+    QCOMPARE(linkText->text(), rig.pty.appEnd() + QStringLiteral(", 9600, 240B/s"));
+    QVERIFY(pass(1000));
+    QCOMPARE(win->rxRate, 0);
 }
 
 void TestReceiverLink::networkSourceConnectReceiveAbort()

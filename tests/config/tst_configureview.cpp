@@ -526,6 +526,9 @@ void TestConfigureView::baudChangeFollowsTheLastSend()
 void TestConfigureView::ackMarkShowsAndHides()
 {
     ManualMonotonicClock monotonic;
+    // Made on the stepped clock, so that its ticks fall every kAckTickMs
+    // from now.
+    m_view = std::make_unique<ConfigureView>();
     m_view->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     auto *mark = w<QLabel>("labelAck");
@@ -542,17 +545,29 @@ void TestConfigureView::ackMarkShowsAndHides()
     monotonic.advance(800);
     m_view->onAckNAck(AckNAck{});
     QCOMPARE(mark->pixmap().toImage(), red);
-    // Hidden at the first tick after three seconds from the NACK.
-    monotonic.advance(ConfigureView::kAckShowMs);
-    QVERIFY(let_earlier_timers_fire(ConfigureView::kAckTickMs + 100));
+    // Hidden at the first tick after three seconds from the NACK, which
+    // came on a tick.
+    const int tick = ConfigureView::kAckTickMs;
+    const auto pass = [&monotonic](int ms) {
+        monotonic.advance(ms);
+        return let_earlier_timers_fire(ConfigureView::kAckTickMs + 100);
+    };
+    QVERIFY(pass(ConfigureView::kAckShowMs));
     QVERIFY(mark->isVisible());
-    monotonic.advance(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!mark->isVisible(), time_limit(5000));
+    QVERIFY(pass(1));
+    QVERIFY(mark->isVisible());
+    QVERIFY(pass(tick - 2));
+    QVERIFY(mark->isVisible());
+    QVERIFY(pass(1));
+    QVERIFY(!mark->isVisible());
 
     // A mark arriving while hidden shows at the next tick.
     m_view->onAckAck(AckAck{});
     QVERIFY(!mark->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(mark->isVisible(), time_limit(1000));
+    QVERIFY(pass(tick - 1));
+    QVERIFY(!mark->isVisible());
+    QVERIFY(pass(1));
+    QVERIFY(mark->isVisible());
 }
 
 void TestConfigureView::answers_data()

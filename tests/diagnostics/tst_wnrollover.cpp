@@ -1,10 +1,12 @@
 // The week-number roll-over test through the real main window: opened from
 // the Tools menu, it writes to a simulated receiver behind a socat
 // pseudo-terminal, which answers the CFG-NAVX poll as a test case asks.
+#include "ManualMonotonicClock.h"
 #include "PtyWindowRig.h"
 #include "WNRollOverView.h"
 #include "keobin_reader.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QtEndian>
 
@@ -136,10 +139,27 @@ void TestWnRollOver::setupSendsReferenceAndSave()
     WNRollOverView *view = openView(rig);
     QVERIFY(view);
     auto *mark = view->findChild<QLabel *>(QStringLiteral("labelSetup"));
-    QElapsedTimer clock;
-    clock.start();
+    // The wait runs inside the click: the test steps the clock from timers
+    // of its own. Nothing at 1000 ms, once every timer due before the
+    // test's next one had its turn; done at 1001 ms. A wait that never ends
+    // is let go after a while and fails the case.
+    ManualMonotonicClock monotonic;
+    bool markedEarly = true;
+    bool letGo = false;
+    QTimer::singleShot(0, view, [&] {
+        monotonic.advance(1000);
+        QTimer::singleShot(1001 + 200, view, [&] {
+            markedEarly = !mark->pixmap().isNull();
+            monotonic.advance(1);
+            QTimer::singleShot(time_limit(5000), view, [&] {
+                letGo = true;
+                monotonic.advance(3600 * 1000);
+            });
+        });
+    });
     view->findChild<QPushButton *>(QStringLiteral("pushButtonSetup"))->click();
-    QVERIFY(clock.elapsed() > 1000);
+    QVERIFY(!markedEarly);
+    QVERIFY(!letGo);
     QVERIFY(showsPixmap(mark, ":/gfx/right.png"));
 
     const QByteArray frame = keobin_make_frame(0x06, 0x07, [] {
@@ -222,20 +242,20 @@ void TestWnRollOver::testShowsTheAnswer()
     PtyWindowRig rig;
     WNRollOverView *view = openView(rig);
     QVERIFY(view);
-    rig.receiver.setResponder([rollOver](SimulatedReceiver &receiver, const QByteArray &block) {
-        if (block.contains(pollFrame))
-            receiver.send(navxAnswer(quint16(rollOver)));
-    });
     auto *statusLabel = view->findChild<QLabel *>(QStringLiteral("labelTestStatus"));
     auto *result = view->findChild<QLabel *>(QStringLiteral("labelTestResult"));
-    QElapsedTimer clock;
-    clock.start();
+    ManualMonotonicClock monotonic;
     view->findChild<QPushButton *>(QStringLiteral("pushButtonTest"))->click();
     QVERIFY(rig.waitForSent(pollFrame.size()));
     QCOMPARE(rig.receiver.received(), pollFrame);
-    // The answer is in at once, but the outcome waits for the full two seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(!statusLabel->text().isEmpty(), time_limit(5000));
-    QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+    // The answer is in at once, but the outcome waits for the full two
+    // seconds on the clock, shown at the tick that reaches them.
+    QVERIFY(rig.receive(navxAnswer(quint16(rollOver))));
+    monotonic.advance(1999);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(statusLabel->text(), QString());
+    monotonic.advance(1);
+    QVERIFY(let_earlier_timers_fire());
     QCOMPARE(statusLabel->text(), status);
     QVERIFY(showsPixmap(result, right ? ":/gfx/right.png" : ":/gfx/wrong.png"));
 }

@@ -1,9 +1,10 @@
 // A console's pacer on a clock of the test's own: what waits is written at
-// once after a quiet spell, else within the interval, also when the clock
-// moves on between two looks at it (a slow machine, a long paint).
+// once after a quiet spell, else when the interval is up and not a
+// millisecond before, also when the clock moves on between two looks at it
+// (a slow machine, a long paint).
 #include "FlushPacer.h"
 #include "MonotonicTimer.h"
-#include "time_limits.h"
+#include "timer_turns.h"
 
 #include <QTest>
 
@@ -56,6 +57,7 @@ private Q_SLOTS:
         pacer.request(); // the first piece: at once
         QCOMPARE(writes, 1);
         QVERIFY(!pacer.pending());
+        const qint64 due = g_now + FlushPacer::IntervalMs;
 
         g_now += since;
         g_step = step;
@@ -63,14 +65,24 @@ private Q_SLOTS:
         QCOMPARE(writes, atOnce ? 2 : 1);
         // Either written or waiting for its time, never left behind.
         QCOMPARE(pacer.pending(), !atOnce);
-        QTRY_COMPARE_WITH_TIMEOUT(writes, 2, time_limit(1000));
+        g_step = 0;
+        if (g_now < due) {
+            g_now = due - 1;
+            QVERIFY(let_earlier_timers_fire());
+            QCOMPARE(writes, 1);
+            g_now = due;
+        }
+        QVERIFY(let_earlier_timers_fire());
+        QCOMPARE(writes, 2);
         QVERIFY(!pacer.pending());
 
         // Text that arrives while a write is scheduled joins it.
-        g_step = 0;
         pacer.request();
         pacer.request();
-        QTRY_COMPARE_WITH_TIMEOUT(writes, 3, time_limit(1000));
+        QCOMPARE(writes, 2);
+        g_now += FlushPacer::IntervalMs;
+        QVERIFY(let_earlier_timers_fire());
+        QCOMPARE(writes, 3);
     }
 };
 

@@ -83,6 +83,21 @@ void agePass(MessageView &view)
         tick(view);
 }
 
+// Ticks until an ageing pass has just run, so that the test knows where the
+// next ones fall: the count they follow is shared by every view of the run,
+// and the view's own timer moves it too. False when no pass came in five.
+bool tickToAgeingPass(MessageView &view)
+{
+    view.onNmeaGGA(nmea_gga());
+    QTreeWidgetItem *gga = itemAt(view, QStringLiteral("NMEA > GGA"));
+    for (int i = 0; i < 5; ++i) {
+        tick(view);
+        if (ageOf(gga) == 1)
+            return true;
+    }
+    return false;
+}
+
 QColor receivedColourOf(const QString &theme)
 {
     return theme == QLatin1String("light") ? QColor(Qt::black) : QColor(Qt::white);
@@ -553,6 +568,8 @@ void TestMessageView::ageLabel()
     tick(view);
     QCOMPARE(label->text(), QString());
 
+    // Received just after a pass: the label counts the passes since.
+    QVERIFY(tickToAgeingPass(view));
     view.onNmeaGLL(nmea_gll());
     tick(view);
     QCOMPARE(label->text(), QStringLiteral("0s"));

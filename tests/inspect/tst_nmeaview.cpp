@@ -1,11 +1,12 @@
 #include "ConsoleLines.h"
 #include "ConsolePane.h"
+#include "FlushPacer.h"
 #include "ManualMonotonicClock.h"
 #include "NmeaView.h"
 #include "inspect_window_rig.h"
 #include "keobin_reader.h"
 #include "nmea_test_support.h"
-#include "time_limits.h"
+#include "timer_turns.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -246,6 +247,9 @@ void TestNmeaView::writesArePaced()
     for (int i = 0; i < 100; ++i)
         Q_EMIT rig->nmea->broadcastNmeaMessage(gga);
     InspectWindowRig::flush(view);
+    // The pane laid out at its new size first, so that only lines move the
+    // scroll bar from here on.
+    QVERIFY(let_earlier_timers_fire());
     const int shown = bar->maximum();
     QVERIFY(shown > 0);
     clock.advance(150);
@@ -257,7 +261,12 @@ void TestNmeaView::writesArePaced()
     Q_EMIT rig->nmea->broadcastNmeaMessage(gga);
     QCOMPARE(console()->lines()->count(), 103);
     QCOMPARE(bar->maximum(), shown + 1);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->maximum(), shown + 3, time_limit(1000));
+    clock.advance(FlushPacer::IntervalMs - 1);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(bar->maximum(), shown + 1);
+    clock.advance(1);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(bar->maximum(), shown + 3);
     QCOMPARE(bar->value(), bar->maximum());
 }
 

@@ -360,6 +360,8 @@ void TestFirmwareUpdate::watchdogWaitsOnItsClock()
             if (QTest::qWaitFor([&] { return !r.finished.isEmpty(); }, time_limit(2 * interval)))
                 break;
         }
+        // The dialog shows the end at its next tick, on the same clock.
+        monotonic.advance(GnssUpdateDialog::TickMs);
         UpdateWindowRig::waitForEnd(dialog, r);
     });
     QVERIFY2(fault.isEmpty(), qPrintable(fault));

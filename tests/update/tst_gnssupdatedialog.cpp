@@ -1,8 +1,10 @@
 // The update progress dialog on its own: the button and icon each state
 // shows at the next tick, Retry, closing, and the bar it paints under the
-// status text.
+// status text. Its tick and its redraw throttle read the monotonic clock,
+// which the test steps.
 #include "GnssUpdateDialog.h"
-#include "time_limits.h"
+#include "ManualMonotonicClock.h"
+#include "timer_turns.h"
 #include "ui_GnssUpdateDialog.h"
 
 #include <QLabel>
@@ -15,11 +17,15 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <memory>
+
 class TestGnssUpdateDialog : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void init() { clock = std::make_unique<ManualMonotonicClock>(); }
+    void cleanup() { clock.reset(); }
     void titleIconAndStartingState();
     void stateShowsAtNextTick_data();
     void stateShowsAtNextTick();
@@ -35,13 +41,19 @@ private Q_SLOTS:
     void bar();
 
 private:
-    static void tick(GnssUpdateDialog &dialog)
+    // The clock moves on by ms and the dialog's timers have their turn:
+    // false when the turn never came.
+    static bool pass(int ms)
     {
-        QTimerEvent event(dialog.timer);
-        QCoreApplication::sendEvent(&dialog, &event);
+        ManualMonotonicClock::advance(ms);
+        return let_earlier_timers_fire();
     }
+    // Dialogs made since the clock was set tick together.
+    static bool tick() { return pass(GnssUpdateDialog::TickMs); }
     static Ui::GnssUpdateDialog *ui(GnssUpdateDialog &dialog) { return dialog.ui; }
     static int progress(GnssUpdateDialog &dialog) { return dialog.progress; }
+
+    std::unique_ptr<ManualMonotonicClock> clock;
 };
 
 void TestGnssUpdateDialog::initTestCase()
@@ -58,7 +70,7 @@ void TestGnssUpdateDialog::titleIconAndStartingState()
     // The still picture until the first tick, then the animation.
     QVERIFY(!ui(dialog)->labelIcon->pixmap().isNull());
     QVERIFY(!ui(dialog)->labelIcon->movie());
-    tick(dialog);
+    QVERIFY(tick());
     QVERIFY(ui(dialog)->labelIcon->movie());
     QCOMPARE(ui(dialog)->labelIcon->movie()->state(), QMovie::Running);
     QCOMPARE(ui(dialog)->labelError->toolTip(), QStringLiteral("Errors or warnings."));
@@ -81,21 +93,21 @@ void TestGnssUpdateDialog::stateShowsAtNextTick()
     QFETCH(QString, button);
     QFETCH(QString, icon);
     GnssUpdateDialog dialog;
-    tick(dialog);
+    QVERIFY(tick());
     dialog.onUpdateFinished(succeed);
     QCOMPARE(ui(dialog)->pushButtonAbort->text(), QStringLiteral("Abort"));
     // A tick of another timer changes nothing.
-    QTimerEvent other(dialog.timer + 1000);
+    QObject elsewhere;
+    QTimerEvent other(elsewhere.startTimer(1000));
     QCoreApplication::sendEvent(&dialog, &other);
     QCOMPARE(ui(dialog)->pushButtonAbort->text(), QStringLiteral("Abort"));
-    tick(dialog);
+    // Nothing a millisecond before the next tick, the new state at it.
+    QVERIFY(pass(GnssUpdateDialog::TickMs - 1));
+    QCOMPARE(ui(dialog)->pushButtonAbort->text(), QStringLiteral("Abort"));
+    QVERIFY(pass(1));
     QCOMPARE(ui(dialog)->pushButtonAbort->text(), button);
     QVERIFY(!ui(dialog)->labelIcon->movie());
     QCOMPARE(ui(dialog)->labelIcon->pixmap().toImage(), QPixmap(icon).toImage());
-    // The real timer gets there by itself as well.
-    GnssUpdateDialog timed;
-    timed.onUpdateFinished(succeed);
-    QTRY_COMPARE_WITH_TIMEOUT(ui(timed)->pushButtonAbort->text(), button, time_limit(1000));
 }
 
 void TestGnssUpdateDialog::retryEmitsOnceAndEmptiesBar()
@@ -112,7 +124,7 @@ void TestGnssUpdateDialog::retryEmitsOnceAndEmptiesBar()
     QCOMPARE(progress(dialog), 0);
     QVERIFY(dialog.isVisible());
     QCOMPARE(finished.size(), 0);
-    tick(dialog);
+    QVERIFY(tick());
     QCOMPARE(ui(dialog)->pushButtonAbort->text(), QStringLiteral("Abort"));
     QVERIFY(ui(dialog)->labelIcon->movie());
     // Running again: the button closes.
@@ -137,7 +149,7 @@ void TestGnssUpdateDialog::buttonClosesWhileRunningAndAfterSuccess()
     dialog.show();
     if (state == 2)
         dialog.onUpdateFinished(true);
-    tick(dialog);
+    QVERIFY(tick());
     ui(dialog)->pushButtonAbort->click();
     QCOMPARE(finished.size(), 1);
     QVERIFY(!dialog.isVisible());
@@ -196,7 +208,7 @@ void TestGnssUpdateDialog::abortQuestion()
     QCOMPARE(dialog.isVisible(), !closes);
     if (action == QLatin1String("succeeded") || action == QLatin1String("failed")) {
         QVERIFY(questionClosed);
-        tick(dialog);
+        QVERIFY(tick());
         QCOMPARE(ui(dialog)->pushButtonAbort->text(), action == QLatin1String("succeeded")
                                                           ? QStringLiteral("Exit")
                                                           : QStringLiteral("Retry"));
@@ -214,11 +226,13 @@ void TestGnssUpdateDialog::textsGoToTheirLines()
     QCOMPARE(ui(dialog)->labelStatus->text(), QStringLiteral("Transfer code data: 3/7."));
     QCOMPARE(ui(dialog)->labelError->text(), QStringLiteral("CMD=0x05, ACK=0x02."));
     // Texts that come faster than the line is redrawn: the last one is
-    // shown, soon after.
+    // shown when the redraw is due, not a millisecond before.
     dialog.onStatus(QStringLiteral("Transfer code data: 4/7."));
     dialog.onStatus(QStringLiteral("Transfer code data: 5/7."));
-    QTRY_COMPARE_WITH_TIMEOUT(ui(dialog)->labelStatus->text(),
-                              QStringLiteral("Transfer code data: 5/7."), time_limit(500));
+    QVERIFY(pass(GnssUpdateDialog::RedrawMs - 1));
+    QCOMPARE(ui(dialog)->labelStatus->text(), QStringLiteral("Transfer code data: 3/7."));
+    QVERIFY(pass(1));
+    QCOMPARE(ui(dialog)->labelStatus->text(), QStringLiteral("Transfer code data: 5/7."));
 }
 
 void TestGnssUpdateDialog::longLinesElideAndTheDialogKeepsItsWidth_data()
