@@ -375,8 +375,17 @@ void TestViewCapture::everySatelliteAndLineInSight()
         faults << QStringLiteral("empty, 1024x768 tiled: ") + f;
     feedCapture(main, capture);
 
+    // With ORBALYX_SCREENSHOT_DIR set each tiled layout's drawing views are
+    // saved there to be looked at.
+    const QString shots = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
     const auto check = [&](const QString &at) {
         settle();
+        if (!shots.isEmpty() && at.endsWith(QLatin1String("tiled")))
+            for (QWidget *view : std::initializer_list<QWidget *>{sky, plots, fix})
+                view->grab().save(QStringLiteral("%1/%2-%3-%4-%5.png")
+                                      .arg(shots, capture.section(QLatin1Char('.'), 0, 0),
+                                           language, at.section(QLatin1Char(' '), 0, 0),
+                                           QString::fromLatin1(view->metaObject()->className())));
         for (const QString &f :
              cn0Faults(cn0) + skyFaults(sky, false) + plotFaults(plots) + fixFaults(fix))
             faults << at + QStringLiteral(": ") + f;
