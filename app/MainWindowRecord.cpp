@@ -90,6 +90,11 @@ void MainWindow::recordBlock(const QByteArray &block)
 
 void MainWindow::onShowSavefile()
 {
+    // Before any recording there is no folder to show.
+    if (saveFile->fileName().isEmpty()) {
+        onStatusMessage(tr("No savefile chosen yet: start a recording first"), 10000);
+        return;
+    }
     const QString folder = QFileInfo(saveFile->fileName()).absolutePath();
     launcherSaid.clear();
     handlerBefore = qInstallMessageHandler(keepLauncherWords);

@@ -20,6 +20,13 @@ public:
     // of axisPixels whose labels need labelPixels each along it.
     static double roomyStep(const QCPRange &range, int axisPixels, int labelPixels);
 
+    // The least range about [lower, upper] whose ends are ticks this ticker
+    // makes for it, each end with its label, and which keeps both values at
+    // least clearPixels inside the axis's ends as now laid out, so a line at
+    // either value is not hidden under the axis's frame. Where lower equals
+    // upper, the step is the one for a range of flatSpan about them.
+    QCPRange tickedRange(double lower, double upper, int clearPixels, double flatSpan = 1.0);
+
 protected:
     double getTickStep(const QCPRange &range) override;
 

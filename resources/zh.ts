@@ -2963,6 +2963,10 @@
       <translation>无法显示文件夹 %1：%2</translation>
     </message>
     <message>
+      <source>No savefile chosen yet: start a recording first</source>
+      <translation>尚未选择保存文件：请先开始记录</translation>
+    </message>
+    <message>
       <source>no program is set up to open folders</source>
       <translation>没有设置用于打开文件夹的程序</translation>
     </message>

@@ -24,6 +24,14 @@ const QColor kUnused(0x95, 0xA5, 0xA6);
 const QColor kClouds(0xEC, 0xF0, 0xF1);
 const QColor kMidnight(0x2C, 0x3E, 0x50);
 
+// The ink of a text drawn centred in box.
+QRectF inkOf(const QFontMetrics &fm, const QString &text, const QRectF &box)
+{
+    const double left = box.center().x() - fm.horizontalAdvance(text) / 2.0;
+    const double baseline = box.center().y() - fm.height() / 2.0 + fm.ascent();
+    return QRectF(fm.tightBoundingRect(text)).translated(left, baseline);
+}
+
 } // namespace
 
 ConstellationView::ConstellationView(QWidget *parent)
@@ -233,9 +241,59 @@ void ConstellationView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.translate(frame.centre);
 
+    // The satellites: each marker sized to the plot, moved off the others
+    // where two would cover each other, a line back to its own place.
+    int shown[GNSS_SATE_TABLE_SIZE];
+    QPointF at[GNSS_SATE_TABLE_SIZE];
+    QPointF place[GNSS_SATE_TABLE_SIZE];
+    int count = 0;
+    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
+        const sky_entry &e = m_entries[i];
+        const int c = gnss_index_to_constellation(i);
+        // Below the horizon (negative elevations arrive as 166 to 255): no
+        // place on the plot.
+        if (!(m_filter & (1 << c)) || !e.valid || !sky_elevation_visible(e.elevation))
+            continue;
+        shown[count] = i;
+        place[count] = sky_point(R, e.elevation, e.azimuth);
+        at[count] = place[count];
+        ++count;
+    }
+    const int d = sky_marker_size(R);
+    m_markerSize = d;
+    // Inside the horizon, clear of the azimuth labels around it.
+    sky_spread_markers(at, count, d, R - 2 - d / 2.0);
+
+    // What the satellites' labels beside their markers must keep clear of,
+    // in plot coordinates, beyond the plot's lines: every other label and
+    // marker, the legend and the scale.
+    QVector<QRectF> taken;
+    m_drawnLabels.clear();
+    m_plotCentre = frame.centre;
+    m_plotRadius = R;
+    // Whether a box (plot coordinates) lies clear of every marker.
+    const auto clearOfMarkers = [&](const QRectF &box) {
+        for (int k = 0; k < count; ++k) {
+            const double nx = std::clamp(at[k].x(), box.left(), box.right());
+            const double ny = std::clamp(at[k].y(), box.top(), box.bottom());
+            if (std::hypot(nx - at[k].x(), ny - at[k].y()) < d / 2.0 + 1)
+                return false;
+        }
+        return true;
+    };
+    const auto drawn = [&](const QRectF &box, LabelKind kind, const QString &text) {
+        m_drawnLabels.append({box.translated(frame.centre), kind, text});
+    };
+
     // C/N0 grid: each cell an annular sector, because inner rings are drawn
     // over outer ones.
     int sector0Mean[SKY_RINGS] = {};
+    struct gridNumber
+    {
+        QRect box;
+        int mean;
+    };
+    QVector<gridNumber> gridNumbers;
     if (!simple) {
         painter.setPen(Qt::NoPen);
         for (int s = 0; s < SKY_SECTORS; ++s) {
@@ -251,13 +309,22 @@ void ConstellationView::paintEvent(QPaintEvent *)
                                 -15 * 16);
                 if (s == 0)
                     sector0Mean[k] = mean;
-                if (k <= 7 && mean != 0) {
-                    painter.setPen(Qt::black);
-                    painter.drawText(sky_label_rect(r - R / 18, a + 7.5, 40, 20), Qt::AlignCenter,
-                                     QString::number(mean));
-                }
+                if (k <= 7 && mean != 0)
+                    gridNumbers.append({sky_label_rect(r - R / 18, a + 7.5, 40, 20), mean});
             }
         }
+    }
+
+    // A cell's number where no marker covers it; the markers come later.
+    painter.setPen(Qt::black);
+    for (const gridNumber &g : std::as_const(gridNumbers)) {
+        const QString text = QString::number(g.mean);
+        const QRectF ink = inkOf(painter.fontMetrics(), text, g.box);
+        if (!clearOfMarkers(ink))
+            continue;
+        painter.drawText(g.box, Qt::AlignCenter, text);
+        drawn(ink, GridNumber, text);
+        taken.append(ink);
     }
 
     painter.setBrush(Qt::NoBrush);
@@ -297,21 +364,23 @@ void ConstellationView::paintEvent(QPaintEvent *)
             2,
         std::max(painter.fontMetrics().height(), compassMetrics.height()));
     const int labelStep = sky_azimuth_label_step(spokes, R0 - 15, labelSize);
-    // What the satellites' own labels must keep clear of, in plot
-    // coordinates: the azimuth labels and the legend and scale.
-    QVector<QRectF> taken;
     for (int j = 0; j < spokes; j += labelStep) {
         const int a = 360 * j / spokes;
         const QRect box = sky_label_rect(R0 - 15, a, 40, 30);
         QRect inked;
+        QString text;
         if (a % 90 == 0) {
             static const char *const compass[] = {"N", "E", "S", "W"};
+            text = QString::fromLatin1(compass[a / 90]);
             painter.setFont(compassFont);
-            painter.drawText(box, Qt::AlignCenter, QString::fromLatin1(compass[a / 90]), &inked);
+            painter.drawText(box, Qt::AlignCenter, text, &inked);
             painter.setFont(baseFont);
             m_compass[a / 90] = inked.translated(frame.centre);
+            drawn(inkOf(compassMetrics, text, box), AzimuthLabel, text);
         } else {
-            painter.drawText(box, Qt::AlignCenter, QStringLiteral("%1\u00b0").arg(a), &inked);
+            text = QStringLiteral("%1\u00b0").arg(a);
+            painter.drawText(box, Qt::AlignCenter, text, &inked);
+            drawn(inkOf(painter.fontMetrics(), text, box), AzimuthLabel, text);
         }
         taken.append(inked);
     }
@@ -329,37 +398,22 @@ void ConstellationView::paintEvent(QPaintEvent *)
             const int rr = int((9 - k) * R / 9 - (R / 9) * 0.7);
             const int x = int(rr * s75);
             const int y = int(-rr * c75);
+            const QString text = QString::asprintf("%d\u00b0", 10 * (k + 1));
+            const QSizeF size(m_digits.glyphWidth() * text.size(), m_digits.glyphHeight());
+            const QRectF ink(QPointF(x - size.width() / 2, y - size.height() / 2), size);
+            if (!clearOfMarkers(ink))
+                continue;
             m_digits.drawTextAligned(&painter, QRect(QPoint(x - 20, y - 10), QPoint(x + 19, y + 9)),
-                                     QString::asprintf("%d\u00b0", 10 * (k + 1)), Qt::AlignCenter);
+                                     text, Qt::AlignCenter);
+            drawn(ink, ElevationLabel, text);
+            taken.append(ink);
         }
     }
 
-    // The satellites: each marker sized to the plot, moved off the others
-    // where two would cover each other, a line back to its own place.
-    int shown[GNSS_SATE_TABLE_SIZE];
-    QPointF at[GNSS_SATE_TABLE_SIZE];
-    QPointF place[GNSS_SATE_TABLE_SIZE];
-    int count = 0;
-    for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
-        const sky_entry &e = m_entries[i];
-        const int c = gnss_index_to_constellation(i);
-        // Below the horizon (negative elevations arrive as 166 to 255): no
-        // place on the plot.
-        if (!(m_filter & (1 << c)) || !e.valid || !sky_elevation_visible(e.elevation))
-            continue;
-        shown[count] = i;
-        place[count] = sky_point(R, e.elevation, e.azimuth);
-        at[count] = place[count];
-        ++count;
-    }
-    const int d = sky_marker_size(R);
-    m_markerSize = d;
-    // Inside the horizon, clear of the azimuth labels around it.
-    sky_spread_markers(at, count, d, R - 2 - d / 2.0);
-
     // A label goes inside its marker in a font that fits it there, down to
-    // 8 pixels; past that it stands beside the marker where it covers
-    // nothing, or is left to the tool tip.
+    // 8 pixels; one still wider than its marker (S131, say) stands beside
+    // it, in the view's own font, where it covers nothing and no line of
+    // the plot runs through it, or is left to the tool tip.
     QFont markFont = baseFont;
     const auto labelOf = [](int c, int prn) {
         return QString::asprintf("%c%d", gnss_constellation_letter(c), prn);
@@ -371,10 +425,12 @@ void ConstellationView::paintEvent(QPaintEvent *)
         --fontPixels;
         markFont.setPixelSize(fontPixels);
     }
-    const bool labelsInside =
-        QFontMetrics(markFont).horizontalAdvance(QStringLiteral("G00")) + 2 <= d;
+    const QFontMetrics markMetrics(markFont);
 
     m_markCount = 0;
+    QVector<int> beside;
+    for (int k = 0; k < count; ++k)
+        taken.append(QRectF(at[k].x() - d / 2.0, at[k].y() - d / 2.0, d, d));
     for (int k = 0; k < count; ++k) {
         const int i = shown[k];
         const sky_entry &e = m_entries[i];
@@ -398,12 +454,15 @@ void ConstellationView::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         painter.drawEllipse(at[k], d / 2.0, d / 2.0);
-        taken.append(QRectF(at[k].x() - d / 2.0, at[k].y() - d / 2.0, d, d));
-        if (labelsInside) {
+        const QString text = labelOf(c, e.prn);
+        if (markMetrics.horizontalAdvance(text) + 2 <= d) {
             painter.setFont(markFont);
             painter.setPen(e.used ? kClouds : kMidnight);
-            painter.drawText(QRectF(at[k].x() - 20, at[k].y() - 10, 40, 20), Qt::AlignCenter,
-                             labelOf(c, e.prn));
+            const QRectF box(at[k].x() - 20, at[k].y() - 10, 40, 20);
+            painter.drawText(box, Qt::AlignCenter, text);
+            drawn(inkOf(markMetrics, text, box), MarkerLabel, text);
+        } else {
+            beside.append(k);
         }
         if (m_markCount < SKY_MARKS_MAX) {
             sky_mark &m = m_marks[m_markCount++];
@@ -416,31 +475,30 @@ void ConstellationView::paintEvent(QPaintEvent *)
             m.used = e.used;
         }
     }
-    if (!labelsInside && count > 0) {
-        painter.setFont(markFont);
-        painter.setPen(fg);
-        const QFontMetrics fm(markFont);
-        const QRectF view = QRectF(rect()).translated(-frame.centre);
-        for (int k = 0; k < count; ++k) {
-            const int i = shown[k];
-            const QString text = labelOf(gnss_index_to_constellation(i), m_entries[i].prn);
-            const QSizeF box(fm.horizontalAdvance(text) + 2, fm.height());
-            const double r = d / 2.0 + 1;
-            const QPointF corners[] = {{at[k].x() + r, at[k].y() - box.height() / 2},
-                                       {at[k].x() - r - box.width(), at[k].y() - box.height() / 2},
-                                       {at[k].x() - box.width() / 2, at[k].y() - r - box.height()},
-                                       {at[k].x() - box.width() / 2, at[k].y() + r}};
-            for (const QPointF &corner : corners) {
-                const QRectF label(corner, box);
-                bool free = view.contains(label);
-                for (int t = 0; t < taken.size() && free; ++t)
-                    free = !taken.at(t).intersects(label);
-                if (!free)
-                    continue;
-                painter.drawText(label, Qt::AlignCenter, text);
-                taken.append(label);
-                break;
-            }
+    painter.setFont(baseFont);
+    painter.setPen(fg);
+    const QFontMetrics fm(baseFont);
+    const QRectF view = QRectF(rect()).translated(-frame.centre);
+    for (int k : std::as_const(beside)) {
+        const int i = shown[k];
+        const QString text = labelOf(gnss_index_to_constellation(i), m_entries[i].prn);
+        const QSizeF box(fm.horizontalAdvance(text) + 2, fm.height());
+        const double r = d / 2.0 + 1;
+        const QPointF corners[] = {{at[k].x() + r, at[k].y() - box.height() / 2},
+                                   {at[k].x() - r - box.width(), at[k].y() - box.height() / 2},
+                                   {at[k].x() - box.width() / 2, at[k].y() - r - box.height()},
+                                   {at[k].x() - box.width() / 2, at[k].y() + r}};
+        for (const QPointF &corner : corners) {
+            const QRectF label(corner, box);
+            bool free = view.contains(label) && sky_box_clear_of_lines(label, R, rings, spokes);
+            for (int t = 0; t < taken.size() && free; ++t)
+                free = !taken.at(t).intersects(label);
+            if (!free)
+                continue;
+            painter.drawText(label, Qt::AlignCenter, text);
+            taken.append(label);
+            drawn(label, SideLabel, text);
+            break;
         }
     }
     painter.setFont(baseFont);

@@ -10,6 +10,7 @@
 #include "RepaintThrottle.h"
 
 #include <QSettings>
+#include <QVector>
 #include <QWidget>
 
 class QAction;
@@ -42,6 +43,25 @@ public:
     // N, E, S and W letters took (empty where none was drawn).
     int markerSize() const { return m_markerSize; }
     QRect compassBox(int quarter) const { return m_compass[quarter & 3]; }
+    // What else the last paint drew, in widget pixels: the plot's centre and
+    // horizon radius, and the box of each label it drew, by kind.
+    enum LabelKind
+    {
+        AzimuthLabel,
+        ElevationLabel,
+        GridNumber,
+        MarkerLabel, // inside its marker
+        SideLabel    // beside its marker
+    };
+    struct DrawnLabel
+    {
+        QRectF box;
+        LabelKind kind;
+        QString text;
+    };
+    QPoint plotCentre() const { return m_plotCentre; }
+    int plotRadius() const { return m_plotRadius; }
+    const QVector<DrawnLabel> &drawnLabels() const { return m_drawnLabels; }
     // The hover text for a pointer at pos; empty when no satellite is near.
     QString markTextAt(const QPoint &pos) const;
     QMenu *contextMenu() const { return m_menu; }
@@ -100,6 +120,9 @@ private:
     sky_mark m_marks[SKY_MARKS_MAX];
     int m_markerSize = 0;
     QRect m_compass[4];
+    QPoint m_plotCentre;
+    int m_plotRadius = 0;
+    QVector<DrawnLabel> m_drawnLabels;
     QSettings m_settings;
     RepaintThrottle m_repaint;
 };

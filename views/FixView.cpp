@@ -787,7 +787,8 @@ void FixView::unfoldOldest()
 }
 
 FixView::overlays FixView::placeOverlays(int w, int h, int lineHeight, int pointsWidth,
-                                         int centreOneLine, int centreTwoLines, bool legend)
+                                         int centreOneLine, int centreTwoLines, bool legend,
+                                         int ringSpacing)
 {
     overlays o;
     // The canvas's corners as the centred drawing reaches them: an odd width
@@ -801,6 +802,18 @@ FixView::overlays FixView::placeOverlays(int w, int h, int lineHeight, int point
     // horizontal line.
     if (legend && w >= 2 * 165 && bottom - 117 >= h / 2 + lineHeight + 6)
         o.legend = QRect(right - 165, bottom - 117, 160, 112);
+    // Nor does it hide part of a ring that is otherwise seen whole.
+    if (!o.legend.isEmpty() && ringSpacing > 0) {
+        const QRectF b = QRectF(o.legend).translated(-(w / 2), -(h / 2)).adjusted(-1, -1, 2, 2);
+        const double nearest =
+            std::hypot(std::clamp(0.0, b.left(), b.right()), std::clamp(0.0, b.top(), b.bottom()));
+        const double farthest = std::hypot(std::max(std::abs(b.left()), std::abs(b.right())),
+                                           std::max(std::abs(b.top()), std::abs(b.bottom())));
+        const int whole = std::min(w / 2, h / 2);
+        for (int r = ringSpacing; r <= whole; r += ringSpacing)
+            if (nearest <= r && r <= farthest)
+                o.legend = QRect();
+    }
     if (centreOneLine <= 0)
         return o;
     // One line at the bottom-left corner while it fits beside the legend;
@@ -814,6 +827,31 @@ FixView::overlays FixView::placeOverlays(int w, int h, int lineHeight, int point
     for (int i = 0; i < lines; ++i)
         o.centre.append(QRect(0, base - step * (lines - i), widest, lineHeight + 2));
     return o;
+}
+
+bool FixView::pointsUnder(const QRect &box, int w, int h, double scale) const
+{
+    // A dot reaches 3 pixels from its pixel; the latest point's marker 8
+    // either side and 14 above.
+    const QRect dots = box.adjusted(-3, -3, 3, 3).intersected(QRect(0, 0, w, h));
+    if (m_layerW == w && m_layerH == h && m_layerValid) {
+        for (int y = dots.top(); y <= dots.bottom(); ++y)
+            for (int x = dots.left(); x <= dots.right(); ++x)
+                if (m_pixelFirst[size_t(y) * size_t(w) + size_t(x)] != kNoSlot)
+                    return true;
+    }
+    const size_t n = m_points.size();
+    if (n == 0 || !m_centerSet)
+        return false;
+    const fixpoint &last = point(n - 1);
+    if (!(last.flags & FIXPOINT_POSITION) ||
+        !(m_filterMask & fix_quality_filter_bit(gnss_point_quality(last))))
+        return false;
+    const double x = gnss_east_offset_m(last.latlong.lon, m_centerLon, m_centerLat) / scale;
+    const double y = gnss_north_offset_m(last.latlong.lat, m_centerLat) / scale;
+    if (!onCanvas(x, y, w / 2, h / 2))
+        return false;
+    return QRect(int(x) - 8 + w / 2, -int(y) - 14 + h / 2, 16, 16).intersects(box);
 }
 
 QVector<QRect> FixView::placeRingLabels(const overlays &o, int w, int h, int spacing, int reach,
@@ -926,7 +964,7 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
         fm.horizontalAdvance(QStringLiteral("Points: %1").arg(m_points.size())) + 4,
         m_centerSet ? fm.horizontalAdvance(lat + QLatin1Char(' ') + lon) + 2 : 0,
         m_centerSet ? std::max(fm.horizontalAdvance(lat), fm.horizontalAdvance(lon)) + 2 : 0,
-        m_showLegend);
+        m_showLegend, m_ringSpacing);
     // Each ring's distance beside it where it keeps clear of everything
     // else on the canvas; where nothing is clear the ring goes without.
     const int reach = int(1.5 * std::max(hw, hh));
@@ -948,10 +986,9 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
     for (int i = 0; i < texts.size(); ++i) {
         const int r = (i + 1) * m_ringSpacing;
         p.drawEllipse(QRect(-r, -r, 2 * r, 2 * r));
-        if (!labels.at(i).isEmpty())
-            p.drawText(labels.at(i).translated(-hw, -hh), Qt::AlignLeft | Qt::TextDontClip,
-                       texts.at(i));
     }
+    m_paintedOverlays = place;
+    m_paintedRingLabels = labels;
 
     if (!prepareLayer(w, h, p.device()->devicePixelRatioF())) {
         m_lastCounted = 0;
@@ -984,13 +1021,34 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
     m_lastCounted = counted;
     const QString points = QString::asprintf("Points: %d", counted);
 
+    // The texts go over the points, each in a box of its own so no dot or
+    // ring runs through it: the ring distances, the north mark.
+    for (int i = 0; i < labels.size(); ++i) {
+        if (labels.at(i).isEmpty())
+            continue;
+        const QRect box = labels.at(i).translated(-hw, -hh);
+        p.fillRect(box, bg);
+        p.setPen(fg);
+        p.drawText(box, Qt::AlignLeft | Qt::TextDontClip, texts.at(i));
+    }
+    p.fillRect(place.north.translated(-hw, -hh), bg);
     p.drawPixmap(place.north.translated(-hw, -hh), m_northMark);
+    // The centre's coordinates would hide the points under them: there
+    // they are left to the canvas's tool tip.
     const QStringList lines = place.centre.size() == 1 ? QStringList{lat + QLatin1Char(' ') + lon}
                                                        : QStringList{lat, lon};
-    for (int i = 0; i < place.centre.size(); ++i) {
+    bool centreShown = true;
+    for (const QRect &r : std::as_const(place.centre))
+        centreShown = centreShown && !pointsUnder(r, w, h, s);
+    if (!centreShown)
+        m_paintedOverlays.centre.clear();
+    for (int i = 0; i < m_paintedOverlays.centre.size(); ++i) {
         const QRect r = place.centre.at(i).translated(-hw, -hh);
         drawBoxedText(p, r.x(), r.y(), 2, lines.at(i), fg, bg);
     }
+    const QString tip = centreShown || lat.isEmpty() ? QString() : lat + QLatin1Char(' ') + lon;
+    if (ui->widgetGraph->toolTip() != tip)
+        ui->widgetGraph->setToolTip(tip);
     drawBoxedText(p, -hw, -hh, 4, points, fg, bg);
 
     if (!place.legend.isEmpty()) {

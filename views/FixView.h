@@ -79,8 +79,10 @@ public:
         QRect legend; // empty when hidden
         QVector<QRect> centre;
     };
+    // With rings every ringSpacing pixels the legend keeps clear of each
+    // ring that lies whole on the canvas, or hides.
     static overlays placeOverlays(int w, int h, int lineHeight, int pointsWidth, int centreOneLine,
-                                  int centreTwoLines, bool legend);
+                                  int centreTwoLines, bool legend, int ringSpacing = 0);
     // Where each ring's distance goes on a canvas of w x h with a ring every
     // spacing pixels out to reach, for the sizes of their texts (advance and
     // font height, the first ring's first), in canvas pixels: beside its
@@ -90,6 +92,11 @@ public:
     // rectangle where a ring goes without.
     static QVector<QRect> placeRingLabels(const overlays &o, int w, int h, int spacing, int reach,
                                           const QVector<QSize> &texts);
+    // What the last paint drew over the canvas, in canvas pixels: the
+    // overlays (the centre lines empty where points lay under them) and
+    // the ring distances' boxes.
+    const overlays &paintedOverlays() const { return m_paintedOverlays; }
+    const QVector<QRect> &paintedRingLabels() const { return m_paintedRingLabels; }
     // The least canvas: below it the view scrolls.
     static constexpr int CanvasLeast = 160;
 
@@ -230,7 +237,12 @@ private:
     int m_layerCounted = 0;
     QImage m_dotSprites[7];
     qreal m_spriteDpr = 0;
+    // Whether a drawn point lies under a box of the w x h canvas at scale
+    // metres per pixel.
+    bool pointsUnder(const QRect &box, int w, int h, double scale) const;
     int m_lastCounted = 0;
+    overlays m_paintedOverlays;
+    QVector<QRect> m_paintedRingLabels;
 };
 
 #endif // FIXVIEW_H

@@ -27,6 +27,8 @@ namespace {
 
 // Room for three value labels between the title and the time labels.
 constexpr int MinimumAxisHeight = 60;
+// A line at a value axis's end stays this far inside its frame.
+constexpr int ValueAxisClearPixels = 3;
 
 const char *const kPlotNames[PlotsView::PlotCount] = {
     QT_TRANSLATE_NOOP("PlotsView", "Latitude"), QT_TRANSLATE_NOOP("PlotsView", "Longitude"),
@@ -108,7 +110,14 @@ PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
         // 100 ms redraw) widens it first. The ticks' step follows the axis's
         // length, so a new length rounds the range to the new step too (the
         // legibility hook replots after it).
-        connect(plot, &QCustomPlot::afterLayout, this, [this, i] {
+        connect(plot, &QCustomPlot::afterLayout, this, [this, i, plot] {
+            // The time labels' step follows the key axis's width as laid
+            // out, known only now on a plot not yet shown.
+            if (plot->property("keyAxisPixels").toInt() != plot->axisRect()->width()) {
+                plot->setProperty("keyAxisPixels", plot->axisRect()->width());
+                fitTimeTicks(plot);
+                plot->replot(QCustomPlot::rpQueuedReplot);
+            }
             if (i >= int(mSeries.size()) || i == PlotFixQuality || bandOn(i))
                 return;
             QCustomPlot *p = mPlots.at(i);
@@ -339,42 +348,16 @@ void PlotsView::rescaleValueAxis(int index)
     if (!series.hasValues())
         return;
     QCPAxis *valueAxis = mPlots.at(index)->yAxis;
-    double lower = series.minValue(), upper = series.maxValue();
-    if (lower == upper) {
-        // A flat series keeps the axis while it holds the value, else the
-        // axis' span, centred on its value.
-        const QCPRange now = valueAxis->range();
-        if (now.contains(lower) && now.size() > 0)
-            return;
-        lower -= now.size() / 2.0;
-        upper += now.size() / 2.0;
-    }
+    const double lower = series.minValue(), upper = series.maxValue();
     // Out to the ticks either side, so a tick, and its label, stands at each
-    // end: the axis always shows a scale, and every point lies within it. A
-    // wider range can take a longer step; a few rounds settle it. The ends
-    // are the ticker's own tick values, which it makes again for the new
-    // range to the last bit.
-    const QSharedPointer<QCPAxisTicker> ticker = valueAxis->ticker();
-    for (int round = 0; round < 4 && ticker; ++round) {
-        QVector<double> ticks;
-        ticker->generate(QCPRange(lower, upper), QLocale::c(), QLatin1Char('f'),
-                         valueAxis->numberPrecision(), ticks, nullptr, nullptr);
-        double low = lower, high = upper;
-        bool highFound = false;
-        for (double t : std::as_const(ticks)) {
-            if (t <= lower)
-                low = t;
-            if (t >= upper && !highFound) {
-                high = t;
-                highFound = true;
-            }
-        }
-        if (low == lower && high == upper)
-            break;
-        lower = low;
-        upper = high;
-    }
-    valueAxis->setRange(lower, upper);
+    // end: the axis always shows a scale, and every point lies within it,
+    // clear of the frame. A flat series spans ten of its last digits, the
+    // same at every redraw.
+    const double flatSpan = 10 * std::pow(10.0, -valueAxis->numberPrecision());
+    if (auto ticker = valueAxis->ticker().dynamicCast<FittedAxisTicker>())
+        valueAxis->setRange(ticker->tickedRange(lower, upper, ValueAxisClearPixels, flatSpan));
+    else if (upper > lower)
+        valueAxis->setRange(lower, upper);
 }
 
 void PlotsView::appendPoint(int index, double value)
@@ -386,7 +369,7 @@ void PlotsView::appendPoint(int index, double value)
 // other: the ticker picks its step from the room each label needs.
 void PlotsView::fitTimeTicks(QCustomPlot *plot)
 {
-    const int axisWidth = plot->width() - 155; // the fixed side margins
+    const int axisWidth = plot->axisRect()->width();
     const int labelWidth =
         QFontMetrics(plot->xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("00:00:00"));
     if (auto ticker = plot->xAxis->ticker().dynamicCast<TimeAxisTicker>())

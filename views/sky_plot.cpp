@@ -190,3 +190,40 @@ void sky_spread_markers(QPointF *centres, int count, double diameter, double max
             break;
     }
 }
+
+bool sky_box_clear_of_lines(const QRectF &box, int radius, int rings, int spokes)
+{
+    const QRectF b = box.adjusted(-1, -1, 1, 1);
+    // A circle runs through the box where it lies between the box's nearest
+    // and farthest points from the centre.
+    const double nx = std::clamp(0.0, b.left(), b.right());
+    const double ny = std::clamp(0.0, b.top(), b.bottom());
+    const double nearest = std::hypot(nx, ny);
+    const double farthest = std::hypot(std::max(std::abs(b.left()), std::abs(b.right())),
+                                       std::max(std::abs(b.top()), std::abs(b.bottom())));
+    for (int i = 0; i < std::max(rings, 1); ++i) {
+        const double r = double((rings - i) * radius) / std::max(rings, 1);
+        if (nearest <= r && r <= farthest)
+            return false;
+    }
+    // A spoke runs through it where the segment from the centre meets it:
+    // clipped to the box's slab in x and in y, something of it is left.
+    for (int j = 0; j < spokes; ++j) {
+        const double a = qDegreesToRadians(360.0 * j / spokes);
+        const double dx = std::sin(a) * radius, dy = -std::cos(a) * radius;
+        double t0 = 0, t1 = 1;
+        const auto clip = [&](double d, double low, double high) {
+            if (std::abs(d) < 1e-12)
+                return low <= 0 && 0 <= high;
+            double ta = low / d, tb = high / d;
+            if (ta > tb)
+                std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            return t0 <= t1;
+        };
+        if (clip(dx, b.left(), b.right()) && clip(dy, b.top(), b.bottom()))
+            return false;
+    }
+    return true;
+}

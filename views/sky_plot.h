@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <cstdint>
 
@@ -98,6 +99,10 @@ int sky_marker_size(int radius);
 // lie closer than diameter, each staying within maxRadius of the zenith;
 // markers of one place go apart in a fixed direction.
 void sky_spread_markers(QPointF *centres, int count, double diameter, double maxRadius);
+// Whether a box (plot coordinates) keeps clear of the plot's lines: the
+// horizon of the given radius, the rings elevation circles inside it and the
+// spokes dashed lines from the zenith, each taken a pixel either side.
+bool sky_box_clear_of_lines(const QRectF &box, int radius, int rings, int spokes);
 void sv_track_push(sv_track *track, int elevation, int azimuth);
 // Adds one C/N0 sample to a grid cell.
 void sky_cn0_cell_add(sky_cn0_cell *cell, double sample);

@@ -662,7 +662,7 @@ void TestMainWindow::findDocument()
 
 // Where no desktop launcher is set up (no xdg-open, no browser on the path)
 // "Show Savefile" opens nothing; the status bar says so, with the folder and
-// the platform's words.
+// the platform's words. Before any recording it says no file is chosen.
 void TestMainWindow::showSavefileWithoutLauncher()
 {
     const QByteArray path = qgetenv("PATH");
@@ -681,6 +681,21 @@ void TestMainWindow::showSavefileWithoutLauncher()
     const QString head =
         QStringLiteral("Can not show the folder %1: ").arg(QDir::toNativeSeparators(folder));
     QVERIFY2(said.startsWith(head) && said.size() > head.size() + 10, qPrintable(said));
+
+    // Before any recording there is no folder: the user is told so, and
+    // nothing is opened.
+    QSettings().remove(QStringLiteral("SaveFilePath"));
+    int opened = 0;
+    dialog_hooks::setOpenUrlHook([&opened](const QUrl &) {
+        ++opened;
+        return true;
+    });
+    const auto unhook = qScopeGuard([] { dialog_hooks::setOpenUrlHook(nullptr); });
+    MainWindow fresh;
+    entry(topMenu(fresh, 0), QStringLiteral("Show Savefile"))->trigger();
+    QCOMPARE(fresh.statusBar()->currentMessage(),
+             QStringLiteral("No savefile chosen yet: start a recording first"));
+    QCOMPARE(opened, 0);
 }
 
 void TestMainWindow::helpDocuments()

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void roomyStep();
     void labelsStayApart_data();
     void labelsStayApart();
+    void axisEndsOnLabelledTicks_data();
+    void axisEndsOnLabelledTicks();
     void legendWrapsOrHides_data();
     void legendWrapsOrHides();
 };
@@ -122,6 +124,59 @@ void TestPlotRoom::labelsStayApart()
     // Where there is room every name is shown.
     if (kind == QLatin1String("names") && size.height() > 400)
         QCOMPARE(ticks.size(), 7);
+}
+
+void TestPlotRoom::axisEndsOnLabelledTicks_data()
+{
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<int>("height");
+    QTest::newRow("F9R longitude, 61 px") << 7.659061333 << 7.659072333 << 61;
+    QTest::newRow("F9R longitude, tall") << 7.659061333 << 7.659072333 << 400;
+    QTest::newRow("ends on ticks already") << 100.0 << 120.0 << 61;
+    QTest::newRow("latitude, 150 px") << 44.06879 << 44.06884 << 150;
+    QTest::newRow("speed near zero") << 0.0 << 0.3 << 90;
+    QTest::newRow("flat") << 38.1104 << 38.1104 << 61;
+    QTest::newRow("negative") << -122.600013 << -122.600001 << 75;
+}
+
+// The least range about the data whose ends are ticks the axis makes
+// (to the last bit), each with its label, with the data clear of the frame.
+void TestPlotRoom::axisEndsOnLabelledTicks()
+{
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    QFETCH(int, height);
+    QCustomPlot plot;
+    QCPAxis *axis = plot.yAxis;
+    axis->setNumberFormat(QStringLiteral("f"));
+    axis->setNumberPrecision(8);
+    QSharedPointer<FittedAxisTicker> ticker(new FittedAxisTicker(axis));
+    axis->setTicker(ticker);
+    plot.axisRect()->setAutoMargins(QCP::msNone);
+    plot.axisRect()->setMargins(QMargins(150, 0, 5, 0));
+    plot.resize(400, height);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    plot.replot();
+    axis->setRange(ticker->tickedRange(lower, upper, 3));
+    plot.replot();
+    const QCPRange range = axis->range();
+    const QVector<double> ticks = axis->tickVector();
+    const QString seen = QStringLiteral("%1..%2 on %3 px, %4 ticks")
+                             .arg(range.lower, 0, 'f', 10)
+                             .arg(range.upper, 0, 'f', 10)
+                             .arg(plot.axisRect()->height())
+                             .arg(ticks.size());
+    QVERIFY2(ticks.size() >= 2 && ticks.contains(range.lower) && ticks.contains(range.upper),
+             qPrintable(seen));
+    QCOMPARE(axis->tickVectorLabels().size(), ticks.size());
+    for (double value : {lower, upper}) {
+        const double y = axis->coordToPixel(value);
+        QVERIFY2(std::abs(y - axis->coordToPixel(range.lower)) >= 3 &&
+                     std::abs(y - axis->coordToPixel(range.upper)) >= 3,
+                 qPrintable(seen));
+    }
 }
 
 void TestPlotRoom::legendWrapsOrHides_data()

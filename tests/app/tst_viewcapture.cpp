@@ -1,18 +1,22 @@
 #include "CN0View.h"
 #include "ConstellationView.h"
+#include "FixView.h"
 #include "MainWindow.h"
 #include "PlotsView.h"
 #include "QCustomPlotWrapper.h"
 #include "ViewFactory.h"
 #include "appearance.h"
+#include "fix_view_overlaps.h"
 #include "gnss_helpers.h"
 #include "timer_turns.h"
 #include "window_test_support.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
@@ -20,14 +24,21 @@
 #include <cmath>
 #include <memory>
 
-// A real receiver's capture with 43 satellites of four systems in view
-// (tests/data/nmea-captures/ublox-neo-m9n-nmea.log) replayed into the seven
-// position views tiled in windows of 1600 x 1000, 1280 x 800 and 1024 x 768,
-// and with each view maximized, in English and Chinese: the C/N0 view draws
-// every satellite inside its width, reachable by scrolling where its rows
-// are taller than the view; the sky plot's markers cover neither each other
-// nor the N, E, S and W; the time plots keep their lines inside their axes,
-// with at least two labels on each value axis.
+// The real receivers' captures with 30 or more satellites in view (tests/
+// data/nmea-captures: a u-blox NEO-M9N of 43, a u-blox ZED-F9R of 46 with
+// binary frames between the sentences, a Unicore UM621 of 44) replayed into
+// the seven position views tiled in windows of 1600 x 1000, 1280 x 800 and
+// 1024 x 768, and with each drawing view maximized, in English and Chinese.
+// What is drawn is read back and nothing may lie over a label: the C/N0 view
+// draws every satellite inside its width, reachable by scrolling; the sky
+// plot's markers keep inside the horizon and off each other, the N, E, S and
+// W, the cells' numbers and the elevation labels, a satellite's label fits
+// its marker or stands beside it clear of every line, label and marker; the
+// time plots' value axes end on labelled ticks, at least two, with the line
+// at its extremes inside the frame, and no two time labels meet; the fix
+// view's points lie under neither the ring distances nor the centre's
+// coordinates, no ring runs through the north mark and the legend hides no
+// ring otherwise seen whole.
 class TestViewCapture : public QObject
 {
     Q_OBJECT
@@ -57,17 +68,17 @@ void settle()
 }
 
 // Feeds the capture as a live stream arrives, its comment lines left out.
-void feedCapture(MainWindow &main)
+void feedCapture(MainWindow &main, const QString &capture)
 {
-    QFile file(QStringLiteral(ORBALYX_TEST_DATA "/nmea-captures/ublox-neo-m9n-nmea.log"));
+    QFile file(QStringLiteral(ORBALYX_TEST_DATA "/nmea-captures/") + capture);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray capture;
+    QByteArray bytes;
     while (!file.atEnd()) {
         const QByteArray line = file.readLine();
         if (!line.startsWith('#'))
-            capture += line;
+            bytes += line;
     }
-    window_feed_recording(main, capture);
+    window_feed_recording(main, bytes);
     QVERIFY(let_earlier_timers_fire(300));
 }
 
@@ -108,83 +119,195 @@ QStringList cn0Faults(CN0View *v)
                  box.bottom() >= v->height() + (!bar->isHidden() ? bar->maximum() : 0))
             faults << name + QStringLiteral(" below what scrolls into sight");
     }
-    if (satellites < 40 || satellites > 50 ||
-        std::count(std::begin(systems), std::end(systems), true) < 4)
+    if (satellites < 30 || satellites > 60 ||
+        std::count(std::begin(systems), std::end(systems), true) < 2)
         faults << QStringLiteral("the capture gave %1 satellites").arg(satellites);
     return faults;
 }
 
-// No two satellite markers closer than a marker's diameter, none over a
-// compass letter.
-QStringList skyFaults(ConstellationView *v)
+QString markName(const sky_mark &m)
+{
+    return QStringLiteral("%1%2")
+        .arg(QChar::fromLatin1(gnss_constellation_letter(m.constellation)))
+        .arg(m.prn);
+}
+
+// How far a box lies from a point.
+double distance(const QRectF &box, QPointF p)
+{
+    const double nx = std::clamp(p.x(), box.left(), box.right());
+    const double ny = std::clamp(p.y(), box.top(), box.bottom());
+    return std::hypot(nx - p.x(), ny - p.y());
+}
+
+// Whether any pixel of the plot's lines (horizon, elevation circles, spokes),
+// walked half a pixel at a time, lies inside box.
+bool lineThrough(const QRectF &box, QPointF centre, int radius, int rings, int spokes)
+{
+    for (int i = 0; i < rings; ++i) {
+        const double r = double((rings - i) * radius) / rings;
+        const int steps = int(2 * M_PI * r * 2) + 1;
+        for (int k = 0; k < steps; ++k) {
+            const double a = 2 * M_PI * k / steps;
+            if (box.contains(centre + QPointF(std::sin(a) * r, -std::cos(a) * r)))
+                return true;
+        }
+    }
+    for (int j = 0; j < spokes; ++j) {
+        const double a = 2 * M_PI * j / spokes;
+        for (double t = 0; t <= radius; t += 0.5)
+            if (box.contains(centre + QPointF(std::sin(a) * t, -std::cos(a) * t)))
+                return true;
+    }
+    return false;
+}
+
+// The markers: inside the horizon, no two closer than a marker's diameter,
+// none over a compass letter, a cell's number or an elevation label. The
+// labels: a satellite's inside its marker no wider than it; one beside its
+// marker over no line, marker or other label; no label over another.
+QStringList skyFaults(ConstellationView *v, bool simple)
 {
     QStringList faults;
     v->grab();
     const double d = v->markerSize();
-    if (v->markCount() < 40)
+    const QPointF centre = v->plotCentre();
+    const int R = v->plotRadius();
+    if (v->markCount() < 30)
         faults << QStringLiteral("%1 markers drawn").arg(v->markCount());
+    const QVector<ConstellationView::DrawnLabel> &labels = v->drawnLabels();
     for (unsigned i = 0; i < v->markCount(); ++i) {
         const sky_mark &a = v->mark(int(i));
+        const QPointF at(a.x, a.y);
+        const double out = std::hypot(a.x - centre.x(), a.y - centre.y()) + d / 2;
+        if (out > R + 0.5)
+            faults << QStringLiteral("marker %1 across the horizon: reaches %2 px of %3")
+                          .arg(markName(a))
+                          .arg(out, 0, 'f', 1)
+                          .arg(R);
         for (unsigned j = i + 1; j < v->markCount(); ++j) {
             const sky_mark &b = v->mark(int(j));
             const double apart = std::hypot(a.x - b.x, a.y - b.y);
             if (apart < d - 0.5)
-                faults << QStringLiteral("markers %1%2 and %3%4 %5 px apart, %6 px wide")
-                              .arg(QChar::fromLatin1(gnss_constellation_letter(a.constellation)))
-                              .arg(a.prn)
-                              .arg(QChar::fromLatin1(gnss_constellation_letter(b.constellation)))
-                              .arg(b.prn)
+                faults << QStringLiteral("markers %1 and %2 %3 px apart, %4 px wide")
+                              .arg(markName(a), markName(b))
                               .arg(apart, 0, 'f', 1)
                               .arg(d);
         }
         for (int q = 0; q < 4; ++q) {
             const QRect letter = v->compassBox(q);
-            if (letter.isEmpty())
-                continue;
-            const double nx = std::clamp(double(a.x), double(letter.left()), letter.right() + 1.0);
-            const double ny = std::clamp(double(a.y), double(letter.top()), letter.bottom() + 1.0);
-            if (std::hypot(nx - a.x, ny - a.y) < d / 2)
-                faults << QStringLiteral("marker %1%2 over compass letter %3")
-                              .arg(QChar::fromLatin1(gnss_constellation_letter(a.constellation)))
-                              .arg(a.prn)
-                              .arg(q);
+            if (!letter.isEmpty() && distance(QRectF(letter).adjusted(0, 0, 1, 1), at) < d / 2)
+                faults
+                    << QStringLiteral("marker %1 over compass letter %2").arg(markName(a)).arg(q);
+        }
+        for (const ConstellationView::DrawnLabel &l : labels)
+            if ((l.kind == ConstellationView::GridNumber ||
+                 l.kind == ConstellationView::ElevationLabel ||
+                 l.kind == ConstellationView::SideLabel) &&
+                distance(l.box, at) < d / 2)
+                faults << QStringLiteral("marker %1 over label %2").arg(markName(a), l.text);
+    }
+    for (int i = 0; i < labels.size(); ++i) {
+        const ConstellationView::DrawnLabel &l = labels.at(i);
+        if (l.kind == ConstellationView::MarkerLabel && l.box.width() > d)
+            faults << QStringLiteral("label %1 %2 px wide in a marker of %3")
+                          .arg(l.text)
+                          .arg(l.box.width())
+                          .arg(d);
+        if (l.kind == ConstellationView::SideLabel &&
+            lineThrough(l.box, centre, R, simple ? 3 : 9, simple ? 12 : 24))
+            faults << QStringLiteral("a line through label %1").arg(l.text);
+        for (int j = i + 1; j < labels.size(); ++j) {
+            const ConstellationView::DrawnLabel &m = labels.at(j);
+            const bool inMarkers = (l.kind == ConstellationView::MarkerLabel) &&
+                                   (m.kind == ConstellationView::MarkerLabel);
+            if (!inMarkers && l.box.intersects(m.box))
+                faults << QStringLiteral("labels %1 and %2 over each other at %3,%4")
+                              .arg(l.text, m.text)
+                              .arg(l.box.x())
+                              .arg(l.box.y());
         }
     }
     return faults;
 }
 
-// Each shown plot's line inside its value axis, which carries a scale.
+// Each shown plot's time labels apart; where it has points, its value axis
+// ends on two ticks that carry labels, and its line's lowest and highest
+// points lie inside, clear of the frame.
 QStringList plotFaults(PlotsView *v)
 {
     QStringList faults;
     v->grab();
     for (QCustomPlot *plot : v->findChildren<QCustomPlot *>()) {
-        if (!plot->isVisible() || plot->graphCount() == 0 || plot->graph(0)->data()->isEmpty())
+        if (!plot->isVisible())
             continue;
         plot->replot();
+        const QString name =
+            plot->plotLayout()->elementCount() > 0 &&
+                    qobject_cast<QCPTextElement *>(plot->plotLayout()->element(0, 0))
+                ? qobject_cast<QCPTextElement *>(plot->plotLayout()->element(0, 0))->text()
+                : plot->objectName();
+        const QFontMetrics fm(plot->xAxis->tickLabelFont());
+        const QVector<double> keys = plot->xAxis->tickVector();
+        const QVector<QString> keyLabels = plot->xAxis->tickVectorLabels();
+        double lastRight = -1e9;
+        for (int i = 0; i < keys.size(); ++i) {
+            if (!plot->xAxis->range().contains(keys.at(i)))
+                continue;
+            int width = 0;
+            for (const QString &line : keyLabels.value(i).split(QLatin1Char('\n')))
+                width = std::max(width, fm.horizontalAdvance(line));
+            const double x = plot->xAxis->coordToPixel(keys.at(i));
+            if (x - width / 2.0 < lastRight)
+                faults << QStringLiteral("plot %1: time label %2 over the one before")
+                              .arg(name, keyLabels.value(i));
+            lastRight = x + width / 2.0;
+        }
+        if (plot->graphCount() == 0 || plot->graph(0)->data()->isEmpty())
+            continue;
         const QCPRange range = plot->yAxis->range();
-        const auto data = plot->graph(0)->data();
-        for (auto it = data->constBegin(); it != data->constEnd(); ++it)
-            if (!range.contains(it->value)) {
-                faults << QStringLiteral("plot %1: %2 outside %3..%4")
-                              .arg(plot->objectName())
-                              .arg(it->value, 0, 'f', 9)
-                              .arg(range.lower, 0, 'f', 9)
-                              .arg(range.upper, 0, 'f', 9);
+        const QVector<double> ticks = plot->yAxis->tickVector();
+        int labels = 0;
+        for (double tick : ticks)
+            labels += range.contains(tick) ? 1 : 0;
+        const QString axis = QStringLiteral("%1 px, %2..%3, ticks %4")
+                                 .arg(plot->axisRect()->height())
+                                 .arg(range.lower, 0, 'f', 9)
+                                 .arg(range.upper, 0, 'f', 9)
+                                 .arg(ticks.size());
+        if (labels < 2)
+            faults
+                << QStringLiteral("plot %1: %2 value labels on %3").arg(name).arg(labels).arg(axis);
+        if (name != QLatin1String("Quality") &&
+            (!ticks.contains(range.lower) || !ticks.contains(range.upper)))
+            faults << QStringLiteral("plot %1: axis ends off its ticks, %2").arg(name, axis);
+        bool found = false;
+        const QCPRange values = plot->graph(0)->data()->valueRange(found);
+        for (double value : {values.lower, values.upper}) {
+            const double low = plot->yAxis->coordToPixel(range.lower);
+            const double high = plot->yAxis->coordToPixel(range.upper);
+            const double y = plot->yAxis->coordToPixel(value);
+            if (!range.contains(value) || std::abs(y - low) < 2 || std::abs(y - high) < 2) {
+                faults << QStringLiteral("plot %1: line at %2 under the frame, %3")
+                              .arg(name)
+                              .arg(value, 0, 'f', 9)
+                              .arg(axis);
                 break;
             }
-        int labels = 0;
-        for (double tick : plot->yAxis->tickVector())
-            labels += range.contains(tick) ? 1 : 0;
-        if (labels < 2)
-            faults << QStringLiteral("plot %1: %2 value labels on %3 px, %4..%5, ticks %6")
-                          .arg(plot->objectName())
-                          .arg(labels)
-                          .arg(plot->axisRect()->height())
-                          .arg(range.lower, 0, 'f', 9)
-                          .arg(range.upper, 0, 'f', 9)
-                          .arg(plot->yAxis->tickVector().size());
+        }
     }
+    return faults;
+}
+
+// The fix view's canvas as drawn on screen.
+QStringList fixFaults(FixView *v)
+{
+    QWidget *canvas = v->findChild<QWidget *>(QStringLiteral("widgetGraph"));
+    if (!canvas || !canvas->isVisible())
+        return {QStringLiteral("fix view: no canvas")};
+    QStringList faults = fix_view_overlap_faults(v, canvas->grab().toImage());
+    if (v->paintedPointCount() == 0)
+        faults << QStringLiteral("fix view: no points drawn");
     return faults;
 }
 
@@ -202,22 +325,27 @@ void TestViewCapture::cleanupTestCase()
 
 void TestViewCapture::everySatelliteAndLineInSight_data()
 {
+    QTest::addColumn<QString>("capture");
     QTest::addColumn<QString>("language");
-    for (const char *language : {"en", "zh"})
-        QTest::newRow(language) << QString::fromLatin1(language);
+    for (const char *capture : {"ublox-neo-m9n-nmea.log", "ublox-zed-f9r.log", "unicore-um621.log"})
+        for (const char *language : {"en", "zh"})
+            QTest::addRow("%s %s", capture, language)
+                << QString::fromLatin1(capture) << QString::fromLatin1(language);
 }
 
 void TestViewCapture::everySatelliteAndLineInSight()
 {
+    QFETCH(QString, capture);
     QFETCH(QString, language);
     QCoreApplication::removeTranslator(&m_translator);
-    // The sky plot with its grid and scale, the fuller of its two modes.
+    // The sky plot with its grid and scale, the fuller of its two modes;
+    // the simple one is looked at too.
     screenshot_appearance({{QStringLiteral("ConstellView/Simple"), false}});
     QSettings().setValue(QStringLiteral("Language"), language);
     setupAppearance(m_translator);
 
     MainWindow main;
-    main.resize(1600, 1000);
+    main.resize(1024, 768);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     for (int i = 0; i < ViewFactory::rowCount(); ++i)
@@ -228,17 +356,43 @@ void TestViewCapture::everySatelliteAndLineInSight()
     auto *area = main.findChild<QMdiArea *>();
     QCOMPARE(area->subWindowList().size(), 7);
     area->tileSubWindows();
-    feedCapture(main);
     auto *cn0 = main.findChild<CN0View *>();
     auto *sky = main.findChild<ConstellationView *>();
     auto *plots = main.findChild<PlotsView *>();
-    QVERIFY(cn0 && sky && plots);
+    auto *fix = main.findChild<FixView *>();
+    QVERIFY(cn0 && sky && plots && fix);
+    QAction *simple = nullptr;
+    for (QAction *a : sky->contextMenu()->actions())
+        if (!simple && a->isCheckable())
+            simple = a;
+    QVERIFY(simple);
+    simple->setChecked(false);
 
     QStringList faults;
+    // Before any data: the empty plots' time labels.
+    settle();
+    for (const QString &f : plotFaults(plots))
+        faults << QStringLiteral("empty, 1024x768 tiled: ") + f;
+    feedCapture(main, capture);
+
+    // With ORBALYX_SCREENSHOT_DIR set each tiled layout's drawing views are
+    // saved there to be looked at.
+    const QString shots = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
     const auto check = [&](const QString &at) {
         settle();
-        for (const QString &f : cn0Faults(cn0) + skyFaults(sky) + plotFaults(plots))
+        if (!shots.isEmpty() && at.endsWith(QLatin1String("tiled")))
+            for (QWidget *view : std::initializer_list<QWidget *>{sky, plots, fix})
+                view->grab().save(QStringLiteral("%1/%2-%3-%4-%5.png")
+                                      .arg(shots, capture.section(QLatin1Char('.'), 0, 0),
+                                           language, at.section(QLatin1Char(' '), 0, 0),
+                                           QString::fromLatin1(view->metaObject()->className())));
+        for (const QString &f :
+             cn0Faults(cn0) + skyFaults(sky, false) + plotFaults(plots) + fixFaults(fix))
             faults << at + QStringLiteral(": ") + f;
+        simple->setChecked(true);
+        for (const QString &f : skyFaults(sky, true))
+            faults << at + QStringLiteral(", simple sky: ") + f;
+        simple->setChecked(false);
     };
     for (const QSize window : {QSize(1600, 1000), QSize(1280, 800), QSize(1024, 768)}) {
         main.resize(window);
@@ -248,7 +402,7 @@ void TestViewCapture::everySatelliteAndLineInSight()
         check(in + QStringLiteral(" tiled"));
         for (QMdiSubWindow *sub : area->subWindowList()) {
             QWidget *view = sub->widget();
-            if (view != cn0 && view != sky && view != plots)
+            if (view != cn0 && view != sky && view != plots && view != fix)
                 continue;
             sub->showMaximized();
             check(in + QStringLiteral(" %1 maximized").arg(view->metaObject()->className()));

@@ -1,6 +1,9 @@
 #include "CenterPointEditor.h"
 #include "FixView.h"
+#include "fix_view_overlaps.h"
+#include "gnss_format.h"
 #include "gnss_helpers.h"
+#include "position_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,6 +118,8 @@ private Q_SLOTS:
     void sidePanelAtTheTiledSize();
     void canvasTextsKeepApart_data();
     void canvasTextsKeepApart();
+    void textsKeepThePointsInSight_data();
+    void textsKeepThePointsInSight();
     void tenHertzEpochsStayApart();
     void pointWithoutPositionIsReused();
     void sidePanel();
@@ -168,6 +173,43 @@ void TestFixView::epochGrouping()
     none.onGnssFixQuality('1');
     none.onGnssTime(gnss_time{1, 1, 1, 0, 0});
     QCOMPARE(none.pointCount(), size_t(0));
+}
+
+void TestFixView::textsKeepThePointsInSight_data()
+{
+    QTest::addColumn<bool>("underCoordinates");
+    QTest::newRow("points by the ring distances") << false;
+    QTest::newRow("and under the centre's coordinates") << true;
+}
+
+// Points run east right under where "10cm" goes, and maybe through the
+// bottom-left corner: the ring distances stand over them in boxes of their
+// own, the north mark too; the centre's coordinates would hide points, so
+// they are left to the canvas's tool tip.
+void TestFixView::textsKeepThePointsInSight()
+{
+    QFETCH(bool, underCoordinates);
+    FixView view;
+    const double scale = FixView::zoomScale(view.zoomLevel());
+    const double perNorth = gnss_north_offset_m(1.0, 0.0) / scale;
+    const double perEast = gnss_east_offset_m(1.0, 0.0, kLat) / scale;
+    int s = 0;
+    for (int x = 0; x <= 190; x += 4)
+        feed(view, second_of_day(s++), kLat - 12 / perNorth, kLon + x / perEast);
+    if (underCoordinates)
+        for (int x = -195; x <= -100; x += 4)
+            feed(view, second_of_day(s++), kLat - 140 / perNorth, kLon + x / perEast);
+    feed(view, second_of_day(s++), kLat, kLon); // the latest: the centre
+
+    const QImage image = paint(view);
+    const QStringList faults = fix_view_overlap_faults(&view, image);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QVERIFY(!view.paintedRingLabels().value(0).isEmpty());
+    const QString centre = latitude_qstring(kLat, view.latlongFormat()) + QLatin1Char(' ') +
+                           longitude_qstring(kLon, view.latlongFormat());
+    const QWidget *graph = view.findChild<QWidget *>(QStringLiteral("widgetGraph"));
+    QCOMPARE(view.paintedOverlays().centre.isEmpty(), underCoordinates);
+    QCOMPARE(graph->toolTip(), underCoordinates ? centre : QString());
 }
 
 void TestFixView::tenHertzEpochsStayApart()
@@ -745,6 +787,19 @@ void TestFixView::canvasTextsKeepApart()
     QVERIFY(
         FixView::placeOverlays(canvas.width(), canvas.height(), lineHeight, 110, 280, 140, false)
             .legend.isEmpty());
+    // With rings every 50 pixels it hides no part of one seen whole on the
+    // canvas; on a canvas as large as a maximized view it still shows.
+    const QRect ringed = FixView::placeOverlays(canvas.width(), canvas.height(), lineHeight, 110,
+                                                280, 140, true, 50)
+                             .legend;
+    for (int r = 50; r <= std::min(canvas.width(), canvas.height()) / 2; r += 50)
+        for (int deg = 0; deg < 3600; ++deg) {
+            const QPoint on(qRound(canvas.width() / 2 + r * std::cos(deg * M_PI / 1800)),
+                            qRound(canvas.height() / 2 + r * std::sin(deg * M_PI / 1800)));
+            QVERIFY2(!ringed.contains(on), qPrintable(QStringLiteral("ring of %1 px").arg(r)));
+        }
+    if (canvas.width() > 1000)
+        QVERIFY(!ringed.isEmpty());
 
     // The rings' distances, "10cm" and on, four characters of 3/5 of a line
     // each: at least one of them shows where there is room, and none lies over another text, a

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void keys();
     void valuesOncePerEpoch();
     void lineStaysInsideItsAxis();
+    void flatLineKeepsItsAxis();
     void resetsKeepOrRestartTheKey();
     void togglesHideButKeepFeeding();
     void toggleButtonsAtTheTiledSize_data();
@@ -273,6 +274,32 @@ void TstPlotsView::lineStaysInsideItsAxis()
     for (double tick : plot->yAxis->tickVector())
         labels += range.contains(tick);
     QVERIFY(labels >= 2);
+}
+
+// A receiver standing still gives the same altitude epoch after epoch: the
+// axis settles on one range about it, ends on labelled ticks, and does not
+// shrink or grow with each redraw.
+void TstPlotsView::flatLineKeepsItsAxis()
+{
+    QSettings().setValue(QStringLiteral("PlotsView/PlotsMask"), 1u << PlotsView::PlotAltitude);
+    PlotsView view;
+    view.resize(500, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCustomPlot *plot = view.plot(PlotsView::PlotAltitude);
+    QList<QCPRange> ranges;
+    for (int s = 0; s < 12; ++s) {
+        view.onGnssTime(timeOf(QStringLiteral("10:00:%1.000").arg(s, 2, 10, QLatin1Char('0'))));
+        view.onGnssAltitude(gnss_altitude{57.3, 1});
+        QVERIFY(let_earlier_timers_fire());
+        plot->replot();
+        ranges << plot->yAxis->range();
+    }
+    const QCPRange range = ranges.last();
+    QCOMPARE(ranges.at(ranges.size() - 2), range);
+    QVERIFY(range.contains(57.3) && range.size() < 1);
+    const QVector<double> ticks = plot->yAxis->tickVector();
+    QVERIFY(ticks.contains(range.lower) && ticks.contains(range.upper));
 }
 
 void TstPlotsView::resetsKeepOrRestartTheKey()
@@ -524,7 +551,7 @@ void TstPlotsView::unitsConvertedWhenOptionsChange()
     view.show();
     view.findChild<QPushButton *>(QStringLiteral("4"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(
-        near(view.plot(PlotsView::PlotSpeed)->yAxis->range().upper, 20 * 0.514444444),
+        view.plot(PlotsView::PlotSpeed)->yAxis->range().contains(20 * 0.514444444),
         time_limit(5000));
 
     // Cancel changes nothing.
@@ -569,8 +596,8 @@ void TstPlotsView::bandsFixTheValueAxis()
     view.onGnssAltitude(gnss_altitude{500, 1});
     view.onGnssTime(timeOf("03:00:01.000"));
     view.onGnssLatlong(position(62, 12));
-    QTRY_COMPARE_WITH_TIMEOUT(view.plot(PlotsView::PlotLatitude)->yAxis->range().upper, 62.0,
-                              time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(view.plot(PlotsView::PlotLatitude)->yAxis->range().upper > 62.0,
+                             time_limit(5000));
     QCOMPARE(view.plot(PlotsView::PlotLongitude)->yAxis->range(), lon);
     QCOMPARE(view.plot(PlotsView::PlotAltitude)->yAxis->range(), QCPRange(80, 120));
     QCOMPARE(view.plot(PlotsView::PlotFixQuality)->yAxis->range(), QCPRange(-1, 7));
@@ -601,8 +628,8 @@ void TstPlotsView::bandOffFollowsTheData()
         field<QCheckBox>(dialog, "checkBoxSpeedRef")->setChecked(false);
     });
     const QCPRange range = view.plot(PlotsView::PlotSpeed)->yAxis->range();
-    QVERIFY(near(range.lower, 100.0));
-    QVERIFY(near(range.upper, 120.0));
+    QVERIFY(range.lower < 100.0 && range.lower > 40.0);
+    QVERIFY(range.upper > 120.0 && range.upper < 200.0);
     QVERIFY(ticksOf(view, PlotsView::PlotSpeed).isEmpty());
 
     // On again: the band holds the axis, the data far outside it.
