@@ -257,10 +257,17 @@ void GNAFigure::plotCsvFile(const QString &filePath, const QStringList &groups)
     qDebug() << "Init plot cost" << clock.elapsed();
     file.close();
     showReadNote(dataLines, timeUnread, tooShort);
+    // With no line read the plots would stand empty at 1970-01-01, as if
+    // that meant something.
+    const bool nothingRead = dataLines == timeUnread + tooShort;
+    if (dataLines == 0) {
+        m_readNote->setText(tr("No data lines: file not plotted"));
+        m_readNote->show();
+    }
 
     for (int k = 0; k < Plots; ++k) {
         QCustomPlot *plot = m_plots[k];
-        m_plotted[k] = k < plotCount && groups.contains(plot->windowTitle());
+        m_plotted[k] = !nothingRead && k < plotCount && groups.contains(plot->windowTitle());
         if (m_plotted[k]) {
             plot->rescaleAxes();
             plot->yAxis->scaleRange(1.1);

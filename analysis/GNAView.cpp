@@ -36,6 +36,13 @@ GNAView::GNAView(QWidget *parent)
     : QWidget(parent), ui(new Ui::GNAView), m_process(new QProcess(this))
 {
     ui->setupUi(this);
+    // Sized to its longest item, a deep folder in a history would widen the
+    // tabs past the view, and the buttons beside it would open behind a
+    // scroll bar; the whole text stays in the list and the edit.
+    for (QComboBox *combo : {ui->comboBoxPlotDir, ui->comboBoxOutputDir, ui->comboBoxLLA}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(ComboChars);
+    }
     scroll_view_content(this);
     setWindowTitle(tr("GNA View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/analyze.png")));

@@ -29,6 +29,9 @@ public:
     static constexpr qint64 HeaderReadLimit = 64 * 1024;
     // Items a history keeps when the view closes.
     static constexpr int HistoryItems = 10;
+    // Characters a folder or position combo asks room for, however long its
+    // items are.
+    static constexpr int ComboChars = 10;
 
     explicit GNAView(QWidget *parent = nullptr);
     ~GNAView() override;

@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSerialPort>
+#include <deque>
 #include <QSettings>
 #include <QString>
 #include <QTimer>
@@ -67,6 +68,8 @@ public:
     QSerialPort *serialPortObject() const override;
     qint64 sendBacklog() const override;
     qint64 sendRate() const override;
+    quint64 roadBlocksTaken() const override { return roadTaken; }
+    quint64 roadBlocksGone() const override { return roadGone; }
 
     // Corrections may wait this long at the port's rate before the oldest
     // are dropped; the port itself is handed at most this much ahead.
@@ -94,7 +97,7 @@ private Q_SLOTS:
     void onSocketReadyRead();
     void onSerialReadyRead();
     void onSerialPortError(QSerialPort::SerialPortError error);
-    void onSerialBytesWritten();
+    void onSerialBytesWritten(qint64 bytes);
     void updateSerialPorts();
     void updateBaudrates();
     void updateReplaySpeed();
@@ -161,7 +164,8 @@ private:
     void setUpLink();
     static QString portActionText(const QString &name, QString description);
     void openSerialPort();
-    void closeSerialPort();
+    void closeSerialPort(bool deviceGone = false);
+    void forgetPortHeldEnds();
     // Why the port would not open, shown whole and kept until the next port
     // action.
     QString serialOpenReason() const;
@@ -269,6 +273,20 @@ private:
     QPointer<QMessageBox> portFailureBox;
     // Blocks waiting for the serial port beyond what it is handed ahead.
     SendQueue sendQueue;
+    // The road's block numbers (roadBlocksTaken, roadBlocksGone).
+    quint64 roadTaken = 0;
+    quint64 roadGone = 0;
+    // Blocks whose last byte lies in the serial port's own buffer, by where
+    // it ends in the bytes handed to that buffer since the port opened, and
+    // how many of those the port has written.
+    struct PortHeldEnd
+    {
+        quint64 number;
+        quint64 position;
+    };
+    std::deque<PortHeldEnd> portHeldEnds;
+    quint64 portHanded = 0;
+    quint64 portWritten = 0;
     // The line below the port drains without a word: looked at again.
     QTimer linePumpTimer;
     // What the network source's socket has handed the system in all, and

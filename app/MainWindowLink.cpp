@@ -213,6 +213,7 @@ void MainWindow::openSerialPort()
     clearPortFailure();
     serialReadErrors = 0;
     serialWriteUnderWay = false;
+    forgetPortHeldEnds();
     if (!serialPort->open(QIODevice::ReadWrite)) {
         // The reason (busy, no permission, gone) beside the name: without it
         // the user cannot tell what to mend.
@@ -262,14 +263,25 @@ void MainWindow::clearPortFailure()
         portFailureBox->hide();
 }
 
-void MainWindow::closeSerialPort()
+void MainWindow::closeSerialPort(bool deviceGone)
 {
     clearPortFailure();
     serialPort->close();
     serialWriteUnderWay = false;
+    // What the port had not yet written, and what still waited for it,
+    // never reaches the receiver.
     sendQueue.clear();
+    forgetPortHeldEnds();
     updateNetworkReadLimit();
     failUpdateOnClosedPort();
+    Q_EMIT broadcastSerialportClosed(deviceGone);
+}
+
+void MainWindow::forgetPortHeldEnds()
+{
+    portHeldEnds.clear();
+    portHanded = 0;
+    portWritten = 0;
 }
 
 void MainWindow::setSerialPortIcon()
@@ -285,8 +297,13 @@ void MainWindow::setSerialPortIcon()
 // between (a view that sends again as the last bytes are reported written)
 // would fill the line under it. Straight writes wait until the turn after
 // the port reported its last queued bytes written; by then it has stopped.
-void MainWindow::onSerialBytesWritten()
+void MainWindow::onSerialBytesWritten(qint64 bytes)
 {
+    portWritten += quint64(std::max<qint64>(bytes, 0));
+    while (!portHeldEnds.empty() && portHeldEnds.front().position <= portWritten) {
+        roadGone = std::max(roadGone, portHeldEnds.front().number);
+        portHeldEnds.pop_front();
+    }
     pumpSendQueue();
     if (serialPort->bytesToWrite() > 0)
         return;
@@ -316,9 +333,11 @@ void MainWindow::onSerialPortError(QSerialPort::SerialPortError error)
     // Closing stops the errors, so the device going away is reported once.
     if (error != QSerialPort::ResourceError || !serialPort->isOpen())
         return;
-    onStatusMessage(QStringLiteral("Serial port resource error."), 3000);
-    closeSerialPort();
+    closeSerialPort(true);
     serialPortButton->setIcon(QIcon(QStringLiteral(":/gfx/disconnectedx.png")));
+    // Kept in sight until the next port action, as a port that will not
+    // open is: otherwise nothing would say why the link is down.
+    showPortFailure(QStringLiteral("Serial port resource error."));
 }
 
 void MainWindow::onDiscardSerialPortInput()
@@ -501,7 +520,7 @@ void MainWindow::sendOnRoad(const QByteArray &data, bool correction)
     // the oldest first. A socket takes whatever it is given and holds it
     // below this process, so what it and the system hold counts as waiting,
     // against the rate it has lately drained at.
-    sendQueue.push(data, correction);
+    sendQueue.push(data, correction, ++roadTaken);
     if (correction) {
         const qint64 bound = std::max(HandLeast, linkRate() * CorrectionWaitMs / 1000);
         sendQueue.trim(bound, linkHeld(), [this](const QByteArray &block) {
@@ -532,13 +551,17 @@ void MainWindow::pumpNetwork()
         if (room <= 0)
             break;
         QList<QByteArray> ended;
-        const QByteArray bytes = sendQueue.take(room, &ended);
+        QList<SendQueue::End> ends;
+        const QByteArray bytes = sendQueue.take(room, &ended, &ends);
         const qint64 written = networkSocket->write(bytes);
         if (written < bytes.size()) {
             Q_EMIT broadcastSendDropped(bytes.mid(std::max<qint64>(written, 0)));
             break;
         }
         networkSocket->flush();
+        // The socket's own buffer keeps what it took for the connection.
+        for (const SendQueue::End &end : qAsConst(ends))
+            roadGone = std::max(roadGone, end.number);
         for (const QByteArray &block : qAsConst(ended))
             Q_EMIT broadcastSendToReceiver(block);
     }
@@ -582,13 +605,15 @@ void MainWindow::pumpSendQueue()
             return;
         }
         QList<QByteArray> ended;
-        const QByteArray bytes = sendQueue.take(room, &ended);
+        QList<SendQueue::End> ends;
+        const QByteArray bytes = sendQueue.take(room, &ended, &ends);
         // What the line takes at once goes out now, not at the event loop's
         // next turn: a poll would otherwise wait behind the repaint of the
         // page that sent it, and the answer behind that.
         qint64 written = 0;
         if (!serialWriteUnderWay && serialPort->bytesToWrite() == 0)
             written = writeWhatTheLineTakes(serialPort->handle(), bytes);
+        const qint64 straight = written;
         if (written < bytes.size()) {
             const qint64 queued =
                 serialPort->write(bytes.constData() + written, bytes.size() - written);
@@ -602,6 +627,16 @@ void MainWindow::pumpSendQueue()
             Q_EMIT broadcastSendDropped(bytes.mid(written));
             return;
         }
+        // A block is at the line once its last byte is; one that ends in the
+        // port's own buffer only when the port has written that far, and
+        // never if the port closes first.
+        for (const SendQueue::End &end : qAsConst(ends)) {
+            if (end.offset <= straight)
+                roadGone = std::max(roadGone, end.number);
+            else
+                portHeldEnds.push_back({end.number, portHanded + quint64(end.offset - straight)});
+        }
+        portHanded += quint64(bytes.size() - straight);
         // Each block is shown sent once the port has taken all of it, as
         // it was handed to the road.
         for (const QByteArray &block : qAsConst(ended))

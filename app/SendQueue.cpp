@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-void SendQueue::push(const QByteArray &block, bool correction)
+void SendQueue::push(const QByteArray &block, bool correction, quint64 number)
 {
     if (block.isEmpty())
         return;
-    m_blocks.push_back({block, correction});
+    m_blocks.push_back({block, correction, number});
     m_bytes += block.size();
 }
 
@@ -32,7 +32,7 @@ int SendQueue::dropCorrections()
     return count;
 }
 
-QByteArray SendQueue::take(qint64 n, QList<QByteArray> *ended)
+QByteArray SendQueue::take(qint64 n, QList<QByteArray> *ended, QList<End> *ends)
 {
     QByteArray out;
     while (n > 0 && !m_blocks.empty()) {
@@ -45,6 +45,8 @@ QByteArray SendQueue::take(qint64 n, QList<QByteArray> *ended)
         if (m_headSent == head.size()) {
             if (ended)
                 ended->append(head);
+            if (ends)
+                ends->append({m_blocks.front().number, out.size()});
             m_blocks.pop_front();
             m_headSent = 0;
         }

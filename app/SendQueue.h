@@ -12,7 +12,16 @@
 class SendQueue
 {
 public:
-    void push(const QByteArray &block, bool correction);
+    // Where a block handed on by take() ends: its number as pushed and the
+    // offset just past its last byte in what take() returned.
+    struct End
+    {
+        quint64 number;
+        qsizetype offset;
+    };
+
+    // number: the sender's count of the block, reported back by take().
+    void push(const QByteArray &block, bool correction, quint64 number = 0);
     // Drops the oldest corrections not yet begun while more than bound bytes
     // wait, ahead counting what the port already holds (while it holds
     // nothing, the head block is about to go and stays); returns how many
@@ -21,8 +30,9 @@ public:
     // Drops every correction not yet begun; returns how many.
     int dropCorrections();
     // The next bytes for the port, at most n, from where the head block
-    // stands; each block whose last byte is among them is appended to ended.
-    QByteArray take(qint64 n, QList<QByteArray> *ended = nullptr);
+    // stands; each block whose last byte is among them is appended to ended,
+    // and where it ends to ends.
+    QByteArray take(qint64 n, QList<QByteArray> *ended = nullptr, QList<End> *ends = nullptr);
     qint64 bytes() const { return m_bytes; }
     bool isEmpty() const { return m_blocks.empty(); }
     void clear();
@@ -32,6 +42,7 @@ private:
     {
         QByteArray data;
         bool correction;
+        quint64 number;
     };
     // Whether the block at i may go: a correction not yet begun.
     bool droppable(std::size_t i) const

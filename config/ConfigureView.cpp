@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -317,6 +318,7 @@ void ConfigureView::on_pushButtonSend_clicked()
         sendFile();
         return;
     }
+    m_baudChangeHeld = false;
     const QByteArray message = pageMessage(id);
     qDebug() << "Send playload" << message;
     if (message.isEmpty())
@@ -326,14 +328,27 @@ void ConfigureView::on_pushButtonSend_clicked()
 
     const bool hex = (id >= PageKeobin && id <= PageCfgSat) ||
                      (id == PageCustom && ui->pushButtonTextOrHex->isChecked());
+    if (m_baudChangeHeld) {
+        // It goes once the port has retuned for the change before it.
+        m_baudChangeHeld = false;
+        m_heldBaudMessage = message;
+        m_heldBaudHex = hex;
+        return;
+    }
+    sendShown(message, hex);
+}
+
+bool ConfigureView::sendShown(const QByteArray &message, bool hex)
+{
     if (sendToReceiver(message)) {
         ui->lineEditSend->setPlaceholderText(QString());
         ui->lineEditSend->setText(hex ? hexText(message) : QString::fromUtf8(message));
-    } else {
-        // The line shows what went out: nothing did.
-        ui->lineEditSend->clear();
-        ui->lineEditSend->setPlaceholderText(portClosedText());
+        return true;
     }
+    // The line shows what went out: nothing did.
+    ui->lineEditSend->clear();
+    ui->lineEditSend->setPlaceholderText(portClosedText());
+    return false;
 }
 
 void ConfigureView::on_pushButtonSave_clicked()
@@ -366,6 +381,14 @@ void ConfigureView::onSendDropped(const QByteArray &)
 
 void ConfigureView::startBaudChange(int baudrate)
 {
+    // The receiver has already left the rate the port still runs at: a
+    // second change sent now would reach it garbled. It waits for the
+    // retune, then goes at the new rate; a later one takes its place.
+    if (m_baudDelay.isActive()) {
+        m_heldBaudrate = baudrate;
+        m_baudChangeHeld = true;
+        return;
+    }
     m_pendingBaudrate = baudrate;
     m_baudDelay.start(this);
 }
@@ -386,12 +409,26 @@ void ConfigureView::onAckNAck(const AckNAck &)
     setAckMark(QStringLiteral(":/gfx/invalid.png"));
 }
 
+void ConfigureView::sendHeldBaudChange()
+{
+    if (m_heldBaudMessage.isEmpty())
+        return;
+    const QByteArray message = std::exchange(m_heldBaudMessage, QByteArray());
+    // Only a change that reached the receiver moves the port after it.
+    if (sendShown(message, m_heldBaudHex)) {
+        m_pendingBaudrate = m_heldBaudrate;
+        m_baudDelay.start(this);
+    }
+}
+
 void ConfigureView::timerEvent(QTimerEvent *event)
 {
     const int id = event->timerId();
     if (m_baudDelay.owns(id)) {
-        if (m_baudDelay.fired(this))
+        if (m_baudDelay.fired(this)) {
             Q_EMIT baudrateChanged(m_pendingBaudrate);
+            sendHeldBaudChange();
+        }
     } else if (m_sendFileReset.owns(id)) {
         if (m_sendFileReset.fired(this))
             resetSendFileUI();

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QSettings>
 #include <QStringList>
+#include <functional>
 #include <QWidget>
 #include <type_traits>
 
@@ -110,6 +111,13 @@ public:
     // The window's word that the bytes it was handed went nowhere; it counts
     // only for the message Send, Save or the history is sending right now.
     void onSendDropped(const QByteArray &data);
+    // The window's send road numbers (ShellWindow::roadBlocksTaken and
+    // roadBlocksGone), so that a file sending cut off can tell how many of
+    // its packages reached the receiver; without them every package handed
+    // over counts.
+    void watchRoad(std::function<quint64()> taken, std::function<quint64()> gone);
+    // The port closed under a file sending: it stops, and says so.
+    void onSerialportClosed(bool deviceGone);
 
 Q_SIGNALS:
     void sendMessage(QByteArray msg);
@@ -234,8 +242,16 @@ private:
     // Ends a file sending that failed; the reason stays until the next one.
     void failSendFile(const QString &reason);
     void showSendFileFailure(const QString &reason);
-    // Arms (or re-arms) the wait after which the port follows the receiver.
+    // What a sending cut off by the link says: how many of its packages
+    // reached the receiver.
+    QString sendFileCutText(qint64 gone, qint64 total) const;
+    // Arms the wait after which the port follows the receiver, or holds the
+    // change while an earlier one is still waited out.
     void startBaudChange(int baudrate);
+    void sendHeldBaudChange();
+    // Sends what Send built and shows it on the last-sent line; false when
+    // no link took it.
+    bool sendShown(const QByteArray &message, bool hex);
     void setAckMark(const QString &path);
     // Emits a message the user sent; false, and the status bar says so,
     // when no link took it.
@@ -248,6 +264,12 @@ private:
     // From the last Send of a baud-rate command to the port's retune.
     MonotonicDelay m_baudDelay{kBaudChangeDelayMs};
     int m_pendingBaudrate = 0;
+    // A baud-rate change sent while the port still retunes: it goes when
+    // the wait ends.
+    bool m_baudChangeHeld = false;
+    QByteArray m_heldBaudMessage;
+    bool m_heldBaudHex = false;
+    int m_heldBaudrate = 0;
     MonotonicDelay m_sendFileReset{kSendFileResetMs};
     MonotonicTicker m_ackTick{kAckTickMs};
     MonotonicTimer m_ackClock;
@@ -269,6 +291,15 @@ private:
     bool m_sendFileWrongAck = false;
     char m_sendFileWrongAckChar = 0;
     MonotonicTimer m_sendFileWrongAckClock;
+    enum class SendFileCut
+    {
+        None,
+        PortClosed,
+        PortGone
+    };
+    SendFileCut m_sendFileCut = SendFileCut::None;
+    std::function<quint64()> m_roadTaken;
+    std::function<quint64()> m_roadGone;
     bool m_sending = false;
     bool m_sendDropped = false;
     QSettings m_settings;

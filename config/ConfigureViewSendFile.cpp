@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <deque>
 
 namespace {
 
@@ -59,6 +60,22 @@ void ConfigureView::sendFile()
 
     ui->pushButtonSend->setText(tr("Stop"));
     qint64 sent = 0;
+    const qint64 total = (size + packageSize - 1) / packageSize;
+    // Packages the road took, and of those how many are at the receiver
+    // whole; the road's numbers of the others, oldest first. A sending the
+    // link cuts off tells how far it got.
+    qint64 handed = 0;
+    qint64 gone = 0;
+    std::deque<quint64> onTheWay;
+    auto countGone = [&] {
+        const quint64 lined = m_roadGone ? m_roadGone() : ~quint64(0);
+        while (!onTheWay.empty() && onTheWay.front() <= lined) {
+            onTheWay.pop_front();
+            ++gone;
+        }
+        return gone;
+    };
+    m_sendFileCut = SendFileCut::None;
 
     // The event processing below may destroy the view; from then on nothing
     // of it (file, widgets, timers) may be touched.
@@ -88,9 +105,18 @@ void ConfigureView::sendFile()
         const bool went = sendToReceiver(package);
         if (!self)
             return;
-        if (!went) {
+        if (went) {
+            ++handed;
+            onTheWay.push_back(m_roadTaken ? m_roadTaken() : 0);
+            countGone();
+        }
+        if (!went && handed == 0 && m_sendFileCut == SendFileCut::None) {
             // With no link the rest would be dropped as well.
             failSendFile(portClosedText());
+            return;
+        }
+        if (!went || m_sendFileCut != SendFileCut::None) {
+            failSendFile(sendFileCutText(countGone(), total));
             return;
         }
 
@@ -143,6 +169,11 @@ void ConfigureView::sendFile()
                 finishSendFile(tr("Send stopped."));
                 return;
             }
+            if (m_sendFileCut != SendFileCut::None) {
+                // No answer can come any more, nor would the rest go.
+                failSendFile(sendFileCutText(countGone(), total));
+                return;
+            }
         }
     }
 
@@ -162,6 +193,25 @@ void ConfigureView::failSendFile(const QString &reason)
     m_sendFile.close();
     showSendFileFailure(reason);
     ui->pushButtonSend->setText(tr("Send"));
+}
+
+QString ConfigureView::sendFileCutText(qint64 gone, qint64 total) const
+{
+    if (m_sendFileCut == SendFileCut::PortGone)
+        return tr("The port went away: %1 of %2 packages sent.").arg(gone).arg(total);
+    return tr("The port is closed: %1 of %2 packages sent.").arg(gone).arg(total);
+}
+
+void ConfigureView::watchRoad(std::function<quint64()> taken, std::function<quint64()> gone)
+{
+    m_roadTaken = std::move(taken);
+    m_roadGone = std::move(gone);
+}
+
+void ConfigureView::onSerialportClosed(bool deviceGone)
+{
+    if (m_sendFile.isOpen())
+        m_sendFileCut = deviceGone ? SendFileCut::PortGone : SendFileCut::PortClosed;
 }
 
 // A failure stays, with the progress it got to, until the next sending: a

@@ -30,6 +30,12 @@ void connectConfigureView(const view_wiring &w, QWidget *v)
     // Told when what it sent found no link, and where it says so.
     QObject::connect(w.main, &ShellWindow::broadcastSendDropped, view,
                      &ConfigureView::onSendDropped);
+    // A file sending cut off by the port says how far it got.
+    QObject::connect(w.main, &ShellWindow::broadcastSerialportClosed, view,
+                     &ConfigureView::onSerialportClosed);
+    ShellWindow *main = w.main;
+    view->watchRoad([main] { return main->roadBlocksTaken(); },
+                    [main] { return main->roadBlocksGone(); });
     QObject::connect(nmea, &NmeaParser::broadcastConstellMode, view,
                      &ConfigureView::onConstellMode);
     QObject::connect(nmea, &NmeaParser::broadcastSignalMask, view, &ConfigureView::onSignalMask);

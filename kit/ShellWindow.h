@@ -27,9 +27,19 @@ public:
     // Bytes per second the link carries, or 0 when its pace is unknown
     // (a socket, or no link).
     virtual qint64 sendRate() const { return 0; }
+    // The send road numbers the blocks it takes, from 1 in the order handed
+    // to it: the number of the last one taken, and of the last one whose
+    // last byte has gone to the line (or the socket). The road keeps the
+    // order of blocks and drops only corrections, so any other block is at
+    // the receiver whole once its number is at most the second.
+    virtual quint64 roadBlocksTaken() const { return 0; }
+    virtual quint64 roadBlocksGone() const { return 0; }
 
 Q_SIGNALS:
     void broadcastSerialportIsOpen(bool isOpen);
+    // The serial port was closed: by the user, or because its device went
+    // away. What waited in the road for it is gone with it.
+    void broadcastSerialportClosed(bool deviceGone);
     void broadcastSerialportBaudrate(int baudrate);
     void broadcastSerialData(QByteArray data);
     void broadcastReplayData(QByteArray data);

@@ -1551,6 +1551,14 @@
       <translation>已停止：接收机应答了“%1”，而不是“%2”。</translation>
     </message>
     <message>
+      <source>The port went away: %1 of %2 packages sent.</source>
+      <translation>端口已断开：已发送 %1/%2 个数据包。</translation>
+    </message>
+    <message>
+      <source>The port is closed: %1 of %2 packages sent.</source>
+      <translation>端口已关闭：已发送 %1/%2 个数据包。</translation>
+    </message>
+    <message>
       <source>Send stopped.</source>
       <translation>发送已停止。</translation>
     </message>
@@ -2113,6 +2121,10 @@
     <message>
       <source>No header line: file not plotted</source>
       <translation>无表头行: 文件未绘图</translation>
+    </message>
+    <message>
+      <source>No data lines: file not plotted</source>
+      <translation>无数据行: 文件未绘图</translation>
     </message>
   </context>
   <context>

@@ -184,14 +184,21 @@ void TestGNAFigure::notAResultFileIsNotPlotted_data()
         << QByteArray("230415123045,1\n230415123046,2\n") << QString() << noHeader;
     QTest::newRow("one field") << QByteArray("date_time\n230415123045\n") << QString() << noHeader;
     QTest::newRow("empty file") << QByteArray() << QString() << noHeader;
+    // A result header without a line to plot: no empty axes at 1970.
+    const QString noRows = QStringLiteral("No data lines: file not plotted");
+    QTest::newRow("header only") << QByteArray("date_time,G01-a\n") << QString() << noRows;
+    QTest::newRow("header and blank lines")
+        << QByteArray("date_time,G01-a\r\n\r\n\n") << QString() << noRows;
+    QTest::newRow("no line read") << QByteArray("date_time,G01-a\nabc,1\n") << QString()
+                                  << "0 of 1 lines read: time not understood in 1";
     // A result header that names no group empties the plots and leaves
     // the rest.
     QTest::newRow("no group") << QByteArray("date_time,a,b\n230415123045,1,2\n")
                               << "G01: | G02:" << QString();
 }
 
-// A file without a result header says so under its name, and no plot of
-// the figure's earlier file stays under it.
+// A file without a result header, or without a line to plot, says so under
+// its name, and no plot (of it or of the figure's earlier file) stays under it.
 void TestGNAFigure::notAResultFileIsNotPlotted()
 {
     QFETCH(QByteArray, content);

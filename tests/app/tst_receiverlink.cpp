@@ -588,6 +588,30 @@ void TestReceiverLink::peerDisappearingIsHandledOnce()
     // It is not reopened by itself.
     QVERIFY(let_earlier_timers_fire(200));
     QVERIFY(!port(win)->isOpen());
+
+    // Why the link is down stays in sight, whole, past the usual 3 s and
+    // through a status tip, as for a port that will not open.
+    const QString said = QStringLiteral("Serial port resource error.");
+    QCOMPARE(win->statusBar()->currentMessage(), said);
+    auto *box = win->findChild<QMessageBox *>();
+    QVERIFY(box);
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), time_limit(5000));
+    QCOMPARE(box->text(), said);
+    QVERIFY(!box->isModal());
+    QVERIFY(let_earlier_timers_fire(3200));
+    QCOMPARE(win->statusBar()->currentMessage(), said);
+    QStatusTipEvent tip(QStringLiteral("a tool button's tip"));
+    QCoreApplication::sendEvent(win, &tip);
+    QCOMPARE(win->linkText->toolTip(), said);
+    QVERIFY(box->isVisible());
+
+    // The next port action takes it away.
+    QVERIFY(rig.pty.start());
+    selectPort(win, rig.pty.appEnd());
+    QVERIFY(port(win)->isOpen());
+    QVERIFY(!box->isVisible());
+    QCOMPARE(win->linkText->toolTip(), QString());
+    QVERIFY(win->statusBar()->currentMessage() != said);
 }
 
 void TestReceiverLink::baudrateMenuAndCustomRate()

@@ -1,3 +1,4 @@
+#include "GNAView.h"
 #include "GnssUpdateDialog.h"
 #include "K2RnxDlg.h"
 #include "MainWindow.h"
@@ -10,11 +11,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTranslator>
@@ -40,6 +44,8 @@ private Q_SLOTS:
     void viewsKeepWidgetsApart();
     void toolDialogsKeepWidgetsApart_data();
     void toolDialogsKeepWidgetsApart();
+    void analysisViewOpensWithItsButtonsWhole_data();
+    void analysisViewOpensWithItsButtonsWhole();
 
 private:
     void useLanguage(const QString &language);
@@ -351,5 +357,57 @@ void TestViewLayout::toolDialogsKeepWidgetsApart()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
+void TestViewLayout::analysisViewOpensWithItsButtonsWhole_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "en";
+    QTest::newRow("Chinese") << "zh";
+}
+
+// The analysis view opened from its button on a first start, with a plot
+// folder kept from an earlier run: the plot tab shows its row of buttons
+// whole, the last one not cut behind a scroll bar.
+void TestViewLayout::analysisViewOpensWithItsButtonsWhole()
+{
+    QFETCH(QString, language);
+    m_main.reset();
+    useLanguage(language);
+    QTemporaryDir dir;
+    const QString folder =
+        dir.filePath(QStringLiteral("results of the analysis program/2026-12-14 rooftop run"));
+    QVERIFY(QDir().mkpath(folder));
+    QSettings settings;
+    settings.remove(QStringLiteral("SubWindow21"));
+    settings.setValue(QStringLiteral("GNAView/PlotDirHistory"), QStringList{folder});
+    settings.setValue(QStringLiteral("GNAView/OutputDirHistory"), QStringList{folder});
+    settings.setValue(QStringLiteral("GNAView/LLAHistory"),
+                      QStringList{QStringLiteral("22.5431234567 113.9512345678 40.123 rooftop")});
+    MainWindow main;
+    main.resize(1600, 1000);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QMetaObject::invokeMethod(&main, "onSubwndToolbtnClicked", Q_ARG(int, 21));
+    settle();
+    auto *view = main.findChild<GNAView *>();
+    QVERIFY(view);
+    auto *scroll = view->findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    const QString out = QString::fromLocal8Bit(qgetenv("ORBALYX_SCREENSHOT_DIR"));
+    if (!out.isEmpty())
+        QVERIFY(view->parentWidget()->grab().save(QDir(out).filePath(
+            QStringLiteral("%1-%2-GNAView-opened.png").arg(appTheme, language))));
+    QWidget *viewport = scroll->viewport();
+    for (const char *name : {"label_3", "comboBoxPlotDir", "pushButtonBrowse", "pushButtonPlot",
+                             "pushButtonExpand", "pushButtonStaticsPanel"}) {
+        auto *w = view->findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(w && w->isVisible(), name);
+        const QRect shown(w->mapTo(viewport, QPoint(0, 0)), w->size());
+        QVERIFY2(viewport->rect().contains(shown), name);
+    }
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    settings.remove(QStringLiteral("GNAView"));
+}
+
 QTEST_MAIN(TestViewLayout)
 #include "tst_viewlayout.moc"
+

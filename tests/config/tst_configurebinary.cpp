@@ -48,7 +48,7 @@ private Q_SLOTS:
 
     void send_data();
     void send();
-    void uartSendRetunesOnceASecondAfterTheLast();
+    void uartSendWaitsForTheRetuneBeforeIt();
     void allOnSetsAndClearsTheTenBoxes();
     void messageTables_data();
     void messageTables();
@@ -200,7 +200,10 @@ void TestConfigureBinary::send()
     QCOMPARE(m_view->baudChangePending(), pageId == ConfigureView::PageUart);
 }
 
-void TestConfigureBinary::uartSendRetunesOnceASecondAfterTheLast()
+// A second CFG-PRT sent while the port still retunes for the first waits
+// for that retune, goes right after it, and the port follows it a second
+// later: each frame reaches the receiver at the rate it listens at.
+void TestConfigureBinary::uartSendWaitsForTheRetuneBeforeIt()
 {
     ManualMonotonicClock monotonic;
     QSignalSpy changed(m_view.get(), &ConfigureView::baudrateChanged);
@@ -208,22 +211,28 @@ void TestConfigureBinary::uartSendRetunesOnceASecondAfterTheLast()
     config_test_set(m_view.get(), QStringLiteral("comboBoxBaudRateUART=38400"));
     pressSend();
     monotonic.advance(300);
-    QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
-    QVERIFY(changed.isEmpty());
     config_test_set(m_view.get(), QStringLiteral("comboBoxBaudRateUART=115200"));
     pressSend();
-    // Both frames went out at once; only the last rate is followed.
-    QCOMPARE(m_sent.size(), 2);
+    QCOMPARE(m_sent.size(), 1);
+    monotonic.advance(ConfigureView::kBaudChangeDelayMs - 300 - 1);
+    QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
+    QVERIFY(changed.isEmpty());
+    QCOMPARE(m_sent.size(), 1);
+    monotonic.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sent.size(), 2, time_limit(5000));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), 38400);
     QCOMPARE(m_view->pendingBaudrate(), 115200);
     monotonic.advance(ConfigureView::kBaudChangeDelayMs - 1);
     QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
-    QVERIFY(changed.isEmpty());
+    QCOMPARE(changed.size(), 1);
     monotonic.advance(1);
-    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, time_limit(5000));
-    QCOMPARE(changed.at(0).at(0).toInt(), 115200);
+    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 2, time_limit(5000));
+    QCOMPARE(changed.at(1).at(0).toInt(), 115200);
     monotonic.advance(5000);
     QVERIFY(let_earlier_timers_fire());
-    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(m_sent.size(), 2);
 }
 
 void TestConfigureBinary::allOnSetsAndClearsTheTenBoxes()

@@ -37,6 +37,7 @@
 #include <QTreeWidget>
 #include <QTest>
 #include <memory>
+#include <termios.h>
 
 class TestConfigureDevice : public QObject
 {
@@ -49,6 +50,7 @@ private Q_SLOTS:
 
     void everyNmeaItemFillsItsPage();
     void sendOnBaudratePageMovesDeviceAndPort();
+    void twoBaudChangesCloseTogetherBothArrive();
     void saveAndTheRelayReachTheDevice();
     void sendWithThePortClosedSaysNothingWent_data();
     void sendWithThePortClosedSaysNothingWent();
@@ -202,6 +204,70 @@ void TestConfigureDevice::sendOnBaudratePageMovesDeviceAndPort()
     Q_EMIT w<QTreeWidget>("treeWidget")->itemDoubleClicked(item(1), 0);
     QTRY_COMPARE_WITH_TIMEOUT(w<QComboBox>("comboBoxBaudrate")->currentText(),
                               QStringLiteral("230400"), time_limit(5000));
+}
+
+// The rate the port's line is set to, as the driver holds it.
+static int lineRate(QSerialPort *port)
+{
+    termios tio{};
+    if (!port->isOpen() || tcgetattr(int(port->handle()), &tio) != 0)
+        return 0;
+    switch (cfgetospeed(&tio)) {
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    case B230400:
+        return 230400;
+    case B460800:
+        return 460800;
+    default:
+        return -1;
+    }
+}
+
+// Two changes 200 ms apart: each reaches the receiver whole at the rate it
+// listens at then, and the port follows it to the last one.
+void TestConfigureDevice::twoBaudChangesCloseTogetherBothArrive()
+{
+    m_device->setSenderRate([this] { return lineRate(port()); });
+    select(1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_device->sentences().contains("PKEO06,A"), time_limit(5000));
+    ManualMonotonicClock monotonic;
+    w<QComboBox>("comboBoxBaudrate")->setCurrentText(QStringLiteral("38400"));
+    w<QPushButton>("pushButtonSend")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->baudrate(), 38400, time_limit(5000));
+    monotonic.advance(200);
+    w<QComboBox>("comboBoxBaudrate")->setCurrentText(QStringLiteral("115200"));
+    w<QPushButton>("pushButtonSend")->click();
+    // Nothing moves a millisecond before the first retune is due.
+    monotonic.advance(ConfigureView::kBaudChangeDelayMs - 200 - 1);
+    QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
+    QCOMPARE(lineRate(port()), 9600);
+    QCOMPARE(m_device->baudrate(), 38400);
+    monotonic.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->baudrate(), 115200, time_limit(5000));
+    QCOMPARE(lineRate(port()), 38400);
+    monotonic.advance(ConfigureView::kBaudChangeDelayMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lineRate(port()), 115200, time_limit(5000));
+    QCOMPARE(m_device->garbledBlocks(), 0);
+    QCOMPARE(m_device->sentences().count("PKEO01,3"), 1);
+    QCOMPARE(m_device->sentences().count("PKEO01,5"), 1);
+
+    // Queries go on at the rate both now use.
+    const auto queries = m_device->sentences().count("PKEO06,A");
+    Q_EMIT w<QTreeWidget>("treeWidget")->itemDoubleClicked(item(1), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->sentences().count("PKEO06,A"), queries + 1,
+                              time_limit(5000));
+    QCOMPARE(m_device->garbledBlocks(), 0);
 }
 
 void TestConfigureDevice::saveAndTheRelayReachTheDevice()

@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QSettings>
 #include <QSignalSpy>
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void timerModeSendsPackages();
     void ackModeWaitsForTheRightAnswer();
     void closedPortStopsTheSending();
+    void linkCutOffSaysHowFarItGot_data();
+    void linkCutOffSaysHowFarItGot();
     void packageWithoutAckStopsTheSending_data();
     void packageWithoutAckStopsTheSending();
     void sendStopsTheSendingAndTheResultClearsLater();
@@ -395,6 +398,96 @@ void TestConfigureSendFile::closedPortStopsTheSending()
     QCOMPARE(packages.size(), 1);
     QVERIFY(w<QProgressBar>("progressBarSendFile")->value() < 100);
     QVERIFY(m_receiver->received().isEmpty());
+}
+
+void TestConfigureSendFile::linkCutOffSaysHowFarItGot_data()
+{
+    QTest::addColumn<int>("mode");     // 0 Timer, 1 Ack
+    QTest::addColumn<bool>("gone");    // the device goes away, or the user closes the port
+    QTest::addColumn<bool>("stalled"); // the line takes nothing for a while before
+    QTest::addColumn<QString>("said"); // with the count as %1 and the packages of the file as %2
+    QTest::addColumn<int>("count");    // the count where the receiver's pace fixes it
+    const QString closed = QStringLiteral("The port is closed: %1 of %2 packages sent.");
+    QTest::newRow("Ack, device gone")
+        << 1 << true << false << "The port went away: %1 of %2 packages sent." << 2;
+    QTest::newRow("Ack, port closed") << 1 << false << false << closed << 2;
+    QTest::newRow("Timer, port closed") << 0 << false << false << closed << -1;
+    // Packages wait for the stalled line in the window when the port closes:
+    // they never reach the receiver and are not counted.
+    QTest::newRow("Timer, port closed on a stalled line") << 0 << false << true << closed << -1;
+}
+
+// A sending cut off by the port stops at once and says how many of its
+// packages reached the receiver, exactly the number the receiver got; a
+// device gone is said as such, not as a silent receiver.
+void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, gone);
+    QFETCH(bool, stalled);
+    QFETCH(QString, said);
+    QFETCH(int, count);
+    const int packages = stalled ? 800 : 4;
+    setUpPage(writeFile(256 * packages), 256, false, mode, stalled ? 1 : 300);
+    auto cut = [&] {
+        if (gone) {
+            m_receiver->detach();
+            m_pty->stop();
+        } else {
+            window_tool_button(*m_main,
+                               QCoreApplication::translate("MainWindow", "Select serial port"))
+                ->click();
+        }
+    };
+    if (stalled) {
+        // Far more than the line below the port holds once it stalls.
+        connect(m_device.get(), &FileReceiverModel::packageReceived, this, [&](int index) {
+            if (index == 0)
+                m_pty->pause();
+        });
+        int handed = 0;
+        connect(m_view.data(), &ConfigureView::sendMessage, this, [&] {
+            if (++handed == 600)
+                QTimer::singleShot(0, this, cut);
+        });
+    } else {
+        connect(m_device.get(), &FileReceiverModel::packageReceived, this, [&](int index) {
+            if (index == 1) {
+                m_device->setAnswer(FileReceiverModel::Answer::None);
+                QTimer::singleShot(0, this, cut);
+            }
+        });
+    }
+    QElapsedTimer clock;
+    clock.start();
+    pressSend();
+    QVERIFY(!m_main->serialPortObject()->isOpen());
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+    const QString text = w<QLabel>("labelSendFileLog")->text();
+    if (mode == 1)
+        QVERIFY2(clock.elapsed() < ConfigureView::kWrongAckWaitMs, qPrintable(text));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QRegularExpression::anchoredPattern(
+                               QRegularExpression::escape(said)
+                                   .replace(QStringLiteral("\\%1"), QStringLiteral("(\\d+)"))
+                                   .replace(QStringLiteral("\\%2"), QString::number(packages))))
+            .match(text);
+    QVERIFY2(match.hasMatch(), qPrintable(text));
+    const int sent = match.captured(1).toInt();
+    if (count >= 0)
+        QCOMPARE(sent, count);
+    if (stalled) {
+        QVERIFY2(sent > 0 && sent < 600, qPrintable(text));
+        m_pty->resume();
+    }
+    if (!gone) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->packageCount() >= sent, time_limit(5000));
+        QVERIFY(let_earlier_timers_fire());
+    }
+    QCOMPARE(m_device->packageCount(), sent);
+    QCOMPARE(m_receiver->received().size(), sent * 256);
+    if (gone)
+        QCOMPARE(m_main->statusBar()->currentMessage(), QStringLiteral("Serial port resource error."));
 }
 
 void TestConfigureSendFile::failuresAreReported_data()

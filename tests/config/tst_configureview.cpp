@@ -61,7 +61,7 @@ private Q_SLOTS:
     void send();
     void groupPagesSendNothing();
     void saveSendsTheSameOnEveryPage();
-    void baudChangeFollowsTheLastSend();
+    void baudChangeWaitsForTheRetuneBeforeIt();
     void ackMarkShowsAndHides();
     void answers_data();
     void answers();
@@ -494,33 +494,54 @@ void TestConfigureView::saveSendsTheSameOnEveryPage()
     QCOMPARE(w<QLineEdit>("lineEditSend")->text(), QStringLiteral("earlier"));
 }
 
-void TestConfigureView::baudChangeFollowsTheLastSend()
+// A change sent while the port still retunes for the one before would reach
+// the receiver at the rate it has already left: it waits for that retune,
+// goes right after it, and the port follows it a second later. A third Send
+// while one waits takes its place. All by the clock, not a millisecond early.
+void TestConfigureView::baudChangeWaitsForTheRetuneBeforeIt()
 {
     ManualMonotonicClock monotonic;
-    QSignalSpy changed(m_view.get(), &ConfigureView::baudrateChanged);
+    QList<QByteArray> events;
+    connect(m_view.get(), &ConfigureView::sendMessage, this,
+            [&](const QByteArray &message) { events << message; });
+    connect(m_view.get(), &ConfigureView::baudrateChanged, this,
+            [&](int rate) { events << "retune " + QByteArray::number(rate); });
+    // Steps the clock by ms in two: nothing new a millisecond before, count
+    // events in all at it.
+    auto stepTo = [&](qint64 ms, int count) {
+        const qsizetype before = events.size();
+        monotonic.advance(ms - 1);
+        if (!let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100) ||
+            events.size() != before)
+            return false;
+        monotonic.advance(1);
+        return QTest::qWaitFor([&] { return events.size() == count; }, time_limit(5000));
+    };
     w<QPushButton>("pushButtonQueryOnSelect")->setChecked(false);
     tree()->setCurrentItem(item(1));
     setWidget(QStringLiteral("comboBoxBaudrate=38400"));
     pressSend();
-    monotonic.advance(300);
-    QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
-    QVERIFY(changed.isEmpty());
+    QCOMPARE(events, QList<QByteArray>{nmea_test_sentence("PKEO01,3")});
+    monotonic.advance(200);
+    setWidget(QStringLiteral("comboBoxBaudrate=57600"));
+    pressSend();
+    monotonic.advance(100);
     setWidget(QStringLiteral("comboBoxBaudrate=115200"));
     pressSend();
-    QCOMPARE(m_view->pendingBaudrate(), 115200);
-    QVERIFY(m_sent.last() == nmea_test_sentence("PKEO01,5"));
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(m_view->pendingBaudrate(), 38400);
+    QCOMPARE(w<QLineEdit>("lineEditSend")->text(), QString::fromLatin1(nmea_test_sentence("PKEO01,3")));
 
-    // A second after the last Send, by the clock, not before.
-    monotonic.advance(ConfigureView::kBaudChangeDelayMs - 1);
-    QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
-    QVERIFY(changed.isEmpty());
-    monotonic.advance(1);
-    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, time_limit(5000));
-    QCOMPARE(changed.at(0).at(0).toInt(), 115200);
+    QVERIFY(stepTo(ConfigureView::kBaudChangeDelayMs - 300, 3));
+    QCOMPARE(events, (QList<QByteArray>{nmea_test_sentence("PKEO01,3"), "retune 38400",
+                                        nmea_test_sentence("PKEO01,5")}));
+    QCOMPARE(w<QLineEdit>("lineEditSend")->text(), QString::fromLatin1(nmea_test_sentence("PKEO01,5")));
+    QVERIFY(stepTo(ConfigureView::kBaudChangeDelayMs, 4));
+    QCOMPARE(events.last(), QByteArray("retune 115200"));
     QVERIFY(!m_view->baudChangePending());
     monotonic.advance(5000);
     QVERIFY(let_earlier_timers_fire());
-    QCOMPARE(changed.size(), 1);
+    QCOMPARE(events.size(), 4);
 }
 
 void TestConfigureView::ackMarkShowsAndHides()

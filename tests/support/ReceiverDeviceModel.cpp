@@ -88,6 +88,12 @@ uint ReceiverDeviceModel::signalMaskFromBands(uint first, uint second, uint thir
 
 void ReceiverDeviceModel::onBlock(const QByteArray &block)
 {
+    if (m_senderRate && m_senderRate() != m_baudrate) {
+        ++m_garbled;
+        m_inLine = false;
+        keobin_reader_clear(m_reader);
+        return;
+    }
     for (const char c : block) {
         if (keobin_reader_push(m_reader, uint8_t(c))) {
             onFrame(QByteArray(reinterpret_cast<const char *>(m_reader.buf), m_reader.count));

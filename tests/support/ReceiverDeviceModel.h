@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 #include "keobin_reader.h"
 
@@ -28,6 +29,11 @@ public:
     // Answers leave at this line rate (10 bits a byte); 0 sends them at once.
     void setLineRate(int baudrate);
     void setRefuseCfg(bool refuse) { m_refuseCfg = refuse; }
+    // The rate the sender's end of the line is set to as bytes arrive: bytes
+    // sent at another rate than the receiver listens at reach it garbled,
+    // and it reads nothing of them. Unset, every byte is read.
+    void setSenderRate(std::function<int()> rate) { m_senderRate = std::move(rate); }
+    int garbledBlocks() const { return m_garbled; }
 
     // Settings, as the receiver holds them.
     int baudrate() const { return m_baudrate; }
@@ -97,6 +103,8 @@ private:
     QMap<int, QByteArray> m_cfg;
     QList<QByteArray> m_satRecords;
     bool m_refuseCfg = false;
+    std::function<int()> m_senderRate;
+    int m_garbled = 0;
 
     QList<QByteArray> m_sentences;
     QList<QByteArray> m_frames;
