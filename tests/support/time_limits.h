@@ -22,8 +22,12 @@
 //   fixed limit.
 int time_limit(int ms);
 
-// A limit that is itself under test: ms in the main tree, eight times ms in
-// the sanitizer tree, never more with the load.
+// A CPU-time limit that is itself under test: ms in the main tree, eight
+// times ms in the sanitizer tree, never more with the load.
 int fixed_limit(int ms);
+
+// A limit under test measured for each tree: at least five times the case's
+// worst figure on an idle machine in that tree, never more with the load.
+int tree_limit(int mainMs, int sanitizerMs);
 
 #endif // TIME_LIMITS_H
