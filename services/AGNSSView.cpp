@@ -551,13 +551,16 @@ bool AGNSSView::listSlice(int budgetMs)
     clock.start();
     const qsizetype size = m_listData.size();
     const auto *bytes = reinterpret_cast<const uchar *>(m_listData.constData());
-    while (m_listPos < size) {
-        const qsizetype end = std::min<qsizetype>(size, m_listPos + 64 * 1024);
+    const qsizetype from = m_listPos;
+    const qsizetype last = std::min<qsizetype>(size, from + ListSliceBytes);
+    while (m_listPos < last) {
+        const qsizetype end = std::min<qsizetype>(last, m_listPos + 64 * 1024);
         for (; m_listPos < end; ++m_listPos)
             m_parser.parseByte(m_reader, bytes[m_listPos]);
         if (clock.elapsed() >= budgetMs)
             break;
     }
+    m_bytesListed += m_listPos - from;
     m_batch = nullptr;
     if (!lines.isEmpty())
         ui->plainTextEdit->appendPlainText(lines.join(QLatin1Char('\n')));

@@ -62,8 +62,10 @@ public:
     static constexpr int LogLines = 100000;
     // A download lists its first frames; the rest are counted.
     static constexpr int ListedFrames = 1000;
-    // The listing holds the window at most about this long at a time.
+    // The listing holds the window at most about this long at a time, and
+    // goes through at most this much of the reply, on a fast machine too.
     static constexpr int ListSliceMs = 20;
+    static constexpr qsizetype ListSliceBytes = 1024 * 1024;
     // The most taken from the data service in one step, so that no chunk,
     // the last one included, holds the window long.
     static constexpr qint64 ReadBound = 1024 * 1024;
@@ -75,6 +77,10 @@ public:
     // How often a link that never says it drained is looked at again.
     static constexpr int LinkPollMs = 50;
     static const QString defaultServer;
+
+    // The bytes every listing so far has gone through, for a caller that
+    // watches how much one step takes.
+    qint64 bytesListed() const { return m_bytesListed; }
 
 public Q_SLOTS:
     // The window took no link for bytes it was given: this view's, while
@@ -137,8 +143,8 @@ private:
     // Lists every frame of data at once.
     void listFrames(const QByteArray &data);
     void beginListing(const QByteArray &data);
-    // Lists from where the last slice ended for about budgetMs; true once
-    // the data is through.
+    // Lists from where the last slice ended for about budgetMs and at most
+    // ListSliceBytes; true once the data is through.
     bool listSlice(int budgetMs);
     void endListing();
     // Starts the stepped injection of data between the two empty AID frames.
@@ -161,6 +167,7 @@ private:
     QTimer m_saveTimer;
     QByteArray m_listData;
     qsizetype m_listPos = 0;
+    qint64 m_bytesListed = 0;
     QTimer m_listTimer;
     int m_listed = 0;
     qint64 m_unlisted = 0;

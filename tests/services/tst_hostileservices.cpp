@@ -6,6 +6,8 @@
 // Every case ends within seconds, forwards exactly what it must and keeps
 // its log within the pane's bound.
 #include "AGNSSView.h"
+#include "AgnssRig.h"
+#include "HostilePeer.h"
 #include "MainWindow.h"
 #include "NtripView.h"
 #include "SimulatedReceiver.h"
@@ -18,12 +20,14 @@
 #include "ntrip_view_rig.h"
 #include "rtcm3_single_pass.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "window_pause.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,59 +40,14 @@
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextBlock>
 #include <QTemporaryFile>
 #include <QTest>
 #include <memory>
+#include <sched.h>
 #include <sys/stat.h>
 
 namespace {
-
-// A peer on loopback that writes its script to every client, in pieces of
-// at most `piece` bytes with `gapMs` between them, and notes the client's
-// close.
-struct HostilePeer
-{
-    QTcpServer server;
-    QByteArray script;
-    int piece = 1 << 20;
-    int gapMs = 0;
-    bool clientClosed = false;
-    QByteArray request;
-    QPointer<QTcpSocket> client;
-    QTimer pacer;
-    qsizetype written = 0;
-    bool closeAtEnd = false;
-    int connections = 0;
-
-    bool listen()
-    {
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            ++connections;
-            client = server.nextPendingConnection();
-            QTcpSocket *s = client;
-            QObject::connect(s, &QTcpSocket::readyRead, [this, s] {
-                request += s->readAll();
-                if (!pacer.isActive() && written == 0)
-                    pacer.start(gapMs);
-            });
-            QObject::connect(s, &QTcpSocket::disconnected, [this] { clientClosed = true; });
-        });
-        QObject::connect(&pacer, &QTimer::timeout, [this] {
-            // A client the view has closed hears nothing more.
-            if (!client || client->state() != QAbstractSocket::ConnectedState ||
-                written >= script.size()) {
-                pacer.stop();
-                if (client && closeAtEnd)
-                    client->disconnectFromHost();
-                return;
-            }
-            const QByteArray next = script.mid(written, piece);
-            written += next.size();
-            client->write(next);
-        });
-        return server.listen(QHostAddress::LocalHost);
-    }
-};
 
 QByteArray repeated(const QByteArray &unit, int size)
 {
@@ -98,6 +57,30 @@ QByteArray repeated(const QByteArray &unit, int size)
 QPlainTextEdit *pane(QWidget *view)
 {
     return child<QPlainTextEdit>(view, "plainTextEdit");
+}
+
+// The lines a pane has been given in all, whatever it dropped from the top
+// to make room for them.
+struct PaneLines
+{
+    qint64 total = 0;
+    explicit PaneLines(QPlainTextEdit *pane)
+    {
+        QTextDocument *doc = pane->document();
+        QObject::connect(doc, &QTextDocument::contentsChange, pane,
+                         [this, doc](int position, int, int added) {
+                             total += doc->findBlock(position + added).blockNumber() -
+                                      doc->findBlock(position).blockNumber();
+                         });
+    }
+};
+
+// The window-pause guards, for what a count of the work in one turn cannot
+// see (a blocking call, a loop): five times and more the worst pause of the
+// case on an idle machine, in the main tree and in the sanitizer tree.
+int pauseLimit()
+{
+    return tree_limit(500, 600);
 }
 
 } // namespace
@@ -123,6 +106,7 @@ private Q_SLOTS:
     void longTermFilesThatNeverEnd_data();
     void longTermFilesThatNeverEnd();
     void hostileProfileRecords();
+    void pauseGuardLetsGo();
 };
 
 void TestHostileServices::initTestCase()
@@ -219,19 +203,36 @@ void TestHostileServices::hostileCaster()
         // The refused status line shows cut at its bound.
         QVERIFY(logText(rig.view).size() < 8192);
     } else {
-        // Whatever the stream holds, the window answers within 100 ms.
-        // Until the log holds its line too, so the last flush counts. What
-        // could still begin a frame waits for the bytes that tell.
+        // Whatever the stream holds, the window takes it a bounded piece
+        // at a time: a chunk of the caster's at most (with a frame begun in
+        // the one before) and a slice of the log's lines, which a flush and
+        // a line logged in the same turn may each write. Until the log holds
+        // its line too, so the last flush counts. What could still begin a
+        // frame waits for the bytes that tell.
         qsizetype decided = 0;
         rtcm3_single_pass(forwarded, &decided);
         forwarded.truncate(decided);
+        qint64 sent = 0;
+        QObject::connect(rig.view, &NtripView::sendMessage, rig.view,
+                         [&sent](const QByteArray &piece) { sent += piece.size(); });
+        const PaneLines lines(pane(rig.view));
+        TurnCount sentInTurn([&sent] { return sent; });
+        TurnCount linesInTurn([&lines] { return lines.total; });
         const WindowPause pause = longest_window_pause_until(
             [&] {
                 return rig.received.size() >= forwarded.size() &&
                        (logged.isEmpty() || logText(rig.view).contains(logged));
             },
-            time_limit(20000));
-        QVERIFY2(pause.within(100), qPrintable(pause.text()));
+            pauseLimit(), time_limit(20000), [&] {
+                sentInTurn.turn();
+                linesInTurn.turn();
+            });
+        QVERIFY2(pause.within(), qPrintable(pause.text()));
+        constexpr qint64 longestFrame = 3 + 1023 + 3;
+        QVERIFY2(sentInTurn.most() <= NtripView::CasterReadBound + longestFrame,
+                 qPrintable(QString::number(sentInTurn.most())));
+        QVERIFY2(linesInTurn.most() <= 2 * NtripView::LogSliceLines,
+                 qPrintable(QString::number(linesInTurn.most())));
         QCOMPARE(rig.received, forwarded);
         get->click();
     }
@@ -347,8 +348,8 @@ void TestHostileServices::sourceTableMegabyteLine()
     child<QPushButton>(rig.view, "pushButtonMountPoint")->click();
     const WindowPause pause = longest_window_pause_until(
         [&] { return logText(rig.view).contains(QStringLiteral("Disconnected From Server")); },
-        time_limit(10000));
-    QVERIFY2(pause.within(100), qPrintable(pause.text()));
+        pauseLimit(), time_limit(10000));
+    QVERIFY2(pause.within(), qPrintable(pause.text()));
     QVERIFY2(logText(rig.view).contains(logged), qPrintable(logText(rig.view).right(400)));
     QVERIFY(logText(rig.view).size() < 8192);
     QComboBox *combo = child<QComboBox>(rig.view, "comboBoxMountPoints");
@@ -392,66 +393,6 @@ void TestHostileServices::providerFlood()
     provider.waitForFinished(time_limit(3000));
 }
 
-namespace {
-
-// The main window with the AGNSS view open and a simulated receiver on the
-// far end of its serial port that acknowledges every frame it gets.
-struct AgnssRig
-{
-    PtyPair pty;
-    std::unique_ptr<MainWindow> main;
-    SimulatedReceiver receiver;
-    keobin_reader reader;
-    int frames = 0;
-    // Answers each frame with malformed, foreign and repeated answers around
-    // the right one.
-    bool hostileAnswers = false;
-    // Off: the receiver only takes what it gets.
-    bool answers = true;
-    AGNSSView *view = nullptr;
-
-    bool start()
-    {
-        keobin_reader_clear(reader);
-        if (!pty.start() || !window_on_serial_port(main, pty.appEnd()) ||
-            !receiver.attachPty(pty.peerEnd()))
-            return false;
-        receiver.setResponder([this](SimulatedReceiver &r, const QByteArray &block) {
-            if (!answers)
-                return;
-            for (const char c : block) {
-                if (!keobin_reader_push(reader, uint8_t(c)))
-                    continue;
-                ++frames;
-                const char ids[4] = {char(reader.buf[4]), char(reader.buf[5]), 0, 0};
-                const QByteArray right = keobin_make_frame(0x05, 0x01, QByteArray(ids, 4));
-                if (hostileAnswers) {
-                    const char other[4] = {char(reader.buf[4] ^ 0x40), char(reader.buf[5]), 0, 0};
-                    r.send(keobin_make_frame(0x05, 0x01, QByteArray()) +
-                           keobin_make_frame(0x05, 0x01, QByteArray(ids, 2)) +
-                           keobin_make_frame(0x05, 0x00, QByteArray(64, '\xFF')) +
-                           keobin_make_frame(0x05, 0x00, QByteArray(other, 4)) +
-                           QByteArray("\xBA\xCE\x04\x00\x05\x01", 6) + right.left(7));
-                    r.send(right + right);
-                    continue;
-                }
-                r.send(right);
-            }
-        });
-        QMetaObject::invokeMethod(main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 9));
-        view = main->findChild<AGNSSView *>();
-        return view != nullptr;
-    }
-    void download(quint16 port)
-    {
-        child<QLineEdit>(view, "lineEditServer")->setText(QStringLiteral("127.0.0.1"));
-        child<QSpinBox>(view, "spinBoxPort")->setValue(port);
-        child<QPushButton>(view, "pushButtonAGNSS")->click();
-    }
-};
-
-} // namespace
-
 void TestHostileServices::dataServiceDribble()
 {
     // The header one byte at a time: the view waits, as it has no time-out
@@ -467,8 +408,8 @@ void TestHostileServices::dataServiceDribble()
     rig.download(service.server.serverPort());
     const WindowPause pause = longest_window_pause_until(
         [&] { return logText(rig.view).contains(QStringLiteral("Socket error: ")); },
-        time_limit(10000));
-    QVERIFY2(pause.within(500), qPrintable(pause.text()));
+        pauseLimit(), time_limit(10000));
+    QVERIFY2(pause.within(), qPrintable(pause.text()));
     QCOMPARE(rig.frames, 0);
 }
 
@@ -556,14 +497,29 @@ void TestHostileServices::dataServiceLargestReply()
     service.piece = 256 * 1024;
     QVERIFY(service.listen());
     qsizetype largestSlice = 0;
+    qint64 sent = 0;
     QObject::connect(view, &AGNSSView::sendMessage, view, [&](const QByteArray &bytes) {
         largestSlice = std::max(largestSlice, bytes.size());
+        sent += bytes.size();
     });
     rig.receiver.reserveReceived(data.size());
+    TurnCount listedInTurn([view] { return view->bytesListed(); });
+    TurnCount sentInTurn([&sent] { return sent; });
     rig.download(service.server.serverPort());
     const WindowPause pause = longest_window_pause_until(
-        [&] { return rig.receiver.received().size() >= data.size(); }, time_limit(60000));
-    QVERIFY2(pause.within(100), qPrintable(pause.text()));
+        [&] { return rig.receiver.received().size() >= data.size(); }, pauseLimit(),
+        time_limit(60000), [&] {
+            listedInTurn.turn();
+            sentInTurn.turn();
+        });
+    QVERIFY2(pause.within(), qPrintable(pause.text()));
+    // The listing went through the whole reply, a slice in each turn; the
+    // port got slices until the link held its bound.
+    QCOMPARE(view->bytesListed(), qint64(data.size()));
+    QVERIFY2(listedInTurn.most() > 0 && listedInTurn.most() <= AGNSSView::ListSliceBytes,
+             qPrintable(QString::number(listedInTurn.most())));
+    QVERIFY2(sentInTurn.most() <= AGNSSView::LinkBacklogBound + AGNSSView::SendSlice,
+             qPrintable(QString::number(sentInTurn.most())));
     QVERIFY(rig.receiver.received() == data);
     QVERIFY2(largestSlice <= AGNSSView::SendSlice, qPrintable(QString::number(largestSlice)));
     QFile saved(dir.filePath(QStringLiteral("big.ful")));
@@ -613,9 +569,9 @@ void TestHostileServices::longTermFilesThatNeverEnd()
         returned = true;
     });
     const WindowPause pause =
-        longest_window_pause_until([&] { return returned; }, time_limit(10000));
+        longest_window_pause_until([&] { return returned; }, pauseLimit(), time_limit(10000));
     dialog_hooks::setOpenFileHook(nullptr);
-    QVERIFY2(pause.within(100), qPrintable(pause.text()));
+    QVERIFY2(pause.within(), qPrintable(pause.text()));
     QTest::qWait(200);
     QCOMPARE(rig.frames, 0);
     QVERIFY(!logText(rig.view).contains(QStringLiteral("Send AGNSS data")));
@@ -652,6 +608,36 @@ void TestHostileServices::hostileProfileRecords()
     QVERIFY(texts.at(0).endsWith(QStringLiteral(":65535")));
     QVERIFY(texts.at(0).size() <= 2 * 128 + 7);
     QCOMPARE(texts.at(1), QStringLiteral("u@far.example:2101"));
+}
+
+void TestHostileServices::pauseGuardLetsGo()
+{
+    // A loop on the window's thread that outlasts the limit: the guard
+    // counts it whole, the kernel's throttle of real-time work included, and
+    // its watchdog puts the thread back in its own class while the loop
+    // still runs, so that a stuck product does not hold a core at real-time
+    // priority until the suite's time-out.
+    const int ordinary = sched_getscheduler(0);
+    const int loopMs = 3 * pauseLimit();
+    int classAtEnd = -1;
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        QElapsedTimer spin;
+        spin.start();
+        while (spin.elapsed() < loopMs) {
+        }
+        classAtEnd = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+        done = true;
+    });
+    const WindowPause pause =
+        longest_window_pause_until([&] { return done; }, pauseLimit(), time_limit(10000));
+    if (!pause.raised)
+        QSKIP("this process may not run a thread in the real-time class");
+    QVERIFY(!pause.within());
+    QVERIFY2(pause.longestMs >= loopMs, qPrintable(pause.text()));
+    QVERIFY(pause.lowered);
+    QCOMPARE(classAtEnd, ordinary);
+    QCOMPARE(sched_getscheduler(0), ordinary);
 }
 
 QTEST_MAIN(TestHostileServices)

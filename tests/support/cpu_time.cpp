@@ -2,6 +2,8 @@
 
 #include "time_limits.h"
 
+#include <QtGlobal>
+
 namespace {
 
 double msOf(const timespec &t)
@@ -26,7 +28,11 @@ double CpuStopwatch::elapsedMs() const
 
 bool CpuStopwatch::within(int limitMs) const
 {
-    return elapsedMs() < fixed_limit(limitMs);
+    const double spent = elapsedMs();
+    // For measuring a case's figures idle, to set its limit from.
+    if (qEnvironmentVariableIsSet("ORBALYX_SHOW_FIGURES"))
+        qInfo("figure: CPU time %.1f ms (limit %d ms)", spent, fixed_limit(limitMs));
+    return spent < fixed_limit(limitMs);
 }
 
 QString CpuStopwatch::text() const

@@ -2,10 +2,12 @@
 #define CPU_TIME_H
 
 // The CPU time work takes, for judging how long hostile input may take: a
-// busy machine holds the work off a core but adds nothing to it, so the
-// limit is fixed (fixed_limit()), idle and at any load. A wait that burns
-// no CPU (a blocking open, a timer) does not count: guard it on the wall
-// clock with time_limit().
+// busy machine holds the work off a core but adds little to it, so the
+// limit is fixed (fixed_limit()), idle and at any load; on a shared machine
+// caches and memory shared with other work still make the same work cost
+// up to three to four times its idle figure, so a limit stands at least
+// five times that figure. A wait that burns no CPU (a blocking open, a
+// timer) does not count: guard it on the wall clock with time_limit().
 
 #include <QString>
 #include <ctime>

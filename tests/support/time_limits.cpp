@@ -58,3 +58,8 @@ int fixed_limit(int ms)
     constexpr int sanitizerFactor = 8;
     return buildFactor() > 1.0 ? ms * sanitizerFactor : ms;
 }
+
+int tree_limit(int mainMs, int sanitizerMs)
+{
+    return buildFactor() > 1.0 ? sanitizerMs : mainMs;
+}

@@ -15,15 +15,22 @@
 // - time-outs, delays and pacing are judged on the clock the product reads
 //   (MonotonicTimer), stepped by the test (ManualMonotonicClock): nothing at
 //   one step before the limit, the effect at the limit;
-// - a window pause is judged against its fixed limit (window_pause.h), on a
-//   thread the rest of the machine cannot hold off a core;
-// - how long hostile input may take is judged on the CPU time the work
-//   takes (cpu_time.h), which a busy machine does not stretch, against its
-//   fixed limit.
+// - a freeze from unbounded work in one turn of the event loop is judged by
+//   count, what one turn took in against the product's slice (TurnCount,
+//   timer_turns.h), at any load;
+// - a window pause, for what no count sees (a blocking call, a loop), and
+//   the CPU time hostile input takes (cpu_time.h) are judged against fixed
+//   limits at least five times the case's figure on an idle machine in the
+//   same tree (fixed_limit(), tree_limit()): a busy machine makes the same
+//   work take three to four times as long, and must not fail a good change.
 int time_limit(int ms);
 
-// A limit that is itself under test: ms in the main tree, eight times ms in
-// the sanitizer tree, never more with the load.
+// A CPU-time limit that is itself under test: ms in the main tree, eight
+// times ms in the sanitizer tree, never more with the load.
 int fixed_limit(int ms);
+
+// A limit under test measured for each tree: at least five times the case's
+// worst figure on an idle machine in that tree, never more with the load.
+int tree_limit(int mainMs, int sanitizerMs);
 
 #endif // TIME_LIMITS_H

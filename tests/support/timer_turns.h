@@ -1,6 +1,9 @@
 #ifndef TIMER_TURNS_H
 #define TIMER_TURNS_H
 
+#include <QtGlobal>
+#include <functional>
+
 // Processes events until a timer of its own, started now with an interval of
 // ms, has fired: every timer started before it that falls due sooner has had
 // its turn by then (due timers fire in the order they fall due), however
@@ -9,5 +12,23 @@
 // this had its chance. False when the turn never came within the stretched
 // limit.
 bool let_earlier_timers_fire(int ms = 200);
+
+// The most of something (bytes taken, lines shown, frames sent) that the
+// window handled in one turn of its event loop: a running total read after
+// every turn (turn(), from longest_window_pause_until's eachTurn). Work the
+// product slices stays under its slice's bound whatever the load; the whole
+// of an input in one turn shows at once, on a fast machine or a slow one.
+class TurnCount
+{
+public:
+    explicit TurnCount(std::function<qint64()> total);
+    void turn();
+    qint64 most() const { return m_most; }
+
+private:
+    std::function<qint64()> m_total;
+    qint64 m_last = 0;
+    qint64 m_most = 0;
+};
 
 #endif // TIMER_TURNS_H

@@ -6,11 +6,19 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <sched.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
+
+using WatchClock = std::chrono::steady_clock;
 
 // Time on a core and time runnable but waiting for one, from the
 // scheduler's own count; only for the message.
@@ -31,15 +39,23 @@ struct ThreadTime
     }
 };
 
-// The calling thread in the real-time class while it lives, as it was after.
+// The calling thread in the real-time class while it lives, as it was
+// after; a watchdog thread puts it back as soon as the loop has been away
+// longer than the limit or the guard has run out. The watchdog is started
+// before the raise, so that it runs as an ordinary task itself.
 class RealTimeThread
 {
 public:
-    RealTimeThread()
+    RealTimeThread(int limitMs, int guardMs)
+        : m_tid(gettid()),
+          m_limit(std::chrono::milliseconds(limitMs)),
+          m_end(WatchClock::now() + std::chrono::milliseconds(guardMs))
     {
         m_policy = sched_getscheduler(0);
         if (m_policy < 0 || sched_getparam(0, &m_param) != 0)
             return;
+        returned();
+        m_watchdog = std::thread([this] { watch(); });
         sched_param fifo{};
         fifo.sched_priority = sched_get_priority_min(SCHED_FIFO);
         // Reset on fork: threads and children started meanwhile (a caster,
@@ -50,52 +66,80 @@ public:
     }
     ~RealTimeThread()
     {
+        if (m_watchdog.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_stop = true;
+            }
+            m_wake.notify_one();
+            m_watchdog.join();
+        }
         if (m_raised)
             sched_setscheduler(0, m_policy, &m_param);
     }
     RealTimeThread(const RealTimeThread &) = delete;
     RealTimeThread &operator=(const RealTimeThread &) = delete;
 
+    // The loop is back: the limit counts from now.
+    void returned() { m_lastReturn.store(WatchClock::now().time_since_epoch().count()); }
     bool raised() const { return m_raised; }
+    bool lowered() const { return m_lowered.load(); }
     QString error() const { return m_error; }
 
 private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            const WatchClock::time_point back{WatchClock::duration(m_lastReturn.load())};
+            const WatchClock::time_point due = std::min(back + m_limit, m_end);
+            if (WatchClock::now() >= due) {
+                // Whatever the window's thread is doing: the check has its
+                // answer, and the core goes back to everyone.
+                sched_setscheduler(m_tid, m_policy, &m_param);
+                m_lowered = true;
+                return;
+            }
+            m_wake.wait_until(lock, due, [this] { return m_stop; });
+        }
+    }
+
+    const pid_t m_tid;
+    const WatchClock::duration m_limit;
+    const WatchClock::time_point m_end;
     int m_policy = -1;
     sched_param m_param{};
     bool m_raised = false;
     QString m_error;
+    std::atomic<WatchClock::rep> m_lastReturn{0};
+    std::atomic<bool> m_lowered{false};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_watchdog;
 };
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// Two habits of the sanitizer's allocator hold whichever call frees or
-// allocates next for over 100 ms: handing freed pages back to the system,
-// and emptying a tenth of its quarantine of freed blocks (25 MB by default)
-// in one go. Those are pauses of the sanitizer, not of the window; a suite
-// that judges window pauses keeps its pages and a quarantine of 16 MB, still
-// many times what one step frees, so the sanitizer tree holds its code to
-// the same limit.
-extern "C" const char *__asan_default_options()
-{
-    return "allocator_release_to_os_interval_ms=-1:quarantine_size_mb=16";
-}
-#endif
-
 QString WindowPause::text() const
 {
-    return QStringLiteral("%1 ms of the window's own away from the event loop (%2 ms in all: "
-                          "%3 ms on a core, %4 ms waiting for one%5)")
+    if (longestMs < 0)
+        return QStringLiteral("what was awaited did not come before the guard ran out");
+    return QStringLiteral("%1 ms away from the event loop, over the limit of %2 ms (%3 ms on a "
+                          "core, %4 ms waiting for one%5%6)")
         .arg(longestMs, 0, 'f', 1)
-        .arg(wallMs, 0, 'f', 1)
+        .arg(limitMs)
         .arg(onCoreMs, 0, 'f', 1)
         .arg(waitingMs, 0, 'f', 1)
-        .arg(raised ? QString() : QStringLiteral("; not in the real-time class"));
+        .arg(raised ? QString() : QStringLiteral("; not in the real-time class"))
+        .arg(lowered ? QStringLiteral("; put back in the ordinary class by the watchdog")
+                     : QString());
 }
 
-WindowPause longest_window_pause_until(const std::function<bool()> &pred, int guardMs)
+WindowPause longest_window_pause_until(const std::function<bool()> &pred, int limitMs,
+                                       int guardMs, const std::function<void()> &eachTurn)
 {
-    const RealTimeThread realTime;
+    RealTimeThread realTime(limitMs, guardMs);
     if (!realTime.raised())
         qWarning("window pauses judged on a thread the load may hold off: %s",
                  qPrintable(realTime.error()));
@@ -110,28 +154,32 @@ WindowPause longest_window_pause_until(const std::function<bool()> &pred, int gu
     gap.start();
     WindowPause longest;
     longest.longestMs = 0;
+    longest.limitMs = limitMs;
     longest.raised = realTime.raised();
     ThreadTime before = ThreadTime::now();
     while (!pred() && total.elapsed() < guardMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        realTime.returned();
         const double wall = gap.nsecsElapsed() / 1e6;
         gap.restart();
+        if (eachTurn)
+            eachTurn();
         const ThreadTime after = ThreadTime::now();
-        const double waiting = after.waitingMs - before.waitingMs;
-        // In the real-time class the thread stands ready without a core
-        // only while none can be given to it at all (a virtual machine's
-        // host holding the processor): not the window's time. Out of it,
-        // that time holds yields too, and the wall clock is judged.
-        const double own = realTime.raised() ? wall - waiting : wall;
-        if (own > longest.longestMs) {
-            longest.longestMs = own;
-            longest.wallMs = wall;
+        // The wall clock whole: for a real-time thread the time the
+        // scheduler counts as waiting for a core is mostly the kernel's
+        // throttle of real-time work, which a loop of the window's causes.
+        if (wall > longest.longestMs) {
+            longest.longestMs = wall;
             longest.onCoreMs = after.onCoreMs - before.onCoreMs;
-            longest.waitingMs = waiting;
+            longest.waitingMs = after.waitingMs - before.waitingMs;
         }
         before = after;
     }
+    longest.lowered = realTime.lowered();
     if (!pred())
         longest.longestMs = -1;
+    // For measuring a case's figures idle, to set its limit from.
+    if (qEnvironmentVariableIsSet("ORBALYX_SHOW_FIGURES"))
+        qInfo("figure: window pause %.1f ms (limit %d ms)", longest.longestMs, limitMs);
     return longest;
 }

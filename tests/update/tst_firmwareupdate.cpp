@@ -599,7 +599,9 @@ void TestFirmwareUpdate::refusedFile()
     UpdateRun run;
     const CpuStopwatch cpu(CpuStopwatch::WholeProcess);
     rig.runEntry(false, path, run);
-    QVERIFY2(cpu.within(10000), qPrintable(cpu.text()));
+    // Reading the largest file a UBF file can be takes about 2.2 s of CPU
+    // time on a busy machine, 4.9 s in the sanitizer tree.
+    QVERIFY2(cpu.within(15000), qPrintable(cpu.text()));
     QVERIFY(!run.dialogRan);
     QCOMPARE(run.warnings, 1);
     QVERIFY(run.warningText.contains(QDir::toNativeSeparators(path)));
