@@ -439,22 +439,24 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
                 ->click();
         }
     };
+    // The hooks below reach this row's locals: they end with the row.
+    QObject row;
+    int handed = 0;
     if (stalled) {
         // Far more than the line below the port holds once it stalls.
-        connect(m_device.get(), &FileReceiverModel::packageReceived, this, [&](int index) {
+        connect(m_device.get(), &FileReceiverModel::packageReceived, &row, [&](int index) {
             if (index == 0)
                 m_pty->pause();
         });
-        int handed = 0;
-        connect(m_view.data(), &ConfigureView::sendMessage, this, [&] {
+        connect(m_view.data(), &ConfigureView::sendMessage, &row, [&] {
             if (++handed == 600)
-                QTimer::singleShot(0, this, cut);
+                QTimer::singleShot(0, &row, cut);
         });
     } else {
-        connect(m_device.get(), &FileReceiverModel::packageReceived, this, [&](int index) {
+        connect(m_device.get(), &FileReceiverModel::packageReceived, &row, [&](int index) {
             if (index == 1) {
                 m_device->setAnswer(FileReceiverModel::Answer::None);
-                QTimer::singleShot(0, this, cut);
+                QTimer::singleShot(0, &row, cut);
             }
         });
     }

@@ -95,6 +95,16 @@ bool UpdateWindowRig::waitForEnd(GnssUpdateDialog *dialog, UpdateRun &run, int n
                           button->text() ==
                               QCoreApplication::translate("GnssUpdateDialog", "Retry");
                },
+               time_limit(1000)) &&
+           // The status line is redrawn at most every few tens of
+           // milliseconds: the last status reported shows at the next redraw,
+           // which a busy machine may bring after the button's tick.
+           QTest::qWaitFor(
+               [dialog, &run] {
+                   return run.statuses.isEmpty() ||
+                          dialog->findChild<QLabel *>(QStringLiteral("labelStatus"))->text() ==
+                              run.statuses.last();
+               },
                time_limit(1000));
 }
 
