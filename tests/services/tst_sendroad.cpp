@@ -361,23 +361,34 @@ void TestSendRoad::spellOfDropsEndsAfterQuietSeconds()
     };
     // Held still, the line takes nothing: the first frames wait, those
     // past the bound go. Let go, it drains. Returns once both are done.
-    const auto overload = [&](int from) {
+    // Says what did not come, or nothing.
+    const auto overload = [&](int from) -> QString {
         rig.pty.pause();
         // A few frames that fit: a chunk that drops nothing.
         if (!feedFrames(from, from + 10) || !feedFrames(from + 10, from + 3000))
-            return false;
+            return QStringLiteral("the stream from frame %1 never reached the save file").arg(from);
         rig.pty.resume();
-        return QTest::qWaitFor([&] { return rig.main->sendBacklog() == 0; }, time_limit(10000));
+        if (!QTest::qWaitFor([&] { return rig.main->sendBacklog() == 0; }, time_limit(10000)))
+            return QStringLiteral("%1 bytes still wait for the port").arg(rig.main->sendBacklog());
+        return QString();
+    };
+    const auto verifyOverload = [&](int from) {
+        const QString fault = overload(from);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     };
 
-    QVERIFY(overload(0));
+    verifyOverload(0);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(countOf(rig.view, slow), 1);
     const int first = shownCount();
     QVERIFY2(first > 100, qPrintable(QString::number(first)));
     steady += NtripView::SlowQuietMs - 100;
     rig.view->tick();
     QCOMPARE(shownCount(), first);
-    QVERIFY(overload(3000));
+    verifyOverload(3000);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(countOf(rig.view, slow), 1);
     const int second = shownCount();
     QVERIFY2(second > first + 100, qPrintable(QStringLiteral("%1 %2").arg(first).arg(second)));
@@ -386,7 +397,9 @@ void TestSendRoad::spellOfDropsEndsAfterQuietSeconds()
     steady += NtripView::SlowQuietMs;
     rig.view->tick();
     QVERIFY(state->isHidden());
-    QVERIFY(overload(6000));
+    verifyOverload(6000);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(countOf(rig.view, slow), 2);
     QVERIFY2(shownCount() > 100 && shownCount() < second,
              qPrintable(QString::number(shownCount())));
