@@ -159,7 +159,9 @@ void TestPackageView::bothDirectionsOverAPort()
     // A reboot command and a CFG-PRT poll through the window's send road.
     main.onSendSerialData(nmea_test_sentence("PKEO10,1"));
     main.onSendSerialData(keobin_make_frame(0x06, 0x00, QByteArray()));
-    QTRY_COMPARE_WITH_TIMEOUT(v->pendingCount(), 3, time_limit(5000));
+    // The view's pacer may show some rows before the answer comes, on a
+    // busy machine: what counts is every message once, shown or waiting.
+    QTRY_COMPARE_WITH_TIMEOUT(v->pendingCount() + model(v)->rowCount(), 3, time_limit(5000));
     flush(v);
     QCOMPARE(model(v)->rowCount(), 3);
     const QStringList expected[] = {{"PKEO10", "->", "NMEA", "14", "reboot=warm"},
