@@ -241,12 +241,13 @@ void ConstellationView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.translate(frame.centre);
 
-    // The satellites: each marker sized to the plot, moved off the others
-    // where two would cover each other, a line back to its own place.
+    // The satellites: each marker sized to the plot, at its own place; one
+    // on the horizon drawn in by its radius at most, so it stays inside.
     int shown[GNSS_SATE_TABLE_SIZE];
     QPointF at[GNSS_SATE_TABLE_SIZE];
-    QPointF place[GNSS_SATE_TABLE_SIZE];
     int count = 0;
+    const int d = sky_marker_size(R);
+    m_markerSize = d;
     for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
         const sky_entry &e = m_entries[i];
         const int c = gnss_index_to_constellation(i);
@@ -255,14 +256,17 @@ void ConstellationView::paintEvent(QPaintEvent *)
         if (!(m_filter & (1 << c)) || !e.valid || !sky_elevation_visible(e.elevation))
             continue;
         shown[count] = i;
-        place[count] = sky_point(R, e.elevation, e.azimuth);
-        at[count] = place[count];
+        at[count] = sky_marker_centre(sky_point(R, e.elevation, e.azimuth), d, R);
         ++count;
     }
-    const int d = sky_marker_size(R);
-    m_markerSize = d;
-    // Inside the horizon, clear of the azimuth labels around it.
-    sky_spread_markers(at, count, d, R - 2 - d / 2.0);
+    // A marker no other overlaps (by more than a pixel) is clear: its name
+    // must show; one under or over others may leave its name to the tool tip.
+    bool clear[GNSS_SATE_TABLE_SIZE];
+    for (int k = 0; k < count; ++k) {
+        clear[k] = true;
+        for (int j = 0; j < count && clear[k]; ++j)
+            clear[k] = j == k || QLineF(at[k], at[j]).length() >= d - 1;
+    }
 
     // What the satellites' labels beside their markers must keep clear of,
     // in plot coordinates, beyond the plot's lines: every other label and
@@ -281,8 +285,9 @@ void ConstellationView::paintEvent(QPaintEvent *)
         }
         return true;
     };
-    const auto drawn = [&](const QRectF &box, LabelKind kind, const QString &text) {
-        m_drawnLabels.append({box.translated(frame.centre), kind, text});
+    const auto drawn = [&](const QRectF &box, LabelKind kind, const QString &text,
+                           int pixels = 0, int mark = -1) {
+        m_drawnLabels.append({box.translated(frame.centre), kind, text, pixels, mark});
     };
 
     // C/N0 grid: each cell an annular sector, because inner rings are drawn
@@ -364,24 +369,23 @@ void ConstellationView::paintEvent(QPaintEvent *)
             2,
         std::max(painter.fontMetrics().height(), compassMetrics.height()));
     const int labelStep = sky_azimuth_label_step(spokes, R0 - 15, labelSize);
+    // Each label outside the horizon, where no marker reaches it.
     for (int j = 0; j < spokes; j += labelStep) {
         const int a = 360 * j / spokes;
-        const QRect box = sky_label_rect(R0 - 15, a, 40, 30);
+        const bool compassPoint = a % 90 == 0;
+        static const char *const compass[] = {"N", "E", "S", "W"};
+        const QString text = compassPoint ? QString::fromLatin1(compass[a / 90])
+                                          : QStringLiteral("%1\u00b0").arg(a);
+        const QFontMetrics &metrics = compassPoint ? compassMetrics : painter.fontMetrics();
+        const QRectF around = inkOf(metrics, text, QRectF(-20, -15, 40, 30));
+        const QRect box = sky_label_rect(sky_label_distance(R0 - 15, a, around, R + 2), a, 40, 30);
         QRect inked;
-        QString text;
-        if (a % 90 == 0) {
-            static const char *const compass[] = {"N", "E", "S", "W"};
-            text = QString::fromLatin1(compass[a / 90]);
-            painter.setFont(compassFont);
-            painter.drawText(box, Qt::AlignCenter, text, &inked);
-            painter.setFont(baseFont);
+        painter.setFont(compassPoint ? compassFont : baseFont);
+        painter.drawText(box, Qt::AlignCenter, text, &inked);
+        painter.setFont(baseFont);
+        if (compassPoint)
             m_compass[a / 90] = inked.translated(frame.centre);
-            drawn(inkOf(compassMetrics, text, box), AzimuthLabel, text);
-        } else {
-            text = QStringLiteral("%1\u00b0").arg(a);
-            painter.drawText(box, Qt::AlignCenter, text, &inked);
-            drawn(inkOf(painter.fontMetrics(), text, box), AzimuthLabel, text);
-        }
+        drawn(inkOf(metrics, text, box), AzimuthLabel, text);
         taken.append(inked);
     }
     taken.append(QRectF(frame.legend.translated(-frame.centre)));
@@ -410,14 +414,12 @@ void ConstellationView::paintEvent(QPaintEvent *)
         }
     }
 
-    // A label goes inside its marker in a font that fits it there, down to
-    // 8 pixels; one still wider than its marker (S131, say) stands beside
-    // it, in the view's own font, where it covers nothing and no line of
-    // the plot runs through it, or is left to the tool tip.
+    // A name goes inside its marker in a font that fits it there, down to
+    // 8 pixels; where the whole name does not fit, the number alone (the
+    // colour tells the system), down to 7. A clear marker whose number does
+    // not fit either is named beside it, in the view's own font, where that
+    // covers nothing and no line of the plot runs through it.
     QFont markFont = baseFont;
-    const auto labelOf = [](int c, int prn) {
-        return QString::asprintf("%c%d", gnss_constellation_letter(c), prn);
-    };
     int fontPixels = QFontInfo(baseFont).pixelSize();
     markFont.setPixelSize(fontPixels);
     while (fontPixels > 8 &&
@@ -425,12 +427,24 @@ void ConstellationView::paintEvent(QPaintEvent *)
         --fontPixels;
         markFont.setPixelSize(fontPixels);
     }
-    const QFontMetrics markMetrics(markFont);
+    const auto fits = [d](const QFont &f, const QString &text) {
+        return QFontMetrics(f).horizontalAdvance(text) + 2 <= d;
+    };
 
     m_markCount = 0;
     QVector<int> beside;
     for (int k = 0; k < count; ++k)
         taken.append(QRectF(at[k].x() - d / 2.0, at[k].y() - d / 2.0, d, d));
+    // Whether a later marker covers any of box.
+    const auto coveredLater = [&](int k, const QRectF &box) {
+        for (int j = k + 1; j < count; ++j) {
+            const double nx = std::clamp(at[j].x(), box.left(), box.right());
+            const double ny = std::clamp(at[j].y(), box.top(), box.bottom());
+            if (std::hypot(nx - at[j].x(), ny - at[j].y()) < d / 2.0)
+                return true;
+        }
+        return false;
+    };
     for (int k = 0; k < count; ++k) {
         const int i = shown[k];
         const sky_entry &e = m_entries[i];
@@ -447,21 +461,33 @@ void ConstellationView::paintEvent(QPaintEvent *)
                                  color);
             }
         }
-        if (QLineF(place[k], at[k]).length() > 1.0) {
-            painter.setPen(QPen(color, 1));
-            painter.drawLine(place[k], at[k]);
-        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         painter.drawEllipse(at[k], d / 2.0, d / 2.0);
-        const QString text = labelOf(c, e.prn);
-        if (markMetrics.horizontalAdvance(text) + 2 <= d) {
-            painter.setFont(markFont);
-            painter.setPen(e.used ? kClouds : kMidnight);
-            const QRectF box(at[k].x() - 20, at[k].y() - 10, 40, 20);
-            painter.drawText(box, Qt::AlignCenter, text);
-            drawn(inkOf(markMetrics, text, box), MarkerLabel, text);
+        const QString name = QString::asprintf("%c%d", gnss_constellation_letter(c), e.prn);
+        const QString number = QString::number(e.prn);
+        QString text;
+        QFont font = markFont;
+        if (fits(markFont, name)) {
+            text = name;
+        } else if (fits(markFont, number)) {
+            text = number;
         } else {
+            for (int px = fontPixels - 1; px >= 7 && text.isEmpty(); --px) {
+                font.setPixelSize(px);
+                if (fits(font, number))
+                    text = number;
+            }
+        }
+        const QRectF box(at[k].x() - 20, at[k].y() - 10, 40, 20);
+        const QFontMetrics metrics(font);
+        if (!text.isEmpty() && (clear[k] || !coveredLater(k, inkOf(metrics, text, box)))) {
+            painter.setFont(font);
+            painter.setPen(e.used ? kClouds : kMidnight);
+            painter.drawText(box, Qt::AlignCenter, text);
+            drawn(inkOf(metrics, text, box), MarkerLabel, text, QFontInfo(font).pixelSize(),
+                  int(m_markCount));
+        } else if (text.isEmpty() && clear[k]) {
             beside.append(k);
         }
         if (m_markCount < SKY_MARKS_MAX) {
@@ -481,24 +507,32 @@ void ConstellationView::paintEvent(QPaintEvent *)
     const QRectF view = QRectF(rect()).translated(-frame.centre);
     for (int k : std::as_const(beside)) {
         const int i = shown[k];
-        const QString text = labelOf(gnss_index_to_constellation(i), m_entries[i].prn);
-        const QSizeF box(fm.horizontalAdvance(text) + 2, fm.height());
-        const double r = d / 2.0 + 1;
-        const QPointF corners[] = {{at[k].x() + r, at[k].y() - box.height() / 2},
-                                   {at[k].x() - r - box.width(), at[k].y() - box.height() / 2},
-                                   {at[k].x() - box.width() / 2, at[k].y() - r - box.height()},
-                                   {at[k].x() - box.width() / 2, at[k].y() + r}};
-        for (const QPointF &corner : corners) {
-            const QRectF label(corner, box);
-            bool free = view.contains(label) && sky_box_clear_of_lines(label, R, rings, spokes);
-            for (int t = 0; t < taken.size() && free; ++t)
-                free = !taken.at(t).intersects(label);
-            if (!free)
-                continue;
-            painter.drawText(label, Qt::AlignCenter, text);
-            taken.append(label);
-            drawn(label, SideLabel, text);
-            break;
+        const QString name = QString::asprintf(
+            "%c%d", gnss_constellation_letter(gnss_index_to_constellation(i)), m_entries[i].prn);
+        bool placed = false;
+        for (const QString &text : {name, QString::number(m_entries[i].prn)}) {
+            const QSizeF box(fm.horizontalAdvance(text) + 2, fm.height());
+            const double r = d / 2.0 + 1;
+            const QPointF corners[] = {{at[k].x() + r, at[k].y() - box.height() / 2},
+                                       {at[k].x() - r - box.width(), at[k].y() - box.height() / 2},
+                                       {at[k].x() - box.width() / 2, at[k].y() - r - box.height()},
+                                       {at[k].x() - box.width() / 2, at[k].y() + r}};
+            for (const QPointF &corner : corners) {
+                const QRectF label(corner, box);
+                bool free = view.contains(label) && sky_box_clear_of_lines(label, R, rings, spokes);
+                for (int t = 0; t < taken.size() && free; ++t)
+                    free = !taken.at(t).intersects(label);
+                if (!free)
+                    continue;
+                painter.drawText(label, Qt::AlignCenter, text);
+                taken.append(label);
+                drawn(label, SideLabel, text, QFontInfo(baseFont).pixelSize(),
+                      k < SKY_MARKS_MAX ? k : -1);
+                placed = true;
+                break;
+            }
+            if (placed)
+                break;
         }
     }
     painter.setFont(baseFont);

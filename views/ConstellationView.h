@@ -58,6 +58,8 @@ public:
         QRectF box;
         LabelKind kind;
         QString text;
+        int pixels = 0; // a satellite's name: its font's pixel size
+        int mark = -1;  // a satellite's name: the index of its mark
     };
     QPoint plotCentre() const { return m_plotCentre; }
     int plotRadius() const { return m_plotRadius; }

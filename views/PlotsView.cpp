@@ -115,7 +115,7 @@ PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
             // out, known only now on a plot not yet shown.
             if (plot->property("keyAxisPixels").toInt() != plot->axisRect()->width()) {
                 plot->setProperty("keyAxisPixels", plot->axisRect()->width());
-                fitTimeTicks(plot);
+                fitKeyAxis(i);
                 plot->replot(QCustomPlot::rpQueuedReplot);
             }
             if (i >= int(mSeries.size()) || i == PlotFixQuality || bandOn(i))
@@ -366,14 +366,21 @@ void PlotsView::appendPoint(int index, double value)
 }
 
 // A narrow plot gets fewer time ticks rather than labels printed over each
-// other: the ticker picks its step from the room each label needs.
-void PlotsView::fitTimeTicks(QCustomPlot *plot)
+// other: the ticker picks its step from the room each label needs. Where the
+// keys span too short a time for two of its ticks, the axis widens to the
+// ticks either side, so it is never without a time to read.
+void PlotsView::fitKeyAxis(int index)
 {
+    QCustomPlot *plot = mPlots.at(index);
     const int axisWidth = plot->axisRect()->width();
     const int labelWidth =
         QFontMetrics(plot->xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("00:00:00"));
-    if (auto ticker = plot->xAxis->ticker().dynamicCast<TimeAxisTicker>())
-        ticker->setSpace(axisWidth, labelWidth);
+    auto ticker = plot->xAxis->ticker().dynamicCast<TimeAxisTicker>();
+    if (!ticker)
+        return;
+    ticker->setSpace(axisWidth, labelWidth);
+    if (index < int(mSeries.size()) && mSeries.at(index).hasValues())
+        plot->xAxis->setRange(ticker->labelledRange(mFirstKey, mCurrentKey));
 }
 
 // Six buttons in a row are wider than a tiled view: rather than clip their
@@ -417,8 +424,9 @@ void PlotsView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     arrangeButtons();
-    for (QCustomPlot *plot : std::as_const(mPlots)) {
-        fitTimeTicks(plot);
+    for (int i = 0; i < int(mPlots.size()); ++i) {
+        QCustomPlot *plot = mPlots.at(i);
+        fitKeyAxis(i);
         if (plot->isVisible())
             plot->replot(QCustomPlot::rpQueuedReplot);
     }
@@ -434,7 +442,7 @@ void PlotsView::redrawPlots()
             continue;
         series.setDirty(false);
         plot->xAxis->setRange(mFirstKey, mCurrentKey);
-        fitTimeTicks(plot);
+        fitKeyAxis(i);
         if (i != PlotFixQuality && !bandOn(i))
             rescaleValueAxis(i);
         plot->replot(QCustomPlot::rpQueuedReplot);

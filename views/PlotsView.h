@@ -84,7 +84,7 @@ private:
     void appendPoint(int index, double value);
     void rescaleValueAxis(int index);
     void redrawPlots();
-    void fitTimeTicks(QCustomPlot *plot);
+    void fitKeyAxis(int index);
     void showCheckedPlots();
     void resetPlot(int index);
     void clearEpoch();

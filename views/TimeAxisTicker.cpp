@@ -1,6 +1,7 @@
 #include "TimeAxisTicker.h"
 
 #include <algorithm>
+#include <cmath>
 
 void TimeAxisTicker::setSpace(int axisPixels, int labelPixels)
 {
@@ -8,12 +9,8 @@ void TimeAxisTicker::setSpace(int axisPixels, int labelPixels)
     mLabelPixels = labelPixels;
 }
 
-double TimeAxisTicker::getTickStep(const QCPRange &range)
+double TimeAxisTicker::niceStep(double smallest)
 {
-    if (mAxisPixels <= 0 || mLabelPixels <= 0)
-        return std::max(1.0, QCPAxisTickerTime::getTickStep(range));
-    // A label and half a label of room per step.
-    const double smallest = range.size() * mLabelPixels * 1.5 / mAxisPixels;
     static const double steps[] = {1,   2,   5,    10,   15,   30,    60,    120,   300,
                                    600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
     for (double step : steps)
@@ -24,4 +21,31 @@ double TimeAxisTicker::getTickStep(const QCPRange &range)
         for (double m : {1.0, 2.0, 5.0})
             if (m * days * 86400 >= smallest)
                 return m * days * 86400;
+}
+
+double TimeAxisTicker::getTickStep(const QCPRange &range)
+{
+    if (mAxisPixels <= 0 || mLabelPixels <= 0)
+        return std::max(1.0, QCPAxisTickerTime::getTickStep(range));
+    return niceStep(range.size() * labelRoom() / mAxisPixels);
+}
+
+QCPRange TimeAxisTicker::labelledRange(double first, double last)
+{
+    const QCPRange keys(first, last);
+    if (mAxisPixels <= 0 || mLabelPixels <= 0 || !(last >= first))
+        return keys;
+    const auto ticksWithin = [](double lower, double upper, double step) {
+        return std::floor(upper / step) - std::ceil(lower / step) + 1;
+    };
+    if (last > first && ticksWithin(first, last, getTickStep(keys)) >= 2)
+        return keys;
+    // The smallest step whose ticks either side leave each label its room.
+    for (double step = niceStep(1), tries = 0; tries < 64; step = niceStep(step + 1), ++tries) {
+        const double lower = std::floor(first / step) * step;
+        const double upper = std::max(std::ceil(last / step) * step, lower + step);
+        if (mAxisPixels * step / (upper - lower) >= labelRoom())
+            return QCPRange(lower, upper);
+    }
+    return keys;
 }

@@ -154,41 +154,29 @@ int sky_marker_size(int radius)
     return std::clamp(radius / 6, 8, 30);
 }
 
-void sky_spread_markers(QPointF *centres, int count, double diameter, double maxRadius)
+QPointF sky_marker_centre(QPointF place, double diameter, int radius)
 {
-    if (maxRadius <= 0 || diameter <= 0)
-        return;
-    const auto keepIn = [maxRadius](QPointF &c) {
-        const double r = std::hypot(c.x(), c.y());
-        if (r > maxRadius)
-            c *= maxRadius / r;
-    };
-    for (int i = 0; i < count; ++i)
-        keepIn(centres[i]);
-    for (int round = 0; round < 500; ++round) {
-        bool moved = false;
-        for (int i = 0; i < count; ++i) {
-            for (int j = i + 1; j < count; ++j) {
-                QPointF d = centres[j] - centres[i];
-                double dist = std::hypot(d.x(), d.y());
-                if (dist >= diameter)
-                    continue;
-                if (dist < 1e-6) {
-                    // One place: apart in a direction of their own.
-                    d = QPointF(std::cos(2.4 * j), std::sin(2.4 * j));
-                    dist = 1.0;
-                }
-                const QPointF push = d / dist * ((diameter - dist) / 2 + 0.05);
-                centres[i] -= push;
-                centres[j] += push;
-                keepIn(centres[i]);
-                keepIn(centres[j]);
-                moved = true;
-            }
-        }
-        if (!moved)
+    const double limit = std::max(0.0, radius - diameter / 2);
+    const double r = std::hypot(place.x(), place.y());
+    if (r <= limit)
+        return place;
+    return place * (limit / r);
+}
+
+double sky_label_distance(double minimum, double angle, const QRectF &ink, double radius)
+{
+    const double a = qDegreesToRadians(angle);
+    const double sx = std::sin(a), sy = -std::cos(a);
+    // Half-pixel steps out are as fine as the screen shows.
+    double t = minimum;
+    for (int step = 0; step < 400; ++step, t += 0.5) {
+        const QRectF box = ink.translated(t * sx, t * sy);
+        const double nx = std::clamp(0.0, box.left(), box.right());
+        const double ny = std::clamp(0.0, box.top(), box.bottom());
+        if (std::hypot(nx, ny) >= radius)
             break;
     }
+    return t;
 }
 
 bool sky_box_clear_of_lines(const QRectF &box, int radius, int rings, int spokes)

@@ -95,10 +95,15 @@ sky_frame sky_choose_frame(QSize view, int items, int nameWidth, bool scale);
 // The diameter of a satellite's marker on a plot of the given radius: it
 // shrinks with the plot, down to 8 pixels.
 int sky_marker_size(int radius);
-// Moves the marker centres (plot coordinates) the least it takes so no two
-// lie closer than diameter, each staying within maxRadius of the zenith;
-// markers of one place go apart in a fixed direction.
-void sky_spread_markers(QPointF *centres, int count, double diameter, double maxRadius);
+// Where a satellite's marker of the given diameter is drawn: at its place
+// (plot coordinates), or, where it would reach past the horizon of the given
+// radius, moved in towards the zenith until its edge meets the horizon:
+// never farther than its own radius from its place.
+QPointF sky_marker_centre(QPointF place, double diameter, int radius);
+// How far from the zenith a label is centred at a compass angle: at least
+// minimum, and further out where its ink (given around the label's centre)
+// would otherwise reach inside the circle of the given radius.
+double sky_label_distance(double minimum, double angle, const QRectF &ink, double radius);
 // Whether a box (plot coordinates) keeps clear of the plot's lines: the
 // horizon of the given radius, the rings elevation circles inside it and the
 // spokes dashed lines from the zenith, each taken a pixel either side.

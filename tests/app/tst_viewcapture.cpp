@@ -1,5 +1,6 @@
 #include "CN0View.h"
 #include "ConstellationView.h"
+#include "DataView.h"
 #include "FixView.h"
 #include "MainWindow.h"
 #include "PlotsView.h"
@@ -14,11 +15,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
 #include <QTest>
 #include <QTranslator>
 #include <cmath>
@@ -26,19 +30,23 @@
 
 // The real receivers' captures with 30 or more satellites in view (tests/
 // data/nmea-captures: a u-blox NEO-M9N of 43, a u-blox ZED-F9R of 46 with
-// binary frames between the sentences, a Unicore UM621 of 44) replayed into
-// the seven position views tiled in windows of 1600 x 1000, 1280 x 800 and
-// 1024 x 768, and with each drawing view maximized, in English and Chinese.
-// What is drawn is read back and nothing may lie over a label: the C/N0 view
-// draws every satellite inside its width, reachable by scrolling; the sky
-// plot's markers keep inside the horizon and off each other, the N, E, S and
-// W, the cells' numbers and the elevation labels, a satellite's label fits
-// its marker or stands beside it clear of every line, label and marker; the
-// time plots' value axes end on labelled ticks, at least two, with the line
-// at its extremes inside the frame, and no two time labels meet; the fix
-// view's points lie under neither the ring distances nor the centre's
-// coordinates, no ring runs through the north mark and the legend hides no
-// ring otherwise seen whole.
+// binary frames between the sentences, a Unicore UM621 of 44, a u-blox
+// ZED-F9P of 41) and a BeiDou receiver's with several satellites at elevation
+// 0 and azimuth 0, replayed into the seven position views tiled in windows of
+// 1600 x 1000, 1280 x 800 and 1024 x 768, and with each drawing view
+// maximized, in English and Chinese. What is drawn is read back and nothing
+// may lie over a label: the C/N0 view draws every satellite inside its
+// width, reachable by scrolling; the sky plot draws each marker within its
+// radius of its satellite's place, inside the horizon and off the N, E, S
+// and W, the spokes' labels, the cells' numbers and the elevation labels, and
+// names every marker no other overlaps, in its marker or beside it clear of
+// every line, label and marker, at 7 pixels or more; the time plots' value
+// axes end on labelled ticks, at least two, with the line at its extremes
+// inside the frame, their time axes carry two labels or more and no two time
+// labels meet; the fix view's points lie under neither the ring distances
+// nor the centre's coordinates, no ring runs through the north mark and the
+// legend hides no ring otherwise seen whole; the data view's read-outs show
+// whole without scrolling.
 class TestViewCapture : public QObject
 {
     Q_OBJECT
@@ -84,7 +92,7 @@ void feedCapture(MainWindow &main, const QString &capture)
 
 // Every satellite the C/N0 view holds is drawn, within the view's width,
 // and where it lies below the view's bottom the view scrolls that far.
-QStringList cn0Faults(CN0View *v)
+QStringList cn0Faults(CN0View *v, int least)
 {
     QStringList faults;
     v->grab();
@@ -119,8 +127,8 @@ QStringList cn0Faults(CN0View *v)
                  box.bottom() >= v->height() + (!bar->isHidden() ? bar->maximum() : 0))
             faults << name + QStringLiteral(" below what scrolls into sight");
     }
-    if (satellites < 30 || satellites > 60 ||
-        std::count(std::begin(systems), std::end(systems), true) < 2)
+    if (satellites < least || satellites > 60 ||
+        (least > 0 && std::count(std::begin(systems), std::end(systems), true) < 2))
         faults << QStringLiteral("the capture gave %1 satellites").arg(satellites);
     return faults;
 }
@@ -162,18 +170,20 @@ bool lineThrough(const QRectF &box, QPointF centre, int radius, int rings, int s
     return false;
 }
 
-// The markers: inside the horizon, no two closer than a marker's diameter,
-// none over a compass letter, a cell's number or an elevation label. The
-// labels: a satellite's inside its marker no wider than it; one beside its
-// marker over no line, marker or other label; no label over another.
-QStringList skyFaults(ConstellationView *v, bool simple)
+// The markers: each within its radius of its satellite's place and inside
+// the horizon, none over a compass letter, a spoke's label, a cell's number
+// or an elevation label. The names: every marker no other overlaps is named,
+// in its marker (no wider than it) or beside it over no line, marker or other
+// label, in a font at least 7 pixels high; no name over a spoke's label, no
+// label over another.
+QStringList skyFaults(ConstellationView *v, bool simple, int least)
 {
     QStringList faults;
     v->grab();
     const double d = v->markerSize();
     const QPointF centre = v->plotCentre();
     const int R = v->plotRadius();
-    if (v->markCount() < 30)
+    if (int(v->markCount()) < least)
         faults << QStringLiteral("%1 markers drawn").arg(v->markCount());
     const QVector<ConstellationView::DrawnLabel> &labels = v->drawnLabels();
     for (unsigned i = 0; i < v->markCount(); ++i) {
@@ -185,15 +195,33 @@ QStringList skyFaults(ConstellationView *v, bool simple)
                           .arg(markName(a))
                           .arg(out, 0, 'f', 1)
                           .arg(R);
-        for (unsigned j = i + 1; j < v->markCount(); ++j) {
+        // Its place: zenith at the centre, the horizon at R, north up.
+        const double r = (90 - a.elevation) * R / 90.0;
+        const double az = a.azimuth * M_PI / 180;
+        const QPointF place = centre + QPointF(std::sin(az) * r, -std::cos(az) * r);
+        const double off = QLineF(place, at).length();
+        if (off > d / 2 + 1)
+            faults << QStringLiteral("marker %1 (el %2, az %3) drawn %4 px from its place, %5 px "
+                                     "wide")
+                          .arg(markName(a))
+                          .arg(a.elevation)
+                          .arg(a.azimuth)
+                          .arg(off, 0, 'f', 1)
+                          .arg(d);
+        bool clear = true;
+        for (unsigned j = 0; j < v->markCount(); ++j) {
             const sky_mark &b = v->mark(int(j));
-            const double apart = std::hypot(a.x - b.x, a.y - b.y);
-            if (apart < d - 0.5)
-                faults << QStringLiteral("markers %1 and %2 %3 px apart, %4 px wide")
-                              .arg(markName(a), markName(b))
-                              .arg(apart, 0, 'f', 1)
-                              .arg(d);
+            if (j != i && std::hypot(a.x - b.x, a.y - b.y) < d)
+                clear = false;
         }
+        bool named = false;
+        for (const ConstellationView::DrawnLabel &l : labels)
+            named = named || (l.mark == int(i) &&
+                              (l.text == markName(a) || l.text == QString::number(a.prn)) &&
+                              l.pixels >= 7);
+        if (clear && !named)
+            faults << QStringLiteral("marker %1 clear of the others but not named")
+                          .arg(markName(a));
         for (int q = 0; q < 4; ++q) {
             const QRect letter = v->compassBox(q);
             if (!letter.isEmpty() && distance(QRectF(letter).adjusted(0, 0, 1, 1), at) < d / 2)
@@ -203,12 +231,17 @@ QStringList skyFaults(ConstellationView *v, bool simple)
         for (const ConstellationView::DrawnLabel &l : labels)
             if ((l.kind == ConstellationView::GridNumber ||
                  l.kind == ConstellationView::ElevationLabel ||
+                 l.kind == ConstellationView::AzimuthLabel ||
                  l.kind == ConstellationView::SideLabel) &&
                 distance(l.box, at) < d / 2)
                 faults << QStringLiteral("marker %1 over label %2").arg(markName(a), l.text);
     }
     for (int i = 0; i < labels.size(); ++i) {
         const ConstellationView::DrawnLabel &l = labels.at(i);
+        const bool name =
+            l.kind == ConstellationView::MarkerLabel || l.kind == ConstellationView::SideLabel;
+        if (name && l.mark < 0)
+            faults << QStringLiteral("name %1 of no marker").arg(l.text);
         if (l.kind == ConstellationView::MarkerLabel && l.box.width() > d)
             faults << QStringLiteral("label %1 %2 px wide in a marker of %3")
                           .arg(l.text)
@@ -251,6 +284,7 @@ QStringList plotFaults(PlotsView *v)
         const QVector<double> keys = plot->xAxis->tickVector();
         const QVector<QString> keyLabels = plot->xAxis->tickVectorLabels();
         double lastRight = -1e9;
+        int timeLabels = 0;
         for (int i = 0; i < keys.size(); ++i) {
             if (!plot->xAxis->range().contains(keys.at(i)))
                 continue;
@@ -262,9 +296,15 @@ QStringList plotFaults(PlotsView *v)
                 faults << QStringLiteral("plot %1: time label %2 over the one before")
                               .arg(name, keyLabels.value(i));
             lastRight = x + width / 2.0;
+            ++timeLabels;
         }
         if (plot->graphCount() == 0 || plot->graph(0)->data()->isEmpty())
             continue;
+        if (timeLabels < 2)
+            faults << QStringLiteral("plot %1: %2 time labels on %3 px")
+                          .arg(name)
+                          .arg(timeLabels)
+                          .arg(plot->axisRect()->width());
         const QCPRange range = plot->yAxis->range();
         const QVector<double> ticks = plot->yAxis->tickVector();
         int labels = 0;
@@ -299,6 +339,38 @@ QStringList plotFaults(PlotsView *v)
     return faults;
 }
 
+// The read-outs above the satellite table: every caption and value shows
+// whole, inside what the view shows without scrolling.
+QStringList dataFaults(DataView *v)
+{
+    QStringList faults;
+    auto *area = v->findChild<QScrollArea *>();
+    QWidget *shown = area ? area->viewport() : v;
+    for (const QLabel *label : v->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        // The text where the label's alignment puts it.
+        const QSize text(label->fontMetrics().horizontalAdvance(label->text()),
+                         label->fontMetrics().height());
+        const QRect box = QStyle::alignedRect(label->layoutDirection(), label->alignment(), text,
+                                              label->contentsRect())
+                              .translated(label->mapTo(shown, QPoint(0, 0)));
+        if (!shown->rect().contains(box))
+            faults << QStringLiteral("data view: %1 at %2,%3 %4x%5 cut by the view's %6x%7")
+                          .arg(label->text())
+                          .arg(box.x())
+                          .arg(box.y())
+                          .arg(box.width())
+                          .arg(box.height())
+                          .arg(shown->width())
+                          .arg(shown->height());
+        else if (label->contentsRect().width() <
+                 label->fontMetrics().horizontalAdvance(label->text()))
+            faults << QStringLiteral("data view: %1 cut in its label").arg(label->text());
+    }
+    return faults;
+}
+
 // The fix view's canvas as drawn on screen.
 QStringList fixFaults(FixView *v)
 {
@@ -327,16 +399,31 @@ void TestViewCapture::everySatelliteAndLineInSight_data()
 {
     QTest::addColumn<QString>("capture");
     QTest::addColumn<QString>("language");
-    for (const char *capture : {"ublox-neo-m9n-nmea.log", "ublox-zed-f9r.log", "unicore-um621.log"})
+    QTest::addColumn<int>("satellites"); // at least, in view at once
+    const struct
+    {
+        const char *capture;
+        int satellites;
+    } captures[] = {{"ublox-neo-m9n-nmea.log", 30},
+                    {"ublox-zed-f9r.log", 30},
+                    {"unicore-um621.log", 30},
+                    // Its satellites come in u-blox frames, not read here:
+                    // its 655 epochs for the time plots.
+                    {"ublox-zed-f9p_hpg1.11.log", 0},
+                    // Several satellites at elevation 0 and azimuth 0.
+                    {"beidou-gb.log", 20}};
+    for (const auto &row : captures)
         for (const char *language : {"en", "zh"})
-            QTest::addRow("%s %s", capture, language)
-                << QString::fromLatin1(capture) << QString::fromLatin1(language);
+            QTest::addRow("%s %s", row.capture, language)
+                << QString::fromLatin1(row.capture) << QString::fromLatin1(language)
+                << row.satellites;
 }
 
 void TestViewCapture::everySatelliteAndLineInSight()
 {
     QFETCH(QString, capture);
     QFETCH(QString, language);
+    QFETCH(int, satellites);
     QCoreApplication::removeTranslator(&m_translator);
     // The sky plot with its grid and scale, the fuller of its two modes;
     // the simple one is looked at too.
@@ -360,7 +447,8 @@ void TestViewCapture::everySatelliteAndLineInSight()
     auto *sky = main.findChild<ConstellationView *>();
     auto *plots = main.findChild<PlotsView *>();
     auto *fix = main.findChild<FixView *>();
-    QVERIFY(cn0 && sky && plots && fix);
+    auto *data = main.findChild<DataView *>();
+    QVERIFY(cn0 && sky && plots && fix && data);
     QAction *simple = nullptr;
     for (QAction *a : sky->contextMenu()->actions())
         if (!simple && a->isCheckable())
@@ -381,16 +469,17 @@ void TestViewCapture::everySatelliteAndLineInSight()
     const auto check = [&](const QString &at) {
         settle();
         if (!shots.isEmpty() && at.endsWith(QLatin1String("tiled")))
-            for (QWidget *view : std::initializer_list<QWidget *>{sky, plots, fix})
+            for (QWidget *view : std::initializer_list<QWidget *>{sky, plots, fix, data})
                 view->grab().save(QStringLiteral("%1/%2-%3-%4-%5.png")
                                       .arg(shots, capture.section(QLatin1Char('.'), 0, 0),
                                            language, at.section(QLatin1Char(' '), 0, 0),
                                            QString::fromLatin1(view->metaObject()->className())));
         for (const QString &f :
-             cn0Faults(cn0) + skyFaults(sky, false) + plotFaults(plots) + fixFaults(fix))
+             cn0Faults(cn0, satellites) + skyFaults(sky, false, satellites) + plotFaults(plots) +
+                 fixFaults(fix) + dataFaults(data))
             faults << at + QStringLiteral(": ") + f;
         simple->setChecked(true);
-        for (const QString &f : skyFaults(sky, true))
+        for (const QString &f : skyFaults(sky, true, satellites))
             faults << at + QStringLiteral(", simple sky: ") + f;
         simple->setChecked(false);
     };
@@ -402,7 +491,7 @@ void TestViewCapture::everySatelliteAndLineInSight()
         check(in + QStringLiteral(" tiled"));
         for (QMdiSubWindow *sub : area->subWindowList()) {
             QWidget *view = sub->widget();
-            if (view != cn0 && view != sky && view != plots && view != fix)
+            if (view != cn0 && view != sky && view != plots && view != fix && view != data)
                 continue;
             sub->showMaximized();
             check(in + QStringLiteral(" %1 maximized").arg(view->metaObject()->className()));

@@ -56,7 +56,9 @@ private Q_SLOTS:
     void tinyViewPaints();
     void legendAndScaleKeepClear_data();
     void legendAndScaleKeepClear();
-    void markersGoApart();
+    void markersStayAtTheirPlaces();
+    void namesClearOfSpokeLabels_data();
+    void namesClearOfSpokeLabels();
     void digitSheetFollowsTheTheme();
     void elevationLabelsUntilSectorZeroHasSamples();
     void contextMenuOnRightRelease();
@@ -358,7 +360,7 @@ void TestConstellationView::hoverText()
     sate_fixture_add(&m_table, 5, 5, 10, 270, true, {{1, 40}});
     v.onGnssSatesInfo(m_table);
     render(v);
-    // G1 and B3 are drawn apart, on either side of their places; between
+    // G1 and B3 are drawn at their places, a few pixels apart; between
     // them both are near.
     const QPoint between((v.mark(0).x + v.mark(2).x) / 2, (v.mark(0).y + v.mark(2).y) / 2);
     QCOMPARE(v.markTextAt(between),
@@ -425,20 +427,87 @@ void TestConstellationView::legendAndScaleKeepClear()
              centred);
 }
 
-void TestConstellationView::markersGoApart()
+void TestConstellationView::markersStayAtTheirPlaces()
 {
-    // Two satellites at one place, one near them and one past the edge.
-    QPointF c[] = {{10, 10}, {10, 10}, {14, 10}, {200, 0}};
-    sky_spread_markers(c, 4, 20, 100);
-    for (int i = 0; i < 4; ++i) {
-        QVERIFY(std::hypot(c[i].x(), c[i].y()) <= 100 + 1e-9);
-        for (int j = i + 1; j < 4; ++j)
-            QVERIFY2(QLineF(c[i], c[j]).length() >= 20 - 1e-9,
-                     qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+    // Inside: where the satellite is. On the horizon: drawn in until the
+    // marker's edge meets it, by its radius at most.
+    QCOMPARE(sky_marker_centre(QPointF(30, -40), 20, 100), QPointF(30, -40));
+    QCOMPARE(sky_marker_centre(QPointF(0, -100), 20, 100), QPointF(0, -90));
+    QCOMPARE(sky_marker_centre(QPointF(60, 80), 30, 100), QPointF(51, 68));
+    QCOMPARE(sky_marker_centre(QPointF(0, -5), 20, 5), QPointF(0, 0));
+
+    // Satellites at one place, and a real one beside several at 0/0, are
+    // each drawn at their place, the later over the earlier.
+    ConstellationView v;
+    for (int prn : {5, 6, 7})
+        sate_fixture_add(&m_table, prn, prn, 0, 0, false, {{1, 30}});
+    sate_fixture_add(&m_table, 4, 4, 8, 12, true, {{1, 40}});
+    v.onGnssSatesInfo(m_table);
+    const QImage img = render(v);
+    QCOMPARE(v.markCount(), 4u);
+    const int d = v.markerSize();
+    for (unsigned i = 0; i < v.markCount(); ++i) {
+        const sky_mark &m = v.mark(int(i));
+        const QPoint place = kCentre + sky_point(170, m.elevation, m.azimuth);
+        QVERIFY2(QLineF(place, QPointF(m.x, m.y)).length() <= d / 2.0,
+                 qPrintable(QString::number(m.prn)));
     }
-    // They move no further than they must: near their places.
-    QVERIFY(QLineF(c[0], QPointF(10, 10)).length() < 20);
-    QCOMPARE(c[3], QPointF(100, 0));
+    QCOMPARE(v.mark(1).x, v.mark(2).x);
+    QCOMPARE(v.mark(1).y, v.mark(2).y);
+    // G4 is drawn before the others (internal order), G7 last: the centre of
+    // the 0/0 pile shows G7's grey, not a GPS blue.
+    QCOMPARE(img.pixel(int(v.mark(3).x), int(v.mark(3).y) + d / 2 - 2), qRgb(0x95, 0xA5, 0xA6));
+}
+
+void TestConstellationView::namesClearOfSpokeLabels_data()
+{
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<bool>("simple");
+    // Maximized, tiled in the larger windows and a small tile.
+    for (const QSize size : {QSize(1590, 900), QSize(532, 424), QSize(420, 330), QSize(300, 250)})
+        for (bool simple : {false, true})
+            QTest::addRow("%dx%d%s", size.width(), size.height(), simple ? " simple" : "")
+                << size << simple;
+}
+
+void TestConstellationView::namesClearOfSpokeLabels()
+{
+    // A satellite low under every spoke: its marker and its name stay off
+    // the spoke's label, whatever the plot's size.
+    QFETCH(QSize, view);
+    QFETCH(bool, simple);
+    ConstellationView v;
+    if (!simple)
+        trigger(v, QStringLiteral("Simple mode"));
+    int prn = 1;
+    for (int az = 0; az < 360; az += 15, ++prn)
+        sate_fixture_add(&m_table, prn, prn + 9, 2 + prn % 3, az + (prn % 2 ? 2 : -2), true,
+                         {{1, 40}});
+    v.onGnssSatesInfo(m_table);
+    render(v, view.width(), view.height());
+    const double d = v.markerSize();
+    int spokeLabels = 0, names = 0;
+    for (const ConstellationView::DrawnLabel &spoke : v.drawnLabels()) {
+        if (spoke.kind != ConstellationView::AzimuthLabel)
+            continue;
+        ++spokeLabels;
+        for (unsigned i = 0; i < v.markCount(); ++i) {
+            const QPointF at(v.mark(int(i)).x, v.mark(int(i)).y);
+            const QRectF b = spoke.box;
+            const QPointF near(std::clamp(at.x(), b.left(), b.right()),
+                               std::clamp(at.y(), b.top(), b.bottom()));
+            QVERIFY2(QLineF(near, at).length() >= d / 2, qPrintable(spoke.text));
+        }
+        for (const ConstellationView::DrawnLabel &name : v.drawnLabels()) {
+            if (name.kind != ConstellationView::MarkerLabel &&
+                name.kind != ConstellationView::SideLabel)
+                continue;
+            ++names;
+            QVERIFY2(!name.box.intersects(spoke.box), qPrintable(name.text + " " + spoke.text));
+        }
+    }
+    QVERIFY(spokeLabels >= 4);
+    QVERIFY(names > 0);
 }
 
 void TestConstellationView::digitSheetFollowsTheTheme()
