@@ -285,8 +285,8 @@ void ConstellationView::paintEvent(QPaintEvent *)
         }
         return true;
     };
-    const auto drawn = [&](const QRectF &box, LabelKind kind, const QString &text,
-                           int pixels = 0, int mark = -1) {
+    const auto drawn = [&](const QRectF &box, LabelKind kind, const QString &text, int pixels = 0,
+                           int mark = -1) {
         m_drawnLabels.append({box.translated(frame.centre), kind, text, pixels, mark});
     };
 
@@ -374,8 +374,8 @@ void ConstellationView::paintEvent(QPaintEvent *)
         const int a = 360 * j / spokes;
         const bool compassPoint = a % 90 == 0;
         static const char *const compass[] = {"N", "E", "S", "W"};
-        const QString text = compassPoint ? QString::fromLatin1(compass[a / 90])
-                                          : QStringLiteral("%1\u00b0").arg(a);
+        const QString text =
+            compassPoint ? QString::fromLatin1(compass[a / 90]) : QStringLiteral("%1\u00b0").arg(a);
         const QFontMetrics &metrics = compassPoint ? compassMetrics : painter.fontMetrics();
         const QRectF around = inkOf(metrics, text, QRectF(-20, -15, 40, 30));
         const QRect box = sky_label_rect(sky_label_distance(R0 - 15, a, around, R + 2), a, 40, 30);

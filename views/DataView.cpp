@@ -505,6 +505,9 @@ const char *widestReadout(const QString &name)
 
 // Below this the read-outs are hard to read; the view scrolls instead.
 const qreal kSmallestReadoutPoints = 8.0;
+const qreal kSmallestNarrowReadoutPoints = 7.5;
+// The grid's side margins where the read-outs stand two or one a row.
+const int kNarrowSideMargin = 3;
 
 } // namespace
 
@@ -517,66 +520,178 @@ void DataView::resizeEvent(QResizeEvent *e)
 // At the size Tile gives the view, the captions and read-outs at the
 // application's font are wider than the view, and the layout would squeeze
 // them until values run into the next caption. The grid's font shrinks
-// instead, just enough for the widest text of every column to fit.
+// instead, just enough for the widest text of every column to fit; where
+// three read-outs a row do not fit even at the smallest font, they go two a
+// row, the long values on the left and the short on the right, and below
+// that one a row, so that none is cut at the view's edge.
 void DataView::fitReadouts()
 {
     QGridLayout *grid = ui->gridLayout;
-    const QMargins margins = grid->contentsMargins();
+    if (m_readouts.isEmpty()) {
+        // The form's order, row by row, three caption/value pairs a row.
+        for (int row = 0; row <= 5; ++row)
+            for (int pair = 0; pair < 3; ++pair) {
+                QLayoutItem *caption = grid->itemAtPosition(row, 2 * pair + 1);
+                QLayoutItem *value = grid->itemAtPosition(row, 2 * pair + 2);
+                auto *c = caption ? qobject_cast<QLabel *>(caption->widget()) : nullptr;
+                auto *v = value ? qobject_cast<QLabel *>(value->widget()) : nullptr;
+                if (c && v)
+                    m_readouts.append(qMakePair(c, v));
+            }
+        m_readoutColumns = 3;
+    }
+    // The form's margins; read-outs two or one a row keep narrower ones at
+    // the sides, for the room they lack.
+    if (m_formMargins.isNull())
+        m_formMargins = grid->contentsMargins();
+    const auto marginsFor = [this](int columns) {
+        QMargins m = m_formMargins;
+        if (columns < 3) {
+            m.setLeft(std::min(m.left(), kNarrowSideMargin));
+            m.setRight(std::min(m.right(), kNarrowSideMargin));
+        }
+        return m;
+    };
+    const QMargins margins = m_formMargins;
     int spacing = grid->horizontalSpacing();
     if (spacing < 0)
         spacing = style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this);
-    const int available = width() - margins.left() - margins.right() - 5 * spacing - 4;
     // Longitude in degrees, minutes and seconds is the widest position text.
     const QString widestPosition = longitude_qstring(-179.9999999, 2);
 
-    auto requiredWidth = [&](qreal points) {
-        QFont plain = font();
-        plain.setPointSizeF(points);
-        QFont bold = plain;
-        bold.setWeight(QFont::Bold);
-        const QFontMetrics plainMetrics(plain), boldMetrics(bold);
+    // The pairs in the order they fill a grid of the given columns, column
+    // by column: the form's own for three; for fewer, the form's first two
+    // columns but the DOPs (the long values), then the DOPs and its third
+    // column.
+    const auto ordered = [this](int columns) {
+        QVector<QPair<QLabel *, QLabel *>> byColumn, longer, shorter;
+        for (int column = 0; column < 3; ++column)
+            for (int i = column; i < m_readouts.size(); i += 3)
+                byColumn.append(m_readouts.at(i));
+        if (columns == 3)
+            return byColumn;
+        for (const auto &pair : std::as_const(byColumn)) {
+            const QString name = pair.second->objectName();
+            const bool dop = name == QLatin1String("labelHDOP") ||
+                             name == QLatin1String("labelPDOP") ||
+                             name == QLatin1String("labelVDOP");
+            (dop || m_readouts.indexOf(pair) % 3 == 2 ? shorter : longer).append(pair);
+        }
+        return longer + shorter;
+    };
+    const auto rowsOf = [](int columns) { return (18 + columns - 1) / columns; };
+
+    // The values' font, or the captions' (bold), at a size.
+    const auto fontAt = [this](qreal points, bool bold) {
+        QFont f = font();
+        f.setPointSizeF(points);
+        if (bold)
+            f.setWeight(QFont::Bold);
+        return f;
+    };
+    const auto requiredWidth = [&](qreal points, int columns) {
+        const QFontMetrics plainMetrics(fontAt(points, false)), boldMetrics(fontAt(points, true));
+        const auto pairs = ordered(columns);
+        const int rows = rowsOf(columns);
         int total = 0;
-        for (int column = 1; column <= 6; ++column) {
-            int widest = 0;
-            for (int row = 0; row <= 5; ++row) {
-                QLayoutItem *item = grid->itemAtPosition(row, column);
-                auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
-                if (!label)
-                    continue;
-                int w;
-                if (column % 2) {
-                    w = boldMetrics.horizontalAdvance(label->text());
-                } else {
-                    const QString name = label->objectName();
-                    const QString longest =
-                        name == QLatin1String("labelLat") || name == QLatin1String("labelLong")
-                            ? widestPosition
-                            : QString::fromUtf8(widestReadout(name));
-                    w = std::max({plainMetrics.horizontalAdvance(longest),
-                                  plainMetrics.horizontalAdvance(label->text()),
-                                  label->minimumWidth()});
-                }
-                widest = std::max(widest, w + 2 * label->margin() + 2 * label->frameWidth());
+        for (int column = 0; column < columns; ++column) {
+            int caption = 0, value = 0;
+            for (int i = column * rows; i < std::min(int(pairs.size()), (column + 1) * rows); ++i) {
+                const QLabel *c = pairs.at(i).first;
+                const QLabel *v = pairs.at(i).second;
+                caption = std::max(caption, boldMetrics.horizontalAdvance(c->text()) +
+                                                2 * c->margin() + 2 * c->frameWidth());
+                const QString name = v->objectName();
+                const QString longest =
+                    name == QLatin1String("labelLat") || name == QLatin1String("labelLong")
+                        ? widestPosition
+                        : QString::fromUtf8(widestReadout(name));
+                value = std::max(value, std::max({plainMetrics.horizontalAdvance(longest),
+                                                  plainMetrics.horizontalAdvance(v->text()),
+                                                  v->minimumWidth()}) +
+                                            2 * v->margin() + 2 * v->frameWidth());
             }
-            total += widest;
+            total += caption + value;
         }
         return total;
     };
+    // The view's width but a vertical scroll bar's, which the satellite
+    // table below may bring.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const auto available = [&](int columns) {
+        return width() - scrollBar - marginsFor(columns).left() - marginsFor(columns).right() -
+               (2 * columns - 1) * spacing - 4;
+    };
+    // The read-outs' rows stand within the view's height, the table
+    // scrolling below them where it must.
+    int rowSpacing = grid->verticalSpacing();
+    if (rowSpacing < 0)
+        rowSpacing = style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, this);
+    const QLabel *sample = m_readouts.first().second;
+    const int labelExtra = sample->sizeHint().height() - sample->fontMetrics().height();
+    const auto fitsHeight = [&](qreal points, int columns) {
+        // Laid out, as a caption in another script takes its own font's
+        // height.
+        const QFontMetrics plainMetrics(fontAt(points, false)), boldMetrics(fontAt(points, true));
+        int line = std::max(plainMetrics.height(), boldMetrics.height());
+        for (const auto &pair : std::as_const(m_readouts))
+            line = std::max({line, boldMetrics.size(0, pair.first->text()).height(),
+                             plainMetrics.size(0, pair.second->text()).height()});
+        line += labelExtra + rowSpacing;
+        return rowsOf(columns) * line <= height() - margins.top() - margins.bottom() - 4;
+    };
+    const auto fits = [&](qreal points, int columns) {
+        return requiredWidth(points, columns) <= available(columns) && fitsHeight(points, columns);
+    };
 
+    // The most read-outs a row that fit at a size still easy to read, and
+    // the largest font up to the view's own at which they do; where none
+    // fit, as many a row as the width allows.
     const qreal base = font().pointSizeF();
+    // Two or one a row, the values stand closer to their captions, and a
+    // little smaller still reads as easily.
+    const auto smallestFor = [base](int columns) {
+        return std::min(base, columns < 3 ? kSmallestNarrowReadoutPoints : kSmallestReadoutPoints);
+    };
+    int columns = 3;
+    if (base > 0) {
+        while (columns > 1 && !fits(smallestFor(columns), columns))
+            --columns;
+        if (!fits(smallestFor(columns), columns))
+            for (columns = 3;
+                 columns > 1 && requiredWidth(smallestFor(columns), columns) > available(columns);)
+                --columns;
+    }
+    const qreal smallest = smallestFor(columns);
     qreal points = base;
     if (base > 0) {
-        const int needed = requiredWidth(base);
-        if (needed > available && available > 0)
-            points = std::max(kSmallestReadoutPoints, base * available / needed);
-        while (points > kSmallestReadoutPoints && requiredWidth(points) > available)
-            points = std::max(kSmallestReadoutPoints, points - 0.25);
+        const int room = available(columns);
+        const int needed = requiredWidth(base, columns);
+        if (needed > room && room > 0)
+            points = std::max(smallest, base * room / needed);
+        while (points > smallest && !fits(points, columns))
+            points = std::max(smallest, points - 0.25);
     }
-    for (int column = 1; column <= 6; ++column) {
-        for (int row = 0; row <= 5; ++row) {
-            QLayoutItem *item = grid->itemAtPosition(row, column);
-            QWidget *label = item ? item->widget() : nullptr;
-            if (!label || label->font().pointSizeF() == points)
+    if (columns != m_readoutColumns) {
+        m_readoutColumns = columns;
+        const auto pairs = ordered(columns);
+        const int rows = rowsOf(columns);
+        for (const auto &pair : pairs) {
+            grid->removeWidget(pair.first);
+            grid->removeWidget(pair.second);
+        }
+        grid->removeWidget(ui->tableWidget);
+        for (int i = 0; i < pairs.size(); ++i) {
+            grid->addWidget(pairs.at(i).first, i % rows, 2 * (i / rows) + 1);
+            grid->addWidget(pairs.at(i).second, i % rows, 2 * (i / rows) + 2);
+        }
+        // Below the read-outs, across them; the rows left empty take no room.
+        grid->addWidget(ui->tableWidget, 18, 1, 1, 2 * columns);
+        grid->setContentsMargins(marginsFor(columns));
+    }
+    for (const auto &pair : std::as_const(m_readouts)) {
+        for (QLabel *label : {pair.first, pair.second}) {
+            if (label->font().pointSizeF() == points)
                 continue;
             QFont f = label->font();
             f.setPointSizeF(points);

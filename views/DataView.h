@@ -9,9 +9,12 @@
 #include "gnss_types.h"
 
 #include <QIcon>
+#include <QMargins>
 #include <QMenu>
+#include <QPair>
 #include <QSettings>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -24,6 +27,8 @@ class QTableWidgetItem;
 namespace Ui {
 class DataView;
 }
+
+class QLabel;
 
 class DataView : public QWidget
 {
@@ -130,6 +135,11 @@ private:
     uint32_t m_bandFilter = 15;
     QMenu m_menu;
     int m_rowHeight = 0;
+    // The caption and value labels above the table, in the form's order, and
+    // how many pairs a row they stand in now.
+    QVector<QPair<QLabel *, QLabel *>> m_readouts;
+    int m_readoutColumns = 3;
+    QMargins m_formMargins;
     QSettings m_settings;
 
     // What each row shows now, so that a refresh touches only what changed:

@@ -378,7 +378,7 @@ void PlotsView::fitKeyAxis(int index)
     auto ticker = plot->xAxis->ticker().dynamicCast<TimeAxisTicker>();
     if (!ticker)
         return;
-    ticker->setSpace(axisWidth, labelWidth);
+    ticker->setSpace(axisWidth, labelWidth, plot->axisRect()->margins().right());
     if (index < int(mSeries.size()) && mSeries.at(index).hasValues())
         plot->xAxis->setRange(ticker->labelledRange(mFirstKey, mCurrentKey));
 }

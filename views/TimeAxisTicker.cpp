@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-void TimeAxisTicker::setSpace(int axisPixels, int labelPixels)
+namespace {
+
+// Pixels kept between a label and the plot's edge: the axis's last pixel,
+// and the label's ink a little wider than its advance.
+const double kEdgeSlack = 2;
+
+} // namespace
+
+void TimeAxisTicker::setSpace(int axisPixels, int labelPixels, int rightRoom)
 {
     mAxisPixels = axisPixels;
     mLabelPixels = labelPixels;
+    mRightRoom = rightRoom;
 }
 
 double TimeAxisTicker::niceStep(double smallest)
@@ -30,20 +39,32 @@ double TimeAxisTicker::getTickStep(const QCPRange &range)
     return niceStep(range.size() * labelRoom() / mAxisPixels);
 }
 
+int TimeAxisTicker::labelsWithin(const QCPRange &range, double step) const
+{
+    int labels = 0;
+    for (double tick = std::ceil(range.lower / step) * step; tick <= range.upper; tick += step) {
+        const double x = (tick - range.lower) / range.size() * mAxisPixels;
+        labels += x + mLabelPixels / 2.0 + kEdgeSlack <= mAxisPixels + mRightRoom ? 1 : 0;
+    }
+    return labels;
+}
+
 QCPRange TimeAxisTicker::labelledRange(double first, double last)
 {
     const QCPRange keys(first, last);
     if (mAxisPixels <= 0 || mLabelPixels <= 0 || !(last >= first))
         return keys;
-    const auto ticksWithin = [](double lower, double upper, double step) {
-        return std::floor(upper / step) - std::ceil(lower / step) + 1;
-    };
-    if (last > first && ticksWithin(first, last, getTickStep(keys)) >= 2)
+    if (last > first && labelsWithin(keys, getTickStep(keys)) >= 2)
+        return keys;
+    // Beyond the last tick, room for half its label.
+    const double overhang = std::max(0.0, mLabelPixels / 2.0 + kEdgeSlack - mRightRoom);
+    if (overhang >= mAxisPixels)
         return keys;
     // The smallest step whose ticks either side leave each label its room.
     for (double step = niceStep(1), tries = 0; tries < 64; step = niceStep(step + 1), ++tries) {
         const double lower = std::floor(first / step) * step;
-        const double upper = std::max(std::ceil(last / step) * step, lower + step);
+        const double lastTick = std::max(std::ceil(last / step) * step, lower + step);
+        const double upper = lower + (lastTick - lower) * mAxisPixels / (mAxisPixels - overhang);
         if (mAxisPixels * step / (upper - lower) >= labelRoom())
             return QCPRange(lower, upper);
     }

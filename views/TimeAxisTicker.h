@@ -16,12 +16,15 @@
 class TimeAxisTicker : public QCPAxisTickerTime
 {
 public:
-    // The axis's length and a tick label's width, in pixels.
-    void setSpace(int axisPixels, int labelPixels);
+    // The axis's length, a tick label's width and the room beyond the
+    // axis's right end before the plot's edge, in pixels.
+    void setSpace(int axisPixels, int labelPixels, int rightRoom = 0);
     // The axis's range for keys from first to last: just those where the
-    // step puts two ticks or more between them, else widened to the ticks
-    // either side of them, so that the axis always carries two labels or
-    // more, as a narrow plot of a short span would not.
+    // step puts two labels or more between them, else widened to the ticks
+    // either side of them, and on the right so far that the last tick's
+    // label keeps inside the plot (one the edge would cut is not drawn).
+    // The axis then always carries two labels or more, as a narrow plot of
+    // a short span would not.
     QCPRange labelledRange(double first, double last);
 
 protected:
@@ -33,8 +36,12 @@ private:
     // The pixels a label takes, with the room to the next.
     double labelRoom() const { return mLabelPixels * 1.25; }
 
+    // How many ticks of the step in range have their labels drawn whole.
+    int labelsWithin(const QCPRange &range, double step) const;
+
     int mAxisPixels = 0;
     int mLabelPixels = 0;
+    int mRightRoom = 0;
 };
 
 #endif // TIMEAXISTICKER_H

@@ -216,12 +216,12 @@ QStringList skyFaults(ConstellationView *v, bool simple, int least)
         }
         bool named = false;
         for (const ConstellationView::DrawnLabel &l : labels)
-            named = named || (l.mark == int(i) &&
-                              (l.text == markName(a) || l.text == QString::number(a.prn)) &&
-                              l.pixels >= 7);
+            named = named ||
+                    (l.mark == int(i) &&
+                     (l.text == markName(a) || l.text == QString::number(a.prn)) && l.pixels >= 7);
         if (clear && !named)
-            faults << QStringLiteral("marker %1 clear of the others but not named")
-                          .arg(markName(a));
+            faults
+                << QStringLiteral("marker %1 clear of the others but not named").arg(markName(a));
         for (int q = 0; q < 4; ++q) {
             const QRect letter = v->compassBox(q);
             if (!letter.isEmpty() && distance(QRectF(letter).adjusted(0, 0, 1, 1), at) < d / 2)
@@ -296,15 +296,30 @@ QStringList plotFaults(PlotsView *v)
                 faults << QStringLiteral("plot %1: time label %2 over the one before")
                               .arg(name, keyLabels.value(i));
             lastRight = x + width / 2.0;
-            ++timeLabels;
+            // A label the widget's edge would cut is not drawn at all.
+            if (x - width / 2.0 >= plot->viewport().left() &&
+                x + width / 2.0 <= plot->viewport().right())
+                ++timeLabels;
         }
         if (plot->graphCount() == 0 || plot->graph(0)->data()->isEmpty())
             continue;
-        if (timeLabels < 2)
-            faults << QStringLiteral("plot %1: %2 time labels on %3 px")
+        if (timeLabels < 2) {
+            QStringList at;
+            for (int i = 0; i < keys.size(); ++i)
+                at << QStringLiteral("%1 at %2")
+                          .arg(keys.at(i), 0, 'f', 1)
+                          .arg(plot->xAxis->coordToPixel(keys.at(i)), 0, 'f', 1);
+            faults << QStringLiteral(
+                          "plot %1: %2 time labels on %3 px (%4; %5..%6 in %7, label %8)")
                           .arg(name)
                           .arg(timeLabels)
-                          .arg(plot->axisRect()->width());
+                          .arg(plot->axisRect()->width())
+                          .arg(at.join(QLatin1String(", ")))
+                          .arg(plot->xAxis->range().lower, 0, 'f', 1)
+                          .arg(plot->xAxis->range().upper, 0, 'f', 1)
+                          .arg(plot->viewport().width())
+                          .arg(fm.horizontalAdvance(QStringLiteral("00:00:00")));
+        }
         const QCPRange range = plot->yAxis->range();
         const QVector<double> ticks = plot->yAxis->tickVector();
         int labels = 0;
@@ -471,12 +486,11 @@ void TestViewCapture::everySatelliteAndLineInSight()
         if (!shots.isEmpty() && at.endsWith(QLatin1String("tiled")))
             for (QWidget *view : std::initializer_list<QWidget *>{sky, plots, fix, data})
                 view->grab().save(QStringLiteral("%1/%2-%3-%4-%5.png")
-                                      .arg(shots, capture.section(QLatin1Char('.'), 0, 0),
-                                           language, at.section(QLatin1Char(' '), 0, 0),
+                                      .arg(shots, capture.section(QLatin1Char('.'), 0, 0), language,
+                                           at.section(QLatin1Char(' '), 0, 0),
                                            QString::fromLatin1(view->metaObject()->className())));
-        for (const QString &f :
-             cn0Faults(cn0, satellites) + skyFaults(sky, false, satellites) + plotFaults(plots) +
-                 fixFaults(fix) + dataFaults(data))
+        for (const QString &f : cn0Faults(cn0, satellites) + skyFaults(sky, false, satellites) +
+                                    plotFaults(plots) + fixFaults(fix) + dataFaults(data))
             faults << at + QStringLiteral(": ") + f;
         simple->setChecked(true);
         for (const QString &f : skyFaults(sky, true, satellites))
