@@ -420,6 +420,9 @@ void ConstellationView::paintEvent(QPaintEvent *)
     // not fit either is named beside it, in the view's own font, where that
     // covers nothing and no line of the plot runs through it.
     QFont markFont = baseFont;
+    const auto labelOf = [](int c, int prn) {
+        return QString::asprintf("%c%d", gnss_constellation_letter(c), prn);
+    };
     int fontPixels = QFontInfo(baseFont).pixelSize();
     markFont.setPixelSize(fontPixels);
     while (fontPixels > 8 &&
@@ -464,7 +467,7 @@ void ConstellationView::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         painter.drawEllipse(at[k], d / 2.0, d / 2.0);
-        const QString name = QString::asprintf("%c%d", gnss_constellation_letter(c), e.prn);
+        const QString name = labelOf(c, e.prn);
         const QString number = QString::number(e.prn);
         QString text;
         QFont font = markFont;
@@ -486,7 +489,7 @@ void ConstellationView::paintEvent(QPaintEvent *)
             painter.setPen(e.used ? kClouds : kMidnight);
             painter.drawText(box, Qt::AlignCenter, text);
             drawn(inkOf(metrics, text, box), MarkerLabel, text, QFontInfo(font).pixelSize(),
-                  int(m_markCount));
+                  m_markCount < SKY_MARKS_MAX ? int(m_markCount) : -1);
         } else if (text.isEmpty() && clear[k]) {
             beside.append(k);
         }
@@ -507,8 +510,7 @@ void ConstellationView::paintEvent(QPaintEvent *)
     const QRectF view = QRectF(rect()).translated(-frame.centre);
     for (int k : std::as_const(beside)) {
         const int i = shown[k];
-        const QString name = QString::asprintf(
-            "%c%d", gnss_constellation_letter(gnss_index_to_constellation(i)), m_entries[i].prn);
+        const QString name = labelOf(gnss_index_to_constellation(i), m_entries[i].prn);
         bool placed = false;
         for (const QString &text : {name, QString::number(m_entries[i].prn)}) {
             const QSizeF box(fm.horizontalAdvance(text) + 2, fm.height());
