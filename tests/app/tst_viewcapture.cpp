@@ -30,23 +30,24 @@
 
 // The real receivers' captures with 30 or more satellites in view (tests/
 // data/nmea-captures: a u-blox NEO-M9N of 43, a u-blox ZED-F9R of 46 with
-// binary frames between the sentences, a Unicore UM621 of 44, a u-blox
-// ZED-F9P of 41) and a BeiDou receiver's with several satellites at elevation
-// 0 and azimuth 0, replayed into the seven position views tiled in windows of
-// 1600 x 1000, 1280 x 800 and 1024 x 768, and with each drawing view
-// maximized, in English and Chinese. What is drawn is read back and nothing
-// may lie over a label: the C/N0 view draws every satellite inside its
-// width, reachable by scrolling; the sky plot draws each marker within its
-// radius of its satellite's place, inside the horizon and off the N, E, S
-// and W, the spokes' labels, the cells' numbers and the elevation labels, and
-// names every marker no other overlaps, in its marker or beside it clear of
-// every line, label and marker, at 7 pixels or more; the time plots' value
-// axes end on labelled ticks, at least two, with the line at its extremes
+// binary frames between the sentences, a Unicore UM621 of 44), a u-blox
+// ZED-F9P's (its satellites in binary frames of its own, not read here; its 655
+// epochs for the time plots) and a BeiDou receiver's with several satellites at
+// elevation 0 and azimuth 0 and only five epochs, replayed into the seven
+// position views tiled in windows of 1600 x 1000, 1280 x 800 and 1024 x 768,
+// and with each drawing view maximized, in English and Chinese. What is drawn
+// is read back and nothing may lie over a label: the C/N0 view draws every
+// satellite inside its width, reachable by scrolling; the sky plot draws each
+// marker within its radius of its satellite's place, inside the horizon and off
+// the N, E, S and W, the spokes' labels, the cells' numbers and the elevation
+// labels, and names every marker no other overlaps, in its marker or beside it
+// clear of every line, label and marker, at 7 pixels or more; the time plots'
+// value axes end on labelled ticks, at least two, with the line at its extremes
 // inside the frame, their time axes carry two labels or more and no two time
-// labels meet; the fix view's points lie under neither the ring distances
-// nor the centre's coordinates, no ring runs through the north mark and the
-// legend hides no ring otherwise seen whole; the data view's read-outs show
-// whole without scrolling.
+// labels meet; the fix view's points lie under neither the ring distances nor
+// the centre's coordinates, no ring runs through the north mark and the legend
+// hides no ring otherwise seen whole; the data view's read-outs show whole
+// without scrolling.
 class TestViewCapture : public QObject
 {
     Q_OBJECT
