@@ -426,7 +426,11 @@ void TstPlotsView::timeLabelsDoNotOverlap_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("span"); // seconds of data, one point a second
+    // A single epoch, and the width of a tile in a 1024 x 768 window.
+    QTest::addRow("tiled 1024, one epoch") << 334 << 0;
+    QTest::addRow("tiled 1024, 1 s") << 334 << 1;
     for (int span : {4, 10, 30, 150}) {
+        QTest::addRow("tiled 1024, %d s", span) << 334 << span;
         QTest::addRow("tiled small, %d s", span) << 440 << span;
         QTest::addRow("tiled 1600, %d s", span) << 532 << span;
         QTest::addRow("medium, %d s", span) << 640 << span;
@@ -454,13 +458,27 @@ void TstPlotsView::timeLabelsDoNotOverlap()
     }
     QCustomPlot *plot = view->plot(0);
     // Two replots: the layout settles on the first, the ticks on the second.
-    QTRY_VERIFY_WITH_TIMEOUT(plot->xAxis->range().size() >= span, time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(plot->xAxis->range().lower <= 28800 &&
+                                 plot->xAxis->range().upper >= 28800 + span,
+                             time_limit(5000));
     plot->replot();
     plot->replot();
     const QVector<double> ticks = plot->xAxis->tickVector();
     QVERIFY(ticks.size() >= 2);
     const QFontMetrics metrics(plot->xAxis->tickLabelFont());
     const int labelWidth = metrics.horizontalAdvance(QStringLiteral("08:00:00"));
+    // Two labels or more are drawn: on the axis, and whole inside the plot
+    // (one the plot's edge would cut is not drawn at all).
+    int labels = 0;
+    for (double tick : ticks) {
+        const double x = plot->xAxis->coordToPixel(tick);
+        labels += plot->xAxis->range().contains(tick) &&
+                  x - labelWidth / 2.0 >= plot->viewport().left() &&
+                  x + labelWidth / 2.0 <= plot->viewport().right();
+    }
+    QVERIFY2(labels >= 2,
+             qPrintable(
+                 QStringLiteral("%1 labels on %2 px").arg(labels).arg(plot->axisRect()->width())));
     for (int i = 1; i < ticks.size(); ++i) {
         const double gap =
             plot->xAxis->coordToPixel(ticks.at(i)) - plot->xAxis->coordToPixel(ticks.at(i - 1));
