@@ -80,7 +80,7 @@ static bool search(keobin_reader &r, int from)
                 std::memcpy(r.rest, r.buf + frame, size_t(r.rest_count));
                 std::memset(r.buf + frame, 0, size_t(r.rest_count));
                 r.count = frame;
-                r.done = 1;
+                r.done = r.rest_count > 0 ? 2 : 1;
                 return true;
             }
         }
@@ -103,7 +103,7 @@ static void takeRest(keobin_reader &r)
 bool keobin_reader_push(keobin_reader &r, uint8_t b)
 {
     if (r.done) {
-        if (r.rest_count > 0) {
+        if (r.done == 2) {
             // The frame was handled without asking for the next one: the
             // bytes after it come before this one. They are fewer than a
             // frame's worth, so this one fits behind them.
@@ -155,7 +155,7 @@ bool keobin_reader_push(keobin_reader &r, uint8_t b)
 
 bool keobin_reader_next(keobin_reader &r)
 {
-    if (!r.done || r.rest_count == 0)
+    if (r.done != 2)
         return false;
     takeRest(r);
     return search(r, 0);

@@ -32,7 +32,9 @@ struct keobin_reader
 {
     uint8_t buf[KEOBIN_MAX_FRAME]; // from the first sync byte on
     int32_t count;                 // bytes stored; L + 10 once a frame is complete
-    int32_t done;                  // 1 after a good frame completed
+    // 1 after a good frame completed; 2 when bytes taken after it wait in
+    // rest as well.
+    int32_t done;
     // Bytes at and past this index are zero: what earlier input wrote is
     // wiped when the next frame starts, so a record copied from a short frame
     // holds its checksum and zeros, never bytes of unrelated input.
@@ -70,8 +72,7 @@ bool keobin_reader_finish(keobin_reader &reader);
 // or keobin_reader_finish would bring out.
 inline bool keobin_reader_pending(const keobin_reader &r)
 {
-    return r.rest_count > 0 ||
-           (!r.done && r.count >= 2 && r.buf[0] == 0xBA && r.buf[1] == 0xCE);
+    return r.done == 2 || (!r.done && r.count >= 2 && r.buf[0] == 0xBA && r.buf[1] == 0xCE);
 }
 
 // True when the checksum stored after the payload of the frame in `buf`
@@ -88,8 +89,7 @@ uint32_t keobin_checksum(const uint8_t *p, int len);
 // a reader need not see it.
 inline bool keobin_reader_between_frames(const keobin_reader &r)
 {
-    return (r.count == 0 || r.done || (r.count >= 2 && (r.buf[0] != 0xBA || r.buf[1] != 0xCE))) &&
-           r.rest_count == 0;
+    return r.count == 0 || r.done == 1 || (r.count >= 2 && (r.buf[0] != 0xBA || r.buf[1] != 0xCE));
 }
 
 // Takes the bytes of [p, end) up to the first one that may complete a frame,
