@@ -1,15 +1,18 @@
 #include "RinexConverter.h"
 
-#include "WholeFileWriter.h"
+#include "EpochAssembler.h"
+#include "RinexText.h"
+#include "RinexVocabulary.h"
+#include "Spacings.h"
+#include "SpoolCursor.h"
+#include "StagedFile.h"
+#include "TemporaryFiles.h"
 #include "keobin_reader.h"
 #include "keobin_records.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cmath>
-#include <csignal>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,575 +20,15 @@
 #include <ctime>
 #include <filesystem>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
 
-#include <QDir>
-#include <QFile>
-
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
+using namespace k2rnx;
 namespace fs = std::filesystem;
-
-// ------------------------------------------------------------- vocabulary
-
-// Systems in the order the files list them.
-enum System
-{
-    SysGps,
-    SysGlonass,
-    SysGalileo,
-    SysBeidou,
-    SysQzss,
-    SysNavic,
-    SysSbas,
-    SystemCount
-};
-const char k_systemLetters[SystemCount + 1] = "GRECJIS";
-const char *const k_systemNames[SystemCount] = {"GPS",  "GLONASS", "Galileo", "BDS",
-                                                "QZSS", "IRNSS",   "SBAS"};
-
-// The receiver's binary signal index and the RINEX 3.04 observation code it
-// is written under (C, L, D and S of that code). `gnssid` is the system byte
-// a measurement of the signal carries; -1 where the signal itself names a
-// system the system byte has no value for (SBAS, QZSS, IRNSS).
-struct SignalCode
-{
-    System system;
-    int gnssid;
-    char code[3];
-};
-const SignalCode k_signals[] = {
-    {SysGps, 0, "1C"},     //  0 GPS L1 C/A
-    {SysGps, 0, "2L"},     //  1 GPS L2C
-    {SysGps, 0, "5Q"},     //  2 GPS L5
-    {SysSbas, -1, "1C"},   //  3 SBAS S1I
-    {SysSbas, -1, "5I"},   //  4 SBAS S5I
-    {SysGlonass, 2, "1C"}, //  5 GLN R1F
-    {SysGlonass, 2, "2C"}, //  6 GLN R2F
-    {SysGalileo, 3, "1B"}, //  7 GAL E1B
-    {SysGalileo, 3, "5Q"}, //  8 GAL E5A
-    {SysGalileo, 3, "7Q"}, //  9 GAL E5B
-    {SysBeidou, 1, "2I"},  // 10 BDS B1I GEO
-    {SysBeidou, 1, "2I"},  // 11 BDS B1I MEO
-    {SysBeidou, 1, "6I"},  // 12 BDS B3I GEO
-    {SysBeidou, 1, "6I"},  // 13 BDS B3I MEO
-    {SysBeidou, 1, "1P"},  // 14 BDS B1C
-    {SysBeidou, 1, "5P"},  // 15 BDS B2A
-    {SysBeidou, 1, "7D"},  // 16 BDS B2B
-    {SysBeidou, 1, "7I"},  // 17 BDS B2I GEO
-    {SysBeidou, 1, "7I"},  // 18 BDS B2I MEO
-    {SysQzss, -1, "1C"},   // 19 QZSS L1 C/A
-    {SysQzss, -1, "2L"},   // 20 QZSS L2C
-    {SysQzss, -1, "5Q"},   // 21 QZSS L5
-    {SysQzss, -1, "1Z"},   // 22 QZSS Q1S
-    {SysNavic, -1, "5A"},  // 23 IRNSS N5I
-};
-const int k_signalCount = int(sizeof k_signals / sizeof k_signals[0]);
-// Signals that share an observation code (the GEO and MEO forms of a BDS
-// signal) are one column: the first index of the code stands for all.
-int columnSignal(int signal)
-{
-    for (int i = 0; i < signal; ++i)
-        if (k_signals[i].system == k_signals[signal].system &&
-            std::strcmp(k_signals[i].code, k_signals[signal].code) == 0)
-            return i;
-    return signal;
-}
-
-const int k_maxPrn = 64;
-
-// The RINEX satellite numbers of each system, and the numbers of the
-// combined numbering receivers also report (GLONASS 65 to 96, BDS 201 to
-// 263, QZSS 193 to 202, SBAS by PRN) with what they are above them.
-struct PrnRange
-{
-    int combinedFirst, combinedLast, offset, first, last;
-};
-const PrnRange k_prnRanges[SystemCount] = {
-    {0, 0, 0, 1, 32},        // GPS
-    {65, 96, 64, 1, 32},     // GLONASS
-    {101, 136, 100, 1, 36},  // Galileo
-    {201, 263, 200, 1, 63},  // BDS
-    {193, 202, 192, 1, 10},  // QZSS
-    {0, 0, 0, 1, 14},        // IRNSS
-    {120, 158, 100, 20, 58}, // SBAS
-};
-
-// The RINEX satellite number of a measurement, 0 when it has none.
-int rinexPrn(System system, int svid)
-{
-    const PrnRange &r = k_prnRanges[system];
-    if (r.offset && svid >= r.combinedFirst && svid <= r.combinedLast)
-        svid -= r.offset;
-    return svid >= r.first && svid <= r.last ? svid : 0;
-}
-
-// QZSS L1S goes out under PRNs of its own, 183 to 191, each ten below the
-// L1 C/A PRN of the satellite sending it; RINEX writes the signal as 1Z of
-// that satellite. 0 for any other number.
-const int k_qzssL1s = 22;
-int qzssL1sPrn(int svid)
-{
-    return svid >= 183 && svid <= 191 ? svid - 182 : 0;
-}
-
-// ------------------------------------------------------------- time
-
-const int64_t k_tick = 10000000; // 100 ns per second
-const int64_t k_weekTicks = 604800 * k_tick;
-const int k_gpsEpochDays = 3657;  // 1980-01-06 after 1970-01-01
-const int k_bdsEpochWeeks = 1356; // BDT week 0 began in GPS week 1356
-const int64_t k_bdsOffsetTicks = int64_t(k_bdsEpochWeeks) * k_weekTicks + 14 * k_tick;
-
-struct Civil
-{
-    int year, month, day, hour, minute;
-    int64_t secondTicks; // within the minute
-};
-
-// Days since 1970-01-01 to a date (proleptic Gregorian).
-void civilFromDays(int64_t z, int &y, int &m, int &d)
-{
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y = int(yoe + era * 400 + (m <= 2));
-}
-
-// A time in ticks since the GPS epoch, told in the GPS calendar.
-Civil civil(int64_t ticks)
-{
-    const int64_t dayTicks = 86400 * k_tick;
-    int64_t days = ticks / dayTicks, rest = ticks % dayTicks;
-    if (rest < 0) {
-        rest += dayTicks;
-        --days;
-    }
-    Civil c{};
-    civilFromDays(days + k_gpsEpochDays, c.year, c.month, c.day);
-    c.hour = int(rest / (3600 * k_tick));
-    rest %= 3600 * k_tick;
-    c.minute = int(rest / (60 * k_tick));
-    c.secondTicks = rest % (60 * k_tick);
-    return c;
-}
-
-// ------------------------------------------------------------- text
-
-std::string ascii(const std::string &text, size_t width)
-{
-    // RINEX header text is ASCII: a control character becomes a space and
-    // every other character outside ASCII one "?", so a column never shifts.
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x80 && c < 0xC0)
-            continue; // inside a UTF-8 sequence, already stood for
-        out += c >= 0x80 ? '?' : (c < 0x20 || c == 0x7F) ? ' ' : char(c);
-    }
-    out.resize(width, ' ');
-    return out;
-}
-
-std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char *fmt, ...)
-{
-    char buffer[256];
-    va_list args;
-    va_start(args, fmt);
-    std::vsnprintf(buffer, sizeof buffer, fmt, args);
-    va_end(args);
-    return buffer;
-}
-
-std::string headerLine(const std::string &data, const char *label)
-{
-    return ascii(data, 60) + ascii(label, 20) + "\n";
-}
-
-// Fixed-point "F14.3" without printf: the observation body is most of the
-// work of a conversion, so two digits at a time. Writes 14 characters; a
-// value the field cannot hold leaves it blank, as an observation that is not
-// there.
-void fixed14_3(char *out, double value)
-{
-    static const char pairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    std::memset(out, ' ', 14);
-    if (!(value < 9999999999.9995 && value > -999999999.9995))
-        return; // also not a number
-    const bool negative = value < 0;
-    const double scaled = (negative ? -value : value) * 1000.0;
-    const double whole = std::floor(scaled);
-    // Near a tie the product's rounding may decide otherwise than the exact
-    // value does: printf, which rounds the exact value, settles those.
-    if (std::fabs(scaled - whole - 0.5) < 1e-3 + scaled * 1e-15) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%14.3f", value);
-        std::memcpy(out, text, 14);
-        return;
-    }
-    unsigned long long m = static_cast<unsigned long long>(whole) + (scaled - whole > 0.5);
-    char *p = out + 14;
-    *--p = char('0' + m % 10);
-    m /= 10;
-    std::memcpy(p -= 2, pairs + 2 * (m % 100), 2);
-    m /= 100;
-    *--p = '.';
-    while (m >= 100) {
-        std::memcpy(p -= 2, pairs + 2 * (m % 100), 2);
-        m /= 100;
-    }
-    if (m >= 10)
-        std::memcpy(p -= 2, pairs + 2 * m, 2);
-    else
-        *--p = char('0' + m);
-    if (negative)
-        *--p = '-';
-}
-
-// The navigation file's numbers: D19.12 written with an E.
-void sci(std::string &line, double value)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%19.12E", value);
-    line += buffer;
-}
-
-// ------------------------------------------------------------- files
-
-// A file written whole through the program's one writer, with the
-// converter's messages. The disk confirms the bytes before the file takes its
-// name: a RINEX file is long to make again.
-class StagedFile
-{
-public:
-    explicit StagedFile(std::string path)
-        : target(std::move(path)), writer(QFile::decodeName(target.c_str()))
-    {
-        writer.setSynced(true);
-    }
-
-    bool open(std::string &error) { return writer.open() || failure(error); }
-    bool write(const char *data, size_t size) { return writer.write(data, qint64(size)); }
-    bool write(const std::string &text) { return write(text.data(), text.size()); }
-
-    bool failure(std::string &error) const
-    {
-        error = "cannot write " + target + ": " + writer.errorString().toLocal8Bit().toStdString();
-        return false;
-    }
-
-    WholeFileWriter &file() { return writer; }
-
-private:
-    std::string target;
-    WholeFileWriter writer;
-};
-
-// ------------------------------------------------------------- records
-
-// One measurement as the spool keeps it.
-struct SpoolMeas
-{
-    double pr, cp;
-    float doppler;
-    uint8_t system, prn, signal, cn0;
-    uint8_t flags;
-    uint8_t spare;
-    uint16_t lock; // the receiver's lock time, ms
-    uint32_t spare2;
-};
-static_assert(sizeof(SpoolMeas) == 32, "the spool's records keep their size");
-enum
-{
-    PrValid = 1,
-    CpValid = 2,
-    LossOfLock = 4,
-    HalfCycle = 8
-};
-
-bool signalBefore(const SpoolMeas &a, const SpoolMeas &b)
-{
-    return std::tie(a.system, a.prn, a.signal) < std::tie(b.system, b.prn, b.signal);
-}
-
-bool sameSignal(const SpoolMeas &a, const SpoolMeas &b)
-{
-    return a.system == b.system && a.prn == b.prn && a.signal == b.signal;
-}
-
-// One RXM-MEASX frame in the spool: this head, then its measurements.
-struct SpoolEpoch
-{
-    int64_t ticks;  // since the GPS epoch
-    uint64_t group; // the frames of one time that stand together in the log
-    uint32_t count;
-    int32_t leap; // the frame's leap seconds, 0 when it gives none
-};
-
-// A stretch of the spool whose frames come in order of time (equal times
-// allowed): a log in order is one run, an epoch dated ahead ends one.
-struct SpoolRun
-{
-    uint64_t offset, end;
-};
-
-// Fixed-size records in a temporary file read back at several places at
-// once, each through its own buffer; many places share a bounded amount of
-// memory, and past a few thousand each read goes to the file directly.
-class SpoolCursor
-{
-public:
-    SpoolCursor(int fd, uint64_t offset, uint64_t end, size_t buffer)
-        : fd(fd), pos(offset), stop(end), buf(buffer)
-    {
-    }
-
-    bool atEnd() const { return pos >= stop; }
-    void skip(uint64_t n) { pos += n; }
-
-    bool read(void *to, size_t n)
-    {
-        char *out = static_cast<char *>(to);
-        while (n > 0) {
-            if (pos >= bufStart && pos < bufStart + bufLength) {
-                const size_t take = std::min<uint64_t>(n, bufStart + bufLength - pos);
-                std::memcpy(out, buf.data() + (pos - bufStart), take);
-                pos += take;
-                out += take;
-                n -= take;
-                continue;
-            }
-            if (pos + n > stop)
-                return false;
-            if (buf.size() < n) {
-                const ssize_t got = pread(fd, out, n, off_t(pos));
-                pos += n;
-                return got == ssize_t(n);
-            }
-            const ssize_t got =
-                pread(fd, buf.data(), std::min<uint64_t>(buf.size(), stop - pos), off_t(pos));
-            if (got <= 0)
-                return false;
-            bufStart = pos;
-            bufLength = size_t(got);
-        }
-        return true;
-    }
-
-private:
-    int fd;
-    uint64_t pos, stop;
-    std::vector<char> buf;
-    uint64_t bufStart = 0;
-    size_t bufLength = 0;
-};
-
-// Buffers of the read-back cursors: about 8 MiB in all.
-size_t cursorBuffer(size_t cursors, size_t record)
-{
-    if (cursors > 2048)
-        return 0;
-    return std::max(record, std::min<size_t>(1 << 20, (8 << 20) / std::max<size_t>(1, cursors)));
-}
-
-// One epoch as the merge gives it: its time, the group of frames that make
-// it, and the frames of other groups of that time, which are left out.
-struct MergedEpoch
-{
-    int64_t ticks = 0;
-    uint64_t group = 0;
-    int frames = 0, strays = 0;
-    int leap = 0; // of its frames, 0 when none gives it
-    std::vector<uint64_t> strayGroups;
-};
-
-// The epochs of the spool in order of time, whatever order the log wrote
-// them in: its runs merged. Of the groups of frames one time repeats, the
-// one `standing` rates highest makes the epoch (the first in the log only
-// among groups equal in every respect); the frames of the others are strays.
-class EpochMerge
-{
-public:
-    EpochMerge(int fd, const std::vector<SpoolRun> &runs, bool headsOnly,
-               const std::vector<uint64_t> &standing)
-        : headsOnly(headsOnly), standing(standing)
-    {
-        const size_t buffer =
-            cursorBuffer(runs.size(), sizeof(SpoolEpoch) + 32 * sizeof(SpoolMeas));
-        cursors.reserve(runs.size());
-        for (const SpoolRun &r : runs) {
-            cursors.emplace_back(fd, r.offset, r.end, buffer);
-            heads.emplace_back();
-            if (load(cursors.size() - 1))
-                push(cursors.size() - 1);
-        }
-    }
-
-    // The next epoch and every measurement of its frames; false at the end.
-    bool next(MergedEpoch &e, std::vector<SpoolMeas> &meas)
-    {
-        meas.clear();
-        e.frames = e.strays = e.leap = 0;
-        e.strayGroups.clear();
-        if (heap.empty() || bad)
-            return false;
-        e.ticks = heap.front().first;
-        sameTime.clear();
-        while (!heap.empty() && heap.front().first == e.ticks) {
-            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-            sameTime.push_back(heap.back().second);
-            heap.pop_back();
-        }
-        // Every frame of the time from each run in turn: a run holds those
-        // of one time together, but may hold several groups of it.
-        given.clear();
-        pending.clear();
-        for (size_t i : sameTime) {
-            do {
-                const uint32_t count = heads[i].count;
-                given.push_back({heads[i].group, count, heads[i].leap});
-                if (headsOnly) {
-                    cursors[i].skip(uint64_t(count) * sizeof(SpoolMeas));
-                } else {
-                    pending.resize(pending.size() + count);
-                    bad |= !cursors[i].read(pending.data() + pending.size() - count,
-                                            count * sizeof(SpoolMeas));
-                }
-            } while (!bad && load(i) && heads[i].ticks == e.ticks);
-            if (loaded)
-                push(i);
-        }
-        if (bad)
-            return false;
-        e.group = given.front().group;
-        for (const Given &g : given)
-            if (standingOf(g.group) > standingOf(e.group))
-                e.group = g.group;
-        size_t at = 0;
-        for (const Given &g : given) {
-            if (g.group == e.group) {
-                ++e.frames;
-                if (g.leap > 0)
-                    e.leap = g.leap;
-                if (!headsOnly)
-                    meas.insert(meas.end(), pending.begin() + ptrdiff_t(at),
-                                pending.begin() + ptrdiff_t(at + g.count));
-            } else {
-                ++e.strays;
-                if (std::find(e.strayGroups.begin(), e.strayGroups.end(), g.group) ==
-                    e.strayGroups.end())
-                    e.strayGroups.push_back(g.group);
-            }
-            at += g.count;
-        }
-        return true;
-    }
-
-    // The time next() gives next.
-    bool peek(int64_t &ticks) const
-    {
-        if (heap.empty())
-            return false;
-        ticks = heap.front().first;
-        return true;
-    }
-
-    bool failed() const { return bad; }
-
-private:
-    uint64_t standingOf(uint64_t group) const
-    {
-        return group < standing.size() ? standing[group] : 0;
-    }
-
-    // The next head of run i; false at its end.
-    bool load(size_t i)
-    {
-        loaded = false;
-        if (bad || cursors[i].atEnd())
-            return false;
-        if (!cursors[i].read(&heads[i], sizeof heads[i]) || heads[i].count > 32) {
-            bad = true;
-            return false;
-        }
-        loaded = true;
-        return true;
-    }
-
-    // Equal times: the run met first in the log comes first.
-    void push(size_t i)
-    {
-        heap.emplace_back(heads[i].ticks, i);
-        std::push_heap(heap.begin(), heap.end(), std::greater<>());
-    }
-
-    bool headsOnly;
-    const std::vector<uint64_t> &standing;
-    bool bad = false, loaded = false;
-    std::vector<SpoolCursor> cursors;
-    std::vector<SpoolEpoch> heads;
-    std::vector<std::pair<int64_t, size_t>> heap;
-    std::vector<size_t> sameTime;
-    struct Given
-    {
-        uint64_t group;
-        uint32_t count;
-        int32_t leap;
-    };
-    std::vector<Given> given;
-    std::vector<SpoolMeas> pending;
-};
-
-// The most common of the spacings counted, the shorter on a tie; 0 when none.
-// A log of ever new spacings stops adding them after a few thousand: the
-// common one is among the first.
-struct Spacings
-{
-    std::map<int64_t, long long> counts;
-
-    void add(int64_t spacing)
-    {
-        if (counts.size() < 4096 || counts.count(spacing))
-            ++counts[spacing];
-    }
-
-    int64_t common() const
-    {
-        int64_t best = 0;
-        long long most = 0;
-        for (const auto &[spacing, n] : counts)
-            if (n > most) {
-                best = spacing;
-                most = n;
-            }
-        return best;
-    }
-};
-
-template <typename Record> Record recordOf(const uint8_t *payload, int length)
-{
-    Record r;
-    std::memset(&r, 0, sizeof r);
-    std::memcpy(&r, payload, std::min<size_t>(size_t(length), sizeof r));
-    return r;
-}
 
 // Nominal user range accuracy of an accuracy index, metres.
 double uraMetres(int index)
@@ -659,54 +102,6 @@ int64_t nearTime(int week, int64_t towTicks, int64_t reference)
 // sent: the fit interval the navigation file gives GPS, held for BDS too.
 const int64_t k_fitTicks = 4 * 3600 * k_tick;
 
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE *)>;
-
-// Where the temporary files go: TMPDIR, as other programs put theirs, or
-// /tmp; a small private folder need not hold a day of measurements when
-// TMPDIR points at room.
-std::string temporaryFolder()
-{
-    return QFile::encodeName(QDir::tempPath()).toStdString();
-}
-
-std::string cannotMakeTemporary(int why)
-{
-    return "cannot make a temporary file in " + temporaryFolder() + ": " + std::strerror(why);
-}
-
-// A file of the temporary folder that never has a name, so nothing of it
-// outlives the conversion, however it ends. A file system without such
-// files gets a named one, its name gone before anything else happens and
-// no signal but a kill taken in between.
-FilePtr temporaryFile()
-{
-    const std::string folder = temporaryFolder();
-    int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        std::string name = folder + "/k2rnx-XXXXXX";
-        sigset_t all, before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &before);
-        fd = mkostemp(name.data(), O_CLOEXEC);
-        const int why = errno;
-        if (fd >= 0)
-            unlink(name.c_str());
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-        errno = why;
-    }
-    if (fd < 0)
-        return FilePtr(nullptr, &std::fclose);
-    FilePtr f(fdopen(fd, "w+b"), &std::fclose);
-    if (!f) {
-        const int why = errno;
-        close(fd);
-        errno = why;
-        return f;
-    }
-    std::setvbuf(f.get(), nullptr, _IOFBF, 1 << 20);
-    return f;
-}
-
 // ------------------------------------------------------------- converter
 
 class Conversion
@@ -723,9 +118,7 @@ private:
     void ephemeris(System system, const uint8_t *payload, int length, int unit);
     void nmeaLine(const char *line, int length);
     void addPosition(double latDeg, double lonDeg, double height);
-    template <typename Visit> bool walk(bool headsOnly, Visit visit, std::string &error);
     bool survey(std::string &error);
-    bool place(std::string &error);
     void spoolFailed();
     bool temporaryFailure(std::string &error, int why) const;
     bool onInterval(int64_t ticks) const;
@@ -740,49 +133,19 @@ private:
 
     const RinexOptions &o;
     std::ostream &out;
-    std::FILE *spool = nullptr;
-    std::vector<SpoolRun> runs;
-    uint64_t spoolSize = 0;
-    int64_t lastFrameTicks = 0;
+    EpochAssembler epochs_{o.output};
     // The first failure to write a temporary file, 0 while none failed.
     int spoolErrno = 0;
 
     // What the log held.
     long long frames = 0, measxFrames = 0, otherAntenna = 0, badTime = 0, offInterval = 0,
-              skippedMeas = 0, repeatedMeas = 0, joinedFrames = 0, epochs = 0, inputEpochs = 0,
-              logEpochs = 0, loneEpochs = 0, strayFrames = 0, emptyEpochs = 0, damagedFrames = 0;
+              skippedMeas = 0, repeatedMeas = 0, epochs = 0, emptyEpochs = 0;
     int64_t firstTicks = 0, lastTicks = 0, lastSeenTicks = 0;
-    // The frames of antenna 0 with a valid time fall into groups, each the
-    // frames of one receiver epoch: the frames of one time that follow each
-    // other in the log (frames of other kinds between them), also across a
-    // few frames that cannot stand there. `groups` counts them; a frame
-    // that gives a signal its group already holds begins a new one.
-    uint64_t groups = 0;
-    struct RecentGroup
-    {
-        uint64_t id;
-        int64_t ticks;
-        std::vector<uint32_t> signals; // sorted
-    };
-    std::vector<RecentGroup> recent; // the last few, the current one last
-    uint64_t groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t count);
-    // Of each group, how firmly it sits in its place in the log (place()),
-    // and whether an ephemeris read after it must not be dated by it: a
-    // group left out.
-    std::vector<uint64_t> standing;
-    std::vector<bool> misdated;
-    // Where damage stood: damaged frames, or bytes that are no frame and no
-    // text, before the frame of antenna 0 of that index.
+    // Damaged frames, or bytes that are no frame and no text.
     void damage();
     bool damageOpen = false;
-    std::vector<std::pair<long long, long long>> damaged; // frame index, items
-    bool epochsLostToDamage(long long &lost, std::string &error) const;
-    // The log's own spacing of epochs, the distance from both neighbours
-    // that leaves an epoch out, and the spacing most common among those
-    // written.
-    int64_t logStep = 0, loneLimit = 0, writtenStep = 0;
-    // How many frames the receiver most often sends an epoch in.
-    int64_t framesPerEpoch = 1;
+    // The spacing most common among the epochs written.
+    int64_t writtenStep = 0;
     uint64_t satellites[SystemCount] = {};
     uint32_t signalsSeen[SystemCount] = {};
     int leapFromMeas = 0; // of the epochs written
@@ -815,20 +178,19 @@ private:
 bool Conversion::run(std::string &error)
 {
     std::fill(std::begin(glonassFrequency), std::end(glonassFrequency), 99);
-    FilePtr spoolFile = temporaryFile();
-    if (!spoolFile || !(navSpool = temporaryFile())) {
+    if (!epochs_.open() || !(navSpool = temporaryFile())) {
         const int why = errno;
         error = cannotMakeTemporary(why);
         return false;
     }
-    spool = spoolFile.get();
 
     out << "k2rnx: reading " << o.input << std::endl;
     if (!read(error))
         return false;
     out << "k2rnx: " << frames << " KEOBIN frames, " << measxFrames << " of them RXM-MEASX"
         << std::endl;
-    if (measxFrames == 0 || inputEpochs == 0) {
+    const long long damagedFrames = epochs_.damagedFrames;
+    if (measxFrames == 0 || epochs_.inputEpochs == 0) {
         if (damagedFrames)
             out << "k2rnx: " << damagedFrames << " damaged frames skipped" << std::endl;
         error =
@@ -843,24 +205,26 @@ bool Conversion::run(std::string &error)
     // log's spacing where such frames stood can.
     if (damagedFrames) {
         long long lost = 0;
-        if (!epochsLostToDamage(lost, error))
+        if (!epochs_.epochsLostToDamage(lost, error))
             return false;
         out << "k2rnx: " << damagedFrames << " damaged frames skipped, " << lost << " epochs lost"
             << std::endl;
     }
-    if (strayFrames)
-        out << "k2rnx: " << strayFrames << " frames out of time order left out" << std::endl;
+    if (epochs_.strayFrames)
+        out << "k2rnx: " << epochs_.strayFrames << " frames out of time order left out"
+            << std::endl;
     if (otherAntenna)
         out << "k2rnx: " << otherAntenna << " epochs of antenna 1 left out" << std::endl;
-    if (joinedFrames)
-        out << "k2rnx: " << joinedFrames << " frames joined to the epoch of the same time"
+    if (epochs_.joinedFrames)
+        out << "k2rnx: " << epochs_.joinedFrames << " frames joined to the epoch of the same time"
             << std::endl;
     if (badTime)
         out << "k2rnx: " << badTime << " epochs without a valid time left out" << std::endl;
-    if (loneEpochs)
-        out << "k2rnx: " << loneEpochs << " epochs more than " << double(loneLimit) / double(k_tick)
+    if (epochs_.loneEpochs)
+        out << "k2rnx: " << epochs_.loneEpochs << " epochs more than "
+            << double(epochs_.loneLimit) / double(k_tick)
             << " s from both neighbours (the log's epochs come every "
-            << double(logStep) / double(k_tick) << " s) left out" << std::endl;
+            << double(epochs_.logStep) / double(k_tick) << " s) left out" << std::endl;
     if (skippedMeas)
         out << "k2rnx: " << skippedMeas
             << " measurements of an unknown satellite, or of a signal not of their system, left out"
@@ -868,7 +232,7 @@ bool Conversion::run(std::string &error)
     if (repeatedMeas)
         out << "k2rnx: " << repeatedMeas
             << " measurements repeated within their epoch left out (the first kept)" << std::endl;
-    const long long allEpochs = logEpochs + badTime, leftOut = loneEpochs + badTime;
+    const long long allEpochs = epochs_.logEpochs + badTime, leftOut = epochs_.loneEpochs + badTime;
     if (leftOut * 2 > allEpochs) {
         error = format("%lld of the %lld epochs of %s left out: their times contradict each other",
                        leftOut, allEpochs, o.input.c_str());
@@ -957,22 +321,34 @@ bool Conversion::read(std::string &error)
     // The NMEA side only looks for GGA between frames.
     char line[96];
     int lineLength = -1;
+    // A sync pair that began no frame (its checksum failed or its length
+    // cannot be) is damage; the bytes after it up to the next frame are of
+    // the same damage. The reader tells them as it gives up on them, before
+    // the frames it then finds among their bytes.
+    uint32_t failedSeen = 0;
+    const auto failures = [&] {
+        for (; failedSeen != reader->failed; ++failedSeen) {
+            damageOpen = false;
+            damage();
+        }
+    };
+    const auto takeFrames = [&] {
+        do {
+            failures();
+            damageOpen = false;
+            frame(reader->buf, reader->count);
+        } while (keobin_reader_next(*reader));
+        failures();
+    };
     for (;;) {
         const size_t n = std::fread(piece.data(), 1, piece.size(), in.get());
         for (size_t i = 0; i < n; ++i) {
             const uint8_t b = piece[i];
             if (keobin_reader_push(*reader, b)) {
-                damageOpen = false;
-                frame(reader->buf, reader->count);
+                takeFrames();
                 continue;
             }
-            // Done without a frame: its checksum failed or its length
-            // cannot be. The bytes after it up to the next frame are of the
-            // same damage.
-            if (reader->done) {
-                damageOpen = false;
-                damage();
-            }
+            failures();
             // Inside a frame a "$" is a byte of its payload.
             if (reader->count >= 2 && !keobin_reader_between_frames(*reader)) {
                 lineLength = -1;
@@ -1006,23 +382,21 @@ bool Conversion::read(std::string &error)
             break;
         }
     }
-    // A frame the log ends inside.
-    if (reader->count >= 2 && !keobin_reader_between_frames(*reader) && !damageOpen)
-        damage();
-    for (std::FILE *f : {spool, navSpool.get()})
-        if (std::fflush(f) != 0 || std::ferror(f))
-            spoolFailed();
+    // A frame the log ends inside, and the frames among its bytes.
+    while (keobin_reader_finish(*reader))
+        takeFrames();
+    failures();
+    if (const int why = epochs_.finishSpool(); why != 0 && spoolErrno == 0)
+        spoolErrno = why;
+    if (std::fflush(navSpool.get()) != 0 || std::ferror(navSpool.get()))
+        spoolFailed();
     return spoolErrno == 0 || temporaryFailure(error, spoolErrno);
 }
 
 void Conversion::damage()
 {
-    ++damagedFrames;
+    epochs_.damage();
     damageOpen = true;
-    if (!damaged.empty() && damaged.back().first == inputEpochs)
-        ++damaged.back().second;
-    else
-        damaged.emplace_back(inputEpochs, 1);
 }
 
 void Conversion::spoolFailed()
@@ -1036,10 +410,7 @@ void Conversion::spoolFailed()
 // output is named.
 bool Conversion::temporaryFailure(std::string &error, int why) const
 {
-    if (why == EFBIG)
-        error = "cannot write " + o.output + ": " + std::strerror(why);
-    else
-        error = "cannot write a temporary file in " + temporaryFolder() + ": " + std::strerror(why);
+    error = cannotWriteTemporary(o.output, why);
     return false;
 }
 
@@ -1136,7 +507,7 @@ void Conversion::ephemeris(System system, const uint8_t *payload, int length, in
     NavRecord r;
     std::memset(&r, 0, sizeof r);
     r.seenAt = lastSeenTicks;
-    r.seenGroup = recent.empty() ? 0 : recent.back().id;
+    r.seenGroup = epochs_.currentGroup();
     r.sequence = uint64_t(navSpooled++);
     r.system = uint8_t(system);
     r.prn = e.Svid;
@@ -1155,7 +526,6 @@ void Conversion::measurements(const RxmMeasX &m, int records)
         return;
     }
     const int64_t ticks = int64_t(week) * k_weekTicks + std::llround(tow * double(k_tick));
-    ++inputEpochs;
     lastSeenTicks = ticks;
 
     SpoolMeas meas[32];
@@ -1189,252 +559,7 @@ void Conversion::measurements(const RxmMeasX &m, int records)
         s.flags = uint8_t((r.TrkStat & 1 ? PrValid : 0) | (r.TrkStat & 2 ? CpValid : 0) |
                           (r.TrkStat & 4 ? 0 : HalfCycle));
     }
-    const SpoolEpoch e{ticks, groupOf(ticks, meas, count), count,
-                       m.LeapS > 0 ? int32_t(m.LeapS) : 0};
-    if (std::fwrite(&e, sizeof e, 1, spool) != 1 ||
-        std::fwrite(meas, sizeof(SpoolMeas), count, spool) != count)
-        spoolFailed();
-    // A frame dated before the one before starts a new run of the spool.
-    if (runs.empty() || ticks < lastFrameTicks)
-        runs.push_back({spoolSize, spoolSize});
-    spoolSize += sizeof e + count * sizeof(SpoolMeas);
-    runs.back().end = spoolSize;
-    lastFrameTicks = ticks;
-}
-
-// The group of a frame of the time given. A receiver sends the frames of an
-// epoch one after the other, each with signals of its own: a frame joins the
-// group before it when it has that group's time and gives none of its
-// signals, and the group a few frames back of its time when the frames
-// between cannot stand there, none of them lying between the epoch before
-// that group and this time (a frame dated off into the middle of an
-// epoch). A frame that gives a signal again is the next epoch, such as
-// one whose clock stepped back.
-uint64_t Conversion::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t count)
-{
-    std::vector<uint32_t> signals(count);
-    for (uint32_t k = 0; k < count; ++k)
-        signals[k] = uint32_t(meas[k].system) << 16 | uint32_t(meas[k].prn) << 8 | meas[k].signal;
-    std::sort(signals.begin(), signals.end());
-    const auto fresh = [&](const std::vector<uint32_t> &held) {
-        for (size_t a = 0, b = 0; a < held.size() && b < signals.size();) {
-            if (held[a] == signals[b])
-                return false;
-            held[a] < signals[b] ? ++a : ++b;
-        }
-        return true;
-    };
-    const auto join = [&](size_t at) {
-        RecentGroup g = std::move(recent[at]);
-        recent.erase(recent.begin() + ptrdiff_t(at));
-        std::vector<uint32_t> both;
-        std::merge(g.signals.begin(), g.signals.end(), signals.begin(), signals.end(),
-                   std::back_inserter(both));
-        g.signals = std::move(both);
-        recent.push_back(std::move(g));
-        return recent.back().id;
-    };
-    if (!recent.empty() && recent.back().ticks == ticks) {
-        if (fresh(recent.back().signals))
-            return join(recent.size() - 1);
-    } else {
-        for (size_t j = recent.size(); j-- > 0;) {
-            if (recent[j].ticks != ticks)
-                continue;
-            // The latest time before it among the groups before it: the
-            // epoch before it, whatever strays stand there too. Before the
-            // log's first group none can stand between.
-            int64_t before = recent[j].id == 0 ? ticks : INT64_MIN;
-            for (size_t k = 0; k < j; ++k)
-                if (recent[k].ticks < ticks)
-                    before = std::max(before, recent[k].ticks);
-            bool between = false;
-            for (size_t k = j + 1; k < recent.size(); ++k)
-                between |= recent[k].ticks > before && recent[k].ticks < ticks;
-            if (!between && fresh(recent[j].signals))
-                return join(j);
-            break;
-        }
-    }
-    recent.push_back({groups, ticks, std::move(signals)});
-    // A few frames of an epoch apart are enough to look back over.
-    if (recent.size() > 8)
-        recent.erase(recent.begin());
-    return groups++;
-}
-
-// The measurements of one epoch in the file's order; of a satellite's
-// signal given twice (by two frames of the epoch, or twice in one) the
-// first.
-void keepFirst(std::vector<SpoolMeas> &meas)
-{
-    // Mostly one frame already in order.
-    const auto notBefore = [](const SpoolMeas &a, const SpoolMeas &b) {
-        return !signalBefore(a, b);
-    };
-    if (std::adjacent_find(meas.begin(), meas.end(), notBefore) == meas.end())
-        return;
-    std::stable_sort(meas.begin(), meas.end(), signalBefore);
-    meas.erase(std::unique(meas.begin(), meas.end(), sameSignal), meas.end());
-}
-
-// Walks the epochs in order of time, telling each whether its neighbours
-// contradict it. They do when the epochs next to it in time both lie farther
-// than `loneLimit` from it (an end of the log counting as far): ten times
-// the log's most common spacing and at least a minute, so lost epochs or a
-// receiver's restart never leave one out, while a single frame dated a week
-// or an hour off fits nowhere. Two epochs that agree with each other are
-// kept wherever they lie, and a log of fewer than two epochs keeps its one.
-template <typename Visit> bool Conversion::walk(bool headsOnly, Visit visit, std::string &error)
-{
-    if (std::fflush(spool) != 0 || std::ferror(spool)) {
-        spoolFailed();
-        return temporaryFailure(error, spoolErrno);
-    }
-    EpochMerge merge(fileno(spool), runs, headsOnly, standing);
-    std::vector<SpoolMeas> meas;
-    MergedEpoch e;
-    int64_t previous = 0, next = 0;
-    bool first = true;
-    while (merge.next(e, meas)) {
-        const bool haveNext = merge.peek(next);
-        const bool lone = logEpochs > 1 && (first || e.ticks - previous > loneLimit) &&
-                          (!haveNext || next - e.ticks > loneLimit);
-        first = false;
-        previous = e.ticks;
-        if (!visit(e, meas, lone))
-            return false;
-    }
-    if (merge.failed()) {
-        error = "cannot read back the temporary file";
-        return false;
-    }
-    return true;
-}
-
-// How firmly each group of frames sits in its place in the log, which
-// decides between groups of the same time. A group fits on a side when its
-// own neighbour there in the log lies on that side in time, within
-// `loneLimit` (an end of the log fitting): an epoch after an outage fits the
-// one after it, a lone frame dated off fits neither. First counts the sides
-// it fits, then those it fits at the log's usual spacing (an epoch dated one
-// ahead fits the one before it two spacings away); then how many groups in
-// a row fit on from it, to the nearer end of that stretch (at most 255), so
-// of a few strays that fit each other the real stretch, longer, wins; then
-// its frames and measurements, as a stray is most often one frame of an
-// epoch.
-bool Conversion::place(std::string &error)
-{
-    struct Facts
-    {
-        uint32_t meas = 0, frames = 0;
-        uint8_t left = 0, right = 0; // fitting groups in a row, itself included
-        bool fitsLeft = false, fitsRight = false, seen = false;
-        uint8_t usual = 0; // sides at the log's usual spacing
-    };
-    std::vector<Facts> facts(static_cast<size_t>(groups));
-    // The groups in the order of the log, one entry for each place one
-    // stands in, and their times.
-    std::vector<std::pair<uint64_t, int64_t>> places;
-    SpoolCursor cursor(fileno(spool), 0, spoolSize, 1 << 20);
-    SpoolEpoch h;
-    while (!cursor.atEnd()) {
-        if (!cursor.read(&h, sizeof h) || h.count > 32 || h.group >= groups) {
-            error = "cannot read back the temporary file";
-            return false;
-        }
-        cursor.skip(uint64_t(h.count) * sizeof(SpoolMeas));
-        Facts &f = facts[h.group];
-        ++f.frames;
-        f.meas += h.count;
-        if (places.empty() || places.back().first != h.group)
-            places.emplace_back(h.group, h.ticks);
-    }
-    const auto follows = [&](int64_t a, int64_t b) { return b > a && b - a <= loneLimit; };
-    // Each side from where the group stands nearest it: its first place for
-    // the group before, its last for the one after. A group that fits
-    // neither of the groups beside it is no neighbour to judge others by:
-    // a real epoch between two strays still fits the epochs around them.
-    std::vector<bool> misfit(size_t(groups), true);
-    for (size_t i = 0; i < places.size(); ++i) {
-        const uint64_t g = places[i].first;
-        if (i > 0 && places[i - 1].first != g && follows(places[i - 1].second, places[i].second))
-            misfit[g] = false;
-        if (i + 1 < places.size() && places[i + 1].first != g &&
-            follows(places[i].second, places[i + 1].second))
-            misfit[g] = false;
-    }
-    const auto judge = [&](bool before) {
-        for (Facts &f : facts)
-            f.seen = false;
-        const size_t n = places.size();
-        for (size_t k = 0, near = SIZE_MAX; k < n; ++k) {
-            const size_t i = before ? k : n - 1 - k;
-            Facts &f = facts[places[i].first];
-            bool &fits = before ? f.fitsLeft : f.fitsRight;
-            uint8_t &run = before ? f.left : f.right;
-            if (!std::exchange(f.seen, true)) {
-                if (near == SIZE_MAX) {
-                    fits = true;
-                    run = 1;
-                } else {
-                    const Facts &other = facts[places[near].first];
-                    const int64_t a = places[near].second, b = places[i].second;
-                    fits = before ? follows(a, b) : follows(b, a);
-                    f.usual += fits && std::abs(std::abs(b - a) - logStep) <= logStep / 10;
-                    run =
-                        fits ? uint8_t(std::min((before ? other.left : other.right) + 1, 255)) : 0;
-                }
-            }
-            if (!misfit[places[i].first])
-                near = i;
-        }
-    };
-    judge(true);
-    judge(false);
-    standing.resize(size_t(groups));
-    for (size_t g = 0; g < facts.size(); ++g) {
-        const Facts &f = facts[g];
-        standing[g] = uint64_t(int(f.fitsLeft) + int(f.fitsRight)) << 58 | uint64_t(f.usual) << 56 |
-                      uint64_t(std::min(f.left, f.right)) << 48 |
-                      uint64_t(std::min<uint32_t>(f.frames, 0xFFFF)) << 32 | f.meas;
-    }
-    return true;
-}
-
-// The epochs missing at the log's usual spacing where damage stood: between
-// the epochs kept on either side of it, as many as the damaged frames there
-// could have held at the receiver's usual frames an epoch. An outage beside
-// the damage, or a frame left out, is no loss of it.
-bool Conversion::epochsLostToDamage(long long &lost, std::string &error) const
-{
-    lost = 0;
-    if (logStep <= 0)
-        return true;
-    SpoolCursor cursor(fileno(spool), 0, spoolSize, 1 << 20);
-    SpoolEpoch h;
-    size_t next = 0;
-    long long index = 0, items = 0;
-    int64_t kept = 0;
-    bool haveKept = false;
-    for (; !cursor.atEnd(); ++index) {
-        if (!cursor.read(&h, sizeof h) || h.count > 32 || h.group >= groups) {
-            error = "cannot read back the temporary file";
-            return false;
-        }
-        cursor.skip(uint64_t(h.count) * sizeof(SpoolMeas));
-        for (; next < damaged.size() && damaged[next].first == index; ++next)
-            items += damaged[next].second;
-        if (misdated[h.group])
-            continue;
-        if (items > 0 && haveKept && h.ticks > kept)
-            lost += std::min<int64_t>((items + framesPerEpoch - 1) / framesPerEpoch,
-                                      (h.ticks - kept + logStep / 2) / logStep - 1);
-        items = 0;
-        kept = h.ticks;
-        haveKept = true;
-    }
-    return true;
+    epochs_.add(ticks, meas, count, m.LeapS > 0 ? int32_t(m.LeapS) : 0);
 }
 
 // What the files will hold: the log's spacing first, which says which
@@ -1442,35 +567,13 @@ bool Conversion::epochsLostToDamage(long long &lost, std::string &error) const
 // then the epochs written, their satellites and signals and their spacing.
 bool Conversion::survey(std::string &error)
 {
-    Spacings logSpacings, frameCounts;
-    int64_t previous = 0;
-    const auto count = [&](const MergedEpoch &e, std::vector<SpoolMeas> &, bool) {
-        if (logEpochs++ > 0)
-            logSpacings.add(e.ticks - previous);
-        previous = e.ticks;
-        frameCounts.add(e.frames);
-        return true;
-    };
-    if (!walk(true, count, error))
+    if (!epochs_.judge(error))
         return false;
-    logStep = logSpacings.common();
-    framesPerEpoch = std::max<int64_t>(1, frameCounts.common());
-    loneLimit = std::max<int64_t>(60 * k_tick, 10 * logStep);
-    if (!place(error))
-        return false;
-
-    misdated.assign(size_t(groups), false);
     Spacings written;
     const auto look = [&](const MergedEpoch &e, std::vector<SpoolMeas> &meas, bool lone) {
-        strayFrames += e.strays;
-        for (const uint64_t g : e.strayGroups)
-            misdated[g] = true;
-        joinedFrames += e.frames - 1;
-        if (lone) {
-            ++loneEpochs;
-            misdated[e.group] = true;
+        epochs_.account(e, lone);
+        if (lone)
             return true;
-        }
         const size_t given = meas.size();
         keepFirst(meas);
         repeatedMeas += (long long)(given - meas.size());
@@ -1495,7 +598,7 @@ bool Conversion::survey(std::string &error)
         }
         return true;
     };
-    if (!walk(false, look, error))
+    if (!epochs_.walk(false, look, error))
         return false;
     writtenStep = written.common();
     return true;
@@ -1557,7 +660,7 @@ bool Conversion::sortEphemerides(std::string &error)
                 return false;
             }
             for (NavRecord &r : records) {
-                if (r.seenAt && misdated[r.seenGroup])
+                if (r.seenAt && epochs_.misdated(r.seenGroup))
                     r.seenAt = 0;
                 resolve(r);
             }
@@ -1858,7 +961,7 @@ bool Conversion::writeObservations(StagedFile &file, std::string &error)
         }
         return true;
     };
-    if (!walk(false, write, error))
+    if (!epochs_.walk(false, write, error))
         return false;
     if (!file.write(text))
         return file.failure(error);

@@ -1,0 +1,280 @@
+#include "EpochAssembler.h"
+
+#include "RinexVocabulary.h"
+#include "Spacings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <iterator>
+
+namespace k2rnx {
+
+bool EpochAssembler::open()
+{
+    spoolFile = temporaryFile();
+    spool = spoolFile.get();
+    return spool != nullptr;
+}
+
+void EpochAssembler::add(int64_t ticks, const SpoolMeas *meas, uint32_t count, int32_t leap)
+{
+    ++inputEpochs;
+    const SpoolEpoch e{ticks, groupOf(ticks, meas, count), count, leap};
+    if (std::fwrite(&e, sizeof e, 1, spool) != 1 ||
+        std::fwrite(meas, sizeof(SpoolMeas), count, spool) != count)
+        spoolErrno = spoolErrno ? spoolErrno : errno ? errno : EIO;
+    // A frame dated before the one before starts a new run of the spool.
+    if (runs.empty() || ticks < lastFrameTicks)
+        runs.push_back({spoolSize, spoolSize});
+    spoolSize += sizeof e + count * sizeof(SpoolMeas);
+    runs.back().end = spoolSize;
+    lastFrameTicks = ticks;
+}
+
+void EpochAssembler::damage()
+{
+    ++damagedFrames;
+    if (!damaged.empty() && damaged.back().first == inputEpochs)
+        ++damaged.back().second;
+    else
+        damaged.emplace_back(inputEpochs, 1);
+}
+
+int EpochAssembler::finishSpool()
+{
+    if ((std::fflush(spool) != 0 || std::ferror(spool)) && spoolErrno == 0)
+        spoolErrno = errno ? errno : EIO;
+    return spoolErrno;
+}
+
+bool EpochAssembler::flushed(std::string &error)
+{
+    if (finishSpool() == 0)
+        return true;
+    error = cannotWriteTemporary(output, spoolErrno);
+    return false;
+}
+
+// The group of a frame of the time given. A receiver sends the frames of an
+// epoch one after the other, each with signals of its own: a frame joins the
+// group before it when it has that group's time and gives none of its
+// signals, and the group a few frames back of its time when the frames
+// between cannot stand there, none of them lying between the epoch before
+// that group and this time (a frame dated off into the middle of an
+// epoch). A frame that gives a signal again is the next epoch, such as
+// one whose clock stepped back.
+uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t count)
+{
+    std::vector<uint32_t> signals(count);
+    for (uint32_t k = 0; k < count; ++k)
+        signals[k] = uint32_t(meas[k].system) << 16 | uint32_t(meas[k].prn) << 8 | meas[k].signal;
+    std::sort(signals.begin(), signals.end());
+    const auto fresh = [&](const std::vector<uint32_t> &held) {
+        for (size_t a = 0, b = 0; a < held.size() && b < signals.size();) {
+            if (held[a] == signals[b])
+                return false;
+            held[a] < signals[b] ? ++a : ++b;
+        }
+        return true;
+    };
+    const auto join = [&](size_t at) {
+        RecentGroup g = std::move(recent[at]);
+        recent.erase(recent.begin() + ptrdiff_t(at));
+        std::vector<uint32_t> both;
+        std::merge(g.signals.begin(), g.signals.end(), signals.begin(), signals.end(),
+                   std::back_inserter(both));
+        g.signals = std::move(both);
+        recent.push_back(std::move(g));
+        return recent.back().id;
+    };
+    if (!recent.empty() && recent.back().ticks == ticks) {
+        if (fresh(recent.back().signals))
+            return join(recent.size() - 1);
+    } else {
+        for (size_t j = recent.size(); j-- > 0;) {
+            if (recent[j].ticks != ticks)
+                continue;
+            // The latest time before it among the groups before it: the
+            // epoch before it, whatever strays stand there too. Before the
+            // log's first group none can stand between.
+            int64_t before = recent[j].id == 0 ? ticks : INT64_MIN;
+            for (size_t k = 0; k < j; ++k)
+                if (recent[k].ticks < ticks)
+                    before = std::max(before, recent[k].ticks);
+            bool between = false;
+            for (size_t k = j + 1; k < recent.size(); ++k)
+                between |= recent[k].ticks > before && recent[k].ticks < ticks;
+            if (!between && fresh(recent[j].signals))
+                return join(j);
+            break;
+        }
+    }
+    recent.push_back({groups, ticks, std::move(signals)});
+    // A few frames of an epoch apart are enough to look back over.
+    if (recent.size() > 8)
+        recent.erase(recent.begin());
+    return groups++;
+}
+
+// How firmly each group of frames sits in its place in the log, which
+// decides between groups of the same time. A group fits on a side when its
+// own neighbour there in the log lies on that side in time, within
+// `loneLimit` (an end of the log fitting): an epoch after an outage fits the
+// one after it, a lone frame dated off fits neither. First counts the sides
+// it fits, then those it fits at the log's usual spacing (an epoch dated one
+// ahead fits the one before it two spacings away); then how many groups in
+// a row fit on from it, to the nearer end of that stretch (at most 255), so
+// of a few strays that fit each other the real stretch, longer, wins; then
+// its frames and measurements, as a stray is most often one frame of an
+// epoch.
+bool EpochAssembler::place(std::string &error)
+{
+    struct Facts
+    {
+        uint32_t meas = 0, frames = 0;
+        uint8_t left = 0, right = 0; // fitting groups in a row, itself included
+        bool fitsLeft = false, fitsRight = false, seen = false;
+        uint8_t usual = 0; // sides at the log's usual spacing
+    };
+    std::vector<Facts> facts(static_cast<size_t>(groups));
+    // The groups in the order of the log, one entry for each place one
+    // stands in, and their times.
+    std::vector<std::pair<uint64_t, int64_t>> places;
+    SpoolCursor cursor(fileno(spool), 0, spoolSize, 1 << 20);
+    SpoolEpoch h;
+    while (!cursor.atEnd()) {
+        if (!cursor.read(&h, sizeof h) || h.count > 32 || h.group >= groups) {
+            error = "cannot read back the temporary file";
+            return false;
+        }
+        cursor.skip(uint64_t(h.count) * sizeof(SpoolMeas));
+        Facts &f = facts[h.group];
+        ++f.frames;
+        f.meas += h.count;
+        if (places.empty() || places.back().first != h.group)
+            places.emplace_back(h.group, h.ticks);
+    }
+    const auto follows = [&](int64_t a, int64_t b) { return b > a && b - a <= loneLimit; };
+    // Each side from where the group stands nearest it: its first place for
+    // the group before, its last for the one after. A group that fits
+    // neither of the groups beside it is no neighbour to judge others by:
+    // a real epoch between two strays still fits the epochs around them.
+    std::vector<bool> misfit(size_t(groups), true);
+    for (size_t i = 0; i < places.size(); ++i) {
+        const uint64_t g = places[i].first;
+        if (i > 0 && places[i - 1].first != g && follows(places[i - 1].second, places[i].second))
+            misfit[g] = false;
+        if (i + 1 < places.size() && places[i + 1].first != g &&
+            follows(places[i].second, places[i + 1].second))
+            misfit[g] = false;
+    }
+    const auto judge = [&](bool before) {
+        for (Facts &f : facts)
+            f.seen = false;
+        const size_t n = places.size();
+        for (size_t k = 0, near = SIZE_MAX; k < n; ++k) {
+            const size_t i = before ? k : n - 1 - k;
+            Facts &f = facts[places[i].first];
+            bool &fits = before ? f.fitsLeft : f.fitsRight;
+            uint8_t &run = before ? f.left : f.right;
+            if (!std::exchange(f.seen, true)) {
+                if (near == SIZE_MAX) {
+                    fits = true;
+                    run = 1;
+                } else {
+                    const Facts &other = facts[places[near].first];
+                    const int64_t a = places[near].second, b = places[i].second;
+                    fits = before ? follows(a, b) : follows(b, a);
+                    f.usual += fits && std::abs(std::abs(b - a) - logStep) <= logStep / 10;
+                    run =
+                        fits ? uint8_t(std::min((before ? other.left : other.right) + 1, 255)) : 0;
+                }
+            }
+            if (!misfit[places[i].first])
+                near = i;
+        }
+    };
+    judge(true);
+    judge(false);
+    standing.resize(size_t(groups));
+    for (size_t g = 0; g < facts.size(); ++g) {
+        const Facts &f = facts[g];
+        standing[g] = uint64_t(int(f.fitsLeft) + int(f.fitsRight)) << 58 | uint64_t(f.usual) << 56 |
+                      uint64_t(std::min(f.left, f.right)) << 48 |
+                      uint64_t(std::min<uint32_t>(f.frames, 0xFFFF)) << 32 | f.meas;
+    }
+    return true;
+}
+
+// The epochs missing at the log's usual spacing where damage stood: between
+// the epochs kept on either side of it, as many as the damaged frames there
+// could have held at the receiver's usual frames an epoch. An outage beside
+// the damage, or a frame left out, is no loss of it.
+bool EpochAssembler::epochsLostToDamage(long long &lost, std::string &error) const
+{
+    lost = 0;
+    if (logStep <= 0)
+        return true;
+    SpoolCursor cursor(fileno(spool), 0, spoolSize, 1 << 20);
+    SpoolEpoch h;
+    size_t next = 0;
+    long long index = 0, items = 0;
+    int64_t kept = 0;
+    bool haveKept = false;
+    for (; !cursor.atEnd(); ++index) {
+        if (!cursor.read(&h, sizeof h) || h.count > 32 || h.group >= groups) {
+            error = "cannot read back the temporary file";
+            return false;
+        }
+        cursor.skip(uint64_t(h.count) * sizeof(SpoolMeas));
+        for (; next < damaged.size() && damaged[next].first == index; ++next)
+            items += damaged[next].second;
+        if (leftOut[h.group])
+            continue;
+        if (items > 0 && haveKept && h.ticks > kept)
+            lost += std::min<int64_t>((items + framesPerEpoch - 1) / framesPerEpoch,
+                                      (h.ticks - kept + logStep / 2) / logStep - 1);
+        items = 0;
+        kept = h.ticks;
+        haveKept = true;
+    }
+    return true;
+}
+
+bool EpochAssembler::judge(std::string &error)
+{
+    Spacings logSpacings, frameCounts;
+    int64_t previous = 0;
+    const auto count = [&](const MergedEpoch &e, std::vector<SpoolMeas> &, bool) {
+        if (logEpochs++ > 0)
+            logSpacings.add(e.ticks - previous);
+        previous = e.ticks;
+        frameCounts.add(e.frames);
+        return true;
+    };
+    if (!walk(true, count, error))
+        return false;
+    logStep = logSpacings.common();
+    framesPerEpoch = std::max<int64_t>(1, frameCounts.common());
+    loneLimit = std::max<int64_t>(60 * k_tick, 10 * logStep);
+    if (!place(error))
+        return false;
+    leftOut.assign(size_t(groups), false);
+    return true;
+}
+
+void EpochAssembler::account(const MergedEpoch &e, bool lone)
+{
+    strayFrames += e.strays;
+    for (const uint64_t g : e.strayGroups)
+        leftOut[g] = true;
+    joinedFrames += e.frames - 1;
+    if (lone) {
+        ++loneEpochs;
+        leftOut[e.group] = true;
+    }
+}
+
+} // namespace k2rnx
