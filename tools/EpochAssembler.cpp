@@ -3,10 +3,14 @@
 #include "RinexVocabulary.h"
 #include "Spacings.h"
 
+#include "RangeContinuity.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <iterator>
 
 namespace k2rnx {
@@ -20,8 +24,7 @@ bool EpochAssembler::open()
 
 void EpochAssembler::add(int64_t ticks, const SpoolMeas *meas, uint32_t count, int32_t leap)
 {
-    ++inputEpochs;
-    const SpoolEpoch e{ticks, groupOf(ticks, meas, count), count, leap};
+    const SpoolEpoch e{ticks, groupOf(ticks, meas, count), uint64_t(inputEpochs++), count, leap};
     if (std::fwrite(&e, sizeof e, 1, spool) != 1 ||
         std::fwrite(meas, sizeof(SpoolMeas), count, spool) != count)
         spoolErrno = spoolErrno ? spoolErrno : errno ? errno : EIO;
@@ -231,7 +234,7 @@ bool EpochAssembler::epochsLostToDamage(long long &lost, std::string &error) con
         cursor.skip(uint64_t(h.count) * sizeof(SpoolMeas));
         for (; next < damaged.size() && damaged[next].first == index; ++next)
             items += damaged[next].second;
-        if (leftOut[h.group])
+        if (leftOut[h.group] || rejected(h.frame))
             continue;
         if (items > 0 && haveKept && h.ticks > kept)
             lost += std::min<int64_t>((items + framesPerEpoch - 1) / framesPerEpoch,
@@ -243,19 +246,168 @@ bool EpochAssembler::epochsLostToDamage(long long &lost, std::string &error) con
     return true;
 }
 
+// The log's spacing and frames an epoch, read on the way; then each frame
+// judged by its measurements, against the latest values of the epochs kept
+// before it, or where those are too old or give none of its signals, against
+// the frames of the next few times: more of them fitting than not keeps it.
+// A frame that none of them can judge, whose signals claim by their lock
+// times to have been tracked when the epoch kept last was measured, though
+// it gave none of them, is of another time.
+// A log whose measurements mostly fail to continue each other
+// (Dopplers that do not measure the range rate) is judged by times alone.
 bool EpochAssembler::judge(std::string &error)
 {
-    Spacings logSpacings, frameCounts;
-    int64_t previous = 0;
-    const auto count = [&](const MergedEpoch &e, std::vector<SpoolMeas> &, bool) {
-        if (logEpochs++ > 0)
-            logSpacings.add(e.ticks - previous);
-        previous = e.ticks;
-        frameCounts.add(e.frames);
-        return true;
-    };
-    if (!walk(true, count, error))
+    if (!flushed(error))
         return false;
+    Spacings logSpacings, frameCounts;
+    RangeContinuity continuity(glonassChannels);
+    verdicts.assign(size_t(inputEpochs), RangeContinuity::Unknown);
+    long long fitting = 0, misfitting = 0;
+    struct Time
+    {
+        int64_t ticks;
+        std::vector<EpochMerge::Given> frames;
+        std::vector<SpoolMeas> meas;
+    };
+    const size_t lookahead = 3;
+    std::deque<Time> window;
+    const std::vector<uint64_t> noStanding;
+    const std::vector<uint8_t> noVerdicts;
+    EpochMerge merge(fileno(spool), runs, false, noStanding, noVerdicts);
+    MergedEpoch e;
+    std::vector<SpoolMeas> meas;
+    int64_t previous = 0, lastKept = 0;
+    bool more = true, haveKept = false;
+    // Of each frame of the time, whether any of its values met one to compare.
+    std::vector<uint8_t> compared;
+    struct FrameClock
+    {
+        size_t frame;
+        double clock, tolerance;
+        size_t satellites;
+    };
+    std::vector<FrameClock> clocks;
+    for (;;) {
+        while (more && window.size() <= lookahead) {
+            if (!merge.next(e, meas)) {
+                more = false;
+                break;
+            }
+            if (logEpochs++ > 0)
+                logSpacings.add(e.ticks - previous);
+            previous = e.ticks;
+            frameCounts.add(e.frames);
+            window.push_back({e.ticks, merge.frames(), merge.measurements()});
+        }
+        if (window.empty())
+            break;
+        const Time &t = window.front();
+        bool kept = false;
+        clocks.clear();
+        compared.assign(t.frames.size(), 0);
+        for (size_t k = 0; k < t.frames.size(); ++k) {
+            const EpochMerge::Given &f = t.frames[k];
+            const SpoolMeas *m = t.meas.data() + f.at;
+            RangeContinuity::Verdict v = continuity.afterRemembered(m, f.count, t.ticks);
+            bool seen = continuity.compared() > 0;
+            if (v == RangeContinuity::Fits)
+                clocks.push_back({k, continuity.clock(), continuity.tolerance(),
+                                  continuity.satellitesCompared()});
+            if (v == RangeContinuity::Unknown) {
+                int fits = 0, misfits = 0;
+                for (size_t n = 1; n < window.size(); ++n)
+                    for (const EpochMerge::Given &g : window[n].frames) {
+                        const auto w =
+                            continuity.before(m, f.count, t.ticks, window[n].meas.data() + g.at,
+                                              g.count, window[n].ticks);
+                        fits += w == RangeContinuity::Fits;
+                        misfits += w == RangeContinuity::Misfits;
+                        seen |= continuity.compared() > 0;
+                    }
+                v = fits > misfits   ? RangeContinuity::Fits
+                    : misfits > fits ? RangeContinuity::Misfits
+                                     : RangeContinuity::Unknown;
+            }
+            verdicts[f.frame] = v;
+            compared[k] = seen;
+        }
+        // The receiver clock moved alike for every frame of an epoch: in
+        // each group the move most of the satellites found to fit show is
+        // its, and a frame of the group that fits its neighbours with
+        // another is of another epoch (its satellites moving alike, as one
+        // satellite's signals do). Frames too small to judge alone are
+        // judged against their group's move, or the time's where their
+        // group shows none.
+        const auto consensus = [&](const uint64_t *group, double &clock) {
+            size_t best = 0;
+            for (const FrameClock &a : clocks) {
+                if (group && t.frames[a.frame].group != *group)
+                    continue;
+                size_t support = 0;
+                for (const FrameClock &b : clocks)
+                    if ((!group || t.frames[b.frame].group == *group) &&
+                        std::fabs(a.clock - b.clock) <= a.tolerance)
+                        support += b.satellites;
+                if (support > best) {
+                    best = support;
+                    clock = a.clock;
+                }
+            }
+            return best;
+        };
+        double timeClock = 0;
+        const bool haveTimeClock = consensus(nullptr, timeClock) > 0;
+        for (size_t k = 0; k < t.frames.size(); ++k) {
+            const EpochMerge::Given &f = t.frames[k];
+            double clock = timeClock;
+            const size_t best = consensus(&f.group, clock);
+            if (best == 0 && !haveTimeClock)
+                continue;
+            if (verdicts[f.frame] == RangeContinuity::Unknown) {
+                verdicts[f.frame] =
+                    continuity.afterRemembered(t.meas.data() + f.at, f.count, t.ticks, &clock);
+                compared[k] |= continuity.compared() > 0;
+            }
+            for (const FrameClock &a : clocks)
+                if (best > 0 && a.frame == k && std::fabs(a.clock - clock) > a.tolerance)
+                    verdicts[f.frame] = RangeContinuity::Misfits;
+        }
+        for (size_t k = 0; k < t.frames.size(); ++k) {
+            const EpochMerge::Given &f = t.frames[k];
+            const SpoolMeas *m = t.meas.data() + f.at;
+            RangeContinuity::Verdict v = RangeContinuity::Verdict(verdicts[f.frame]);
+            // Signals that no epoch around gives, their lock times saying
+            // they were tracked through the epoch kept last: a frame of
+            // another time, of satellites not in view now.
+            if (!compared[k] && haveKept && t.ticks - lastKept <= RangeContinuity::k_reach &&
+                continuity.trackedSince(m, f.count, t.ticks - lastKept))
+                v = RangeContinuity::Misfits;
+            verdicts[f.frame] = v;
+            kept |= v != RangeContinuity::Misfits;
+        }
+        if (kept) {
+            lastKept = t.ticks;
+            haveKept = true;
+        }
+        // The values of the frames kept are the latest of their signals,
+        // those found to fit last, so they stand over any that could not be
+        // judged.
+        for (const uint8_t wanted : {RangeContinuity::Unknown, RangeContinuity::Fits})
+            for (const EpochMerge::Given &f : t.frames)
+                if (verdicts[f.frame] == wanted)
+                    continuity.remember(t.meas.data() + f.at, f.count, t.ticks);
+        for (const EpochMerge::Given &f : t.frames) {
+            fitting += verdicts[f.frame] == RangeContinuity::Fits;
+            misfitting += verdicts[f.frame] == RangeContinuity::Misfits;
+        }
+        window.pop_front();
+    }
+    if (merge.failed()) {
+        error = "cannot read back the temporary file";
+        return false;
+    }
+    if (fitting == 0 || misfitting * 2 > fitting)
+        verdicts.clear();
     logStep = logSpacings.common();
     framesPerEpoch = std::max<int64_t>(1, frameCounts.common());
     loneLimit = std::max<int64_t>(60 * k_tick, 10 * logStep);
@@ -270,6 +422,8 @@ void EpochAssembler::account(const MergedEpoch &e, bool lone)
     strayFrames += e.strays;
     for (const uint64_t g : e.strayGroups)
         leftOut[g] = true;
+    if (e.frames == 0)
+        return;
     joinedFrames += e.frames - 1;
     if (lone) {
         ++loneEpochs;

@@ -554,12 +554,13 @@ void Conversion::measurements(const RxmMeasX &m, int records)
 // then the epochs written, their satellites and signals and their spacing.
 bool Conversion::survey(std::string &error)
 {
+    epochs_.setGlonassChannels(glonassFrequency);
     if (!epochs_.judge(error))
         return false;
     Spacings written;
     const auto look = [&](const MergedEpoch &e, std::vector<SpoolMeas> &meas, bool lone) {
         epochs_.account(e, lone);
-        if (lone)
+        if (lone || e.frames == 0)
             return true;
         const size_t given = meas.size();
         keepFirst(meas);
@@ -869,7 +870,7 @@ bool Conversion::writeObservations(StagedFile &file, std::string &error)
     std::string text;
     text.reserve(1 << 21);
     const auto write = [&](const MergedEpoch &e, std::vector<SpoolMeas> &meas, bool lone) {
-        if (lone)
+        if (lone || e.frames == 0)
             return true;
         const int64_t ticks = e.ticks;
         keepFirst(meas);
