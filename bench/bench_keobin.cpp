@@ -11,7 +11,10 @@
 //   faulty frame and stray byte between them;
 // - captures: the real captures of seventeen receivers (tests/data/
 //   nmea-captures) one after the other, NMEA with another binary protocol
-//   between the sentences of one of them.
+//   between the sentences of one of them;
+// - falsestarts: a hostile peer's megabyte of nothing but KEOBIN sync pairs
+//   claiming the longest frame, one every four bytes: each false start's
+//   bytes are searched again once it fails, the worst the reader meets.
 //
 // The road takes each stream as the window takes a block it reads (blocks of
 // 4096 bytes, as a serial port at speed or a replay hands them over), and
@@ -88,13 +91,21 @@ const QByteArray &captures()
     return s;
 }
 
+const QByteArray &falseStarts()
+{
+    static const QByteArray s = QByteArray("\xBA\xCE\xFF\x1F", 4).repeated(256 * 1024);
+    return s;
+}
+
 struct stream_case
 {
     const char *name;
     const QByteArray &(*bytes)();
 };
-const stream_case streamCases[] = {
-    {"mixed10hz", mixed}, {"capture1hz", capture}, {"captures", captures}};
+const stream_case streamCases[] = {{"mixed10hz", mixed},
+                                   {"capture1hz", capture},
+                                   {"captures", captures},
+                                   {"falsestarts", falseStarts}};
 
 enum
 {

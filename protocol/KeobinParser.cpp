@@ -83,8 +83,11 @@ void KeobinParser::pushFrameByte(keobin_reader &reader, uchar byte)
 {
     if (!keobin_reader_push(reader, byte))
         return;
-    Q_EMIT broadcastKeobinMessage(reader);
-    dispatchFrame(reader);
+    // A false frame's bytes, searched once it failed, may hold several.
+    do {
+        Q_EMIT broadcastKeobinMessage(reader);
+        dispatchFrame(reader);
+    } while (keobin_reader_next(reader));
 }
 
 void KeobinParser::parseBlock(keobin_reader &reader, const char *data, qsizetype size)

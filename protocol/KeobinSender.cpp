@@ -28,16 +28,16 @@ void KeobinSender::sendNextPackage()
 void KeobinSender::sendNext()
 {
     timer.start(timeoutMs);
-    while (pos < data.size()) {
-        const uint8_t byte = static_cast<uint8_t>(data.at(pos));
-        ++pos;
-        if (keobin_reader_push(reader, byte)) {
-            sendKeobinMessage(reader);
-            break;
-        }
-    }
+    // A frame found among the bytes of a false one goes before new bytes.
+    bool found = keobin_reader_next(reader);
+    while (!found && pos < data.size())
+        found = keobin_reader_push(reader, static_cast<uint8_t>(data.at(pos++)));
+    if (!found && pos >= data.size())
+        found = keobin_reader_finish(reader);
+    if (found)
+        sendKeobinMessage(reader);
     Q_EMIT reportProgress(pos, static_cast<int>(data.size()));
-    if (pos >= data.size())
+    if (pos >= data.size() && !keobin_reader_pending(reader))
         stop();
 }
 

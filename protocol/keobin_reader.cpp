@@ -42,10 +42,78 @@ bool keobin_reader_checksum_ok(const keobin_reader &reader)
            qFromLittleEndian<uint32_t>(reader.buf + 6 + len);
 }
 
+// The frame at the start of buf was none: look for the next start among
+// buf[from, count) and move it to the front. True when a good frame stands
+// there whole; the bytes after it go to rest. Otherwise what is left is the
+// start of a frame whose rest is still to come, or nothing.
+static bool search(keobin_reader &r, int from)
+{
+    for (;;) {
+        const int n = r.count;
+        const auto *at = static_cast<const uint8_t *>(
+            from < n ? std::memchr(r.buf + from, 0xBA, size_t(n - from)) : nullptr);
+        if (!at) {
+            wipe(r);
+            return false;
+        }
+        const int i = int(at - r.buf);
+        if (i + 1 < n && at[1] != 0xCE) {
+            from = i + 1;
+            continue;
+        }
+        const int kept = n - i;
+        if (i > 0) {
+            // Past a frame in progress the buffer holds zeros.
+            std::memmove(r.buf, at, size_t(kept));
+            std::memset(r.buf + kept, 0, size_t(i));
+            r.count = kept;
+        }
+        if (kept < 4)
+            return false;
+        const int len = qFromLittleEndian<uint16_t>(r.buf + 2);
+        if (len <= KEOBIN_MAX_PAYLOAD) {
+            const int frame = len + KEOBIN_FRAME_OVERHEAD;
+            if (kept < frame)
+                return false;
+            if (keobin_reader_checksum_ok(r)) {
+                r.rest_count = kept - frame;
+                std::memcpy(r.rest, r.buf + frame, size_t(r.rest_count));
+                std::memset(r.buf + frame, 0, size_t(r.rest_count));
+                r.count = frame;
+                r.done = 1;
+                return true;
+            }
+        }
+        ++r.failed;
+        from = 2;
+    }
+}
+
+// Moves the bytes after a handled frame into buf, to be looked at.
+static void takeRest(keobin_reader &r)
+{
+    const int n = r.rest_count;
+    wipe(r);
+    std::memcpy(r.buf, r.rest, size_t(n));
+    r.count = n;
+    r.high = n;
+    r.rest_count = 0;
+}
+
 bool keobin_reader_push(keobin_reader &r, uint8_t b)
 {
-    if (r.done)
+    if (r.done) {
+        if (r.rest_count > 0) {
+            // The frame was handled without asking for the next one: the
+            // bytes after it come before this one. They are fewer than a
+            // frame's worth, so this one fits behind them.
+            takeRest(r);
+            r.buf[r.count++] = b;
+            r.high = r.count;
+            return search(r, 0);
+        }
         wipe(r);
+    }
 
     const bool sync = synchronised(r);
     if (b == 0xBA && !sync) {
@@ -71,12 +139,36 @@ bool keobin_reader_push(keobin_reader &r, uint8_t b)
 
     const int len = qFromLittleEndian<uint16_t>(r.buf + 2);
     if (len > KEOBIN_MAX_PAYLOAD) {
-        r.done = 1;
-        return false;
+        ++r.failed;
+        return search(r, 2);
     }
     if (r.count == len + KEOBIN_FRAME_OVERHEAD) {
-        r.done = 1;
-        return keobin_reader_checksum_ok(r);
+        if (keobin_reader_checksum_ok(r)) {
+            r.done = 1;
+            return true;
+        }
+        ++r.failed;
+        return search(r, 2);
+    }
+    return false;
+}
+
+bool keobin_reader_next(keobin_reader &r)
+{
+    if (!r.done || r.rest_count == 0)
+        return false;
+    takeRest(r);
+    return search(r, 0);
+}
+
+bool keobin_reader_finish(keobin_reader &r)
+{
+    if (keobin_reader_next(r))
+        return true;
+    while (!r.done && r.count >= 2 && synchronised(r)) {
+        ++r.failed;
+        if (search(r, 2))
+            return true;
     }
     return false;
 }
@@ -109,7 +201,8 @@ const uint8_t *keobin_reader_take(keobin_reader &r, const uint8_t *p, const uint
             keobin_reader_push(r, *p++);
             continue;
         } else if (r.count >= 4 && synchronised(r)) {
-            // The length is known and within bounds (a longer one set done).
+            // The length is known and within bounds (a longer one was given
+            // up at once).
             const int frame = qFromLittleEndian<uint16_t>(r.buf + 2) + KEOBIN_FRAME_OVERHEAD;
             const ptrdiff_t quiet = std::min<ptrdiff_t>(frame - 1 - r.count, end - p);
             if (quiet <= 0)

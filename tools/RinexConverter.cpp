@@ -321,22 +321,34 @@ bool Conversion::read(std::string &error)
     // The NMEA side only looks for GGA between frames.
     char line[96];
     int lineLength = -1;
+    // A sync pair that began no frame (its checksum failed or its length
+    // cannot be) is damage; the bytes after it up to the next frame are of
+    // the same damage. The reader tells them as it gives up on them, before
+    // the frames it then finds among their bytes.
+    uint32_t failedSeen = 0;
+    const auto failures = [&] {
+        for (; failedSeen != reader->failed; ++failedSeen) {
+            damageOpen = false;
+            damage();
+        }
+    };
+    const auto takeFrames = [&] {
+        do {
+            failures();
+            damageOpen = false;
+            frame(reader->buf, reader->count);
+        } while (keobin_reader_next(*reader));
+        failures();
+    };
     for (;;) {
         const size_t n = std::fread(piece.data(), 1, piece.size(), in.get());
         for (size_t i = 0; i < n; ++i) {
             const uint8_t b = piece[i];
             if (keobin_reader_push(*reader, b)) {
-                damageOpen = false;
-                frame(reader->buf, reader->count);
+                takeFrames();
                 continue;
             }
-            // Done without a frame: its checksum failed or its length
-            // cannot be. The bytes after it up to the next frame are of the
-            // same damage.
-            if (reader->done) {
-                damageOpen = false;
-                damage();
-            }
+            failures();
             // Inside a frame a "$" is a byte of its payload.
             if (reader->count >= 2 && !keobin_reader_between_frames(*reader)) {
                 lineLength = -1;
@@ -370,9 +382,10 @@ bool Conversion::read(std::string &error)
             break;
         }
     }
-    // A frame the log ends inside.
-    if (reader->count >= 2 && !keobin_reader_between_frames(*reader) && !damageOpen)
-        damage();
+    // A frame the log ends inside, and the frames among its bytes.
+    while (keobin_reader_finish(*reader))
+        takeFrames();
+    failures();
     if (const int why = epochs_.finishSpool(); why != 0 && spoolErrno == 0)
         spoolErrno = why;
     if (std::fflush(navSpool.get()) != 0 || std::ferror(navSpool.get()))

@@ -12,6 +12,7 @@
 #include "PtyPair.h"
 #include "SimulatedReceiver.h"
 #include "app_files.h"
+#include "rtcm3_mixed_streams.h"
 #include "dialog_hooks.h"
 #include "time_limits.h"
 #include "timer_turns.h"
@@ -123,6 +124,7 @@ private Q_SLOTS:
 
     void serialStreamReachesParsersAndRecordOnce();
     void sentenceSplitOverBlocksIsParsedOnce();
+    void baseReceiverPortWithRtcm3();
     void portOpenCloseReopenAndSelection();
     void portThatCannotOpen_data();
     void portThatCannotOpen();
@@ -322,6 +324,33 @@ void TestReceiverLink::sentenceSplitOverBlocksIsParsedOnce()
     receiver.send(gga.mid(30) + gga);
     QTRY_COMPARE_WITH_TIMEOUT(tap.sentences.size(), 2, time_limit(5000));
     QCOMPARE(tap.sentences.last(), gga.trimmed());
+}
+
+// A base receiver sends RTCM3 on the port it sends NMEA and KEOBIN on, and
+// some RTCM3 frames hold what looks like the start of a KEOBIN frame: the
+// window's parsers still get every frame and every sentence.
+void TestReceiverLink::baseReceiverPortWithRtcm3()
+{
+    SerialRig rig;
+    QVERIFY(startRig(rig));
+    button(rig.window.get(), QStringLiteral("Select serial port"))->click();
+    QVERIFY(port(rig.window.get())->isOpen());
+
+    keobin_among_rtcm3 mixed;
+    for (const keobin_among_rtcm3 &c : keobin_among_rtcm3_cases(true))
+        if (c.falseStarts > 0 && c.bytes.contains(rtcm3_station_frames().first()))
+            mixed = c;
+    QVERIFY(!mixed.frames.isEmpty());
+    const QByteArray bytes = mixed.bytes + mixed.tail;
+    for (qsizetype at = 0; at < bytes.size(); at += 1000)
+        rig.receiver.send(bytes.mid(at, 1000));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap.frames.size(), mixed.frames.size(), time_limit(10000));
+    QCOMPARE(rig.tap.frames, mixed.frames);
+    QList<QByteArray> sentences;
+    for (const QByteArray &s : mixed.sentences)
+        sentences << s.trimmed();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap.sentences.size(), sentences.size(), time_limit(10000));
+    QCOMPARE(rig.tap.sentences, sentences);
 }
 
 void TestReceiverLink::portOpenCloseReopenAndSelection()

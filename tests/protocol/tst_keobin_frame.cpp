@@ -1,4 +1,5 @@
 #include "keobin_reader.h"
+#include "rtcm3_mixed_streams.h"
 
 #include <QTest>
 
@@ -26,6 +27,20 @@ struct Reader
                 completed << i + 1;
         return completed;
     }
+    // Feeds the bytes as a byte source does, taking every frame ready after
+    // a byte; and at the end of the input, with finish, what it holds.
+    QList<QByteArray> frames(const QByteArray &bytes, bool finish)
+    {
+        QList<QByteArray> found;
+        for (const char c : bytes)
+            if (keobin_reader_push(*r, static_cast<uint8_t>(c)))
+                do
+                    found << frame();
+                while (keobin_reader_next(*r));
+        while (finish && keobin_reader_finish(*r))
+            found << frame();
+        return found;
+    }
     QByteArray frame() const
     {
         return QByteArray(reinterpret_cast<const char *>(r->buf), r->count);
@@ -47,6 +62,9 @@ private Q_SLOTS:
     void longUnsynchronisedInput();
     void shortFrameCarriesNoStaleBytes();
     void checksumCoversWholeWordsOnly();
+    void framesAmongOtherProtocols_data();
+    void framesAmongOtherProtocols();
+    void falseStartRunningPastTheInput();
 };
 
 void TestKeobinFrame::makeFrame_data()
@@ -108,11 +126,13 @@ void TestKeobinFrame::framesInStream_data()
                                   << b;
     QTest::newRow("changed payload byte drops only that frame")
         << (corrupted + b) << QList<int>{int(corrupted.size() + b.size())} << b;
-    // A frame that lost a byte swallows the start of the next one; the
-    // frame after that is found again.
-    const int lost = int(a.size() - 1 + 2 * b.size());
-    QTest::newRow("lost byte") << (a.left(9) + a.mid(10) + b + b + a)
-                               << QList<int>{lost, lost + int(a.size())} << a;
+    // A frame that lost a byte swallows the start of the next one: once it
+    // fails, the next one is found among the bytes it took, and the frames
+    // after it as they come.
+    const int lost = int(a.size() - 1 + b.size());
+    QTest::newRow("lost byte")
+        << (a.left(9) + a.mid(10) + b + b + a)
+        << QList<int>{lost, lost + int(b.size()), lost + int(b.size() + a.size())} << a;
 }
 
 void TestKeobinFrame::framesInStream()
@@ -140,7 +160,8 @@ void TestKeobinFrame::lengthLimit()
     const QByteArray tooBig = keobin_make_frame(0x0A, 0x20, QByteArray(8193, '\x5A'));
     Reader refused;
     QCOMPARE(refused.feed(tooBig.left(4)), QList<int>{});
-    QCOMPARE(refused.r->done, 1);
+    QCOMPARE(refused.r->failed, 1u);
+    QVERIFY(keobin_reader_between_frames(*refused.r));
     const QByteArray next = keobin_make_frame(0x05, 0x01, hex("0A 20 00 00"));
     QCOMPARE(refused.feed(tooBig.mid(4) + next), QList<int>{int(tooBig.size() - 4 + next.size())});
     QCOMPARE(refused.frame(), next);
@@ -180,6 +201,73 @@ void TestKeobinFrame::checksumCoversWholeWordsOnly()
     frame[11] = 0x66;
     Reader reader;
     QCOMPARE(reader.feed(frame), QList<int>{int(frame.size())});
+}
+
+void TestKeobinFrame::framesAmongOtherProtocols_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("frames");
+    QTest::addColumn<int>("falseStarts");
+    QTest::addColumn<QByteArray>("tail");
+    QVERIFY(rtcm3_station_frames().size() > 150);
+    for (const keobin_among_rtcm3 &c : keobin_among_rtcm3_cases())
+        QTest::newRow(c.name) << c.bytes << c.frames << c.falseStarts << c.tail;
+}
+
+// A sync pair among another protocol's bytes begins a false frame; the frames
+// among the bytes its length claims are all found, once it fails or the
+// input ends.
+void TestKeobinFrame::framesAmongOtherProtocols()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, frames);
+    QFETCH(int, falseStarts);
+    QFETCH(QByteArray, tail);
+
+    Reader ended;
+    QCOMPARE(ended.frames(bytes, true), frames);
+    QCOMPARE(ended.r->failed, uint32_t(falseStarts));
+    QVERIFY(!keobin_reader_pending(*ended.r));
+
+    // Bytes that complete every claim bring out the same frames, and leave
+    // the reader waiting for a sync byte.
+    Reader going;
+    QCOMPARE(going.frames(bytes + tail, false), frames);
+    QCOMPARE(going.r->failed, uint32_t(falseStarts));
+    QVERIFY(keobin_reader_between_frames(*going.r));
+
+    // A byte source that asks for no more than one frame a byte gets them
+    // all the same, the last with the bytes that follow.
+    Reader oneAByte;
+    QList<QByteArray> found;
+    for (const char c : bytes + tail + frames.first())
+        if (keobin_reader_push(*oneAByte.r, uint8_t(c)))
+            found << oneAByte.frame();
+    QCOMPARE(found, frames + frames.mid(0, 1));
+}
+
+// A false start whose claim runs past the bytes received so far holds the
+// frames after it only until the claim is complete, and never more than a
+// frame's worth of bytes.
+void TestKeobinFrame::falseStartRunningPastTheInput()
+{
+    const QByteArray a = keobin_make_frame(0x01, 0x03, QByteArray(64, '\x11'));
+    const QByteArray b = keobin_make_frame(0x03, 0x10, QByteArray(400, '\x22'));
+    const QByteArray claim = rtcm3_false_keobin_start(KEOBIN_MAX_PAYLOAD);
+    Reader reader;
+    QCOMPARE(reader.frames(a + claim + b + b + a, false), QList<QByteArray>{a});
+    QVERIFY(keobin_reader_pending(*reader.r));
+    QVERIFY(reader.r->count > 0 && reader.r->count <= KEOBIN_MAX_FRAME);
+
+    // More bytes come: the claim fails, the frames inside it come out, and
+    // the frame that began inside it and ends after it too.
+    const int inside =
+        int(claim.size() - claim.indexOf("\xBA\xCE") + 2 * b.size() + a.size());
+    const QByteArray more(KEOBIN_MAX_FRAME - inside - 10, '\x5A');
+    const QByteArray c = keobin_make_frame(0x0A, 0x04, QByteArray(40, '\x33'));
+    QCOMPARE(reader.frames(more + c + a, false), (QList<QByteArray>{b, b, a, c, a}));
+    QCOMPARE(reader.r->failed, 1u);
+    QVERIFY(keobin_reader_between_frames(*reader.r));
 }
 
 QTEST_GUILESS_MAIN(TestKeobinFrame)

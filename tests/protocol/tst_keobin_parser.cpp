@@ -2,6 +2,7 @@
 #include "SignalRecorder.h"
 #include "gnss_clock.h"
 #include "gnss_numbering.h"
+#include "rtcm3_mixed_streams.h"
 
 #include <QScopeGuard>
 #include <QtEndian>
@@ -125,6 +126,8 @@ private Q_SLOTS:
     void dispatchTable_data();
     void dispatchTable();
     void badFramesAreSilent();
+    void framesAmongOtherProtocolsInAnyBlocks_data();
+    void framesAmongOtherProtocolsInAnyBlocks();
     void fixQuality_data();
     void fixQuality();
     void positionAndVelocity_data();
@@ -300,6 +303,61 @@ void TestKeobinParser::badFramesAreSilent()
     QByteArray tooLong = keobin_make_frame(0x01, 0x03, QByteArray(8193, '\0')).left(64);
     f.feed(bad + tooLong);
     QCOMPARE(f.recorder.records().size(), 0);
+}
+
+void TestKeobinParser::framesAmongOtherProtocolsInAnyBlocks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("frames");
+    for (const keobin_among_rtcm3 &c : keobin_among_rtcm3_cases())
+        QTest::newRow(c.name) << c.bytes + c.tail << c.frames;
+}
+
+// Every frame among RTCM3 and false starts is published once, in order,
+// whether the bytes come one at a time, whole or in blocks of any size; the
+// frames a false start held come out with the byte that ends its claim.
+void TestKeobinParser::framesAmongOtherProtocolsInAnyBlocks()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, frames);
+
+    KeobinParser parser;
+    QList<QByteArray> published;
+    QList<qsizetype> publishedAt;
+    qsizetype at = 0;
+    connect(&parser, &KeobinParser::broadcastKeobinMessage, &parser,
+            [&](const keobin_reader &r) {
+                published << QByteArray(reinterpret_cast<const char *>(r.buf), r.count);
+                publishedAt << at;
+            });
+    auto byteReader = std::make_unique<keobin_reader>();
+    keobin_reader_clear(*byteReader);
+    for (at = 0; at < bytes.size(); ++at)
+        parser.parseByte(*byteReader, uchar(bytes[at]));
+    QCOMPARE(published, frames);
+    // Each with the byte that made it ready, none a byte later.
+    QList<qsizetype> readyAt;
+    auto reader = std::make_unique<keobin_reader>();
+    keobin_reader_clear(*reader);
+    for (at = 0; at < bytes.size(); ++at)
+        if (keobin_reader_push(*reader, uint8_t(bytes[at])))
+            do
+                readyAt << at;
+            while (keobin_reader_next(*reader));
+    QCOMPARE(publishedAt, readyAt);
+
+    auto blockReader = std::make_unique<keobin_reader>();
+    for (int block = 1; block <= 64; ++block) {
+        const int size = block == 64 ? int(bytes.size()) : block;
+        published.clear();
+        keobin_reader_clear(*blockReader);
+        for (at = 0; at < bytes.size(); at += size)
+            parser.parseBlock(*blockReader, bytes.constData() + at,
+                              std::min<qsizetype>(size, bytes.size() - at));
+        QCOMPARE(published, frames);
+        QVERIFY2(std::memcmp(blockReader.get(), byteReader.get(), sizeof(keobin_reader)) == 0,
+                 qPrintable(QString::number(size)));
+    }
 }
 
 void TestKeobinParser::fixQuality_data()

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void foreignAckIgnoredUntilTimeout();
     void garbageIsSkipped();
     void noFrameAtAll();
+    void framesInsideAFalseStart();
     void idleAfterStop();
 };
 
@@ -146,6 +147,33 @@ void TestKeobinSender::noFrameAtAll()
     QCOMPARE(sent.count(), 0);
     QCOMPARE(progressSpy.count(), 1);
     QCOMPARE(progressSpy.at(0), progress(int(broken.size()), int(broken.size())));
+}
+
+// A sync pair among the data claims more bytes than are left: the frames
+// among them still go out, one an answer, and the transfer ends with the last.
+void TestKeobinSender::framesInsideAFalseStart()
+{
+    KeobinSender sender;
+    QSignalSpy sent(&sender, &KeobinSender::sendMessage);
+    QSignalSpy progressSpy(&sender, &KeobinSender::reportProgress);
+    const QByteArray data = frameA + QByteArray("\xBA\xCE\x40\x00", 4) + frameB + frameA + frameB;
+    const int total = int(data.size());
+
+    sender.start(data);
+    sender.sendNextPackage();
+    for (const QByteArray &answered : {frameA, frameB, frameA})
+        sender.onRecvAckAck(ackFor(answered[4], answered[5]));
+    QCOMPARE(sent.count(), 4);
+    const QList<QByteArray> order{frameA, frameB, frameA, frameB};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(sent.at(i).at(0).toByteArray(), order[i]);
+    QCOMPARE(progressSpy.count(), 4);
+    QCOMPARE(progressSpy.last(), progress(total, total));
+
+    // Stopped with the last frame.
+    sender.onRecvAckAck(ackFor(frameB[4], frameB[5]));
+    QCOMPARE(sent.count(), 4);
+    QCOMPARE(progressSpy.count(), 4);
 }
 
 void TestKeobinSender::idleAfterStop()

@@ -15,6 +15,7 @@
 #include "nmea_sentences.h"
 #include "receive_road.h"
 #include "road_streams.h"
+#include "rtcm3_mixed_streams.h"
 
 #include <QCryptographicHash>
 #include <QMap>
@@ -352,6 +353,54 @@ private Q_SLOTS:
         }
         QCOMPARE(out.total(), emissions);
         QCOMPARE(out.result(), hash);
+    }
+
+    // A base receiver's port: NMEA, KEOBIN and RTCM3 with false frame starts.
+    // Every frame and every sentence comes out once, in order, whatever the
+    // blocks.
+    void everyFrameAndSentenceAmongRtcm3_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QByteArray>>("frames");
+        QTest::addColumn<QList<QByteArray>>("sentences");
+        for (const keobin_among_rtcm3 &c : keobin_among_rtcm3_cases(true))
+            QTest::newRow(c.name) << c.bytes + c.tail << c.frames << c.sentences;
+    }
+
+    void everyFrameAndSentenceAmongRtcm3()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QByteArray>, frames);
+        QFETCH(QList<QByteArray>, sentences);
+
+        NmeaParser nmea;
+        KeobinParser keobin;
+        QList<QByteArray> gotFrames, gotSentences;
+        connect(&keobin, &KeobinParser::broadcastKeobinMessage, &keobin,
+                [&gotFrames](const keobin_reader &r) {
+                    gotFrames << QByteArray(reinterpret_cast<const char *>(r.buf), r.count);
+                });
+        connect(&nmea, &NmeaParser::broadcastNmeaMessage, &nmea,
+                [&gotSentences](const QByteArray &s) { gotSentences << s; });
+        auto nmeaReader = std::make_unique<nmea_reader>();
+        auto keobinReader = std::make_unique<keobin_reader>();
+        // Blocks of every size up to a sentence's and beyond, whole, and
+        // stopped after every byte that reached a parser.
+        for (int feed = 1; feed <= 97; ++feed) {
+            const qsizetype size = feed == 96 ? bytes.size() : feed == 97 ? 1 : feed;
+            gotFrames.clear();
+            gotSentences.clear();
+            nmea_reader_clear(*nmeaReader);
+            keobin_reader_clear(*keobinReader);
+            for (qsizetype at = 0; at < bytes.size();) {
+                const qsizetype n = feed == 97 ? bytes.size() - at
+                                               : std::min<qsizetype>(size, bytes.size() - at);
+                at += receive_road_feed(nmea, *nmeaReader, keobin, *keobinReader,
+                                        bytes.constData() + at, n, [feed] { return feed == 97; });
+            }
+            QCOMPARE(gotFrames, frames);
+            QCOMPARE(gotSentences, sentences);
+        }
     }
 
     // Blocks that end where a frame may start: the reader must stand where a
