@@ -22,8 +22,10 @@ bool EpochAssembler::open()
     return spool != nullptr;
 }
 
-void EpochAssembler::add(int64_t ticks, const SpoolMeas *meas, uint32_t count, int32_t leap)
+void EpochAssembler::add(int64_t ticks, const SpoolMeas *meas, uint32_t count, int32_t leap,
+                         int frameBytes)
 {
+    measBytes += frameBytes;
     const SpoolEpoch e{ticks, groupOf(ticks, meas, count), uint64_t(inputEpochs++), count, leap};
     if (std::fwrite(&e, sizeof e, 1, spool) != 1 ||
         std::fwrite(meas, sizeof(SpoolMeas), count, spool) != count)
@@ -36,13 +38,13 @@ void EpochAssembler::add(int64_t ticks, const SpoolMeas *meas, uint32_t count, i
     lastFrameTicks = ticks;
 }
 
-void EpochAssembler::damage()
+void EpochAssembler::damage(long long frames, long long bytes)
 {
-    ++damagedFrames;
-    if (!damaged.empty() && damaged.back().first == inputEpochs)
-        ++damaged.back().second;
+    damagedFrames += frames;
+    if (!damaged.empty() && damaged.back().frame == inputEpochs)
+        damaged.back().bytes += bytes;
     else
-        damaged.emplace_back(inputEpochs, 1);
+        damaged.push_back({inputEpochs, bytes});
 }
 
 int EpochAssembler::finishSpool()
@@ -211,37 +213,50 @@ bool EpochAssembler::place(std::string &error)
     return true;
 }
 
-// The epochs missing at the log's usual spacing where damage stood: between
-// the epochs kept on either side of it, as many as the damaged frames there
-// could have held at the receiver's usual frames an epoch. An outage beside
-// the damage, or a frame left out, is no loss of it.
+// The epochs missing where damage stood: between the epochs kept on either
+// side of it, at the spacing the kept epochs before it lie at (the closer of
+// their last two spacings, so an outage before them counts no loss, nor a
+// stretch of the log spaced closer or wider than usual), and no more than
+// the damaged bytes could have held at the receiver's usual frames an epoch.
 bool EpochAssembler::epochsLostToDamage(long long &lost, std::string &error) const
 {
     lost = 0;
-    if (logStep <= 0)
+    if (logStep <= 0 || inputEpochs == 0)
         return true;
+    const double epochBytes =
+        std::max(1.0, double(measBytes) / double(inputEpochs) * double(framesPerEpoch));
     SpoolCursor cursor(fileno(spool), 0, spoolSize, 1 << 20);
     SpoolEpoch h;
     size_t next = 0;
-    long long index = 0, items = 0;
-    int64_t kept = 0;
-    bool haveKept = false;
+    long long index = 0, bytes = 0;
+    // The latest three times kept, the latest first.
+    int64_t kept[3] = {};
+    int haveKept = 0;
     for (; !cursor.atEnd(); ++index) {
         if (!cursor.read(&h, sizeof h) || h.count > 32 || h.group >= groups) {
             error = "cannot read back the temporary file";
             return false;
         }
         cursor.skip(uint64_t(h.count) * sizeof(SpoolMeas));
-        for (; next < damaged.size() && damaged[next].first == index; ++next)
-            items += damaged[next].second;
-        if (leftOut[h.group] || rejected(h.frame))
+        for (; next < damaged.size() && damaged[next].frame == index; ++next)
+            bytes += damaged[next].bytes;
+        if (leftOut[h.group] || rejected(h.frame) || (haveKept && h.ticks == kept[0]))
             continue;
-        if (items > 0 && haveKept && h.ticks > kept)
-            lost += std::min<int64_t>((items + framesPerEpoch - 1) / framesPerEpoch,
-                                      (h.ticks - kept + logStep / 2) / logStep - 1);
-        items = 0;
-        kept = h.ticks;
-        haveKept = true;
+        if (bytes > 0 && haveKept && h.ticks > kept[0]) {
+            int64_t step = logStep;
+            if (haveKept >= 2 && kept[0] > kept[1])
+                step = kept[0] - kept[1];
+            if (haveKept >= 3 && kept[1] > kept[2])
+                step = std::min(step, kept[1] - kept[2]);
+            const long long missing = (h.ticks - kept[0] + step / 2) / step - 1;
+            const long long held = (long long)std::ceil(double(bytes) / epochBytes);
+            lost += std::max(0LL, std::min(missing, held));
+        }
+        bytes = 0;
+        kept[2] = kept[1];
+        kept[1] = kept[0];
+        kept[0] = h.ticks;
+        haveKept = std::min(haveKept + 1, 3);
     }
     return true;
 }

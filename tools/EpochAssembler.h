@@ -32,11 +32,12 @@ public:
     // Makes the spool; false with errno set when it cannot.
     bool open();
 
-    // A frame of antenna 0 with a valid time, as the log gives it.
-    void add(int64_t ticks, const SpoolMeas *meas, uint32_t count, int32_t leap);
-    // Damage (a damaged frame, or bytes that are no frame and no text)
-    // before the next frame.
-    void damage();
+    // A frame of antenna 0 with a valid time, as the log gives it, and how
+    // many bytes it took there.
+    void add(int64_t ticks, const SpoolMeas *meas, uint32_t count, int32_t leap, int frameBytes);
+    // Damaged frames (or bytes that are no frame and no text) before the
+    // next frame, and how many bytes they took.
+    void damage(long long frames, long long bytes);
     // The group of the latest frame, 0 before the first.
     uint64_t currentGroup() const { return recent.empty() ? 0 : recent.back().id; }
 
@@ -121,7 +122,14 @@ private:
     }
     int glonassChannels[33];
     // Where damage stood: before the frame of antenna 0 of that index.
-    std::vector<std::pair<long long, long long>> damaged; // frame index, items
+    struct Damage
+    {
+        long long frame, bytes;
+    };
+    std::vector<Damage> damaged;
+    // The bytes of the raw-measurement frames, which say how many epochs
+    // damaged bytes could have held.
+    long long measBytes = 0;
     // How many frames the receiver most often sends an epoch in.
     int64_t framesPerEpoch = 1;
 };

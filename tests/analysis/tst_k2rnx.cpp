@@ -6,6 +6,7 @@
 #include "file_going_out.h"
 #include "keobin_reader.h"
 #include "keobin_records.h"
+#include "rtcm3_mixed_streams.h"
 #include "time_limits.h"
 #include "unprivileged_child.h"
 
@@ -28,6 +29,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <tuple>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -1144,6 +1147,20 @@ void TestK2Rnx::onlyTheRealEpochs_data()
     }
     QTest::newRow("a damaged frame in every tenth")
         << everyTenth << withoutThem << 30 << "21 damaged frames skipped, 20 epochs lost";
+    // A stretch of the log at 1 s: a damaged epoch there is one lost.
+    {
+        const QByteArray close = epochsOf(118200, 1, 20, four);
+        const QByteArray broken = damaged(measxOf(118220, four));
+        QTest::newRow("a damaged epoch among epochs 1 s apart")
+            << epochs(0, 100) + close + broken + epochsOf(118221, 1, 20, four)
+            << epochs(0, 100) + close + epochsOf(118221, 1, 20, four) << 1
+            << "1 damaged frames skipped, 1 epochs lost";
+        QTest::newRow("a damaged frame among epochs 1 s apart, none lost")
+            << epochs(0, 100) + close + damaged(gpsEphFrame(7200, 7200)) +
+                   epochsOf(118220, 1, 20, four)
+            << epochs(0, 100) + close + epochsOf(118220, 1, 20, four) << 1
+            << "1 damaged frames skipped, 0 epochs lost";
+    }
     QTest::newRow("frames without a measurement")
         << epochs(0, 10) + measxOf(115500, {}) + measxOf(115530, {}) + epochs(12, 20)
         << epochs(0, 10) + epochs(12, 20) << 30 << "2 epochs without a measurement left out";
@@ -1420,6 +1437,65 @@ void TestK2Rnx::realEpochsAmongStrays_data()
         QTest::newRow("G: a stray with only signals its epoch lacks, in nine epochs")
             << join(log) << join(day) << QStringList{strays(added), "epochs written: 120,"};
         QVERIFY(added >= 5);
+    }
+
+    // H: a base receiver sends RTCM3 on the same port: its frames, real ones
+    // with the station's CRCs and ones holding a sync pair and a length a
+    // frame may have, after every frame or after every epoch, swallow no
+    // frame and are said as other data, not damage.
+    const QList<QByteArray> rtcm3 = rtcm3_station_frames();
+    QVERIFY(rtcm3.size() > 100);
+    const auto interleaved = [&](bool everyFrame, const std::function<QByteArray(int)> &other) {
+        QByteArray out;
+        qsizetype bytes = 0;
+        int n = 0;
+        for (const auto &frames : day)
+            for (int k = 0; k < frames.size(); ++k) {
+                out += frames[k];
+                if (everyFrame || k + 1 == frames.size()) {
+                    const QByteArray o = other(n++);
+                    out += o;
+                    bytes += o.size();
+                }
+            }
+        return std::make_pair(
+            out, QStringList{QStringLiteral("%1 bytes of other data skipped").arg(bytes),
+                             "0 damaged frames skipped, 0 epochs lost", "epochs written: 120,"});
+    };
+    const auto realRtcm3 = [&](int n) { return rtcm3[n % rtcm3.size()]; };
+    const auto falseStart = [&](int n) {
+        const int claims[] = {40, 1000, 3000, 8192};
+        return rtcm3_false_keobin_start(claims[n % 4]) + rtcm3[n % rtcm3.size()];
+    };
+    for (const bool everyFrame : {true, false}) {
+        const char *where = everyFrame ? "every frame" : "every epoch";
+        auto [log, said] = interleaved(everyFrame, realRtcm3);
+        QTest::addRow("H: RTCM3 after %s", where) << log << join(day) << said;
+        std::tie(log, said) = interleaved(everyFrame, falseStart);
+        QTest::addRow("H: RTCM3 holding a sync pair and a length after %s", where)
+            << log << join(day) << said;
+    }
+    {
+        // Beside an outage: nothing lost.
+        Log log = gap;
+        log[39].append(rtcm3.mid(0, 40));
+        log[70] = rtcm3.mid(40, 40) + log[70];
+        qsizetype bytes = 0;
+        for (const QByteArray &f : rtcm3.mid(0, 80))
+            bytes += f.size();
+        QTest::newRow("H: RTCM3 on both sides of an outage")
+            << join(log) << join(gap)
+            << QStringList{QStringLiteral("%1 bytes of other data skipped").arg(bytes),
+                           "0 damaged frames skipped, 0 epochs lost"};
+        // Three epochs whose frames all lost their sync bytes: one stretch
+        // of damage, as many epochs as its bytes held.
+        log = day;
+        for (int e = 45; e < 48; ++e)
+            for (QByteArray &f : log[e])
+                f = unsynced(f);
+        QTest::newRow("H: three epochs without their sync bytes")
+            << join(log) << join(without(day, 45, 48))
+            << QStringList{"1 damaged frames skipped, 3 epochs lost"};
     }
 }
 
