@@ -775,12 +775,14 @@ private Q_SLOTS:
     void spoolNeverNamed();
     void temporaryFolder_data();
     void temporaryFolder();
+    void missingTemporaryFolder();
     void navigationRecords_data();
     void navigationRecords();
     void navigationName_data();
     void navigationName();
     void earlierFilesKept_data();
     void earlierFilesKept();
+    void killedBetweenLinkAndRename();
     void earlierOutputReplaced_data();
     void earlierOutputReplaced();
     void twoConversionsToOneName();
@@ -1607,11 +1609,33 @@ void TestK2Rnx::temporaryFolder()
     } else {
         const QString said = QStringLiteral("cannot write a temporary file in %1: No space left "
                                             "on device")
-                                 .arg(QFileInfo(small).canonicalFilePath());
+                                 .arg(small);
         QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
         QVERIFY(!QFile::exists(output));
     }
     QCOMPARE(folderEntries(room), QStringList());
+}
+
+// A temporary folder that does not exist is named as it was given.
+void TestK2Rnx::missingTemporaryFolder()
+{
+    QTemporaryDir work;
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    const QString output = work.filePath(QStringLiteral("in.rnx"));
+    QVERIFY(writeFile(input, measxOf(115200, gpsSats(1, 4))));
+    const QString missing = work.filePath(QStringLiteral("none/tmp"));
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), missing);
+    p.setProcessEnvironment(environment);
+    p.start(converter(), arguments(output, input));
+    const Run run = finished(p);
+    QCOMPARE(run.code, 2);
+    const QString said =
+        QStringLiteral("cannot make a temporary file in %1: No such file or directory")
+            .arg(missing);
+    QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+    QVERIFY(!QFile::exists(output));
 }
 
 void TestK2Rnx::navigationRecords_data()
@@ -1806,6 +1830,53 @@ void TestK2Rnx::earlierFilesKept()
         QCOMPARE(readFile(output + QStringLiteral("/inside.txt")), earlierObs);
     else
         QCOMPARE(readFile(output), earlierObs);
+}
+
+// Killed with its observation file linked under a hidden name, the
+// converter leaves nothing of it there: the earlier files stay as they were
+// and no other name is left in the folder.
+void TestK2Rnx::killedBetweenLinkAndRename()
+{
+    QTemporaryDir work;
+    const QString outDir = work.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(outDir));
+    const QString output = outDir + QStringLiteral("/run.rnx");
+    const QString navigation = outDir + QStringLiteral("/run.nav");
+    QVERIFY(writeFile(output, "an earlier observation file\n"));
+    QVERIFY(writeFile(navigation, "an earlier navigation file\n"));
+    const QStringList before = folderEntries(outDir);
+    QByteArray log = gpsEphFrame(7200, 7200);
+    for (int i = 0; i < 100; ++i)
+        log += measxFrame(115200 + i, 8);
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    QVERIFY(writeFile(input, log));
+
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STOP_BEFORE_RENAME));
+    p.setProcessEnvironment(environment);
+    p.start(converter(), arguments(output, input));
+    QVERIFY(p.waitForStarted(time_limit(30000)));
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(p.processId());
+    const auto stopped = [&] {
+        const QByteArray text = readFile(stat);
+        return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
+    };
+    QDeadlineTimer limit(time_limit(60000));
+    while (!stopped() && !limit.hasExpired() && !p.waitForFinished(5)) {
+    }
+    QVERIFY2(stopped(), "the converter never came to rename its file");
+    QVERIFY2(folderEntries(outDir).filter(QStringLiteral(".run.rnx.part-")).size() == 1,
+             qPrintable(folderEntries(outDir).join(' ')));
+    ::kill(pid_t(p.processId()), SIGKILL);
+    QCOMPARE(finished(p).code, -1);
+    // What it left goes once it is gone.
+    QDeadlineTimer cleared(time_limit(10000));
+    while (folderEntries(outDir) != before && !cleared.hasExpired())
+        QTest::qWait(10);
+    QCOMPARE(folderEntries(outDir), before);
+    QCOMPARE(readFile(output), QByteArray("an earlier observation file\n"));
+    QCOMPARE(readFile(navigation), QByteArray("an earlier navigation file\n"));
 }
 
 void TestK2Rnx::earlierOutputReplaced_data()
