@@ -1163,6 +1163,11 @@ void TestK2Rnx::onlyTheRealEpochs_data()
             << epochs(0, 100) + close + epochsOf(118220, 1, 20, four) << 1
             << "1 damaged frames skipped, 0 epochs lost";
     }
+    // Damage before an epoch that came sooner than the spacing: none lost.
+    QTest::newRow("a damaged frame before an epoch 10 s after the one before")
+        << epochs(0, 100) + damaged(gpsEphFrame(7200, 7200)) + epochsOf(118180, 30, 20, four)
+        << epochs(0, 100) + epochsOf(118180, 30, 20, four) << 30
+        << "1 damaged frames skipped, 0 epochs lost";
     QTest::newRow("frames without a measurement")
         << epochs(0, 10) + measxOf(115500, {}) + measxOf(115530, {}) + epochs(12, 20)
         << epochs(0, 10) + epochs(12, 20) << 30 << "2 epochs without a measurement left out";
