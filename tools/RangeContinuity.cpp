@@ -19,6 +19,22 @@ bool usable(const SpoolMeas &m)
 
 } // namespace
 
+// Inline: every measurement of the log passes through them.
+inline double RangeContinuity::wavelength(const SpoolMeas &m) const
+{
+    if (m.signal >= k_signalCount)
+        return 0;
+    if (m.system != SysGlonass)
+        return signalWavelength[m.signal];
+    return m.prn < k_glonassNumbers ? glonassWavelength[size_t(m.signal * k_glonassNumbers + m.prn)]
+                                    : 0;
+}
+
+inline size_t RangeContinuity::slot(const SpoolMeas &m) const
+{
+    return (size_t(m.system) * k_maxPrn + m.prn) * size_t(k_signalCount) + m.signal;
+}
+
 RangeContinuity::RangeContinuity(const int glonassChannels[33])
     : latest(size_t(SystemCount) * k_maxPrn * size_t(k_signalCount)),
       signalWavelength(size_t(k_signalCount)),
@@ -33,21 +49,6 @@ RangeContinuity::RangeContinuity(const int glonassChannels[33])
             glonassWavelength[size_t(s * k_glonassNumbers + prn)] =
                 k2rnx::wavelength(s, glonassChannels[prn]);
     }
-}
-
-double RangeContinuity::wavelength(const SpoolMeas &m) const
-{
-    if (m.signal >= k_signalCount)
-        return 0;
-    if (m.system != SysGlonass)
-        return signalWavelength[m.signal];
-    return m.prn < k_glonassNumbers ? glonassWavelength[size_t(m.signal * k_glonassNumbers + m.prn)]
-                                    : 0;
-}
-
-size_t RangeContinuity::slot(const SpoolMeas &m) const
-{
-    return (size_t(m.system) * k_maxPrn + m.prn) * size_t(k_signalCount) + m.signal;
 }
 
 bool RangeContinuity::trackedSince(const SpoolMeas *meas, size_t count, int64_t ticks) const

@@ -338,9 +338,9 @@ bool Conversion::read(std::string &error)
     };
     for (;;) {
         const size_t n = std::fread(piece.data(), 1, piece.size(), in.get());
+        skipped.add(piece.data(), n);
         for (size_t i = 0; i < n; ++i) {
             const uint8_t b = piece[i];
-            skipped.add(b);
             ++pushed;
             if (keobin_reader_push(*reader, b)) {
                 takeFrames();

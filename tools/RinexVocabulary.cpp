@@ -30,7 +30,9 @@ const SignalCode k_signals[] = {
 };
 const int k_signalCount = int(sizeof k_signals / sizeof k_signals[0]);
 
-int columnSignal(int signal)
+namespace {
+
+int firstOfCode(int signal)
 {
     for (int i = 0; i < signal; ++i)
         if (k_signals[i].system == k_signals[signal].system &&
@@ -38,6 +40,20 @@ int columnSignal(int signal)
             return i;
     return signal;
 }
+
+} // namespace
+
+const int8_t k_columnSignals[] = {
+    int8_t(firstOfCode(0)),  int8_t(firstOfCode(1)),  int8_t(firstOfCode(2)),
+    int8_t(firstOfCode(3)),  int8_t(firstOfCode(4)),  int8_t(firstOfCode(5)),
+    int8_t(firstOfCode(6)),  int8_t(firstOfCode(7)),  int8_t(firstOfCode(8)),
+    int8_t(firstOfCode(9)),  int8_t(firstOfCode(10)), int8_t(firstOfCode(11)),
+    int8_t(firstOfCode(12)), int8_t(firstOfCode(13)), int8_t(firstOfCode(14)),
+    int8_t(firstOfCode(15)), int8_t(firstOfCode(16)), int8_t(firstOfCode(17)),
+    int8_t(firstOfCode(18)), int8_t(firstOfCode(19)), int8_t(firstOfCode(20)),
+    int8_t(firstOfCode(21)), int8_t(firstOfCode(22)), int8_t(firstOfCode(23)),
+};
+static_assert(sizeof k_columnSignals == 24, "a column for every signal");
 
 double wavelength(int signal, int glonassChannel)
 {

@@ -44,7 +44,11 @@ extern const int k_signalCount;
 
 // Signals that share an observation code (the GEO and MEO forms of a BDS
 // signal) are one column: the first index of the code stands for all.
-int columnSignal(int signal);
+extern const int8_t k_columnSignals[];
+inline int columnSignal(int signal)
+{
+    return k_columnSignals[signal];
+}
 
 // The carrier's wavelength in metres; for GLONASS that of the satellite's
 // frequency channel (-7 to 6), 0 when the channel is not known.

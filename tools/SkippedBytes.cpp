@@ -49,12 +49,34 @@ void SkippedBytes::closeStretch()
     last = 0;
 }
 
+void SkippedBytes::add(const uint8_t *bytes, size_t n)
+{
+    // Most bytes are frames, let go as they are told: the held bytes move
+    // down only once those let go outweigh them.
+    if (first > 0 && first >= held.size() - first) {
+        held.erase(held.begin(), held.begin() + ptrdiff_t(first));
+        first = 0;
+    }
+    held.insert(held.end(), bytes, bytes + n);
+    if (held.size() - first >= k_sortAt)
+        sortUpTo(seen() - k_keep);
+}
+
+void SkippedBytes::release(uint64_t to)
+{
+    if (to <= heldFrom)
+        return;
+    const size_t n = std::min<size_t>(size_t(to - heldFrom), held.size() - first);
+    first += n;
+    heldFrom += n;
+}
+
 void SkippedBytes::sortUpTo(uint64_t to)
 {
     if (to <= heldFrom)
         return;
-    const size_t end = size_t(to - heldFrom);
-    size_t i = 0;
+    const size_t end = first + size_t(to - heldFrom);
+    size_t i = first;
     while (i < end) {
         const size_t rtcm3 = rtcm3At(held.data() + i, held.size() - i);
         if (rtcm3 > 0) {
@@ -72,20 +94,14 @@ void SkippedBytes::sortUpTo(uint64_t to)
         last = b;
     }
     // An RTCM3 frame may run past `to`.
-    i = std::min(i, held.size());
-    held.erase(held.begin(), held.begin() + ptrdiff_t(i));
-    heldFrom += i;
+    release(heldFrom + (std::min(i, held.size()) - first));
 }
 
 void SkippedBytes::frame(uint64_t start, uint64_t end)
 {
     sortUpTo(start);
     closeStretch();
-    if (end > heldFrom) {
-        const size_t n = std::min<size_t>(size_t(end - heldFrom), held.size());
-        held.erase(held.begin(), held.begin() + ptrdiff_t(n));
-        heldFrom += n;
-    }
+    release(end);
 }
 
 void SkippedBytes::finish()

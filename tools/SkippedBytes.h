@@ -13,8 +13,9 @@ namespace k2rnx {
 // port (RTCM3 with a good CRC), and damage: a stretch between those that
 // holds bytes that are no text, one damaged frame for each sync pair it
 // holds, or one where it holds none (a frame whose sync bytes were lost).
-// Every byte of the log goes through add(); each good frame is told by its
-// place in the log before it is used, so damage is told where it stood.
+// Every byte of the log goes through add(), a piece at a time, before the
+// frames in it are told; each good frame is told by its place in the log
+// before it is used, so damage is told where it stood.
 class SkippedBytes
 {
 public:
@@ -22,12 +23,8 @@ public:
     using Damage = std::function<void(long long frames, long long bytes)>;
     explicit SkippedBytes(Damage damage) : damaged(std::move(damage)) {}
 
-    void add(uint8_t b)
-    {
-        held.push_back(b);
-        if (held.size() >= k_sortAt)
-            sortUpTo(seen() - k_keep);
-    }
+    // The log's next bytes, as read.
+    void add(const uint8_t *bytes, size_t n);
     // The good frame at [start, end) of the log.
     void frame(uint64_t start, uint64_t end);
     // At the end of the log, once no frame can come any more.
@@ -41,7 +38,9 @@ private:
     // in no frame still to come.
     static constexpr size_t k_keep = 16 << 10, k_sortAt = 256 << 10;
 
-    uint64_t seen() const { return heldFrom + held.size(); }
+    uint64_t seen() const { return heldFrom + (held.size() - first); }
+    // Lets the held bytes before `to` go.
+    void release(uint64_t to);
     // Sorts the held bytes before `to` and lets them go.
     void sortUpTo(uint64_t to);
     void closeStretch();
@@ -50,7 +49,8 @@ private:
 
     Damage damaged;
     std::vector<uint8_t> held;
-    uint64_t heldFrom = 0; // the place in the log of held[0]
+    size_t first = 0;      // of held, the first byte not let go
+    uint64_t heldFrom = 0; // the place in the log of held[first]
     long long other = 0;
     // The stretch of skipped bytes being sorted.
     long long stretchBytes = 0, stretchSyncs = 0;
