@@ -112,13 +112,17 @@ RangeContinuity::Verdict RangeContinuity::afterRemembered(const SpoolMeas *meas,
     residuals.clear();
     satellites.clear();
     int64_t oldest = ticks;
+    // One residual a satellite is all the verdict takes.
+    uint64_t judged[SystemCount] = {};
     for (size_t k = 0; k < count; ++k) {
         const SpoolMeas &m = meas[k];
-        if (!usable(m) || wavelength(m) <= 0)
+        if (m.system >= SystemCount || m.prn >= 64 || (judged[m.system] >> m.prn & 1) ||
+            !usable(m) || wavelength(m) <= 0)
             continue;
         const Latest &l = latest[slot(m)];
         if (l.ticks == INT64_MIN || l.ticks >= ticks || ticks - l.ticks > k_reach)
             continue;
+        judged[m.system] |= uint64_t(1) << m.prn;
         SpoolMeas earlier = m;
         earlier.pr = l.pr;
         earlier.doppler = l.doppler;
