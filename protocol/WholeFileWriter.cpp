@@ -240,6 +240,17 @@ void WholeFileWriter::setWriteHook(WriteHook hook)
     s_writeHook = hook;
 }
 
+void WholeFileWriter::removeLeftovers(const QString &target)
+{
+    const QFileInfo info(target);
+    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    sweep(folder, QFile::encodeName(info.fileName()));
+    ::close(folder);
+}
+
 void WholeFileWriter::ignoreFileSizeSignal()
 {
     std::signal(SIGXFSZ, SIG_IGN);

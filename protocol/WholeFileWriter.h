@@ -122,6 +122,12 @@ public:
     using WriteHook = void (*)();
     static void setWriteHook(WriteHook hook);
 
+    // What writers to target that were killed left beside it goes: their
+    // temporary files once their writer is gone, and an earlier file one kept
+    // aside (put back where the name is empty), as the next write to target
+    // does first. Nothing while files are put in place in that folder.
+    static void removeLeftovers(const QString &target);
+
     // A write past the file-size limit (ulimit -f) then fails with "File too
     // large", told as any failed write, instead of ending the process without
     // a word (SIGXFSZ). Programs call it at start, before they write.

@@ -3,10 +3,14 @@
 #include "RinexVocabulary.h"
 #include "Spacings.h"
 
+#include "RangeContinuity.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <iterator>
 
 namespace k2rnx {
@@ -18,10 +22,11 @@ bool EpochAssembler::open()
     return spool != nullptr;
 }
 
-void EpochAssembler::add(int64_t ticks, const SpoolMeas *meas, uint32_t count, int32_t leap)
+void EpochAssembler::add(int64_t ticks, const SpoolMeas *meas, uint32_t count, int32_t leap,
+                         int frameBytes)
 {
-    ++inputEpochs;
-    const SpoolEpoch e{ticks, groupOf(ticks, meas, count), count, leap};
+    measBytes += frameBytes;
+    const SpoolEpoch e{ticks, groupOf(ticks, meas, count), uint64_t(inputEpochs++), count, leap};
     if (std::fwrite(&e, sizeof e, 1, spool) != 1 ||
         std::fwrite(meas, sizeof(SpoolMeas), count, spool) != count)
         spoolErrno = spoolErrno ? spoolErrno : errno ? errno : EIO;
@@ -33,13 +38,13 @@ void EpochAssembler::add(int64_t ticks, const SpoolMeas *meas, uint32_t count, i
     lastFrameTicks = ticks;
 }
 
-void EpochAssembler::damage()
+void EpochAssembler::damage(long long frames, long long bytes)
 {
-    ++damagedFrames;
-    if (!damaged.empty() && damaged.back().first == inputEpochs)
-        ++damaged.back().second;
+    damagedFrames += frames;
+    if (!damaged.empty() && damaged.back().frame == inputEpochs)
+        damaged.back().bytes += bytes;
     else
-        damaged.emplace_back(inputEpochs, 1);
+        damaged.push_back({inputEpochs, bytes});
 }
 
 int EpochAssembler::finishSpool()
@@ -208,54 +213,216 @@ bool EpochAssembler::place(std::string &error)
     return true;
 }
 
-// The epochs missing at the log's usual spacing where damage stood: between
-// the epochs kept on either side of it, as many as the damaged frames there
-// could have held at the receiver's usual frames an epoch. An outage beside
-// the damage, or a frame left out, is no loss of it.
+// The epochs missing where damage stood: between the epochs kept on either
+// side of it, at the spacing the kept epochs before it lie at (the closer of
+// their last two spacings, so an outage before them counts no loss, nor a
+// stretch of the log spaced closer or wider than usual), and no more than
+// the damaged bytes could have held at the receiver's usual frames an epoch.
 bool EpochAssembler::epochsLostToDamage(long long &lost, std::string &error) const
 {
     lost = 0;
-    if (logStep <= 0)
+    if (logStep <= 0 || inputEpochs == 0)
         return true;
+    const double epochBytes =
+        std::max(1.0, double(measBytes) / double(inputEpochs) * double(framesPerEpoch));
     SpoolCursor cursor(fileno(spool), 0, spoolSize, 1 << 20);
     SpoolEpoch h;
     size_t next = 0;
-    long long index = 0, items = 0;
-    int64_t kept = 0;
-    bool haveKept = false;
+    long long index = 0, bytes = 0;
+    // The latest three times kept, the latest first.
+    int64_t kept[3] = {};
+    int haveKept = 0;
     for (; !cursor.atEnd(); ++index) {
         if (!cursor.read(&h, sizeof h) || h.count > 32 || h.group >= groups) {
             error = "cannot read back the temporary file";
             return false;
         }
         cursor.skip(uint64_t(h.count) * sizeof(SpoolMeas));
-        for (; next < damaged.size() && damaged[next].first == index; ++next)
-            items += damaged[next].second;
-        if (leftOut[h.group])
+        for (; next < damaged.size() && damaged[next].frame == index; ++next)
+            bytes += damaged[next].bytes;
+        if (leftOut[h.group] || rejected(h.frame) || (haveKept && h.ticks == kept[0]))
             continue;
-        if (items > 0 && haveKept && h.ticks > kept)
-            lost += std::min<int64_t>((items + framesPerEpoch - 1) / framesPerEpoch,
-                                      (h.ticks - kept + logStep / 2) / logStep - 1);
-        items = 0;
-        kept = h.ticks;
-        haveKept = true;
+        if (bytes > 0 && haveKept && h.ticks > kept[0]) {
+            int64_t step = logStep;
+            if (haveKept >= 2 && kept[0] > kept[1])
+                step = kept[0] - kept[1];
+            if (haveKept >= 3 && kept[1] > kept[2])
+                step = std::min(step, kept[1] - kept[2]);
+            const long long missing = (h.ticks - kept[0] + step / 2) / step - 1;
+            const long long held = (long long)std::ceil(double(bytes) / epochBytes);
+            lost += std::max(0LL, std::min(missing, held));
+        }
+        bytes = 0;
+        kept[2] = kept[1];
+        kept[1] = kept[0];
+        kept[0] = h.ticks;
+        haveKept = std::min(haveKept + 1, 3);
     }
     return true;
 }
 
+// The log's spacing and frames an epoch, read on the way; then each frame
+// judged by its measurements, against the latest values of the epochs kept
+// before it, or where those are too old or give none of its signals, against
+// the frames of the next few times: more of them fitting than not keeps it.
+// A frame that none of them can judge, whose signals claim by their lock
+// times to have been tracked when the epoch kept last was measured, though
+// it gave none of them, is of another time.
+// A log whose measurements mostly fail to continue each other
+// (Dopplers that do not measure the range rate) is judged by times alone.
 bool EpochAssembler::judge(std::string &error)
 {
-    Spacings logSpacings, frameCounts;
-    int64_t previous = 0;
-    const auto count = [&](const MergedEpoch &e, std::vector<SpoolMeas> &, bool) {
-        if (logEpochs++ > 0)
-            logSpacings.add(e.ticks - previous);
-        previous = e.ticks;
-        frameCounts.add(e.frames);
-        return true;
-    };
-    if (!walk(true, count, error))
+    if (!flushed(error))
         return false;
+    Spacings logSpacings, frameCounts;
+    RangeContinuity continuity(glonassChannels);
+    verdicts.assign(size_t(inputEpochs), RangeContinuity::Unknown);
+    long long fitting = 0, misfitting = 0;
+    struct Time
+    {
+        int64_t ticks;
+        std::vector<EpochMerge::Given> frames;
+        std::vector<SpoolMeas> meas;
+    };
+    const size_t lookahead = 3;
+    std::deque<Time> window;
+    const std::vector<uint64_t> noStanding;
+    const std::vector<uint8_t> noVerdicts;
+    EpochMerge merge(fileno(spool), runs, false, noStanding, noVerdicts);
+    MergedEpoch e;
+    std::vector<SpoolMeas> meas;
+    int64_t previous = 0, lastKept = 0;
+    bool more = true, haveKept = false;
+    // Of each frame of the time, whether any of its values met one to compare.
+    std::vector<uint8_t> compared;
+    struct FrameClock
+    {
+        size_t frame;
+        double clock, tolerance;
+        size_t satellites;
+    };
+    std::vector<FrameClock> clocks;
+    for (;;) {
+        while (more && window.size() <= lookahead) {
+            if (!merge.next(e, meas)) {
+                more = false;
+                break;
+            }
+            if (logEpochs++ > 0)
+                logSpacings.add(e.ticks - previous);
+            previous = e.ticks;
+            frameCounts.add(e.frames);
+            window.push_back({e.ticks, merge.frames(), merge.measurements()});
+        }
+        if (window.empty())
+            break;
+        const Time &t = window.front();
+        bool kept = false;
+        clocks.clear();
+        compared.assign(t.frames.size(), 0);
+        for (size_t k = 0; k < t.frames.size(); ++k) {
+            const EpochMerge::Given &f = t.frames[k];
+            const SpoolMeas *m = t.meas.data() + f.at;
+            RangeContinuity::Verdict v = continuity.afterRemembered(m, f.count, t.ticks);
+            bool seen = continuity.compared() > 0;
+            if (v == RangeContinuity::Fits)
+                clocks.push_back({k, continuity.clock(), continuity.tolerance(),
+                                  continuity.satellitesCompared()});
+            if (v == RangeContinuity::Unknown) {
+                int fits = 0, misfits = 0;
+                for (size_t n = 1; n < window.size(); ++n)
+                    for (const EpochMerge::Given &g : window[n].frames) {
+                        const auto w =
+                            continuity.before(m, f.count, t.ticks, window[n].meas.data() + g.at,
+                                              g.count, window[n].ticks);
+                        fits += w == RangeContinuity::Fits;
+                        misfits += w == RangeContinuity::Misfits;
+                        seen |= continuity.compared() > 0;
+                    }
+                v = fits > misfits   ? RangeContinuity::Fits
+                    : misfits > fits ? RangeContinuity::Misfits
+                                     : RangeContinuity::Unknown;
+            }
+            verdicts[f.frame] = v;
+            compared[k] = seen;
+        }
+        // The receiver clock moved alike for every frame of an epoch: in
+        // each group the move most of the satellites found to fit show is
+        // its, and a frame of the group that fits its neighbours with
+        // another is of another epoch (its satellites moving alike, as one
+        // satellite's signals do). Frames too small to judge alone are
+        // judged against their group's move, or the time's where their
+        // group shows none.
+        const auto consensus = [&](const uint64_t *group, double &clock) {
+            size_t best = 0;
+            for (const FrameClock &a : clocks) {
+                if (group && t.frames[a.frame].group != *group)
+                    continue;
+                size_t support = 0;
+                for (const FrameClock &b : clocks)
+                    if ((!group || t.frames[b.frame].group == *group) &&
+                        std::fabs(a.clock - b.clock) <= a.tolerance)
+                        support += b.satellites;
+                if (support > best) {
+                    best = support;
+                    clock = a.clock;
+                }
+            }
+            return best;
+        };
+        double timeClock = 0;
+        const bool haveTimeClock = consensus(nullptr, timeClock) > 0;
+        for (size_t k = 0; k < t.frames.size(); ++k) {
+            const EpochMerge::Given &f = t.frames[k];
+            double clock = timeClock;
+            const size_t best = consensus(&f.group, clock);
+            if (best == 0 && !haveTimeClock)
+                continue;
+            if (verdicts[f.frame] == RangeContinuity::Unknown) {
+                verdicts[f.frame] =
+                    continuity.afterRemembered(t.meas.data() + f.at, f.count, t.ticks, &clock);
+                compared[k] |= continuity.compared() > 0;
+            }
+            for (const FrameClock &a : clocks)
+                if (best > 0 && a.frame == k && std::fabs(a.clock - clock) > a.tolerance)
+                    verdicts[f.frame] = RangeContinuity::Misfits;
+        }
+        for (size_t k = 0; k < t.frames.size(); ++k) {
+            const EpochMerge::Given &f = t.frames[k];
+            const SpoolMeas *m = t.meas.data() + f.at;
+            RangeContinuity::Verdict v = RangeContinuity::Verdict(verdicts[f.frame]);
+            // Signals that no epoch around gives, their lock times saying
+            // they were tracked through the epoch kept last: a frame of
+            // another time, of satellites not in view now.
+            if (!compared[k] && haveKept && t.ticks - lastKept <= RangeContinuity::k_reach &&
+                continuity.trackedSince(m, f.count, t.ticks - lastKept))
+                v = RangeContinuity::Misfits;
+            verdicts[f.frame] = v;
+            kept |= v != RangeContinuity::Misfits;
+        }
+        if (kept) {
+            lastKept = t.ticks;
+            haveKept = true;
+        }
+        // The values of the frames kept are the latest of their signals,
+        // those found to fit last, so they stand over any that could not be
+        // judged.
+        for (const uint8_t wanted : {RangeContinuity::Unknown, RangeContinuity::Fits})
+            for (const EpochMerge::Given &f : t.frames)
+                if (verdicts[f.frame] == wanted)
+                    continuity.remember(t.meas.data() + f.at, f.count, t.ticks);
+        for (const EpochMerge::Given &f : t.frames) {
+            fitting += verdicts[f.frame] == RangeContinuity::Fits;
+            misfitting += verdicts[f.frame] == RangeContinuity::Misfits;
+        }
+        window.pop_front();
+    }
+    if (merge.failed()) {
+        error = "cannot read back the temporary file";
+        return false;
+    }
+    if (fitting == 0 || misfitting * 2 > fitting)
+        verdicts.clear();
     logStep = logSpacings.common();
     framesPerEpoch = std::max<int64_t>(1, frameCounts.common());
     loneLimit = std::max<int64_t>(60 * k_tick, 10 * logStep);
@@ -270,6 +437,8 @@ void EpochAssembler::account(const MergedEpoch &e, bool lone)
     strayFrames += e.strays;
     for (const uint64_t g : e.strayGroups)
         leftOut[g] = true;
+    if (e.frames == 0)
+        return;
     joinedFrames += e.frames - 1;
     if (lone) {
         ++loneEpochs;

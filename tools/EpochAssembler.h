@@ -5,7 +5,9 @@
 #include "SpoolRecords.h"
 #include "TemporaryFiles.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,16 +24,20 @@ class EpochAssembler
 public:
     // `output` names the file a limit on file sizes strikes: the output is
     // larger than the spool.
-    explicit EpochAssembler(std::string output) : output(std::move(output)) {}
+    explicit EpochAssembler(std::string output) : output(std::move(output))
+    {
+        std::fill(std::begin(glonassChannels), std::end(glonassChannels), 99);
+    }
 
     // Makes the spool; false with errno set when it cannot.
     bool open();
 
-    // A frame of antenna 0 with a valid time, as the log gives it.
-    void add(int64_t ticks, const SpoolMeas *meas, uint32_t count, int32_t leap);
-    // Damage (a damaged frame, or bytes that are no frame and no text)
-    // before the next frame.
-    void damage();
+    // A frame of antenna 0 with a valid time, as the log gives it, and how
+    // many bytes it took there.
+    void add(int64_t ticks, const SpoolMeas *meas, uint32_t count, int32_t leap, int frameBytes);
+    // Damaged frames (or bytes that are no frame and no text) before the
+    // next frame, and how many bytes they took.
+    void damage(long long frames, long long bytes);
     // The group of the latest frame, 0 before the first.
     uint64_t currentGroup() const { return recent.empty() ? 0 : recent.back().id; }
 
@@ -43,7 +49,8 @@ public:
     // sits in its place; then walk() can give the epochs.
     bool judge(std::string &error);
     // Counts an epoch walk() gave the first time: its strays, its joined
-    // frames, whether it was left out.
+    // frames, whether it was left out. One without frames (all strays) is
+    // no epoch to write.
     void account(const MergedEpoch &e, bool lone);
 
     // Walks the epochs in order of time, telling each whether its
@@ -62,6 +69,13 @@ public:
     // Whether an ephemeris read after a frame of the group must not be
     // dated by it: a group left out.
     bool misdated(uint64_t group) const { return group < leftOut.size() && leftOut[group]; }
+
+    // The GLONASS frequency channel of each satellite number, which judging
+    // a GLONASS measurement needs; set before judge().
+    void setGlonassChannels(const int channels[33])
+    {
+        std::copy(channels, channels + 33, glonassChannels);
+    }
 
     long long inputEpochs = 0, logEpochs = 0, loneEpochs = 0, strayFrames = 0, joinedFrames = 0,
               damagedFrames = 0;
@@ -99,8 +113,23 @@ private:
     // and whether it was left out.
     std::vector<uint64_t> standing;
     std::vector<bool> leftOut;
+    // Of each frame by its place in the log, how its measurements continue
+    // its neighbours'; empty where they cannot tell.
+    std::vector<uint8_t> verdicts;
+    bool rejected(uint64_t frame) const
+    {
+        return frame < verdicts.size() && verdicts[frame] == RangeContinuity::Misfits;
+    }
+    int glonassChannels[33];
     // Where damage stood: before the frame of antenna 0 of that index.
-    std::vector<std::pair<long long, long long>> damaged; // frame index, items
+    struct Damage
+    {
+        long long frame, bytes;
+    };
+    std::vector<Damage> damaged;
+    // The bytes of the raw-measurement frames, which say how many epochs
+    // damaged bytes could have held.
+    long long measBytes = 0;
     // How many frames the receiver most often sends an epoch in.
     int64_t framesPerEpoch = 1;
 };
@@ -109,14 +138,16 @@ template <typename Visit> bool EpochAssembler::walk(bool headsOnly, Visit visit,
 {
     if (!flushed(error))
         return false;
-    EpochMerge merge(fileno(spool), runs, headsOnly, standing);
+    EpochMerge merge(fileno(spool), runs, headsOnly, standing, verdicts);
     std::vector<SpoolMeas> meas;
     MergedEpoch e;
     int64_t previous = 0, next = 0;
     bool first = true;
     while (merge.next(e, meas)) {
+        // A time whose every frame was left out is no epoch.
         const bool haveNext = merge.peek(next);
-        const bool lone = logEpochs > 1 && (first || e.ticks - previous > loneLimit) &&
+        const bool lone = e.frames > 0 && logEpochs > 1 &&
+                          (first || e.ticks - previous > loneLimit) &&
                           (!haveNext || next - e.ticks > loneLimit);
         first = false;
         previous = e.ticks;

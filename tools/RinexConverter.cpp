@@ -3,6 +3,7 @@
 #include "EpochAssembler.h"
 #include "RinexText.h"
 #include "RinexVocabulary.h"
+#include "SkippedBytes.h"
 #include "Spacings.h"
 #include "SpoolCursor.h"
 #include "StagedFile.h"
@@ -113,7 +114,7 @@ public:
 private:
     bool read(std::string &error);
     void frame(const uint8_t *frame, int length);
-    void measurements(const RxmMeasX &m, int records);
+    void measurements(const RxmMeasX &m, int records, int frameBytes);
     template <typename Record>
     void ephemeris(System system, const uint8_t *payload, int length, int unit);
     void nmeaLine(const char *line, int length);
@@ -141,9 +142,8 @@ private:
     long long frames = 0, measxFrames = 0, otherAntenna = 0, badTime = 0, offInterval = 0,
               skippedMeas = 0, repeatedMeas = 0, epochs = 0, emptyEpochs = 0;
     int64_t firstTicks = 0, lastTicks = 0, lastSeenTicks = 0;
-    // Damaged frames, or bytes that are no frame and no text.
-    void damage();
-    bool damageOpen = false;
+    // Bytes of frames of other protocols.
+    long long otherBytes = 0;
     // The spacing most common among the epochs written.
     int64_t writtenStep = 0;
     uint64_t satellites[SystemCount] = {};
@@ -190,6 +190,8 @@ bool Conversion::run(std::string &error)
     out << "k2rnx: " << frames << " KEOBIN frames, " << measxFrames << " of them RXM-MEASX"
         << std::endl;
     const long long damagedFrames = epochs_.damagedFrames;
+    if (otherBytes)
+        out << "k2rnx: " << otherBytes << " bytes of other data skipped" << std::endl;
     if (measxFrames == 0 || epochs_.inputEpochs == 0) {
         if (damagedFrames)
             out << "k2rnx: " << damagedFrames << " damaged frames skipped" << std::endl;
@@ -202,8 +204,9 @@ bool Conversion::run(std::string &error)
     if (!survey(error))
         return false;
     // What a damaged frame held cannot be told; the epochs missing at the
-    // log's spacing where such frames stood can.
-    if (damagedFrames) {
+    // log's spacing where such frames stood can. Said beside other data too:
+    // none of it was an epoch.
+    if (damagedFrames || otherBytes) {
         long long lost = 0;
         if (!epochs_.epochsLostToDamage(lost, error))
             return false;
@@ -321,51 +324,39 @@ bool Conversion::read(std::string &error)
     // The NMEA side only looks for GGA between frames.
     char line[96];
     int lineLength = -1;
-    // A sync pair that began no frame (its checksum failed or its length
-    // cannot be) is damage; the bytes after it up to the next frame are of
-    // the same damage. The reader tells them as it gives up on them, before
-    // the frames it then finds among their bytes.
-    uint32_t failedSeen = 0;
-    const auto failures = [&] {
-        for (; failedSeen != reader->failed; ++failedSeen) {
-            damageOpen = false;
-            damage();
-        }
-    };
+    // What no good frame holds is sorted into text, other protocols' frames
+    // and damage, each good frame told by its place in the log.
+    SkippedBytes skipped(
+        [this](long long frames, long long bytes) { epochs_.damage(frames, bytes); });
+    uint64_t pushed = 0;
     const auto takeFrames = [&] {
         do {
-            failures();
-            damageOpen = false;
+            const uint64_t end = pushed - uint64_t(reader->rest_count);
+            skipped.frame(end - uint64_t(reader->count), end);
             frame(reader->buf, reader->count);
         } while (keobin_reader_next(*reader));
-        failures();
     };
     for (;;) {
         const size_t n = std::fread(piece.data(), 1, piece.size(), in.get());
+        skipped.add(piece.data(), n);
         for (size_t i = 0; i < n; ++i) {
             const uint8_t b = piece[i];
+            ++pushed;
             if (keobin_reader_push(*reader, b)) {
                 takeFrames();
                 continue;
             }
-            failures();
             // Inside a frame a "$" is a byte of its payload.
             if (reader->count >= 2 && !keobin_reader_between_frames(*reader)) {
                 lineLength = -1;
                 continue;
             }
-            // A byte outside every frame that is no text and no sync byte: a
-            // frame whose start was damaged, or bytes torn from one.
-            if (!damageOpen && !(b >= 0x20 && b < 0x7F) && b != '\r' && b != '\n' && b != '\t' &&
-                !(reader->count == 1 && reader->buf[0] == 0xBA))
-                damage();
             if (b == '$') {
                 line[0] = '$';
                 lineLength = 1;
             } else if (lineLength > 0) {
                 if (b == '\n') {
                     nmeaLine(line, lineLength);
-                    damageOpen = false;
                     lineLength = -1;
                 } else if (lineLength < int(sizeof line)) {
                     line[lineLength++] = char(b);
@@ -385,18 +376,13 @@ bool Conversion::read(std::string &error)
     // A frame the log ends inside, and the frames among its bytes.
     while (keobin_reader_finish(*reader))
         takeFrames();
-    failures();
+    skipped.finish();
+    otherBytes = skipped.otherBytes();
     if (const int why = epochs_.finishSpool(); why != 0 && spoolErrno == 0)
         spoolErrno = why;
     if (std::fflush(navSpool.get()) != 0 || std::ferror(navSpool.get()))
         spoolFailed();
     return spoolErrno == 0 || temporaryFailure(error, spoolErrno);
-}
-
-void Conversion::damage()
-{
-    epochs_.damage();
-    damageOpen = true;
 }
 
 void Conversion::spoolFailed()
@@ -430,7 +416,7 @@ void Conversion::frame(const uint8_t *f, int length)
             return;
         }
         // Never past the records the frame carries, nor past the 32 it can.
-        measurements(m, std::min({int(m.NumMeas), 32, (len - 16) / 32}));
+        measurements(m, std::min({int(m.NumMeas), 32, (len - 16) / 32}), length);
     } else if (cls == 0x08 && sub == 0x07) {
         ephemeris<MsgGpsEph>(SysGps, payload, len, 16);
     } else if (cls == 0x08 && sub == 0x02) {
@@ -517,7 +503,7 @@ void Conversion::ephemeris(System system, const uint8_t *payload, int length, in
         spoolFailed();
 }
 
-void Conversion::measurements(const RxmMeasX &m, int records)
+void Conversion::measurements(const RxmMeasX &m, int records, int frameBytes)
 {
     const double tow = m.RcvTime;
     const int week = m.WN;
@@ -559,7 +545,7 @@ void Conversion::measurements(const RxmMeasX &m, int records)
         s.flags = uint8_t((r.TrkStat & 1 ? PrValid : 0) | (r.TrkStat & 2 ? CpValid : 0) |
                           (r.TrkStat & 4 ? 0 : HalfCycle));
     }
-    epochs_.add(ticks, meas, count, m.LeapS > 0 ? int32_t(m.LeapS) : 0);
+    epochs_.add(ticks, meas, count, m.LeapS > 0 ? int32_t(m.LeapS) : 0, frameBytes);
 }
 
 // What the files will hold: the log's spacing first, which says which
@@ -567,12 +553,13 @@ void Conversion::measurements(const RxmMeasX &m, int records)
 // then the epochs written, their satellites and signals and their spacing.
 bool Conversion::survey(std::string &error)
 {
+    epochs_.setGlonassChannels(glonassFrequency);
     if (!epochs_.judge(error))
         return false;
     Spacings written;
     const auto look = [&](const MergedEpoch &e, std::vector<SpoolMeas> &meas, bool lone) {
         epochs_.account(e, lone);
-        if (lone)
+        if (lone || e.frames == 0)
             return true;
         const size_t given = meas.size();
         keepFirst(meas);
@@ -882,7 +869,7 @@ bool Conversion::writeObservations(StagedFile &file, std::string &error)
     std::string text;
     text.reserve(1 << 21);
     const auto write = [&](const MergedEpoch &e, std::vector<SpoolMeas> &meas, bool lone) {
-        if (lone)
+        if (lone || e.frames == 0)
             return true;
         const int64_t ticks = e.ticks;
         keepFirst(meas);

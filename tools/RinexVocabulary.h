@@ -30,19 +30,29 @@ inline constexpr const char *k_systemNames[SystemCount] = {"GPS",  "GLONASS", "G
 // The receiver's binary signal index and the RINEX 3.04 observation code it
 // is written under (C, L, D and S of that code). `gnssid` is the system byte
 // a measurement of the signal carries; -1 where the signal itself names a
-// system the system byte has no value for (SBAS, QZSS, IRNSS).
+// system the system byte has no value for (SBAS, QZSS, IRNSS). The carrier
+// frequency; 0 for GLONASS, whose satellites each send on their own.
 struct SignalCode
 {
     System system;
     int gnssid;
     char code[3];
+    double megahertz;
 };
 extern const SignalCode k_signals[];
 extern const int k_signalCount;
 
 // Signals that share an observation code (the GEO and MEO forms of a BDS
 // signal) are one column: the first index of the code stands for all.
-int columnSignal(int signal);
+extern const int8_t k_columnSignals[];
+inline int columnSignal(int signal)
+{
+    return k_columnSignals[signal];
+}
+
+// The carrier's wavelength in metres; for GLONASS that of the satellite's
+// frequency channel (-7 to 6), 0 when the channel is not known.
+double wavelength(int signal, int glonassChannel);
 
 inline constexpr int k_maxPrn = 64;
 

@@ -45,6 +45,7 @@ struct SpoolEpoch
 {
     int64_t ticks;  // since the GPS epoch
     uint64_t group; // the frames of one time that stand together in the log
+    uint64_t frame; // its place among them in the log
     uint32_t count;
     int32_t leap; // the frame's leap seconds, 0 when it gives none
 };

@@ -1,8 +1,5 @@
 #include "TemporaryFiles.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -17,7 +14,9 @@ namespace k2rnx {
 
 std::string temporaryFolder()
 {
-    return QFile::encodeName(QDir::tempPath()).toStdString();
+    // As given, so a folder that does not exist is named in the error.
+    const char *folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
 }
 
 std::string cannotMakeTemporary(int why)

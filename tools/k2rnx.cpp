@@ -10,13 +10,20 @@
 #include "RinexConverter.h"
 #include "WholeFileWriter.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +93,38 @@ bool parse(int argc, char **argv, options &o, std::string &why)
     return true;
 }
 
+// The output's files take their names in two steps, a hidden name and then
+// the target's; a converter killed between them (the dialog closed at that
+// moment, kill -9) would leave the hidden names beside the targets. A helper
+// process that outlives the converter clears them as soon as it is gone,
+// however it ended: it waits for the end of a pipe only the converter holds.
+void clearLeftoversWhenGone(const std::vector<std::string> &targets)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return;
+    const pid_t helper = fork();
+    if (helper != 0) {
+        close(ends[0]);
+        if (helper < 0)
+            close(ends[1]);
+        return;
+    }
+    close(ends[1]);
+    // Signals meant for the converter's terminal or group are not its own.
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+        std::signal(s, SIG_IGN);
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd : {0, 1, 2})
+        dup2(null, fd);
+    char byte;
+    while (read(ends[0], &byte, 1) != 0 && errno == EINTR) {
+    }
+    for (const std::string &target : targets)
+        WholeFileWriter::removeLeftovers(QFile::decodeName(target.c_str()));
+    _exit(0);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,6 +136,7 @@ int main(int argc, char **argv)
     std::string why;
     if (!parse(argc, argv, o, why))
         return fail(why + "\n" + k_usage);
+    clearLeftoversWhenGone({o.output, RinexConverter::navigationPath(o.output)});
     if (!RinexConverter(o).run(std::cout, why))
         return fail(why);
     return 0;

@@ -6,6 +6,7 @@
 #include "file_going_out.h"
 #include "keobin_reader.h"
 #include "keobin_records.h"
+#include "rtcm3_mixed_streams.h"
 #include "time_limits.h"
 #include "unprivileged_child.h"
 
@@ -28,6 +29,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <tuple>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -286,23 +289,72 @@ QByteArray stationMeasurementFrames(const QList<StationEpoch> &epochs)
     return out;
 }
 
+// The frequency channel a GLONASS satellite of the multi-system log sends on.
+int glonassChannel(int prn)
+{
+    return prn % 14 - 7;
+}
+
+// The receiver's satellite positions frame, for the frequency channels of
+// the GLONASS satellites of the multi-system log.
+QByteArray glonassChannelsFrame()
+{
+    RxmSvPos p{};
+    p.NumMeas = 24;
+    for (int k = 0; k < 24; ++k) {
+        p.Sats[k].Gnssid = 2;
+        p.Sats[k].Svid = uint8_t(1 + k);
+        p.Sats[k].GlnFreqid = uint8_t(glonassChannel(1 + k) + 7);
+    }
+    return frame(0x03, 0x11, p, 16 + 48 * 24);
+}
+
+// How fast the range to a satellite of the station changes at epoch i, m/s:
+// from its L1 phase at the epochs around it, or its C1 pseudorange where a
+// phase is missing or slipped; 0 when it has no neighbour.
+double rangeRate(const QList<StationEpoch> &epochs, int i, int prn)
+{
+    const double l1 = 299792458.0 / 1575.42e6;
+    const auto between = [&](int a, int b, double &rate) {
+        if (a < 0 || b >= epochs.size())
+            return false;
+        const auto &x = epochs[a].sats.value(prn), &y = epochs[b].sats.value(prn);
+        const double seconds = epochs[b].tow - epochs[a].tow;
+        if (!x.value("L1").text.isEmpty() && !y.value("L1").text.isEmpty() &&
+            !(y.value("L1").lli & 1)) {
+            rate = l1 * (value(y.value("L1").text) - value(x.value("L1").text)) / seconds;
+            return true;
+        }
+        if (x.value("C1").text.isEmpty() || y.value("C1").text.isEmpty())
+            return false;
+        rate = (value(y.value("C1").text) - value(x.value("C1").text)) / seconds;
+        return true;
+    };
+    double rate = 0;
+    return between(i - 1, i + 1, rate) || between(i, i + 1, rate) || between(i - 1, i, rate) ? rate
+                                                                                             : 0;
+}
+
 // The station's hour as a receiver of four systems would log it: each real
 // satellite's observations also under Galileo, BDS and GLONASS (where its
 // number is one of its own), GPS, Galileo and BDS on three signals (L1 giving the
 // third), about a hundred measurements an epoch sent in frames of at most 32
 // in the receiver's order. Lock times count on while a phase comes every
-// epoch and start again after a slip or an absence.
+// epoch and start again after a slip or an absence. The Dopplers are the
+// range rates on each signal's carrier (GLONASS on its frequency channel).
 QList<QList<QByteArray>> multiSystemEpochs(const QList<StationEpoch> &epochs, int week = 0)
 {
     struct Signal
     {
         int gnssid, index;
         const char *pr, *cp;
+        double megahertz;
     };
-    const Signal signals[] = {{0, 0, "C1", "L1"},  {0, 1, "P2", "L2"},  {0, 2, "C1", "L1"},
-                              {3, 7, "C1", "L1"},  {3, 8, "P2", "L2"},  {3, 9, "C1", "L1"},
-                              {1, 11, "C1", "L1"}, {1, 13, "P2", "L2"}, {1, 14, "C1", "L1"},
-                              {2, 5, "C1", "L1"},  {2, 6, "P2", "L2"}};
+    const Signal signals[] = {
+        {0, 0, "C1", "L1", 1575.42},   {0, 1, "P2", "L2", 1227.60},  {0, 2, "C1", "L1", 1176.45},
+        {3, 7, "C1", "L1", 1575.42},   {3, 8, "P2", "L2", 1176.45},  {3, 9, "C1", "L1", 1207.14},
+        {1, 11, "C1", "L1", 1561.098}, {1, 13, "P2", "L2", 1268.52}, {1, 14, "C1", "L1", 1575.42},
+        {2, 5, "C1", "L1", 1602},      {2, 6, "P2", "L2", 1246}};
     QList<QList<QByteArray>> out;
     QMap<QPair<int, int>, int> lock; // (satellite, signal) -> ms
     QMap<QPair<int, int>, int> lastSeen;
@@ -319,7 +371,11 @@ QList<QList<QByteArray>> multiSystemEpochs(const QList<StationEpoch> &epochs, in
                 rxm_measx_meas r{};
                 r.PrMes = pr.text.toDouble();
                 r.CpMes = cp.text.toDouble();
-                r.DoMes = float(-1000 + 37 * sat.key());
+                const double megahertz =
+                    g.gnssid == 2
+                        ? g.megahertz + glonassChannel(sat.key()) * (g.index == 5 ? 0.5625 : 0.4375)
+                        : g.megahertz;
+                r.DoMes = float(-rangeRate(epochs, i, sat.key()) * megahertz * 1e6 / 299792458.0);
                 r.Gnssid = uint8_t(g.gnssid);
                 r.Svid = uint8_t(sat.key());
                 r.Freqid = uint8_t(g.index);
@@ -362,6 +418,38 @@ QByteArray redated(QByteArray f, double tow, int week = -1)
         std::memcpy(payload.data() + 8, &wn, sizeof wn);
     }
     return keobin_make_frame(0x03, 0x10, payload);
+}
+
+// A frame of the measurements of `from` whose signals none of the frames of
+// `epoch` give; empty when there are none.
+QByteArray lackingOnly(const QList<QByteArray> &from, const QList<QByteArray> &epoch)
+{
+    const auto records = [](const QByteArray &f) {
+        QList<QByteArray> out;
+        const int n = quint8(f[6 + 11]);
+        for (int k = 0; k < n; ++k)
+            out << f.mid(6 + 16 + 32 * k, 32);
+        return out;
+    };
+    // System byte, satellite, signal.
+    const auto key = [](const QByteArray &r) { return r.mid(20, 2) + r.mid(23, 1); };
+    QSet<QByteArray> given;
+    for (const QByteArray &f : epoch)
+        for (const QByteArray &r : records(f))
+            given << key(r);
+    QByteArray kept;
+    int n = 0;
+    for (const QByteArray &f : from)
+        for (const QByteArray &r : records(f))
+            if (!given.contains(key(r)) && n < 32) {
+                kept += r;
+                ++n;
+            }
+    if (n == 0)
+        return QByteArray();
+    QByteArray payload = from[0].mid(6, 16);
+    payload[11] = char(n);
+    return keobin_make_frame(0x03, 0x10, payload + kept);
 }
 
 int weekOf(const QByteArray &f)
@@ -687,12 +775,14 @@ private Q_SLOTS:
     void spoolNeverNamed();
     void temporaryFolder_data();
     void temporaryFolder();
+    void missingTemporaryFolder();
     void navigationRecords_data();
     void navigationRecords();
     void navigationName_data();
     void navigationName();
     void earlierFilesKept_data();
     void earlierFilesKept();
+    void killedBetweenLinkAndRename();
     void earlierOutputReplaced_data();
     void earlierOutputReplaced();
     void twoConversionsToOneName();
@@ -1059,6 +1149,25 @@ void TestK2Rnx::onlyTheRealEpochs_data()
     }
     QTest::newRow("a damaged frame in every tenth")
         << everyTenth << withoutThem << 30 << "21 damaged frames skipped, 20 epochs lost";
+    // A stretch of the log at 1 s: a damaged epoch there is one lost.
+    {
+        const QByteArray close = epochsOf(118200, 1, 20, four);
+        const QByteArray broken = damaged(measxOf(118220, four));
+        QTest::newRow("a damaged epoch among epochs 1 s apart")
+            << epochs(0, 100) + close + broken + epochsOf(118221, 1, 20, four)
+            << epochs(0, 100) + close + epochsOf(118221, 1, 20, four) << 1
+            << "1 damaged frames skipped, 1 epochs lost";
+        QTest::newRow("a damaged frame among epochs 1 s apart, none lost")
+            << epochs(0, 100) + close + damaged(gpsEphFrame(7200, 7200)) +
+                   epochsOf(118220, 1, 20, four)
+            << epochs(0, 100) + close + epochsOf(118220, 1, 20, four) << 1
+            << "1 damaged frames skipped, 0 epochs lost";
+    }
+    // Damage before an epoch that came sooner than the spacing: none lost.
+    QTest::newRow("a damaged frame before an epoch 10 s after the one before")
+        << epochs(0, 100) + damaged(gpsEphFrame(7200, 7200)) + epochsOf(118180, 30, 20, four)
+        << epochs(0, 100) + epochsOf(118180, 30, 20, four) << 30
+        << "1 damaged frames skipped, 0 epochs lost";
     QTest::newRow("frames without a measurement")
         << epochs(0, 10) + measxOf(115500, {}) + measxOf(115530, {}) + epochs(12, 20)
         << epochs(0, 10) + epochs(12, 20) << 30 << "2 epochs without a measurement left out";
@@ -1273,6 +1382,128 @@ void TestK2Rnx::realEpochsAmongStrays_data()
                    QStringLiteral("%1 damaged frames skipped, 1 epochs lost").arg(day[21].size()),
                    strays(1)};
     }
+
+    // G: where times alone cannot tell, the measurements do: the real
+    // epoch's pseudoranges continue its neighbours' as their Dopplers say.
+    // A stray beside a real epoch that misses its usual-spacing neighbour on
+    // the other side.
+    const auto strayOf = [&](int from, int onto) { return redated(day[from][1], tow(onto)); };
+    {
+        const Log lostBefore = without(day, 49, 50), lostAfter = without(day, 51, 52);
+        QTest::newRow("G: a stray after an epoch whose one before is lost")
+            << join(with(lostBefore, 50, day[50].size(), {strayOf(100, 50)})) << join(lostBefore)
+            << QStringList{strays(1)};
+        QTest::newRow("G: a stray before an epoch whose one after is lost")
+            << join(with(lostAfter, 50, 0, {strayOf(100, 50)})) << join(lostAfter)
+            << QStringList{strays(1)};
+        QTest::newRow("G: a stray after the first epoch after an outage")
+            << join(with(gap, 70, day[70].size(), {strayOf(100, 70)})) << join(gap)
+            << QStringList{strays(1)};
+        QTest::newRow("G: a stray before the last epoch before an outage")
+            << join(with(gap, 39, 0, {strayOf(100, 39)})) << join(gap) << QStringList{strays(1)};
+        Log ends = with(day, 0, 0, {strayOf(60, 0)});
+        ends = with(ends, 0, int(ends[0].size()), {strayOf(61, 0), strayOf(62, 0)});
+        ends = with(ends, 119, 0, {strayOf(50, 119), strayOf(51, 119)});
+        ends = with(ends, 119, int(ends[119].size()), {strayOf(52, 119)});
+        QTest::newRow("G: three strays around the first and around the last epoch")
+            << join(ends) << join(day) << QStringList{strays(6), "epochs written: 120,"};
+    }
+    {
+        // The last frame of every other epoch dated one epoch later, in
+        // place: it is left out, the next epoch keeps its own frame.
+        Log log = day, real = day;
+        for (int e = 10; e < 110; e += 2) {
+            log[e].last() = redated(day[e].last(), tow(e + 1));
+            real[e].removeLast();
+        }
+        QTest::newRow("G: the last frame of 50 epochs dated one epoch later")
+            << join(log) << join(real) << QStringList{strays(50), "epochs written: 120,"};
+        // Five epochs dated two ahead, in place: three times only they
+        // claim, two they share with the real epochs.
+        log = day;
+        int frames = 0;
+        for (int e = 60; e < 65; ++e)
+            for (QByteArray &f : log[e]) {
+                f = redated(f, tow(e + 2));
+                ++frames;
+            }
+        QTest::newRow("G: five epochs dated two ahead")
+            << join(log) << join(without(day, 60, 65))
+            << QStringList{strays(frames), "epochs written: 115,"};
+        // A frame of half an hour away dated into an epoch, with only the
+        // signals that epoch lacks, in nine epochs.
+        log = day;
+        int added = 0;
+        for (int e = 10; e < 100; e += 10) {
+            const QByteArray stray = lackingOnly(day[(e + 60) % 120], day[e]);
+            if (stray.isEmpty())
+                continue;
+            log[e].insert(1, redated(stray, tow(e)));
+            ++added;
+        }
+        QTest::newRow("G: a stray with only signals its epoch lacks, in nine epochs")
+            << join(log) << join(day) << QStringList{strays(added), "epochs written: 120,"};
+        QVERIFY(added >= 5);
+    }
+
+    // H: a base receiver sends RTCM3 on the same port: its frames, real ones
+    // with the station's CRCs and ones holding a sync pair and a length a
+    // frame may have, after every frame or after every epoch, swallow no
+    // frame and are said as other data, not damage.
+    const QList<QByteArray> rtcm3 = rtcm3_station_frames();
+    QVERIFY(rtcm3.size() > 100);
+    const auto interleaved = [&](bool everyFrame, const std::function<QByteArray(int)> &other) {
+        QByteArray out;
+        qsizetype bytes = 0;
+        int n = 0;
+        for (const auto &frames : day)
+            for (int k = 0; k < frames.size(); ++k) {
+                out += frames[k];
+                if (everyFrame || k + 1 == frames.size()) {
+                    const QByteArray o = other(n++);
+                    out += o;
+                    bytes += o.size();
+                }
+            }
+        return std::make_pair(
+            out, QStringList{QStringLiteral("%1 bytes of other data skipped").arg(bytes),
+                             "0 damaged frames skipped, 0 epochs lost", "epochs written: 120,"});
+    };
+    const auto realRtcm3 = [&](int n) { return rtcm3[n % rtcm3.size()]; };
+    const auto falseStart = [&](int n) {
+        const int claims[] = {40, 1000, 3000, 8192};
+        return rtcm3_false_keobin_start(claims[n % 4]) + rtcm3[n % rtcm3.size()];
+    };
+    for (const bool everyFrame : {true, false}) {
+        const char *where = everyFrame ? "every frame" : "every epoch";
+        auto [log, said] = interleaved(everyFrame, realRtcm3);
+        QTest::addRow("H: RTCM3 after %s", where) << log << join(day) << said;
+        std::tie(log, said) = interleaved(everyFrame, falseStart);
+        QTest::addRow("H: RTCM3 holding a sync pair and a length after %s", where)
+            << log << join(day) << said;
+    }
+    {
+        // Beside an outage: nothing lost.
+        Log log = gap;
+        log[39].append(rtcm3.mid(0, 40));
+        log[70] = rtcm3.mid(40, 40) + log[70];
+        qsizetype bytes = 0;
+        for (const QByteArray &f : rtcm3.mid(0, 80))
+            bytes += f.size();
+        QTest::newRow("H: RTCM3 on both sides of an outage")
+            << join(log) << join(gap)
+            << QStringList{QStringLiteral("%1 bytes of other data skipped").arg(bytes),
+                           "0 damaged frames skipped, 0 epochs lost"};
+        // Three epochs whose frames all lost their sync bytes: one stretch
+        // of damage, as many epochs as its bytes held.
+        log = day;
+        for (int e = 45; e < 48; ++e)
+            for (QByteArray &f : log[e])
+                f = unsynced(f);
+        QTest::newRow("H: three epochs without their sync bytes")
+            << join(log) << join(without(day, 45, 48))
+            << QStringList{"1 damaged frames skipped, 3 epochs lost"};
+    }
 }
 
 // Every real epoch comes out byte for byte as the frames that really came
@@ -1282,6 +1513,9 @@ void TestK2Rnx::realEpochsAmongStrays()
     QFETCH(QByteArray, log);
     QFETCH(QByteArray, real);
     QFETCH(QStringList, said);
+    // The GLONASS frequency channels come first, as a receiver gives them.
+    log.prepend(glonassChannelsFrame());
+    real.prepend(glonassChannelsFrame());
     const Converted expected = convertLog(real, 30);
     QVERIFY2(expected.run.code == 0, expected.run.err.constData());
     const Converted converted = convertLog(log, 30);
@@ -1380,11 +1614,33 @@ void TestK2Rnx::temporaryFolder()
     } else {
         const QString said = QStringLiteral("cannot write a temporary file in %1: No space left "
                                             "on device")
-                                 .arg(QFileInfo(small).canonicalFilePath());
+                                 .arg(small);
         QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
         QVERIFY(!QFile::exists(output));
     }
     QCOMPARE(folderEntries(room), QStringList());
+}
+
+// A temporary folder that does not exist is named as it was given.
+void TestK2Rnx::missingTemporaryFolder()
+{
+    QTemporaryDir work;
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    const QString output = work.filePath(QStringLiteral("in.rnx"));
+    QVERIFY(writeFile(input, measxOf(115200, gpsSats(1, 4))));
+    const QString missing = work.filePath(QStringLiteral("none/tmp"));
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), missing);
+    p.setProcessEnvironment(environment);
+    p.start(converter(), arguments(output, input));
+    const Run run = finished(p);
+    QCOMPARE(run.code, 2);
+    const QString said =
+        QStringLiteral("cannot make a temporary file in %1: No such file or directory")
+            .arg(missing);
+    QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+    QVERIFY(!QFile::exists(output));
 }
 
 void TestK2Rnx::navigationRecords_data()
@@ -1579,6 +1835,53 @@ void TestK2Rnx::earlierFilesKept()
         QCOMPARE(readFile(output + QStringLiteral("/inside.txt")), earlierObs);
     else
         QCOMPARE(readFile(output), earlierObs);
+}
+
+// Killed with its observation file linked under a hidden name, the
+// converter leaves nothing of it there: the earlier files stay as they were
+// and no other name is left in the folder.
+void TestK2Rnx::killedBetweenLinkAndRename()
+{
+    QTemporaryDir work;
+    const QString outDir = work.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(outDir));
+    const QString output = outDir + QStringLiteral("/run.rnx");
+    const QString navigation = outDir + QStringLiteral("/run.nav");
+    QVERIFY(writeFile(output, "an earlier observation file\n"));
+    QVERIFY(writeFile(navigation, "an earlier navigation file\n"));
+    const QStringList before = folderEntries(outDir);
+    QByteArray log = gpsEphFrame(7200, 7200);
+    for (int i = 0; i < 100; ++i)
+        log += measxFrame(115200 + i, 8);
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    QVERIFY(writeFile(input, log));
+
+    QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STOP_BEFORE_RENAME));
+    p.setProcessEnvironment(environment);
+    p.start(converter(), arguments(output, input));
+    QVERIFY(p.waitForStarted(time_limit(30000)));
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(p.processId());
+    const auto stopped = [&] {
+        const QByteArray text = readFile(stat);
+        return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
+    };
+    QDeadlineTimer limit(time_limit(60000));
+    while (!stopped() && !limit.hasExpired() && !p.waitForFinished(5)) {
+    }
+    QVERIFY2(stopped(), "the converter never came to rename its file");
+    QVERIFY2(folderEntries(outDir).filter(QStringLiteral(".run.rnx.part-")).size() == 1,
+             qPrintable(folderEntries(outDir).join(' ')));
+    ::kill(pid_t(p.processId()), SIGKILL);
+    QCOMPARE(finished(p).code, -1);
+    // What it left goes once it is gone.
+    QDeadlineTimer cleared(time_limit(10000));
+    while (folderEntries(outDir) != before && !cleared.hasExpired())
+        QTest::qWait(10);
+    QCOMPARE(folderEntries(outDir), before);
+    QCOMPARE(readFile(output), QByteArray("an earlier observation file\n"));
+    QCOMPARE(readFile(navigation), QByteArray("an earlier navigation file\n"));
 }
 
 void TestK2Rnx::earlierOutputReplaced_data()

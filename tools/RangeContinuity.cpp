@@ -1,0 +1,165 @@
+#include "RangeContinuity.h"
+
+#include "RinexVocabulary.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace k2rnx {
+
+namespace {
+
+const int k_glonassNumbers = 33;
+
+bool usable(const SpoolMeas &m)
+{
+    return (m.flags & PrValid) && std::isfinite(m.pr) && std::isfinite(m.doppler) && m.pr != 0;
+}
+
+} // namespace
+
+// Inline: every measurement of the log passes through them.
+inline double RangeContinuity::wavelength(const SpoolMeas &m) const
+{
+    if (m.signal >= k_signalCount)
+        return 0;
+    if (m.system != SysGlonass)
+        return signalWavelength[m.signal];
+    return m.prn < k_glonassNumbers ? glonassWavelength[size_t(m.signal * k_glonassNumbers + m.prn)]
+                                    : 0;
+}
+
+inline size_t RangeContinuity::slot(const SpoolMeas &m) const
+{
+    return (size_t(m.system) * k_maxPrn + m.prn) * size_t(k_signalCount) + m.signal;
+}
+
+RangeContinuity::RangeContinuity(const int glonassChannels[33])
+    : latest(size_t(SystemCount) * k_maxPrn * size_t(k_signalCount)),
+      signalWavelength(size_t(k_signalCount)),
+      glonassWavelength(size_t(k_signalCount) * k_glonassNumbers)
+{
+    for (int s = 0; s < k_signalCount; ++s) {
+        if (k_signals[s].system != SysGlonass) {
+            signalWavelength[size_t(s)] = k2rnx::wavelength(s, 0);
+            continue;
+        }
+        for (int prn = 1; prn < k_glonassNumbers; ++prn)
+            glonassWavelength[size_t(s * k_glonassNumbers + prn)] =
+                k2rnx::wavelength(s, glonassChannels[prn]);
+    }
+}
+
+bool RangeContinuity::trackedSince(const SpoolMeas *meas, size_t count, int64_t ticks) const
+{
+    size_t usableCount = 0, tracked = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (!usable(meas[k]) || wavelength(meas[k]) <= 0)
+            continue;
+        ++usableCount;
+        tracked += int64_t(meas[k].lock) * 10000 >= ticks;
+    }
+    return usableCount > 0 && tracked * 2 > usableCount;
+}
+
+// The range changes by the mean of the two range rates over the time between
+// them (a range rate is the wavelength times the Doppler, which is positive
+// as the satellite comes nearer); what is left is the receiver clock's move,
+// the same for all, and noise.
+double RangeContinuity::residual(const SpoolMeas &earlier, int64_t earlierTicks,
+                                 const SpoolMeas &later, int64_t laterTicks) const
+{
+    const double seconds = double(laterTicks - earlierTicks) / 1e7;
+    const double rate = -wavelength(later) * (double(earlier.doppler) + double(later.doppler)) / 2;
+    return later.pr - earlier.pr - rate * seconds;
+}
+
+// Most of the residuals agree with their median within what noise and an
+// unmodelled change of the range rate leave over `span` seconds; two
+// satellites at least, as one alone shows only the clock, unless the clock's
+// move is known from other frames of the epoch.
+RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clock) const
+{
+    // One residual a satellite, however many of its signals came: they
+    // share its range.
+    bySatellite.clear();
+    for (size_t k = 0; k < residuals.size(); ++k)
+        bySatellite.emplace_back(satellites[k], residuals[k]);
+    std::sort(bySatellite.begin(), bySatellite.end());
+    std::vector<double> &r = perSatellite;
+    r.clear();
+    for (size_t k = 0; k < bySatellite.size(); ++k)
+        if (k == 0 || bySatellite[k].first != bySatellite[k - 1].first)
+            r.push_back(bySatellite[k].second);
+    if (r.empty() || (!clock && r.size() < 2))
+        return Unknown;
+    const size_t half = r.size() / 2;
+    std::nth_element(r.begin(), r.begin() + ptrdiff_t(half), r.end());
+    const double median = clock ? *clock : r[half];
+    lastClock = median;
+    const double tolerance = 30 + 2e-6 * span * span * span;
+    lastTolerance = tolerance;
+    size_t agree = 0;
+    for (const double x : r)
+        agree += std::fabs(x - median) <= tolerance;
+    return agree * 5 >= r.size() * 3 ? Fits : Misfits;
+}
+
+RangeContinuity::Verdict RangeContinuity::afterRemembered(const SpoolMeas *meas, size_t count,
+                                                          int64_t ticks, const double *clock) const
+{
+    residuals.clear();
+    satellites.clear();
+    int64_t oldest = ticks;
+    // One residual a satellite is all the verdict takes.
+    uint64_t judged[SystemCount] = {};
+    for (size_t k = 0; k < count; ++k) {
+        const SpoolMeas &m = meas[k];
+        if (m.system >= SystemCount || m.prn >= 64 || (judged[m.system] >> m.prn & 1) ||
+            !usable(m) || wavelength(m) <= 0)
+            continue;
+        const Latest &l = latest[slot(m)];
+        if (l.ticks == INT64_MIN || l.ticks >= ticks || ticks - l.ticks > k_reach)
+            continue;
+        judged[m.system] |= uint64_t(1) << m.prn;
+        SpoolMeas earlier = m;
+        earlier.pr = l.pr;
+        earlier.doppler = l.doppler;
+        residuals.push_back(residual(earlier, l.ticks, m, ticks));
+        satellites.push_back(uint16_t(m.system << 8 | m.prn));
+        oldest = std::min(oldest, l.ticks);
+    }
+    return verdict(double(ticks - oldest) / 1e7, clock);
+}
+
+RangeContinuity::Verdict RangeContinuity::before(const SpoolMeas *meas, size_t count, int64_t ticks,
+                                                 const SpoolMeas *later, size_t laterCount,
+                                                 int64_t laterTicks) const
+{
+    residuals.clear();
+    satellites.clear();
+    if (laterTicks <= ticks || laterTicks - ticks > k_reach)
+        return Unknown;
+    for (size_t k = 0; k < count; ++k) {
+        const SpoolMeas &m = meas[k];
+        if (!usable(m) || wavelength(m) <= 0)
+            continue;
+        for (size_t j = 0; j < laterCount; ++j)
+            if (sameSignal(m, later[j]) && usable(later[j])) {
+                residuals.push_back(residual(m, ticks, later[j], laterTicks));
+                satellites.push_back(uint16_t(m.system << 8 | m.prn));
+                break;
+            }
+    }
+    return verdict(double(laterTicks - ticks) / 1e7, nullptr);
+}
+
+void RangeContinuity::remember(const SpoolMeas *meas, size_t count, int64_t ticks)
+{
+    for (size_t k = 0; k < count; ++k)
+        if (usable(meas[k]) && wavelength(meas[k]) > 0)
+            latest[slot(meas[k])] = {meas[k].pr, meas[k].doppler, ticks};
+}
+
+} // namespace k2rnx
