@@ -1797,16 +1797,23 @@ void TestK2Rnx::earlierFilesKept()
         const bool nameless = nameless_files_in(outDir);
         QString going;
         QDeadlineTimer limit(time_limit(60000));
-        while (going.isEmpty() && !limit.hasExpired() && ::kill(pid_t(p.processId()), 0) == 0 &&
+        while (going.isEmpty() && !limit.hasExpired() && p.processId() > 0 &&
+               ::kill(pid_t(p.processId()), 0) == 0 &&
                !p.waitForFinished(0)) {
             going = file_going_out(QString::number(p.processId()), outDir, nameless);
             if (going.isEmpty())
                 usleep(200);
         }
-        ::kill(pid_t(p.processId()), SIGSTOP);
+        // A process that has ended and been reaped has id 0, and kill(0, ...)
+        // would stop or end this suite's whole process group.
+        const auto signal = [&p](int sig) {
+            if (p.state() != QProcess::NotRunning && p.processId() > 0)
+                ::kill(pid_t(p.processId()), sig);
+        };
+        signal(SIGSTOP);
         QVERIFY2(!going.isEmpty(), "the converter ended before its output went out");
         QCOMPARE(readFile(output), earlierObs);
-        ::kill(pid_t(p.processId()), SIGKILL);
+        signal(SIGKILL);
         run = finished(p);
         QCOMPARE(run.code, -1);
     } else {
@@ -1873,6 +1880,7 @@ void TestK2Rnx::killedBetweenLinkAndRename()
     QVERIFY2(stopped(), "the converter never came to rename its file");
     QVERIFY2(folderEntries(outDir).filter(QStringLiteral(".run.rnx.part-")).size() == 1,
              qPrintable(folderEntries(outDir).join(' ')));
+    QVERIFY(p.processId() > 0);
     ::kill(pid_t(p.processId()), SIGKILL);
     QCOMPARE(finished(p).code, -1);
     // What it left goes once it is gone.
