@@ -9,13 +9,15 @@
 #include <QByteArray>
 #include <QMetaMethod>
 #include <QObject>
+#include <memory>
 
 struct nmea_field_list;
 
 // Turns the lines that the framing completes into the typed sentence signals
 // and the generic GNSS signals. It keeps no per-input state: everything that
 // must survive between sentences lives in the caller's nmea_reader, so one
-// parser can serve several inputs. The order of the signals below is part of
+// parser can serve several inputs. What it keeps is the satellite table it
+// published last, which its receivers may read until it publishes again. The order of the signals below is part of
 // the interface (consumers address them by index); do not reorder.
 class NmeaParser : public QObject, public SateTablePublisher
 {
@@ -118,6 +120,13 @@ private:
 
     bool m_decode = false;
     gnss_sate_table_marks m_published{};
+    // The reader's table as last published. The reader's own goes on
+    // changing sentence by sentence, and is emptied when its input is reset
+    // or a replay ends, while a view may draw the published one later; a
+    // view keeps what it last drew until a newer table comes.
+    std::unique_ptr<gnss_sate_table> m_publishedTable = std::make_unique<gnss_sate_table>();
+    // The entries of m_publishedTable that may hold anything.
+    uint32_t m_publishedFilled[GNSS_ENTRY_BIT_WORDS] = {};
 };
 
 #endif // NMEAPARSER_H
