@@ -588,21 +588,31 @@ void NmeaParser::ageTable(nmea_reader &reader, int64_t now)
 
 // Every entry that can hold anything has its touched bit, and every slot
 // reported since the table last aged has its entry's marked bit: what a
-// receiver of the table needs to visit. The published copy takes the
-// entries that may hold anything now or did when it was last published: the
-// others are all zero in both.
+// receiver of the table needs to visit. The published copy takes what may
+// be non-zero now or was when it was last published, entry by entry and slot
+// by slot: the rest is zero in both. A receiver of several constellations
+// publishes some nine tables an epoch, most slots of each entry unused.
 void NmeaParser::publishTable(nmea_reader &reader)
 {
     if (!heard<&NmeaParser::broadcastGnssSatellites>())
         return;
-    gnss_sate_table &table = *m_publishedTable;
+    PublishedTable &published = *m_publishedTable;
+    gnss_sate_table &table = published.table;
     for (int w = 0; w < GNSS_ENTRY_BIT_WORDS; ++w) {
         const uint32_t filled = reader.sate_touched[w] | reader.sate_used[w];
-        for (uint32_t bits = filled | m_publishedFilled[w]; bits; bits &= bits - 1) {
+        for (uint32_t bits = filled | published.filled[w]; bits; bits &= bits - 1) {
             const int index = w * 32 + int(qCountTrailingZeroBits(bits));
-            gnss_sate_copy(&table.sates[index], &reader.sate_table.sates[index]);
+            gnss_sate &to = table.sates[index];
+            const gnss_sate &from = reader.sate_table.sates[index];
+            std::memcpy(static_cast<void *>(&to), &from, offsetof(gnss_sate, signals));
+            const uint16_t slots = reader.slots_touched[index];
+            for (uint32_t s = slots | published.slots[index]; s; s &= s - 1) {
+                const int k = int(qCountTrailingZeroBits(s));
+                to.signals[k] = from.signals[k];
+            }
+            published.slots[index] = slots;
         }
-        m_publishedFilled[w] = filled;
+        published.filled[w] = filled;
     }
     const Publishing publishing(
         m_published, gnss_sate_table_marks{&table, reader.sate_touched, reader.sate_marked});

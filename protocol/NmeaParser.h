@@ -124,9 +124,15 @@ private:
     // changing sentence by sentence, and is emptied when its input is reset
     // or a replay ends, while a view may draw the published one later; a
     // view keeps what it last drew until a newer table comes.
-    std::unique_ptr<gnss_sate_table> m_publishedTable = std::make_unique<gnss_sate_table>();
-    // The entries of m_publishedTable that may hold anything.
-    uint32_t m_publishedFilled[GNSS_ENTRY_BIT_WORDS] = {};
+    struct PublishedTable
+    {
+        gnss_sate_table table;
+        // The entries that may hold anything, and per entry the signal slots
+        // that may be non-zero, as in the reader: what has no bit is zero.
+        uint32_t filled[GNSS_ENTRY_BIT_WORDS];
+        uint16_t slots[GNSS_SATE_TABLE_SIZE];
+    };
+    std::unique_ptr<PublishedTable> m_publishedTable = std::make_unique<PublishedTable>();
 };
 
 #endif // NMEAPARSER_H
