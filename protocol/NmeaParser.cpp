@@ -394,8 +394,8 @@ void NmeaParser::parseGsa(nmea_reader &reader, const nmea_field_list &f, int tal
     // One GSA per constellation: consecutive ones add up, the first GSA after
     // any other sentence starts the used set afresh.
     if (std::memcmp(reader.last_id + 2, "GSA", 3) != 0) {
-        for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i)
-            sates[i].used = 0;
+        gnss_for_each_entry_bit(reader.sate_used, [sates](int index) { sates[index].used = 0; });
+        std::memset(reader.sate_used, 0, sizeof reader.sate_used);
     }
 
     nmea_gsa gsa = {};
@@ -414,8 +414,10 @@ void NmeaParser::parseGsa(nmea_reader &reader, const nmea_field_list &f, int tal
             if (number <= 0)
                 continue;
             const int index = gnss_svid_to_index(numbering, number);
-            if (index >= 1 && index < GNSS_SATE_TABLE_SIZE)
+            if (index >= 1 && index < GNSS_SATE_TABLE_SIZE) {
                 sates[index].used = 1;
+                gnss_entry_bit_set(reader.sate_used, index);
+            }
         }
     }
     Q_EMIT broadcastNmeaGSA(gsa, constellation);
@@ -586,13 +588,35 @@ void NmeaParser::ageTable(nmea_reader &reader, int64_t now)
 
 // Every entry that can hold anything has its touched bit, and every slot
 // reported since the table last aged has its entry's marked bit: what a
-// receiver of the table needs to visit.
+// receiver of the table needs to visit. The published copy takes what may
+// be non-zero now or was when it was last published, entry by entry and slot
+// by slot: the rest is zero in both. A receiver of several constellations
+// publishes some nine tables an epoch, most slots of each entry unused.
 void NmeaParser::publishTable(nmea_reader &reader)
 {
+    if (!heard<&NmeaParser::broadcastGnssSatellites>())
+        return;
+    PublishedTable &published = *m_publishedTable;
+    gnss_sate_table &table = published.table;
+    for (int w = 0; w < GNSS_ENTRY_BIT_WORDS; ++w) {
+        const uint32_t filled = reader.sate_touched[w] | reader.sate_used[w];
+        for (uint32_t bits = filled | published.filled[w]; bits; bits &= bits - 1) {
+            const int index = w * 32 + int(qCountTrailingZeroBits(bits));
+            gnss_sate &to = table.sates[index];
+            const gnss_sate &from = reader.sate_table.sates[index];
+            std::memcpy(static_cast<void *>(&to), &from, offsetof(gnss_sate, signals));
+            const uint16_t slots = reader.slots_touched[index];
+            for (uint32_t s = slots | published.slots[index]; s; s &= s - 1) {
+                const int k = int(qCountTrailingZeroBits(s));
+                to.signals[k] = from.signals[k];
+            }
+            published.slots[index] = slots;
+        }
+        published.filled[w] = filled;
+    }
     const Publishing publishing(
-        m_published,
-        gnss_sate_table_marks{&reader.sate_table, reader.sate_touched, reader.sate_marked});
-    Q_EMIT broadcastGnssSatellites(reader.sate_table);
+        m_published, gnss_sate_table_marks{&table, reader.sate_touched, reader.sate_marked});
+    Q_EMIT broadcastGnssSatellites(table);
 }
 
 void NmeaParser::parseTxt(const nmea_field_list &f)

@@ -9,13 +9,15 @@
 #include <QByteArray>
 #include <QMetaMethod>
 #include <QObject>
+#include <memory>
 
 struct nmea_field_list;
 
 // Turns the lines that the framing completes into the typed sentence signals
 // and the generic GNSS signals. It keeps no per-input state: everything that
 // must survive between sentences lives in the caller's nmea_reader, so one
-// parser can serve several inputs. The order of the signals below is part of
+// parser can serve several inputs. What it keeps is the satellite table it
+// published last, which its receivers may read until it publishes again. The order of the signals below is part of
 // the interface (consumers address them by index); do not reorder.
 class NmeaParser : public QObject, public SateTablePublisher
 {
@@ -118,6 +120,19 @@ private:
 
     bool m_decode = false;
     gnss_sate_table_marks m_published{};
+    // The reader's table as last published. The reader's own goes on
+    // changing sentence by sentence, and is emptied when its input is reset
+    // or a replay ends, while a view may draw the published one later; a
+    // view keeps what it last drew until a newer table comes.
+    struct PublishedTable
+    {
+        gnss_sate_table table;
+        // The entries that may hold anything, and per entry the signal slots
+        // that may be non-zero, as in the reader: what has no bit is zero.
+        uint32_t filled[GNSS_ENTRY_BIT_WORDS];
+        uint16_t slots[GNSS_SATE_TABLE_SIZE];
+    };
+    std::unique_ptr<PublishedTable> m_publishedTable = std::make_unique<PublishedTable>();
 };
 
 #endif // NMEAPARSER_H

@@ -44,6 +44,8 @@ struct nmea_reader
     // bit is all zero.
     uint32_t sate_touched[GNSS_ENTRY_BIT_WORDS];
     uint16_t slots_touched[GNSS_SATE_TABLE_SIZE];
+    // Entries whose used flag may be set, in view or not.
+    uint32_t sate_used[GNSS_ENTRY_BIT_WORDS];
     // Entries whose updated flag or a slot's reported flag was set since the
     // table last aged, and bounds of every time the table holds: while none
     // can be past the age limit, ageing (eight times an epoch on a receiver

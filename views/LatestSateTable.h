@@ -9,10 +9,12 @@
 // The latest satellite table a parser published, held by reference until
 // a view draws from it. A receiver publishes a table per constellation and
 // signal, some nine an epoch, each of 300 entries; a view that copied every
-// one in would do nine times the work of copying the one it draws. The
-// tables of the window's receive road live in its parsers and readers for
-// as long as the parsers do; a table handed over by a plain call (no
-// sender) may not outlive the call and is not held.
+// one in would do nine times the work of copying the one it draws. A
+// parser's published table is its own, as long as the parser lives, and
+// changes only when it publishes again: a view draws what it was last
+// handed, whatever the reader has taken in or lost since (a reset, the end
+// of a replay). A table handed over by a plain call (no sender) may not
+// outlive the call and is not held.
 class LatestSateTable
 {
 public:

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -456,6 +457,41 @@ private Q_SLOTS:
         QCOMPARE(kept.sates[5].signals[1].valid, uint8_t(0));
         nmea_reader_clear(reader());
         QCOMPARE(kept.sates[6].valid, uint8_t(1));
+    }
+
+    // A receiver that keeps the table it was handed, to draw it later, finds
+    // it as published while the reader takes in the next epoch's first
+    // sentences or is cleared; the next publication brings what changed,
+    // satellites gone included.
+    void publishedTableHoldsUntilTheNextOne()
+    {
+        const gnss_sate_table *held = nullptr;
+        connect(m_parser, &NmeaParser::broadcastGnssSatellites, this,
+                [&held](const gnss_sate_table &t) { held = &t; });
+        feed("GPGSA,A,3,05,06,,,,,,,,,,,1,1,1");
+        feed("GPGSV,1,1,02,05,10,020,30,06,11,021,31,1");
+        QVERIFY(held);
+        const gnss_sate_table published = *held;
+        QCOMPARE(published.sates[5].used, uint8_t(1));
+
+        // The next epoch, three seconds on: the used set starts afresh and
+        // the first sentence of a group ages out satellite 5.
+        g_now += 3000;
+        feed("GPGSA,A,3,07,,,,,,,,,,,,1,1,1");
+        feed("GPGSV,2,1,05,06,12,022,32,07,13,023,33,08,14,024,34,09,15,025,35,1");
+        QCOMPARE(sate(5).valid, uint8_t(0));
+        QCOMPARE(std::memcmp(held, &published, sizeof published), 0);
+        nmea_reader_clear(reader());
+        QCOMPARE(std::memcmp(held, &published, sizeof published), 0);
+
+        feed("GPGSV,1,1,01,07,13,023,33,1");
+        QCOMPARE(held->sates[7].valid, uint8_t(1));
+        QCOMPARE(held->sates[7].cn0, uint8_t(33));
+        for (int index : {5, 6})
+            QCOMPARE(held->sates[index].valid, uint8_t(0));
+        for (int index = 0; index < GNSS_SATE_TABLE_SIZE; ++index)
+            if (held->sates[index].valid)
+                QCOMPARE(std::memcmp(&held->sates[index], &sate(index), sizeof(gnss_sate)), 0);
     }
 };
 

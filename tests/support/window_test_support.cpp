@@ -122,9 +122,8 @@ ScopedLanguage::~ScopedLanguage()
 
 namespace {
 
-// The byte sources' readers of a fed window, living as long as it: the
-// views read the satellite table a parser published inside its reader when
-// they next paint.
+// The byte sources' readers of a fed window, living as long as it: a later
+// feed goes on from where the last one stopped.
 struct FeedReaders : QObject
 {
     explicit FeedReaders(QObject *parent) : QObject(parent)
