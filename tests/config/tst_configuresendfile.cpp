@@ -444,15 +444,24 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
     // The hooks below reach this row's locals: they end with the row.
     QObject row;
     // A device going away takes what is on the line with it: the line's
-    // pace shows, on a clock stepped 10 ms at a time, and stops with the cut.
+    // pace shows, on a clock stepped 10 ms at a time, and stops with the
+    // cut. The clock moves only once the receiver has taken all the port
+    // was handed, so that the bytes start crossing when the window wrote
+    // them, by either clock.
     std::unique_ptr<ManualMonotonicClock> monotonic;
     QTimer stepper;
+    qint64 portTook = 0;
     if (gone) {
         QCOMPARE(m_main->sendRate(), 960);
         m_receiver->setInboundRate(960);
+        connect(m_main.get(), &MainWindow::broadcastSendToReceiver, &row,
+                [&](const QByteArray &block) { portTook += block.size(); });
         monotonic = std::make_unique<ManualMonotonicClock>();
         stepper.setTimerType(Qt::PreciseTimer);
-        connect(&stepper, &QTimer::timeout, &row, [] { ManualMonotonicClock::advance(10); });
+        connect(&stepper, &QTimer::timeout, &row, [&] {
+            if (m_receiver->bytesTaken() >= portTook)
+                ManualMonotonicClock::advance(10);
+        });
         stepper.start(2);
     }
     auto cut = [&] {

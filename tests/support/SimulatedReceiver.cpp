@@ -169,6 +169,7 @@ void SimulatedReceiver::onReadyRead()
     const QByteArray block = m_device->readAll();
     if (block.isEmpty())
         return;
+    m_taken += block.size();
     if (m_inboundRate == 0) {
         deliver(block);
         return;

@@ -49,6 +49,8 @@ public:
     // itself have crossed, and what is still crossing when the transport is
     // dropped is lost. 0 (the default) receives each byte as it comes.
     void setInboundRate(int bytesPerSecond);
+    // Bytes read from the transport in all, received or still crossing.
+    qint64 bytesTaken() const { return m_taken; }
     void start();
     void stop();
     // Sends what is left of an epoch cut by the byte rate, so the stream ends
@@ -99,6 +101,7 @@ private:
     QByteArray m_received;
     // The inbound line: what crosses it, since when, and how much of it has.
     int m_inboundRate = 0;
+    qint64 m_taken = 0;
     QByteArray m_onLine;
     qint64 m_lineStartNs = 0;
     qint64 m_lineCrossed = 0;
