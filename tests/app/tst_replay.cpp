@@ -967,6 +967,7 @@ void TestReplay::echoKeepsPaceWithTheLine()
             [&](const QByteArray &block) { handed += block.size(); });
     QList<qsizetype> receivedAtCommand;
     qsizetype receivedAtStop = -1;
+    qint64 handedAtStop = -1;
     QTimer commands;
     commands.setInterval(1000);
     connect(&commands, &QTimer::timeout, this, [&] {
@@ -974,6 +975,7 @@ void TestReplay::echoKeepsPaceWithTheLine()
         if (receivedAtCommand.size() == 4 || rig.finished) {
             commands.stop();
             receivedAtStop = receiver.received().size();
+            handedAtStop = handed;
             if (!rig.finished)
                 rig.play->click();
             return;
@@ -1033,9 +1035,14 @@ void TestReplay::echoKeepsPaceWithTheLine()
     QVERIFY2(mostWaiting <= rate * MainWindow::EchoWaitMs / 1000 + largestChunk +
                                 MainWindow::HandLeast,
              qPrintable(QStringLiteral("%1 bytes waited").arg(mostWaiting)));
-    // After Stop at most a chunk more.
-    QVERIFY2(got.size() - receivedAtStop <= largestChunk,
-             qPrintable(QStringLiteral("%1 bytes after Stop, chunks of at most %2")
+    // After Stop the window hands the line at most a chunk more. What the
+    // line already held then is the tenth of a second it is handed ahead
+    // (the stepped-clock case), and how much of it this receiver had read
+    // by then depends on its turns on a busy machine.
+    QVERIFY2(handed - handedAtStop <= largestChunk,
+             qPrintable(QStringLiteral("%1 bytes handed after Stop (%2 arrived), chunks of at "
+                                       "most %3")
+                            .arg(handed - handedAtStop)
                             .arg(got.size() - receivedAtStop)
                             .arg(largestChunk)));
 }
