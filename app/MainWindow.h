@@ -7,6 +7,7 @@
 #include "MonotonicTimer.h"
 #include "SendDropWatch.h"
 #include "SendQueue.h"
+#include "SerialLineModel.h"
 #include "ShellWindow.h"
 #include "gnss_types.h"
 #include "keobin_reader.h"
@@ -70,12 +71,20 @@ public:
     qint64 sendRate() const override;
     quint64 roadBlocksTaken() const override { return roadTaken; }
     quint64 roadBlocksGone() const override { return roadGone; }
+    quint64 roadBlocksLeft() const override;
 
     // Corrections may wait this long at the port's rate before the oldest
     // are dropped; the port itself is handed at most this much ahead.
     static constexpr int CorrectionWaitMs = 3000;
     static constexpr int HandAheadMs = 500;
     static constexpr qint64 HandLeast = 64;
+    // A replay's echo: the replay waits while more than this much of what
+    // the link's rate drains waits for it, and the line is handed at most
+    // this much of it ahead; the echo goes to the road in blocks of whole
+    // sentences and frames of about this much.
+    static constexpr int EchoWaitMs = 1000;
+    static constexpr int EchoLineAheadMs = 100;
+    static constexpr int EchoBlockMs = 20;
     // A dropped file starts to replay this long after the drop.
     static constexpr int ReplayDropDelayMs = 200;
 
@@ -172,7 +181,12 @@ private:
     void showPortFailure(const QString &text);
     void clearPortFailure();
     // The send road: a block from any sender, corrections droppable.
-    void sendOnRoad(const QByteArray &data, bool correction);
+    void sendOnRoad(const QByteArray &data, SendQueue::Kind kind);
+    // What waits for the link ahead of the next block handed to the road,
+    // as far as the line's rate tells it, in bytes.
+    qint64 echoBacklog() const;
+    // Blocks whose last byte is at the line: which of them have left it.
+    void settleLineEnds() const;
     // Hands the serial port what waits, as far as it may run ahead.
     void pumpSendQueue();
     // Bytes the serial line holds below the port's own buffer.
@@ -214,6 +228,10 @@ private:
     // A chunk to the views and, with the echo on, its whole sentences and
     // frames to the receiver; last with the recording's final bytes.
     void publishReplayChunk(const QByteArray &chunk, bool last = false);
+    // Hands the echo's whole sentences and frames to the road as the link
+    // takes them; false when the replay stopped (or the echo was turned
+    // off) while it waited, and the rest was dropped.
+    bool handReplayEcho(const QByteArray &whole);
     void waitReplayPace();
     void holdReplayWhilePaused();
 
@@ -287,6 +305,12 @@ private:
     std::deque<PortHeldEnd> portHeldEnds;
     quint64 portHanded = 0;
     quint64 portWritten = 0;
+    // The line below the port, and the blocks whose last byte is on it, by
+    // where it lies in the bytes the line was handed. Blocks that had not
+    // left it when the device went away never reached the receiver.
+    SerialLineModel lineModel;
+    mutable std::deque<PortHeldEnd> lineEnds;
+    mutable quint64 roadLeft = 0;
     // The line below the port drains without a word: looked at again.
     QTimer linePumpTimer;
     // What the network source's socket has handed the system in all, and

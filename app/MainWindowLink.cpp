@@ -31,7 +31,9 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
@@ -60,6 +62,9 @@ bool heldByAnotherProgram(const QSerialPort *port)
 
 const int portActionCount = 100;
 
+// Blocks on the line whose leaving is still looked for.
+const std::size_t lineEndsKept = 4096;
+
 // A port whose device has gone keeps signalling a read error without data,
 // hundreds of thousands of times a second, where the platform should have
 // reported a resource error. This many in a row, with no data between them
@@ -84,6 +89,25 @@ qint64 writeWhatTheLineTakes(qintptr handle, const QByteArray &data)
     Q_UNUSED(handle);
     Q_UNUSED(data);
     return 0;
+#endif
+}
+
+// The port reports a resource error also when a write finds no room on a
+// line whose peer is only slow (EAGAIN, which a pseudo-terminal gives on a
+// busy machine even after saying it had room); its own write then goes on
+// once the line has room. Its device is gone only once the driver has hung
+// it up: the line says so, and its settings can no longer be read.
+bool deviceHungUp(qintptr handle)
+{
+#ifdef Q_OS_UNIX
+    pollfd line{int(handle), POLLIN | POLLOUT, 0};
+    if (::poll(&line, 1, 0) < 0 || (line.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return true;
+    termios settings{};
+    return ::tcgetattr(int(handle), &settings) != 0;
+#else
+    Q_UNUSED(handle);
+    return true;
 #endif
 }
 
@@ -266,6 +290,12 @@ void MainWindow::clearPortFailure()
 void MainWindow::closeSerialPort(bool deviceGone)
 {
     clearPortFailure();
+    // A close lets the driver drain what the line holds to the receiver; a
+    // device gone takes it along, and only what had left the line arrived.
+    if (deviceGone)
+        settleLineEnds();
+    else
+        roadLeft = std::max(roadLeft, roadGone);
     serialPort->close();
     serialWriteUnderWay = false;
     // What the port had not yet written, and what still waited for it,
@@ -282,6 +312,34 @@ void MainWindow::forgetPortHeldEnds()
     portHeldEnds.clear();
     portHanded = 0;
     portWritten = 0;
+    lineEnds.clear();
+    lineModel.reset();
+}
+
+void MainWindow::settleLineEnds() const
+{
+    if (lineEnds.empty())
+        return;
+    // Left by the line's rate, and by the driver's word where it gives one.
+    const quint64 handed = lineModel.handed();
+    const quint64 driverLeft = handed - quint64(std::clamp<qint64>(lineHeld(), 0, qint64(handed)));
+    const quint64 left =
+        std::min(lineModel.left(MonotonicTimer::nowNs(), sendRate()), driverLeft);
+    // A line that takes more than its rate (a pseudo-terminal set slower
+    // than its peer reads) would keep ever more of them: the oldest count
+    // as left.
+    while (!lineEnds.empty() &&
+           (lineEnds.front().position <= left || lineEnds.size() > lineEndsKept)) {
+        roadLeft = std::max(roadLeft, lineEnds.front().number);
+        lineEnds.pop_front();
+    }
+}
+
+quint64 MainWindow::roadBlocksLeft() const
+{
+    if (serialPort->isOpen())
+        settleLineEnds();
+    return roadLeft;
 }
 
 void MainWindow::setSerialPortIcon()
@@ -299,11 +357,17 @@ void MainWindow::setSerialPortIcon()
 // the port reported its last queued bytes written; by then it has stopped.
 void MainWindow::onSerialBytesWritten(qint64 bytes)
 {
+    const quint64 writtenBefore = portWritten;
+    const quint64 lineBefore = lineModel.handed();
     portWritten += quint64(std::max<qint64>(bytes, 0));
+    lineModel.hand(MonotonicTimer::nowNs(), bytes, sendRate());
     while (!portHeldEnds.empty() && portHeldEnds.front().position <= portWritten) {
-        roadGone = std::max(roadGone, portHeldEnds.front().number);
+        const PortHeldEnd end = portHeldEnds.front();
+        roadGone = std::max(roadGone, end.number);
+        lineEnds.push_back({end.number, lineBefore + (end.position - writtenBefore)});
         portHeldEnds.pop_front();
     }
+    settleLineEnds();
     pumpSendQueue();
     if (serialPort->bytesToWrite() > 0)
         return;
@@ -321,6 +385,7 @@ void MainWindow::onSerialPortError(QSerialPort::SerialPortError error)
 {
     qDebug() << "On serial port error"
              << QMetaEnum::fromType<QSerialPort::SerialPortError>().valueToKey(error);
+    bool readErrorsMeanGone = false;
     if (error == QSerialPort::ReadError && serialPort->isOpen()) {
         if (serialReadErrors == 0 || serialReadErrorClock.hasExpired(1000)) {
             serialReadErrors = 0;
@@ -329,10 +394,15 @@ void MainWindow::onSerialPortError(QSerialPort::SerialPortError error)
         if (++serialReadErrors < readErrorsMeaningGone)
             return;
         error = QSerialPort::ResourceError;
+        readErrorsMeanGone = true;
     }
     // Closing stops the errors, so the device going away is reported once.
     if (error != QSerialPort::ResourceError || !serialPort->isOpen())
         return;
+    if (!readErrorsMeanGone && !deviceHungUp(serialPort->handle())) {
+        qDebug() << "Resource error on a port still there:" << serialPort->errorString();
+        return;
+    }
     closeSerialPort(true);
     serialPortButton->setIcon(QIcon(QStringLiteral(":/gfx/disconnectedx.png")));
     // Kept in sight until the next port action, as a port that will not
@@ -442,12 +512,12 @@ void MainWindow::updateNetworkReadLimit()
 
 void MainWindow::onSendSerialData(QByteArray data)
 {
-    sendOnRoad(data, false);
+    sendOnRoad(data, SendQueue::Kind::Plain);
 }
 
 void MainWindow::onSendCorrections(QByteArray block)
 {
-    sendOnRoad(block, true);
+    sendOnRoad(block, SendQueue::Kind::Correction);
 }
 
 void MainWindow::onDropQueuedCorrections()
@@ -507,7 +577,16 @@ qint64 MainWindow::sendBacklog() const
     return 0;
 }
 
-void MainWindow::sendOnRoad(const QByteArray &data, bool correction)
+qint64 MainWindow::echoBacklog() const
+{
+    if (!serialPort->isOpen())
+        return sendBacklog();
+    const qint64 onLine =
+        std::max(lineHeld(), lineModel.held(MonotonicTimer::nowNs(), sendRate()));
+    return sendQueue.bytes() + serialPort->bytesToWrite() + onLine;
+}
+
+void MainWindow::sendOnRoad(const QByteArray &data, SendQueue::Kind kind)
 {
     if (data.isEmpty())
         return;
@@ -520,8 +599,8 @@ void MainWindow::sendOnRoad(const QByteArray &data, bool correction)
     // the oldest first. A socket takes whatever it is given and holds it
     // below this process, so what it and the system hold counts as waiting,
     // against the rate it has lately drained at.
-    sendQueue.push(data, correction, ++roadTaken);
-    if (correction) {
+    sendQueue.push(data, kind, ++roadTaken);
+    if (kind == SendQueue::Kind::Correction) {
         const qint64 bound = std::max(HandLeast, linkRate() * CorrectionWaitMs / 1000);
         sendQueue.trim(bound, linkHeld(), [this](const QByteArray &block) {
             Q_EMIT broadcastCorrectionDropped(block);
@@ -562,6 +641,7 @@ void MainWindow::pumpNetwork()
         // The socket's own buffer keeps what it took for the connection.
         for (const SendQueue::End &end : qAsConst(ends))
             roadGone = std::max(roadGone, end.number);
+        roadLeft = roadGone;
         for (const QByteArray &block : qAsConst(ended))
             Q_EMIT broadcastSendToReceiver(block);
     }
@@ -597,8 +677,17 @@ void MainWindow::pumpSendQueue()
     // The port runs ahead by half a second at its rate, so a stream let go
     // stops soon.
     const qint64 ahead = std::max(HandLeast, sendRate() * HandAheadMs / 1000);
+    const qint64 echoAhead = std::max(HandLeast, sendRate() * EchoLineAheadMs / 1000);
     while (!sendQueue.isEmpty() && serialPort->isOpen()) {
-        const qint64 room = ahead - serialPort->bytesToWrite() - lineHeld();
+        // A replay's echo goes no faster than the line drains it, whatever
+        // the driver says, so what a stopped replay leaves on the line is
+        // soon gone; it is taken apart from the blocks around it.
+        qint64 room = std::min(ahead - serialPort->bytesToWrite() - lineHeld(), sendQueue.headRun());
+        if (sendQueue.headIsEcho()) {
+            const qint64 onLine =
+                std::max(lineHeld(), lineModel.held(MonotonicTimer::nowNs(), sendRate()));
+            room = std::min(room, echoAhead - serialPort->bytesToWrite() - onLine);
+        }
         if (room <= 0) {
             if (serialPort->bytesToWrite() == 0)
                 linePumpTimer.start();
@@ -630,13 +719,18 @@ void MainWindow::pumpSendQueue()
         // A block is at the line once its last byte is; one that ends in the
         // port's own buffer only when the port has written that far, and
         // never if the port closes first.
+        const quint64 lineBefore = lineModel.handed();
+        lineModel.hand(MonotonicTimer::nowNs(), straight, sendRate());
         for (const SendQueue::End &end : qAsConst(ends)) {
-            if (end.offset <= straight)
+            if (end.offset <= straight) {
                 roadGone = std::max(roadGone, end.number);
-            else
+                lineEnds.push_back({end.number, lineBefore + quint64(end.offset)});
+            } else {
                 portHeldEnds.push_back({end.number, portHanded + quint64(end.offset - straight)});
+            }
         }
         portHanded += quint64(bytes.size() - straight);
+        settleLineEnds();
         // Each block is shown sent once the port has taken all of it, as
         // it was handed to the road.
         for (const QByteArray &block : qAsConst(ended))

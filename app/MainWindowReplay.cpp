@@ -68,6 +68,8 @@ void MainWindow::onReplayToolButtonClicked(bool)
 {
     if (replayFile->isOpen()) {
         replayFile->close();
+        // What the echo still had waiting for the link is not sent.
+        sendQueue.dropEcho();
         return;
     }
     // A stopped replay held by Pause has not left its loop yet.
@@ -183,8 +185,39 @@ void MainWindow::publishReplayChunk(const QByteArray &chunk, bool last)
     replayEchoJumpAt = -1;
     if (last)
         whole += replay_echo_rest(replayEcho);
-    if (!whole.isEmpty())
-        onSendSerialData(whole);
+    handReplayEcho(whole);
+}
+
+bool MainWindow::handReplayEcho(const QByteArray &whole)
+{
+    // At any speed the echo waits for the link: what waits for it stays
+    // within about a second of what the link drains, so a command sent
+    // meanwhile goes within that second and nothing piles up in memory.
+    // The views wait with it: "Maximum" is as fast as the receiver takes
+    // the echo.
+    for (qsizetype at = 0; at < whole.size();) {
+        // Stopped: the block in hand still reaches the views, not the link.
+        if (closing || !replayFile->isOpen() || !actionEcho->isChecked())
+            return false;
+        if (!serialPort->isOpen() && !networkLinkUp()) {
+            // Nowhere to go: dropped as the road drops it.
+            onSendSerialData(whole.mid(at));
+            return true;
+        }
+        const qint64 rate = linkRate();
+        const qint64 bound = rate * EchoWaitMs / 1000;
+        const qint64 waiting = echoBacklog();
+        if (rate > 0 && waiting > bound) {
+            // Woken when about enough has drained, or by any event.
+            processEventsUpTo(std::clamp<double>((waiting - bound) * 1000.0 / rate, 1.0, 50.0));
+            continue;
+        }
+        const qint64 block = std::max(HandLeast, rate * EchoBlockMs / 1000);
+        const qsizetype end = at + replay_echo_span(whole, at, block);
+        sendOnRoad(whole.mid(at, end - at), SendQueue::Kind::Echo);
+        at = end;
+    }
+    return true;
 }
 
 void MainWindow::waitReplayPace()
@@ -249,6 +282,7 @@ void MainWindow::replay()
     // current block from chunkStart on.
     QByteArray carried;
     qsizetype chunkStart = 0;
+    bool reachedEnd = false;
 
     // Replay positions in [sliderLow, sliderHigh) show as the slider's
     // current percentage: the division is done only when it changes.
@@ -326,12 +360,16 @@ void MainWindow::replay()
             if (!carried.isEmpty() || actionEcho->isChecked())
                 publishReplayChunk(carried, true);
             carried.clear();
+            reachedEnd = replayFile->isOpen();
             replayFile->close();
         }
         QCoreApplication::processEvents();
     }
 
     disconnect(pauseWatch);
+    // Stopped, not played to its end: the echo still waiting is dropped.
+    if (!reachedEnd)
+        sendQueue.dropEcho();
     qDebug() << "Replay cost" << runClock.elapsed();
     nmea_reader_clear(nmeaReader);
     keobin_reader_clear(keobinReader);

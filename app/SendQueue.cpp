@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-void SendQueue::push(const QByteArray &block, bool correction, quint64 number)
+void SendQueue::push(const QByteArray &block, Kind kind, quint64 number)
 {
     if (block.isEmpty())
         return;
-    m_blocks.push_back({block, correction, number});
+    m_blocks.push_back({block, kind, number});
     m_bytes += block.size();
 }
 
@@ -18,11 +18,11 @@ void SendQueue::erase(std::size_t i)
         m_headSent = 0;
 }
 
-int SendQueue::dropCorrections()
+int SendQueue::dropKind(Kind kind)
 {
     int count = 0;
     for (std::size_t i = 0; i < m_blocks.size();) {
-        if (droppable(i)) {
+        if (droppable(i, kind)) {
             erase(i);
             ++count;
         } else {
@@ -30,6 +30,18 @@ int SendQueue::dropCorrections()
         }
     }
     return count;
+}
+
+qint64 SendQueue::headRun() const
+{
+    const bool echo = headIsEcho();
+    qint64 run = 0;
+    for (const Block &block : m_blocks) {
+        if ((block.kind == Kind::Echo) != echo)
+            break;
+        run += block.data.size();
+    }
+    return run - m_headSent;
 }
 
 QByteArray SendQueue::take(qint64 n, QList<QByteArray> *ended, QList<End> *ends)

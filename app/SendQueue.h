@@ -8,10 +8,19 @@
 // What waits in the send road for the serial port, block by block in the
 // order handed over. A block is handed on only from its start and to its
 // end, so blocks of two senders meet only where one ends. Corrections go
-// stale: those not yet begun may be dropped, oldest first, whole.
+// stale: those not yet begun may be dropped, oldest first, whole. A
+// replay's echo is handed on no faster than the line drains, and what of
+// it has not begun is dropped when the replay stops.
 class SendQueue
 {
 public:
+    enum class Kind
+    {
+        Plain,
+        Correction,
+        Echo
+    };
+
     // Where a block handed on by take() ends: its number as pushed and the
     // offset just past its last byte in what take() returned.
     struct End
@@ -21,14 +30,20 @@ public:
     };
 
     // number: the sender's count of the block, reported back by take().
-    void push(const QByteArray &block, bool correction, quint64 number = 0);
+    void push(const QByteArray &block, Kind kind, quint64 number = 0);
     // Drops the oldest corrections not yet begun while more than bound bytes
     // wait, ahead counting what the port already holds (while it holds
     // nothing, the head block is about to go and stays); returns how many
     // blocks went and calls dropped with each.
     template <class F> int trim(qint64 bound, qint64 ahead, F dropped);
     // Drops every correction not yet begun; returns how many.
-    int dropCorrections();
+    int dropCorrections() { return dropKind(Kind::Correction); }
+    // Drops every block of echo not yet begun; returns how many.
+    int dropEcho() { return dropKind(Kind::Echo); }
+    // Whether the head block is echo, and the bytes from where it stands to
+    // the end of the run of blocks it begins that are echo as it is, or not.
+    bool headIsEcho() const { return !m_blocks.empty() && m_blocks.front().kind == Kind::Echo; }
+    qint64 headRun() const;
     // The next bytes for the port, at most n, from where the head block
     // stands; each block whose last byte is among them is appended to ended,
     // and where it ends to ends.
@@ -41,14 +56,15 @@ private:
     struct Block
     {
         QByteArray data;
-        bool correction;
+        Kind kind;
         quint64 number;
     };
-    // Whether the block at i may go: a correction not yet begun.
-    bool droppable(std::size_t i) const
+    // Whether the block at i may go: one of kind not yet begun.
+    bool droppable(std::size_t i, Kind kind = Kind::Correction) const
     {
-        return m_blocks[i].correction && (i > 0 || m_headSent == 0);
+        return m_blocks[i].kind == kind && (i > 0 || m_headSent == 0);
     }
+    int dropKind(Kind kind);
     void erase(std::size_t i);
 
     std::deque<Block> m_blocks;

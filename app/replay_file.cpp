@@ -152,6 +152,30 @@ QByteArray replay_echo_rest(replay_echo &echo)
     return rest;
 }
 
+qsizetype replay_echo_span(const QByteArray &whole, qsizetype from, qsizetype most)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(whole.constData());
+    const qsizetype size = whole.size();
+    qsizetype end = from;
+    while (end < size) {
+        // Only a piece that fits needs finding whole: the search for its
+        // end stops where it could no longer fit.
+        const qsizetype window = std::min(size, from + most + 1);
+        qsizetype piece = end < window ? echoPieceAt(data, window, end) : 0;
+        if (piece == 0 || (window < size && end + piece >= window)) {
+            if (end > from)
+                break;
+            piece = echoPieceAt(data, size, end);
+            if (piece == 0)
+                piece = size - end;
+        }
+        if (end > from && end + piece - from > most)
+            break;
+        end += piece;
+    }
+    return end - from;
+}
+
 qint64 replay_find_token(QFile &file, const QString &token, bool *found,
                          const std::function<bool(qint64 done, qint64 total)> &carry_on)
 {

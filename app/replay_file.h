@@ -122,6 +122,10 @@ void replay_echo_jump(replay_echo &echo);
 QByteArray replay_echo_take(replay_echo &echo, const QByteArray &bytes);
 // The recording ended: what was held goes as it is, the last of its bytes.
 QByteArray replay_echo_rest(replay_echo &echo);
+// Of bytes made of whole pieces (what replay_echo_take returned), the length
+// of the pieces from `from` on that fit in most bytes, and at least the first
+// piece; a last piece that is not whole counts whole.
+qsizetype replay_echo_span(const QByteArray &whole, qsizetype from, qsizetype most);
 
 // Searches the file from its current position for the first line that holds
 // token (case-sensitive, its UTF-8 bytes) and returns the start of that line,

@@ -283,7 +283,7 @@ void ConfigureView::pollMessage(int widgetId)
         Q_EMIT pollSerialportBaudrate();
     const QList<QByteArray> messages = pollMessages(widgetId);
     for (const QByteArray &message : messages)
-        Q_EMIT sendMessage(message);
+        sendCommand(message, false, false, m_baudDelay.isActive());
 }
 
 QByteArray ConfigureView::pageMessage(int pageId)
@@ -319,23 +319,42 @@ void ConfigureView::on_pushButtonSend_clicked()
         return;
     }
     m_baudChangeHeld = false;
+    // A baud-rate change arms the retune as it is built; it goes itself
+    // unless an earlier retune was under way.
+    const bool retuning = m_baudDelay.isActive();
     const QByteArray message = pageMessage(id);
     qDebug() << "Send playload" << message;
-    if (message.isEmpty())
+    if (message.isEmpty()) {
+        m_baudChangeHeld = false;
         return;
+    }
     if (id == PageCustom)
         addCustomHistory(message);
 
     const bool hex = (id >= PageKeobin && id <= PageCfgSat) ||
                      (id == PageCustom && ui->pushButtonTextOrHex->isChecked());
-    if (m_baudChangeHeld) {
-        // It goes once the port has retuned for the change before it.
-        m_baudChangeHeld = false;
-        m_heldBaudMessage = message;
-        m_heldBaudHex = hex;
+    sendCommand(message, hex, true, retuning);
+}
+
+void ConfigureView::sendCommand(const QByteArray &message, bool hex, bool shown, bool retuning)
+{
+    const bool baudChange = std::exchange(m_baudChangeHeld, false);
+    if (!retuning) {
+        if (shown)
+            sendShown(message, hex);
+        else
+            sendToReceiver(message);
         return;
     }
-    sendShown(message, hex);
+    // A later change replaces one still held: the port is retuned once,
+    // to the last rate sent.
+    if (baudChange) {
+        const auto held = std::find_if(m_heldCommands.begin(), m_heldCommands.end(),
+                                       [](const HeldCommand &c) { return c.baudChange; });
+        if (held != m_heldCommands.end())
+            m_heldCommands.erase(held);
+    }
+    m_heldCommands.push_back({message, hex, shown, baudChange, m_heldBaudrate});
 }
 
 bool ConfigureView::sendShown(const QByteArray &message, bool hex)
@@ -353,7 +372,8 @@ bool ConfigureView::sendShown(const QByteArray &message, bool hex)
 
 void ConfigureView::on_pushButtonSave_clicked()
 {
-    sendToReceiver(nmea_make_sentence(QByteArrayLiteral("PKEO00")));
+    sendCommand(nmea_make_sentence(QByteArrayLiteral("PKEO00")), false, false,
+                m_baudDelay.isActive());
 }
 
 QString ConfigureView::portClosedText()
@@ -383,7 +403,7 @@ void ConfigureView::startBaudChange(int baudrate)
 {
     // The receiver has already left the rate the port still runs at: a
     // second change sent now would reach it garbled. It waits for the
-    // retune, then goes at the new rate; a later one takes its place.
+    // retune with every other command, then goes at the new rate.
     if (m_baudDelay.isActive()) {
         m_heldBaudrate = baudrate;
         m_baudChangeHeld = true;
@@ -409,15 +429,20 @@ void ConfigureView::onAckNAck(const AckNAck &)
     setAckMark(QStringLiteral(":/gfx/invalid.png"));
 }
 
-void ConfigureView::sendHeldBaudChange()
+void ConfigureView::sendHeldCommands()
 {
-    if (m_heldBaudMessage.isEmpty())
-        return;
-    const QByteArray message = std::exchange(m_heldBaudMessage, QByteArray());
-    // Only a change that reached the receiver moves the port after it.
-    if (sendShown(message, m_heldBaudHex)) {
-        m_pendingBaudrate = m_heldBaudrate;
-        m_baudDelay.start(this);
+    // A baud-rate change among them starts the next retune: what follows
+    // it waits again.
+    while (!m_heldCommands.empty() && !m_baudDelay.isActive()) {
+        const HeldCommand command = m_heldCommands.front();
+        m_heldCommands.pop_front();
+        const bool went = command.shown ? sendShown(command.message, command.hex)
+                                        : sendToReceiver(command.message);
+        // Only a change that reached the receiver moves the port after it.
+        if (went && command.baudChange) {
+            m_pendingBaudrate = command.baudrate;
+            m_baudDelay.start(this);
+        }
     }
 }
 
@@ -427,7 +452,7 @@ void ConfigureView::timerEvent(QTimerEvent *event)
     if (m_baudDelay.owns(id)) {
         if (m_baudDelay.fired(this)) {
             Q_EMIT baudrateChanged(m_pendingBaudrate);
-            sendHeldBaudChange();
+            sendHeldCommands();
         }
     } else if (m_sendFileReset.owns(id)) {
         if (m_sendFileReset.fired(this))

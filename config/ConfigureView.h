@@ -19,6 +19,7 @@
 #include <QList>
 #include <QSettings>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <QWidget>
 #include <type_traits>
@@ -111,11 +112,12 @@ public:
     // The window's word that the bytes it was handed went nowhere; it counts
     // only for the message Send, Save or the history is sending right now.
     void onSendDropped(const QByteArray &data);
-    // The window's send road numbers (ShellWindow::roadBlocksTaken and
-    // roadBlocksGone), so that a file sending cut off can tell how many of
-    // its packages reached the receiver; without them every package handed
-    // over counts.
-    void watchRoad(std::function<quint64()> taken, std::function<quint64()> gone);
+    // The window's send road numbers (ShellWindow::roadBlocksTaken,
+    // roadBlocksGone and roadBlocksLeft), so that a file sending cut off can
+    // tell how many of its packages reached the receiver; without them
+    // every package handed over counts.
+    void watchRoad(std::function<quint64()> taken, std::function<quint64()> gone,
+                   std::function<quint64()> left = {});
     // The port closed under a file sending: it stops, and says so.
     void onSerialportClosed(bool deviceGone);
 
@@ -245,10 +247,15 @@ private:
     // What a sending cut off by the link says: how many of its packages
     // reached the receiver.
     QString sendFileCutText(qint64 gone, qint64 total) const;
-    // Arms the wait after which the port follows the receiver, or holds the
-    // change while an earlier one is still waited out.
+    // Arms the wait after which the port follows the receiver, or marks the
+    // change Send is building as one to hold while an earlier one is still
+    // waited out.
     void startBaudChange(int baudrate);
-    void sendHeldBaudChange();
+    // A command for the receiver from Send (shown on the last-sent line),
+    // a poll, Save or the history: while the port retunes (retuning) it is
+    // held and goes after the retune, in its order.
+    void sendCommand(const QByteArray &message, bool hex, bool shown, bool retuning);
+    void sendHeldCommands();
     // Sends what Send built and shows it on the last-sent line; false when
     // no link took it.
     bool sendShown(const QByteArray &message, bool hex);
@@ -264,12 +271,23 @@ private:
     // From the last Send of a baud-rate command to the port's retune.
     MonotonicDelay m_baudDelay{kBaudChangeDelayMs};
     int m_pendingBaudrate = 0;
-    // A baud-rate change sent while the port still retunes: it goes when
-    // the wait ends.
+    // Set while Send builds a baud-rate change that must wait for the
+    // retune under way, with the rate it changes to.
     bool m_baudChangeHeld = false;
-    QByteArray m_heldBaudMessage;
-    bool m_heldBaudHex = false;
     int m_heldBaudrate = 0;
+    // Commands sent while the port retunes: the receiver has already left
+    // the rate the port still runs at, so they wait for the retune and go
+    // at the new rate. A held baud-rate change restarts the wait when it
+    // goes, and what was held after it waits for that retune in turn.
+    struct HeldCommand
+    {
+        QByteArray message;
+        bool hex;
+        bool shown;
+        bool baudChange;
+        int baudrate;
+    };
+    std::deque<HeldCommand> m_heldCommands;
     MonotonicDelay m_sendFileReset{kSendFileResetMs};
     MonotonicTicker m_ackTick{kAckTickMs};
     MonotonicTimer m_ackClock;
@@ -300,6 +318,7 @@ private:
     SendFileCut m_sendFileCut = SendFileCut::None;
     std::function<quint64()> m_roadTaken;
     std::function<quint64()> m_roadGone;
+    std::function<quint64()> m_roadLeft;
     bool m_sending = false;
     bool m_sendDropped = false;
     QSettings m_settings;

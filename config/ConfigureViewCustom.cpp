@@ -145,7 +145,7 @@ void ConfigureView::onHistoryMenuTriggered(QAction *act)
     // The stored bytes already carry any checksum.
     ui->checkBoxAutoChecksum->setChecked(false);
     ui->plainTextEditCustom->setPlainText(act->text());
-    sendToReceiver(entry.mid(1));
+    sendCommand(entry.mid(1), false, false, m_baudDelay.isActive());
 }
 
 void ConfigureView::on_pushButtonTextOrHex_clicked(bool checked)

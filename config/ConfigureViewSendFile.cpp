@@ -61,19 +61,34 @@ void ConfigureView::sendFile()
     ui->pushButtonSend->setText(tr("Stop"));
     qint64 sent = 0;
     const qint64 total = (size + packageSize - 1) / packageSize;
-    // Packages the road took, and of those how many are at the receiver
-    // whole; the road's numbers of the others, oldest first. A sending the
-    // link cuts off tells how far it got.
+    // Packages the road took, and of those how many have left the line
+    // below the port; the road's numbers of the others, oldest first. A
+    // sending the link cuts off tells how far it got: after a close the
+    // driver still drains what is on the line, so those count too; a
+    // device gone takes them along.
     qint64 handed = 0;
-    qint64 gone = 0;
+    qint64 left = 0;
     std::deque<quint64> onTheWay;
-    auto countGone = [&] {
+    auto settleLeft = [&] {
         const quint64 lined = m_roadGone ? m_roadGone() : ~quint64(0);
-        while (!onTheWay.empty() && onTheWay.front() <= lined) {
+        const quint64 leftLine = m_roadLeft ? std::min(m_roadLeft(), lined) : lined;
+        while (!onTheWay.empty() && onTheWay.front() <= leftLine) {
             onTheWay.pop_front();
-            ++gone;
+            ++left;
         }
-        return gone;
+        return lined;
+    };
+    auto countGone = [&] {
+        const quint64 lined = settleLeft();
+        if (m_sendFileCut == SendFileCut::PortGone)
+            return left;
+        qint64 onLine = 0;
+        for (const quint64 number : onTheWay) {
+            if (number > lined)
+                break;
+            ++onLine;
+        }
+        return left + onLine;
     };
     m_sendFileCut = SendFileCut::None;
 
@@ -108,7 +123,7 @@ void ConfigureView::sendFile()
         if (went) {
             ++handed;
             onTheWay.push_back(m_roadTaken ? m_roadTaken() : 0);
-            countGone();
+            settleLeft();
         }
         if (!went && handed == 0 && m_sendFileCut == SendFileCut::None) {
             // With no link the rest would be dropped as well.
@@ -202,10 +217,12 @@ QString ConfigureView::sendFileCutText(qint64 gone, qint64 total) const
     return tr("The port is closed: %1 of %2 packages sent.").arg(gone).arg(total);
 }
 
-void ConfigureView::watchRoad(std::function<quint64()> taken, std::function<quint64()> gone)
+void ConfigureView::watchRoad(std::function<quint64()> taken, std::function<quint64()> gone,
+                              std::function<quint64()> left)
 {
     m_roadTaken = std::move(taken);
     m_roadGone = std::move(gone);
+    m_roadLeft = std::move(left);
 }
 
 void ConfigureView::onSerialportClosed(bool deviceGone)

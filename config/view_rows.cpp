@@ -35,7 +35,8 @@ void connectConfigureView(const view_wiring &w, QWidget *v)
                      &ConfigureView::onSerialportClosed);
     ShellWindow *main = w.main;
     view->watchRoad([main] { return main->roadBlocksTaken(); },
-                    [main] { return main->roadBlocksGone(); });
+                    [main] { return main->roadBlocksGone(); },
+                    [main] { return main->roadBlocksLeft(); });
     QObject::connect(nmea, &NmeaParser::broadcastConstellMode, view,
                      &ConfigureView::onConstellMode);
     QObject::connect(nmea, &NmeaParser::broadcastSignalMask, view, &ConfigureView::onSignalMask);

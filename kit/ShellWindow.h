@@ -34,6 +34,10 @@ public:
     // the receiver whole once its number is at most the second.
     virtual quint64 roadBlocksTaken() const { return 0; }
     virtual quint64 roadBlocksGone() const { return 0; }
+    // The number of the last block whose last byte has also left the line
+    // below the port, as far as the line's rate and its driver tell it:
+    // what is still on the line when its device goes away is lost with it.
+    virtual quint64 roadBlocksLeft() const { return roadBlocksGone(); }
 
 Q_SIGNALS:
     void broadcastSerialportIsOpen(bool isOpen);

@@ -134,6 +134,7 @@ private Q_SLOTS:
     void portMenuText();
     void refreshFollowsTheLinks();
     void peerDisappearingIsHandledOnce();
+    void resourceErrorOnAStalledLineKeepsThePort();
     void baudrateMenuAndCustomRate();
     void rateReadout_data();
     void rateReadout();
@@ -641,6 +642,35 @@ void TestReceiverLink::peerDisappearingIsHandledOnce()
     QVERIFY(!box->isVisible());
     QCOMPARE(win->linkText->toolTip(), QString());
     QVERIFY(win->statusBar()->currentMessage() != said);
+}
+
+// A port reports a resource error also when a write finds no room on a
+// line whose peer is only slow, as a pseudo-terminal does on a busy machine:
+// the port stays open, nothing is said, and what waited goes once the line
+// takes it again.
+void TestReceiverLink::resourceErrorOnAStalledLineKeepsThePort()
+{
+    SerialRig rig;
+    QVERIFY(startRig(rig));
+    MainWindow *win = rig.window.get();
+    button(win, QStringLiteral("Select serial port"))->click();
+    QVERIFY(port(win)->isOpen());
+    QSignalSpy closed(win, &ShellWindow::broadcastSerialportClosed);
+    rig.pty.pause();
+    const QByteArray bytes(256 * 1024, 'x');
+    win->onSendSerialData(bytes);
+    QTRY_VERIFY_WITH_TIMEOUT(port(win)->bytesToWrite() > 0, time_limit(5000));
+    Q_EMIT port(win)->errorOccurred(QSerialPort::ResourceError);
+    QVERIFY(port(win)->isOpen());
+    QVERIFY(closed.isEmpty());
+    QCOMPARE(countInStatusLog("Serial port resource error."), 0);
+    QVERIFY(!win->findChild<QMessageBox *>());
+
+    rig.pty.resume();
+    QVERIFY(rig.receiver.waitForReceived(int(bytes.size()), 10000));
+    QCOMPARE(rig.receiver.received(), bytes);
+    QVERIFY(port(win)->isOpen());
+    QVERIFY(closed.isEmpty());
 }
 
 void TestReceiverLink::baudrateMenuAndCustomRate()

@@ -178,6 +178,9 @@ private Q_SLOTS:
     void echoGoesToTheSerialPort();
     void echoAndCommandsArriveWhole_data();
     void echoAndCommandsArriveWhole();
+    void echoKeepsPaceWithTheLine_data();
+    void echoKeepsPaceWithTheLine();
+    void echoGoesAtTheLineRateOnTheSteppedClock();
     void speedMenuShowsTheSpeed();
 
 private:
@@ -754,6 +757,8 @@ void TestReplay::echoGoesToTheSerialPort()
     QVERIFY(pty.start());
     QVERIFY(receiver.attachPty(pty.peerEnd()));
     QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
+    // The echo keeps pace with the line: a fast one keeps the case short.
+    QSettings().setValue(QStringLiteral("SerialPortBaudrate"), 460800);
     const QByteArray data = replay_fixture_epochs(40) + replay_fixture_binary(3000);
 
     Rig rig;
@@ -773,8 +778,9 @@ void TestReplay::echoGoesToTheSerialPort()
     rig.finished = false;
     rig.start(path(QStringLiteral("rec.log")));
     QVERIFY(rig.waitFinished(5000));
-    // Every byte went to the receiver as it was published, tail included.
-    QCOMPARE(sent.join(), data);
+    // Every byte went to the receiver as it was published, tail included;
+    // the last second of it after the replay's end.
+    QTRY_COMPARE_WITH_TIMEOUT(sent.join(), data, time_limit(5000));
     QVERIFY(receiver.waitForReceived(int(data.size())));
     QCOMPARE(receiver.received(), data);
 
@@ -793,6 +799,23 @@ void TestReplay::echoGoesToTheSerialPort()
     QVERIFY(receiver.waitForReceived(int(cut.size())));
     QCOMPARE(receiver.received(), cut);
 }
+
+namespace {
+
+// Where in the recording a sentence or frame begins.
+QSet<qsizetype> pieceStarts(const QByteArray &data)
+{
+    QSet<qsizetype> starts{0};
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    for (qsizetype p = 0; p < data.size();) {
+        p += bytes[p] == 0xBA ? 10 + (bytes[p + 2] | bytes[p + 3] << 8)
+                              : data.indexOf('\n', p) + 1 - p;
+        starts.insert(p);
+    }
+    return starts;
+}
+
+} // namespace
 
 void TestReplay::echoAndCommandsArriveWhole_data()
 {
@@ -819,6 +842,8 @@ void TestReplay::echoAndCommandsArriveWhole()
     QVERIFY(pty.start());
     QVERIFY(receiver.attachPty(pty.peerEnd()));
     QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
+    // The echo keeps pace with the line: a fast one keeps the case short.
+    QSettings().setValue(QStringLiteral("SerialPortBaudrate"), 460800);
     const QByteArray nmeaCommand("$PKEO02,1000*3E\r\n");
     const QByteArray binaryCommand =
         SimulatedStream::keobinFrame(0x06, 0x01, QByteArray::fromHex("f0050100"));
@@ -842,14 +867,7 @@ void TestReplay::echoAndCommandsArriveWhole()
                                      (commands - commands / 2 - 1) * nmeaCommand.size(),
                              time_limit(10000));
 
-    // Where in the recording a sentence or frame begins.
-    QSet<qsizetype> starts{0};
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
-    for (qsizetype p = 0; p < data.size();) {
-        p += bytes[p] == 0xBA ? 10 + (bytes[p + 2] | bytes[p + 3] << 8)
-                              : data.indexOf('\n', p) + 1 - p;
-        starts.insert(p);
-    }
+    const QSet<qsizetype> starts = pieceStarts(data);
     // Take the commands out of what arrived: each lay where a sentence or
     // frame of the recording begins, and the rest is the recording.
     QByteArray got = receiver.received();
@@ -874,6 +892,234 @@ void TestReplay::echoAndCommandsArriveWhole()
     }
     QCOMPARE(echoed, data);
     QVERIFY2(found >= commands - 1, qPrintable(QString::number(found)));
+}
+
+namespace {
+
+// About `bytes` of one-second epochs as a receiver tracking every signal
+// of four systems sends them, over two kilobytes each.
+QByteArray fullEpochs(int bytes)
+{
+    QByteArray out;
+    for (int i = 0; out.size() < bytes; ++i) {
+        const int s = 8 * 3600 + i;
+        out += replay_fixture_epoch(
+            QString::asprintf("%02d%02d%02d.00", s / 3600 % 24, s / 60 % 60, s % 60).toLatin1(),
+            false);
+        for (int n = 0; n < 32; ++n)
+            out += SimulatedStream::nmeaSentence(
+                QString::asprintf("GPGSV,32,%d,128,%02d,45,090,40,%02d,30,180,35,%02d,60,270,"
+                                  "42,%02d,15,010,30",
+                                  n + 1, 4 * n + 1, 4 * n + 2, 4 * n + 3, 4 * n + 4)
+                    .toLatin1());
+    }
+    return out;
+}
+
+} // namespace
+
+void TestReplay::echoKeepsPaceWithTheLine_data()
+{
+    QTest::addColumn<int>("baudrate");
+    QTest::addColumn<bool>("binary");
+    QTest::newRow("NMEA at 115200") << 115200 << false;
+    QTest::newRow("NMEA at 9600") << 9600 << false;
+    QTest::newRow("KEOBIN at 115200") << 115200 << true;
+    QTest::newRow("KEOBIN at 9600") << 9600 << true;
+}
+
+// A megabyte recording echoed at "Maximum" with a command every second:
+// what waits for the line stays within about a second at its rate plus a
+// chunk, so each command has at most two seconds of the line's bytes ahead
+// of it and arrives whole between two sentences or frames; after Stop at
+// most a chunk more arrives. The receiver takes the bytes at the line's
+// rate; judged by bytes, not by the clock: what lay ahead of a command is
+// what arrived between its sending and itself.
+void TestReplay::echoKeepsPaceWithTheLine()
+{
+    QFETCH(int, baudrate);
+    QFETCH(bool, binary);
+    const QByteArray data = binary ? replay_fixture_binary(1 << 20) : fullEpochs(1 << 20);
+    const qint64 rate = baudrate / 10;
+    PtyPair pty;
+    SimulatedReceiver receiver;
+    QVERIFY(pty.start());
+    QVERIFY(receiver.attachPty(pty.peerEnd()));
+    receiver.setInboundRate(int(rate));
+    QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
+    QSettings().setValue(QStringLiteral("SerialPortBaudrate"), baudrate);
+    const QByteArray command("$PKEO02,1000*3E\r\n");
+
+    Rig rig;
+    window_tool_button(rig.w, QStringLiteral("Select serial port"))->click();
+    QVERIFY(rig.w.serialPortObject()->isOpen());
+    QCOMPARE(rig.w.sendRate(), rate);
+    window_menu_entry(rig.w, QStringLiteral("&Replay"), QStringLiteral("Echo to serialport"))
+        ->setChecked(true);
+    qsizetype largestChunk = 0;
+    qint64 mostWaiting = 0;
+    qint64 handed = 0;
+    connect(&rig.w, &MainWindow::broadcastReplayData, this, [&](const QByteArray &chunk) {
+        largestChunk = std::max(largestChunk, chunk.size());
+        mostWaiting = std::max(mostWaiting, rig.w.sendBacklog());
+    });
+    connect(&rig.w, &MainWindow::broadcastSendToReceiver, this,
+            [&](const QByteArray &block) { handed += block.size(); });
+    QList<qsizetype> receivedAtCommand;
+    qsizetype receivedAtStop = -1;
+    qint64 handedAtStop = -1;
+    QTimer commands;
+    commands.setInterval(1000);
+    connect(&commands, &QTimer::timeout, this, [&] {
+        mostWaiting = std::max(mostWaiting, rig.w.sendBacklog());
+        if (receivedAtCommand.size() == 4 || rig.finished) {
+            commands.stop();
+            receivedAtStop = receiver.received().size();
+            handedAtStop = handed;
+            if (!rig.finished)
+                rig.play->click();
+            return;
+        }
+        receivedAtCommand << receiver.received().size();
+        rig.w.onSendSerialData(command);
+    });
+    rig.setSpeed(QStringLiteral("Maximum"));
+    rig.start(write(QStringLiteral("rec.log"), data), [&] { commands.start(); });
+    QVERIFY(rig.waitFinished(30000));
+    QVERIFY(QTest::qWaitFor([&] { return receivedAtStop >= 0; }, time_limit(10000)));
+    // Everything the port took reaches the receiver.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return rig.w.sendBacklog() == 0 && receiver.received().size() >= handed; },
+        time_limit(10000)));
+    QCOMPARE(receiver.received().size(), handed);
+    QCOMPARE(receivedAtCommand.size(), 4);
+
+    // Take the commands out of what arrived: each lay where a sentence or
+    // frame begins, with at most two seconds of the line ahead of it.
+    const QSet<qsizetype> starts = pieceStarts(data);
+    const QByteArray got = receiver.received();
+    QByteArray echoed;
+    int found = 0;
+    for (qsizetype p = 0; p < got.size();) {
+        qsizetype at = got.indexOf(command, p);
+        if (at < 0)
+            at = got.size();
+        echoed += got.mid(p, at - p);
+        if (at == got.size())
+            break;
+        QVERIFY2(found < receivedAtCommand.size(), "a command more than was sent");
+        const qsizetype ahead = at - receivedAtCommand.at(found);
+        QVERIFY2(ahead <= 2 * rate,
+                 qPrintable(QStringLiteral("command %1 behind %2 bytes").arg(found).arg(ahead)));
+        QVERIFY2(starts.contains(echoed.size()),
+                 qPrintable(QStringLiteral("command %1 inside the echo at %2").arg(found).arg(
+                     echoed.size())));
+        ++found;
+        p = at + command.size();
+    }
+    QCOMPARE(found, 4);
+    {
+        qsizetype i = 0;
+        while (i < echoed.size() && i < data.size() && echoed.at(i) == data.at(i))
+            ++i;
+        QVERIFY2(i == echoed.size(),
+                 qPrintable(QStringLiteral("echo differs at %1 of %2: %3 / %4")
+                                .arg(i)
+                                .arg(echoed.size())
+                                .arg(QString::fromLatin1(echoed.mid(i, 24).toHex()))
+                                .arg(QString::fromLatin1(data.mid(i, 24).toHex()))));
+    }
+    // The echo went on meanwhile, not stopped by its waits.
+    QVERIFY2(echoed.size() >= 2 * rate, qPrintable(QString::number(echoed.size())));
+    // Nothing piled up: at most a second at the line's rate, and a chunk.
+    QVERIFY2(mostWaiting <= rate * MainWindow::EchoWaitMs / 1000 + largestChunk +
+                                MainWindow::HandLeast,
+             qPrintable(QStringLiteral("%1 bytes waited").arg(mostWaiting)));
+    // After Stop the window hands the line at most a chunk more. What the
+    // line already held then is the tenth of a second it is handed ahead
+    // (the stepped-clock case), and how much of it this receiver had read
+    // by then depends on its turns on a busy machine.
+    QVERIFY2(handed - handedAtStop <= largestChunk,
+             qPrintable(QStringLiteral("%1 bytes handed after Stop (%2 arrived), chunks of at "
+                                       "most %3")
+                            .arg(handed - handedAtStop)
+                            .arg(got.size() - receivedAtStop)
+                            .arg(largestChunk)));
+}
+
+// The echo at "Maximum" on a clock the case steps: while it stands still
+// the line gets only what it is handed ahead and the replay holds once about
+// a second of the line waits; as the clock moves on, the line gets no more
+// than its rate, and no more than about a second waits. The receiver reads
+// whatever the line is handed at once.
+void TestReplay::echoGoesAtTheLineRateOnTheSteppedClock()
+{
+    PtyPair pty;
+    SimulatedReceiver receiver;
+    QVERIFY(pty.start());
+    QVERIFY(receiver.attachPty(pty.peerEnd()));
+    QSettings().setValue(QStringLiteral("SerialPortName"), pty.appEnd());
+    QSettings().setValue(QStringLiteral("SerialPortBaudrate"), 9600);
+    const qint64 rate = 960;
+    const qint64 lineAhead =
+        std::max(MainWindow::HandLeast, rate * MainWindow::EchoLineAheadMs / 1000);
+    const qint64 block = std::max(MainWindow::HandLeast, rate * MainWindow::EchoBlockMs / 1000);
+    // A frame of the recording: a block of whole frames may be one frame.
+    const qint64 frame = 210;
+
+    ManualMonotonicClock monotonic;
+    Rig rig;
+    window_tool_button(rig.w, QStringLiteral("Select serial port"))->click();
+    QVERIFY(rig.w.serialPortObject()->isOpen());
+    window_menu_entry(rig.w, QStringLiteral("&Replay"), QStringLiteral("Echo to serialport"))
+        ->setChecked(true);
+    qint64 mostWaiting = 0;
+    qsizetype atHold = -1;   // bytes at the receiver once the replay held
+    qsizetype chunksAtHold = 0;
+    int stillTurns = 0;      // checks with the clock still and nothing moving
+    bool moved = true;       // whether anything moved with the clock still
+    int steps = 0;           // steps of 10 ms taken
+    qsizetype afterSteps = -1;
+    rig.setSpeed(QStringLiteral("Maximum"));
+    rig.start(write(QStringLiteral("rec.log"), replay_fixture_binary(1 << 20)), [&] {
+        // From the replay's own waits.
+        auto *checks = new QTimer(&rig.w);
+        checks->start(5);
+        connect(checks, &QTimer::timeout, &rig.w, [&, checks] {
+            const qsizetype got = receiver.received().size();
+            mostWaiting = std::max(mostWaiting, rig.w.sendBacklog());
+            if (atHold < 0) {
+                // About a second of the line waits: the replay holds.
+                if (got + rig.w.sendBacklog() < rate)
+                    return;
+                atHold = got;
+                chunksAtHold = rig.chunks.size();
+                return;
+            }
+            if (stillTurns < 20) {
+                moved = got != atHold || rig.chunks.size() != chunksAtHold;
+                stillTurns = moved ? 20 : stillTurns + 1;
+                return;
+            }
+            if (steps < 100 && !moved) {
+                ManualMonotonicClock::advance(10);
+                ++steps;
+                return;
+            }
+            afterSteps = got;
+            checks->stop();
+            rig.play->click();
+        });
+    });
+    QVERIFY(rig.waitFinished(30000));
+    QVERIFY2(atHold >= 0, "the replay never held");
+    QVERIFY2(atHold <= lineAhead + frame, qPrintable(QString::number(atHold)));
+    QVERIFY2(!moved, "the echo went on with the clock still");
+    QCOMPARE(steps, 100);
+    QVERIFY2(afterSteps > atHold, "the echo stood still as the clock moved");
+    QVERIFY2(afterSteps - atHold <= rate + lineAhead + frame,
+             qPrintable(QString::number(afterSteps - atHold)));
+    QVERIFY2(mostWaiting <= rate + block + frame, qPrintable(QString::number(mostWaiting)));
 }
 
 void TestReplay::speedMenuShowsTheSpeed()

@@ -1,5 +1,6 @@
 // The send road's queue: blocks leave in their order and whole, and only
-// corrections not yet begun are dropped, oldest first.
+// corrections not yet begun are dropped, oldest first, or a replay's echo
+// not yet begun when the replay stops.
 #include "SendQueue.h"
 
 #include <QTest>
@@ -47,7 +48,9 @@ void TestSendQueue::trimDropsOldestCorrectionsOnly()
     QFETCH(int, dropped);
     SendQueue queue;
     for (int i = 0; i < blocks.size(); ++i)
-        queue.push(QByteArray(4, char('0' + i)), blocks.at(i) == QLatin1Char('c'));
+        queue.push(QByteArray(4, char('0' + i)), blocks.at(i) == QLatin1Char('c')
+                                                     ? SendQueue::Kind::Correction
+                                                     : SendQueue::Kind::Plain);
     const QByteArray handed = queue.take(begun);
     QList<QByteArray> gone;
     QCOMPARE(queue.trim(bound, ahead, [&](const QByteArray &b) { gone.append(b); }), dropped);
@@ -62,22 +65,36 @@ void TestSendQueue::trimDropsOldestCorrectionsOnly()
 void TestSendQueue::blocksLeaveWholeInOrder()
 {
     // Taken a few bytes at a time, the blocks come out as pushed; dropping
-    // the corrections takes those not begun and leaves the begun one whole.
+    // the corrections, or a replay's echo, takes those not begun and leaves
+    // the begun one whole.
+    using Kind = SendQueue::Kind;
     SendQueue queue;
-    queue.push("aaaa", false);
-    queue.push("cccc", true);
-    queue.push("dddd", true);
-    queue.push("eeee", false);
+    queue.push("aaaa", Kind::Plain);
+    queue.push("cccc", Kind::Correction);
+    queue.push("dddd", Kind::Correction);
+    queue.push("eeee", Kind::Plain);
+    queue.push("ffff", Kind::Echo);
+    queue.push("gggg", Kind::Echo);
+    queue.push("hhhh", Kind::Plain);
+    queue.push("iiii", Kind::Echo);
     QList<QByteArray> ended;
     QCOMPARE(queue.take(3, &ended), QByteArray("aaa"));
     QVERIFY(ended.isEmpty());
+    // The run up to the echo.
+    QVERIFY(!queue.headIsEcho());
+    QCOMPARE(queue.headRun(), 13);
     QCOMPARE(queue.take(3, &ended), QByteArray("acc"));
     QCOMPARE(ended, QList<QByteArray>{"aaaa"});
     QCOMPARE(queue.dropCorrections(), 1);
-    QCOMPARE(queue.bytes(), 6);
-    QCOMPARE(queue.take(100), QByteArray("cceeee"));
+    QCOMPARE(queue.bytes(), 22);
+    QCOMPARE(queue.take(7), QByteArray("cceeeef"));
+    // The run of echo ahead: the rest of the begun block and the next one.
+    QVERIFY(queue.headIsEcho());
+    QCOMPARE(queue.headRun(), 7);
+    QCOMPARE(queue.dropEcho(), 2);
+    QCOMPARE(queue.take(100), QByteArray("fffhhhh"));
     QCOMPARE(queue.take(100), QByteArray());
-    queue.push(QByteArray(), true);
+    queue.push(QByteArray(), Kind::Correction);
     QVERIFY(queue.isEmpty());
 }
 

@@ -14,6 +14,7 @@
 #include "config_test_support.h"
 #include "config_walk.h"
 #include "keobin_reader.h"
+#include "nmea_reader.h"
 #include "time_limits.h"
 #include "timer_turns.h"
 #include "view_test_support.h"
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void everyNmeaItemFillsItsPage();
     void sendOnBaudratePageMovesDeviceAndPort();
     void twoBaudChangesCloseTogetherBothArrive();
+    void commandDuringRetuneGoesAtTheNewRate_data();
+    void commandDuringRetuneGoesAtTheNewRate();
     void saveAndTheRelayReachTheDevice();
     void sendWithThePortClosedSaysNothingWent_data();
     void sendWithThePortClosedSaysNothingWent();
@@ -268,6 +271,59 @@ void TestConfigureDevice::twoBaudChangesCloseTogetherBothArrive()
     QTRY_COMPARE_WITH_TIMEOUT(m_device->sentences().count("PKEO06,A"), queries + 1,
                               time_limit(5000));
     QCOMPARE(m_device->garbledBlocks(), 0);
+}
+
+void TestConfigureDevice::commandDuringRetuneGoesAtTheNewRate_data()
+{
+    QTest::addColumn<QString>("command"); // how the user sends it
+    QTest::addColumn<QByteArray>("body"); // what the receiver must read
+    QTest::newRow("update rate by Send") << "send" << QByteArray("PKEO02,100");
+    QTest::newRow("query by a poll") << "poll" << QByteArray("PKEO06,A");
+    QTest::newRow("save") << "save" << QByteArray("PKEO00");
+}
+
+// A command sent 200 ms after a baud change would reach the receiver at the
+// rate it has already left: it waits for the port's retune, not a
+// millisecond less, and then arrives at the new rate; the last-sent line
+// shows it only once it went.
+void TestConfigureDevice::commandDuringRetuneGoesAtTheNewRate()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, body);
+    m_device->setSenderRate([this] { return lineRate(port()); });
+    select(1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_device->sentences().contains("PKEO06,A"), time_limit(5000));
+    ManualMonotonicClock monotonic;
+    w<QComboBox>("comboBoxBaudrate")->setCurrentText(QStringLiteral("460800"));
+    w<QPushButton>("pushButtonSend")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->baudrate(), 460800, time_limit(5000));
+    const QString baudSent = w<QLineEdit>("lineEditSend")->text();
+    monotonic.advance(200);
+    const auto before = m_device->sentences().count(body);
+    if (command == QLatin1String("send")) {
+        select(2);
+        w<QComboBox>("comboBoxUpdateRate")->setCurrentText(QStringLiteral("10Hz"));
+        w<QPushButton>("pushButtonSend")->click();
+    } else if (command == QLatin1String("poll")) {
+        Q_EMIT w<QTreeWidget>("treeWidget")->itemDoubleClicked(item(1), 0);
+    } else {
+        w<QPushButton>("pushButtonSave")->click();
+    }
+    monotonic.advance(ConfigureView::kBaudChangeDelayMs - 200 - 1);
+    QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
+    QCOMPARE(lineRate(port()), 9600);
+    QCOMPARE(m_device->garbledBlocks(), 0);
+    QCOMPARE(m_device->sentences().count(body), before);
+    QCOMPARE(w<QLineEdit>("lineEditSend")->text(), baudSent);
+    monotonic.advance(1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_device->sentences().count(body), before + 1, time_limit(5000));
+    QCOMPARE(lineRate(port()), 460800);
+    QCOMPARE(m_device->garbledBlocks(), 0);
+    if (command == QLatin1String("send"))
+        QCOMPARE(w<QLineEdit>("lineEditSend")->text(),
+                 QString::fromLatin1(nmea_make_sentence(body)));
+    else
+        QCOMPARE(w<QLineEdit>("lineEditSend")->text(), baudSent);
 }
 
 void TestConfigureDevice::saveAndTheRelayReachTheDevice()

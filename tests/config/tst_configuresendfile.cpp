@@ -405,31 +405,67 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot_data()
     QTest::addColumn<int>("mode");     // 0 Timer, 1 Ack
     QTest::addColumn<bool>("gone");    // the device goes away, or the user closes the port
     QTest::addColumn<bool>("stalled"); // the line takes nothing for a while before
+    // The line carries 960 bytes a second (the port's 9600 baud) on a clock
+    // the case steps, and the cut comes right after the road took this
+    // package (counted from 1), or 0: when the receiver has its second.
+    QTest::addColumn<int>("cutAfter");
     QTest::addColumn<QString>("said"); // with the count as %1 and the packages of the file as %2
     QTest::addColumn<int>("count");    // the count where the receiver's pace fixes it
     const QString closed = QStringLiteral("The port is closed: %1 of %2 packages sent.");
-    QTest::newRow("Ack, device gone")
-        << 1 << true << false << "The port went away: %1 of %2 packages sent." << 2;
-    QTest::newRow("Ack, port closed") << 1 << false << false << closed << 2;
-    QTest::newRow("Timer, port closed") << 0 << false << false << closed << -1;
+    const QString gone = QStringLiteral("The port went away: %1 of %2 packages sent.");
+    QTest::newRow("Ack, device gone") << 1 << true << false << 0 << gone << 2;
+    // A package still on the line when the device goes never arrives.
+    QTest::newRow("Ack, device gone with a package on the line")
+        << 1 << true << false << 3 << gone << 2;
+    QTest::newRow("Timer, device gone with packages on the line")
+        << 0 << true << false << 0 << gone << 2;
+    QTest::newRow("Ack, port closed") << 1 << false << false << 0 << closed << 2;
+    QTest::newRow("Timer, port closed") << 0 << false << false << 0 << closed << -1;
     // Packages wait for the stalled line in the window when the port closes:
     // they never reach the receiver and are not counted.
-    QTest::newRow("Timer, port closed on a stalled line") << 0 << false << true << closed << -1;
+    QTest::newRow("Timer, port closed on a stalled line")
+        << 0 << false << true << 0 << closed << -1;
 }
 
 // A sending cut off by the port stops at once and says how many of its
 // packages reached the receiver, exactly the number the receiver got; a
-// device gone is said as such, not as a silent receiver.
+// device gone is said as such, not as a silent receiver, and takes along
+// what was still on the line.
 void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
 {
     QFETCH(int, mode);
     QFETCH(bool, gone);
     QFETCH(bool, stalled);
+    QFETCH(int, cutAfter);
     QFETCH(QString, said);
     QFETCH(int, count);
-    const int packages = stalled ? 800 : 4;
-    setUpPage(writeFile(256 * packages), 256, false, mode, stalled ? 1 : 300);
+    const int packages = stalled ? 800 : gone ? 400 : 4;
+    setUpPage(writeFile(256 * packages), 256, false, mode, stalled || gone ? 1 : 300);
+    // The hooks below reach this row's locals: they end with the row.
+    QObject row;
+    // A device going away takes what is on the line with it: the line's
+    // pace shows, on a clock stepped 10 ms at a time, and stops with the
+    // cut. The clock moves only once the receiver has taken all the port
+    // was handed, so that the bytes start crossing when the window wrote
+    // them, by either clock.
+    std::unique_ptr<ManualMonotonicClock> monotonic;
+    QTimer stepper;
+    qint64 portTook = 0;
+    if (gone) {
+        QCOMPARE(m_main->sendRate(), 960);
+        m_receiver->setInboundRate(960);
+        connect(m_main.get(), &MainWindow::broadcastSendToReceiver, &row,
+                [&](const QByteArray &block) { portTook += block.size(); });
+        monotonic = std::make_unique<ManualMonotonicClock>();
+        stepper.setTimerType(Qt::PreciseTimer);
+        connect(&stepper, &QTimer::timeout, &row, [&] {
+            if (m_receiver->bytesTaken() >= portTook)
+                ManualMonotonicClock::advance(10);
+        });
+        stepper.start(2);
+    }
     auto cut = [&] {
+        stepper.stop();
         if (gone) {
             m_receiver->detach();
             m_pty->stop();
@@ -439,8 +475,6 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
                 ->click();
         }
     };
-    // The hooks below reach this row's locals: they end with the row.
-    QObject row;
     int handed = 0;
     if (stalled) {
         // Far more than the line below the port holds once it stalls.
@@ -452,10 +486,19 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
             if (++handed == 600)
                 QTimer::singleShot(0, &row, cut);
         });
+    } else if (cutAfter > 0) {
+        connect(m_view.data(), &ConfigureView::sendMessage, &row, [&] {
+            if (++handed == cutAfter) {
+                stepper.stop();
+                QTimer::singleShot(0, &row, cut);
+            }
+        });
     } else {
         connect(m_device.get(), &FileReceiverModel::packageReceived, &row, [&](int index) {
             if (index == 1) {
-                m_device->setAnswer(FileReceiverModel::Answer::None);
+                stepper.stop();
+                if (mode == 1)
+                    m_device->setAnswer(FileReceiverModel::Answer::None);
                 QTimer::singleShot(0, &row, cut);
             }
         });
@@ -463,6 +506,7 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
     QElapsedTimer clock;
     clock.start();
     pressSend();
+    stepper.stop();
     QVERIFY(!m_main->serialPortObject()->isOpen());
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
     const QString text = w<QLabel>("labelSendFileLog")->text();
@@ -487,9 +531,18 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
         QVERIFY(let_earlier_timers_fire());
     }
     QCOMPARE(m_device->packageCount(), sent);
-    QCOMPARE(m_receiver->received().size(), sent * 256);
+    // The device may go while a package crosses the line: part of it came.
     if (gone)
+        QVERIFY(m_receiver->received().size() < (sent + 1) * 256);
+    else
+        QCOMPARE(m_receiver->received().size(), sent * 256);
+    if (gone) {
+        // More went to the line than arrived: the count is not that of the
+        // packages handed over.
+        if (cutAfter > 0)
+            QCOMPARE(handed, cutAfter);
         QCOMPARE(m_main->statusBar()->currentMessage(), QStringLiteral("Serial port resource error."));
+    }
 }
 
 void TestConfigureSendFile::failuresAreReported_data()

@@ -1,5 +1,6 @@
 #include "SimulatedReceiver.h"
 
+#include "MonotonicTimer.h"
 #include "time_limits.h"
 
 #include <QDeadlineTimer>
@@ -14,6 +15,9 @@ SimulatedReceiver::SimulatedReceiver(int epochsPerSecond, QObject *parent)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &SimulatedReceiver::onTick);
+    m_lineTimer.setTimerType(Qt::PreciseTimer);
+    m_lineTimer.setInterval(1);
+    connect(&m_lineTimer, &QTimer::timeout, this, &SimulatedReceiver::releaseLine);
 }
 
 SimulatedReceiver::~SimulatedReceiver()
@@ -80,6 +84,8 @@ void SimulatedReceiver::attachDevice(QIODevice *device)
 void SimulatedReceiver::detach()
 {
     stop();
+    m_lineTimer.stop();
+    m_onLine.clear();
     QIODevice *device = m_device;
     if (!device)
         return;
@@ -88,6 +94,11 @@ void SimulatedReceiver::detach()
         socket->abort();
     device->close();
     device->deleteLater();
+}
+
+void SimulatedReceiver::setInboundRate(int bytesPerSecond)
+{
+    m_inboundRate = qMax(0, bytesPerSecond);
 }
 
 void SimulatedReceiver::setByteRate(int bytesPerSecond)
@@ -158,6 +169,41 @@ void SimulatedReceiver::onReadyRead()
     const QByteArray block = m_device->readAll();
     if (block.isEmpty())
         return;
+    m_taken += block.size();
+    if (m_inboundRate == 0) {
+        deliver(block);
+        return;
+    }
+    // Bytes start crossing when they come, or once the line is free.
+    if (m_onLine.isEmpty()) {
+        m_lineStartNs = qMax(MonotonicTimer::nowNs(), m_lineFreeNs);
+        m_lineCrossed = 0;
+    }
+    m_onLine += block;
+    releaseLine();
+}
+
+void SimulatedReceiver::releaseLine()
+{
+    const qint64 elapsed = MonotonicTimer::nowNs() - m_lineStartNs;
+    const qint64 crossed =
+        elapsed <= 0 ? 0 : qint64(double(elapsed) * m_inboundRate / 1e9) - m_lineCrossed;
+    const qsizetype n = qsizetype(qBound<qint64>(0, crossed, m_onLine.size()));
+    if (n > 0) {
+        const QByteArray block = m_onLine.left(n);
+        m_onLine.remove(0, n);
+        m_lineCrossed += n;
+        m_lineFreeNs = m_lineStartNs + qint64(double(m_lineCrossed) * 1e9 / m_inboundRate);
+        deliver(block);
+    }
+    if (m_onLine.isEmpty())
+        m_lineTimer.stop();
+    else if (!m_lineTimer.isActive())
+        m_lineTimer.start();
+}
+
+void SimulatedReceiver::deliver(const QByteArray &block)
+{
     m_received += block;
     Q_EMIT blockReceived(block);
     if (m_responder)

@@ -43,6 +43,14 @@ public:
     void detach();
 
     void setByteRate(int bytesPerSecond);
+    // The line the workbench writes to carries this many bytes a second by
+    // the monotonic clock that the window reads (MonotonicTimer), which a
+    // test may step: a byte is received only once the bytes before it and
+    // itself have crossed, and what is still crossing when the transport is
+    // dropped is lost. 0 (the default) receives each byte as it comes.
+    void setInboundRate(int bytesPerSecond);
+    // Bytes read from the transport in all, received or still crossing.
+    qint64 bytesTaken() const { return m_taken; }
     void start();
     void stop();
     // Sends what is left of an epoch cut by the byte rate, so the stream ends
@@ -77,6 +85,8 @@ Q_SIGNALS:
 private:
     void onReadyRead();
     void onTick();
+    void deliver(const QByteArray &block);
+    void releaseLine();
     QByteArray nextEpoch() { return m_source ? m_source() : m_stream.nextEpoch(); }
 
     SimulatedStream m_stream;
@@ -89,6 +99,14 @@ private:
     QByteArray m_pending;
     QByteArray m_sent;
     QByteArray m_received;
+    // The inbound line: what crosses it, since when, and how much of it has.
+    int m_inboundRate = 0;
+    qint64 m_taken = 0;
+    QByteArray m_onLine;
+    qint64 m_lineStartNs = 0;
+    qint64 m_lineCrossed = 0;
+    qint64 m_lineFreeNs = 0;
+    QTimer m_lineTimer;
     Responder m_responder;
     std::function<QByteArray()> m_source;
 };
