@@ -272,6 +272,10 @@ void TestFirmwareUpdate::faults()
     if (!status.isEmpty())
         QVERIFY2(run.statuses.contains(status), qPrintable(run.statuses.join(QLatin1Char('|'))));
     QCOMPARE(run.lastError, error);
+    // The last status reported is the one shown, even where it came while
+    // the line's redraw was held off.
+    QVERIFY(!run.statuses.isEmpty());
+    QCOMPARE(run.lastStatus, run.statuses.last());
     const QList<Model::Section> &got = rig.device().sections();
     const QByteArray received = rig.device().received();
     if (succeed) {
