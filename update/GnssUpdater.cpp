@@ -76,13 +76,17 @@ void GnssUpdater::setCheckTimeout(int ms)
 bool GnssUpdater::load(const QString &path, QSerialPort *port)
 {
     // A regular file only, read no further than any UBF file can go: a pipe
-    // would hold the window, a device like /dev/zero fill the memory.
+    // would hold the window, a device like /dev/zero fill the memory. One
+    // already larger than that is refused by its size, unread; one that
+    // grows while it is read is still cut at the bound.
     QFile file(path);
     QByteArray bytes;
-    const bool read = open_regular_file(file) && read_bounded(file, UBF_MAX_FILE_SIZE, bytes);
+    const bool opened = open_regular_file(file);
+    const bool tooLarge = opened && file.size() > UBF_MAX_FILE_SIZE;
+    const bool read = opened && !tooLarge && read_bounded(file, UBF_MAX_FILE_SIZE, bytes);
     file.close();
-    if (!read || bytes.size() > UBF_MAX_FILE_SIZE) {
-        parseResult = {read ? UBF_TOO_LARGE : UBF_CANNOT_OPEN, 0};
+    if (tooLarge || !read || bytes.size() > UBF_MAX_FILE_SIZE) {
+        parseResult = {tooLarge || read ? UBF_TOO_LARGE : UBF_CANNOT_OPEN, 0};
         return false;
     }
     if (!sections)

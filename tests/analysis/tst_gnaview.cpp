@@ -1,5 +1,5 @@
-// The analysis view: the program it runs (a Python stand-in started
-// directly) with its arguments and reports, the histories it keeps, the
+// The analysis view: the program it runs (a native stand-in built beside
+// the suites) with its arguments and reports, the histories it keeps, the
 // tree of result files and groups it lists, and the figures Plot fills.
 // With ORBALYX_SCREENSHOT_DIR set, looksWithThreeFigures saves the plot tab.
 #include "GNAFigure.h"
@@ -59,7 +59,7 @@ private:
     static void writeResult(const QString &path, const QByteArray &header, int lines = 3);
     QString standIn() const
     {
-        return QStringLiteral(ORBALYX_SOURCE_DIR "/tests/analysis/analysis_standin.py");
+        return QStringLiteral(ANALYSIS_STANDIN);
     }
 };
 

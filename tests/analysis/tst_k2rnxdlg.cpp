@@ -38,7 +38,7 @@ QLabel *console(QWidget &w)
     return named_child<QLabel>(w, "labelConsole");
 }
 
-const QString standIn = QStringLiteral(ORBALYX_SOURCE_DIR "/tests/analysis/k2rnx_standin.py");
+const QString standIn = QStringLiteral(K2RNX_STANDIN);
 
 bool writeFile(const QString &path, const QByteArray &data)
 {

@@ -35,7 +35,6 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -51,12 +50,6 @@ void dropFile(MainWindow &w, const QString &path)
     QCoreApplication::sendEvent(&w, &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &drop);
-}
-
-// Processor time of this process in ms: a wait that spins shows up here.
-double cpuMs()
-{
-    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
 }
 
 // A main window with its replay controls, and the chunks it publishes with
@@ -338,16 +331,15 @@ void TestReplay::pacing()
     Rig rig;
     rig.setSpeed(speed);
     QList<int> before, at;
-    double cpu0 = -1;
-    QElapsedTimer wall;
+    // Passes of the event loop that did not sleep, from the first step on.
+    std::unique_ptr<BusyPasses> busy;
+    qint64 busyWhileStepped = -1;
     // The replay's wait returns to its loop after every event, a step's
     // timer among them, and looks at the clock: each step sees what the
     // replay made of the one before.
     std::function<void()> step = [&] {
-        if (cpu0 < 0) {
-            cpu0 = cpuMs();
-            wall.start();
-        }
+        if (!busy)
+            busy = std::make_unique<BusyPasses>();
         monotonic.advance(stepMs - 1);
         QTimer::singleShot(50, &rig.w, [&] {
             before += int(rig.chunks.size());
@@ -356,6 +348,8 @@ void TestReplay::pacing()
                 at += int(rig.chunks.size());
                 if (at.size() < epochs)
                     step();
+                else
+                    busyWhileStepped = busy->count();
             });
         });
     };
@@ -376,11 +370,12 @@ void TestReplay::pacing()
     }
     QCOMPARE(before, expectedBefore);
     QCOMPARE(at, expectedAt);
-    // Waiting sleeps: from the first step on, the processor is idle most of
-    // the time.
-    const double cpu = cpuMs() - cpu0;
-    const double ms = wall.nsecsElapsed() / 1e6;
-    QVERIFY2(cpu < ms * 0.25, qPrintable(QStringLiteral("%1 ms of %2").arg(cpu).arg(ms)));
+    // Waiting sleeps in the event loop: of its passes only a few a step do
+    // not sleep (the replay's own look at events between chunks), never
+    // round after round while the clock stands still, on a fast machine or
+    // a slow one.
+    QVERIFY2(busyWhileStepped >= 0 && busyWhileStepped <= 4 * epochs,
+             qPrintable(QString::number(busyWhileStepped)));
 }
 
 void TestReplay::speedChangeDuringAWait_data()
@@ -436,7 +431,7 @@ void TestReplay::pauseHoldsWithoutSpinning()
     int chunksWhenPaused = -1;
     int chunksBeforeResume = -1;
     int sliderWhenPaused = -1;
-    double cpuPaused = -1;
+    qint64 busyPaused = -1;
     rig.start(write(QStringLiteral("rec.log"), data), [&] {
         QTimer::singleShot(150, [&] {
             rig.pause->click();
@@ -449,9 +444,9 @@ void TestReplay::pauseHoldsWithoutSpinning()
             rig.w.findChild<QMdiArea *>()->closeAllSubWindows();
             chunksWhenPaused = int(rig.chunks.size());
             sliderWhenPaused = rig.slider->value();
-            const double cpu0 = cpuMs();
-            QTimer::singleShot(600, [&, cpu0] {
-                cpuPaused = cpuMs() - cpu0;
+            auto busy = std::make_shared<BusyPasses>();
+            QTimer::singleShot(600, [&, busy] {
+                busyPaused = busy->count();
                 chunksBeforeResume = int(rig.chunks.size());
                 QCOMPARE(rig.slider->value(), sliderWhenPaused);
                 rig.pause->click();
@@ -461,7 +456,9 @@ void TestReplay::pauseHoldsWithoutSpinning()
     QVERIFY(rig.waitFinished(10000));
     QVERIFY(chunksWhenPaused > 0 && chunksWhenPaused < 20);
     QCOMPARE(chunksBeforeResume, chunksWhenPaused);
-    QVERIFY2(cpuPaused >= 0 && cpuPaused < 150, qPrintable(QString::number(cpuPaused)));
+    // Held, the replay sleeps in the event loop until an event comes: for
+    // 600 ms nothing comes but the test's own timer.
+    QVERIFY2(busyPaused >= 0 && busyPaused <= 2, qPrintable(QString::number(busyPaused)));
     QCOMPARE(rig.replayed(), data);
 }
 

@@ -40,9 +40,11 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <memory>
+#include <optional>
 
 class TestConfigureSendFile : public QObject
 {
@@ -503,15 +505,28 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
             }
         });
     }
-    QElapsedTimer clock;
-    clock.start();
+    // An Ack sending stops at the cut, not when the answer's time is up: its
+    // clock stands still meanwhile (but for the line's pace of a device
+    // going away), and only a guard against a hang moves it past that time.
+    bool waitedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, &row, [&] {
+        waitedOut = true;
+        ManualMonotonicClock::advance(ConfigureView::kWrongAckWaitMs);
+    });
+    if (mode == 1) {
+        if (!monotonic)
+            monotonic = std::make_unique<ManualMonotonicClock>();
+        guard.start(time_limit(10000));
+    }
     pressSend();
     stepper.stop();
+    guard.stop();
     QVERIFY(!m_main->serialPortObject()->isOpen());
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
     const QString text = w<QLabel>("labelSendFileLog")->text();
-    if (mode == 1)
-        QVERIFY2(clock.elapsed() < ConfigureView::kWrongAckWaitMs, qPrintable(text));
+    QVERIFY2(!waitedOut, qPrintable(text));
     const QRegularExpressionMatch match =
         QRegularExpression(QRegularExpression::anchoredPattern(
                                QRegularExpression::escape(said)

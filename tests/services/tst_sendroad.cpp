@@ -7,6 +7,8 @@
 // of corrections waiting, and says so once for a spell of drops.
 #include "AGNSSView.h"
 #include "MainWindow.h"
+#include "ManualMonotonicClock.h"
+#include "MonotonicTimer.h"
 #include "NtripView.h"
 #include "Str2strCaster.h"
 #include "agnss_fixtures.h"
@@ -14,11 +16,11 @@
 #include "ntrip_view_rig.h"
 #include "rtcm3_header.h"
 #include "time_limits.h"
+#include "timer_turns.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -36,6 +38,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 #include <sys/socket.h>
 
@@ -119,8 +123,12 @@ private Q_SLOTS:
 
 private:
     // The rig on the caster's MP1, its stream saved to a file so that the
-    // test can tell when the view has read what was fed.
-    bool startStream(NtripRig &rig);
+    // test can tell when the view has read what was fed. A steady clock of
+    // the test's own is the view's before it connects: the view times the
+    // caster's silence from the connection on, on that clock.
+    bool startStream(NtripRig &rig, std::function<qint64()> steady = {});
+    // The same for a view of a window the test made.
+    bool connectStream(NtripView *view);
     // Feeds bytes and waits until the view has read all fed so far.
     bool feedAndWait(const QByteArray &bytes);
     // The stream's frames from..to, fed 200 at a time.
@@ -151,21 +159,28 @@ void TestSendRoad::cleanup()
     dialog_hooks::setSaveFileHook(nullptr);
 }
 
-bool TestSendRoad::startStream(NtripRig &rig)
+bool TestSendRoad::startStream(NtripRig &rig, std::function<qint64()> steady)
 {
     if (!rig.start())
         return false;
-    setServer(rig.view, QStringLiteral("127.0.0.1"), m_caster.port());
-    setCredentials(rig.view, QStringLiteral("user"), QStringLiteral("pw"));
-    setMountPoints(rig.view, {QStringLiteral("MP1")});
+    if (steady)
+        rig.view->setSteadyClock(std::move(steady));
+    return connectStream(rig.view);
+}
+
+bool TestSendRoad::connectStream(NtripView *view)
+{
+    setServer(view, QStringLiteral("127.0.0.1"), m_caster.port());
+    setCredentials(view, QStringLiteral("user"), QStringLiteral("pw"));
+    setMountPoints(view, {QStringLiteral("MP1")});
     m_saveName = m_dir.filePath(QStringLiteral("%1.bin").arg(QTest::currentTestFunction()));
     const QString name = m_saveName;
     dialog_hooks::setSaveFileHook(
         [name](QWidget *, const QString &, const QString &, const QString &) { return name; });
-    child<QPushButton>(rig.view, "pushButtonAutoSave")->click();
-    child<QPushButton>(rig.view, "pushButtonGetRTCM")->click();
+    child<QPushButton>(view, "pushButtonAutoSave")->click();
+    child<QPushButton>(view, "pushButtonGetRTCM")->click();
     return QTest::qWaitFor(
-        [&] { return logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")); },
+        [&] { return logText(view).contains(QStringLiteral("Caster accepted: ICY 200 OK")); },
         time_limit(5000));
 }
 
@@ -351,9 +366,8 @@ void TestSendRoad::spellOfDropsEndsAfterQuietSeconds()
     // between, is one spell: said once, its count growing over all of it.
     // Only a few quiet seconds (on the view's clock, stepped here) end it.
     NtripRig rig;
-    QVERIFY(startStream(rig));
     qint64 steady = 1000000;
-    rig.view->setSteadyClock([&steady] { return steady; });
+    QVERIFY(startStream(rig, [&steady] { return steady; }));
     QLabel *state = child<QLabel>(rig.view, "labelDelivery");
     const QString slow = QStringLiteral("Port too slow for the corrections: ");
     const auto shownCount = [&] {
@@ -427,14 +441,13 @@ void TestSendRoad::joinedMidFrameTheReceiverGetsWholeFrames()
 namespace {
 
 // A receiver server whose line to the receiver carries 960 bytes a second
-// (9600 baud): it takes 96 bytes off its socket every 100 ms, with little
-// room of its own in between, and notes when each byte arrived.
+// (9600 baud): it takes 96 bytes off its socket every 100 ms of the stepped
+// clock, with little room of its own in between, and notes when each byte
+// arrived on that clock.
 struct SlowReader
 {
     QTcpServer server;
     QPointer<QTcpSocket> socket;
-    QTimer tick;
-    QElapsedTimer clock;
     QByteArray received;
     QList<qint64> arrivedMs; // for each byte
 
@@ -449,17 +462,17 @@ struct SlowReader
             socket = server.nextPendingConnection();
             socket->setReadBufferSize(96);
         });
-        clock.start();
-        QObject::connect(&tick, &QTimer::timeout, [this] {
-            if (!socket)
-                return;
-            const QByteArray bytes = socket->read(96);
-            received += bytes;
-            for (qsizetype i = 0; i < bytes.size(); ++i)
-                arrivedMs.append(clock.elapsed());
-        });
-        tick.start(100);
         return true;
+    }
+
+    void take()
+    {
+        if (!socket)
+            return;
+        const QByteArray bytes = socket->read(96);
+        received += bytes;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            arrivedMs.append(MonotonicTimer::now());
     }
 };
 
@@ -469,8 +482,12 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
 {
     // The receiver sits behind a network source as slow as a 9600-baud
     // line; the caster brings 3000 bytes a second. What reaches it is never
-    // more than a few seconds old, the oldest frames dropped and said once;
-    // after the stream is let go no more arrives than the link then held.
+    // more than the road's few seconds old, the oldest frames dropped and
+    // said once; after the stream is let go no more arrives than the link
+    // then held. Time is the stepped clock the road reads: the caster's
+    // pace, the reader's and the road's bound are all on it, whatever the
+    // machine's load.
+    ManualMonotonicClock monotonic;
     SlowReader reader;
     QVERIFY(reader.listen());
     QSettings().setValue(QStringLiteral("NetworkAddr"), QStringLiteral("127.0.0.1"));
@@ -485,35 +502,44 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
     rig.view = main->findChild<NtripView *>();
     QVERIFY(rig.view);
     rig.main = std::move(main);
-    setServer(rig.view, QStringLiteral("127.0.0.1"), m_caster.port());
-    setCredentials(rig.view, QStringLiteral("user"), QStringLiteral("pw"));
-    setMountPoints(rig.view, {QStringLiteral("MP1")});
-    child<QPushButton>(rig.view, "pushButtonGetRTCM")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        logText(rig.view).contains(QStringLiteral("Caster accepted: ICY 200 OK")),
-        time_limit(5000));
+    QVERIFY(connectStream(rig.view));
     qint64 handed = 0;
     QObject::connect(rig.main.get(), &ShellWindow::broadcastSendToReceiver, rig.main.get(),
                      [&](const QByteArray &b) { handed += b.size(); });
 
+    // 100 ms of the stepped clock: the reader's socket fills from the system
+    // and the road hands on what the link took, then the reader takes its
+    // share.
+    const auto step = [&] {
+        monotonic.advance(100);
+        if (!let_earlier_timers_fire(30))
+            return false;
+        reader.take();
+        return true;
+    };
     // 12 frames of 25 bytes every 100 ms for 15 s, each noted when fed.
     QHash<QByteArray, qint64> fedMs;
-    QTimer feed;
-    int next = 0;
     const int total = 1800;
-    QObject::connect(&feed, &QTimer::timeout, [&] {
+    const qint64 startMs = MonotonicTimer::now();
+    qint64 mostWaiting = 0;
+    for (int next = 0; next < total;) {
         QByteArray piece;
-        for (int i = 0; i < 12 && next < total; ++i, ++next) {
+        for (int i = 0; i < 12; ++i, ++next) {
             const QByteArray frame = Str2strCaster::rtcm1005(next);
-            fedMs.insert(frame, reader.clock.elapsed());
+            fedMs.insert(frame, MonotonicTimer::now());
             piece += frame;
         }
-        m_caster.feed(piece);
-    });
-    feed.start(100);
-    QTRY_VERIFY_WITH_TIMEOUT(next == total, time_limit(40000));
-    feed.stop();
-    QTest::qWait(200);
+        QVERIFY(feedAndWait(piece));
+        QVERIFY(step());
+        // Once the road has seen the link drain for its window, what waits
+        // for it holds about its bound at the reader's pace: within a second,
+        // as the rate it sees also takes in what the reader's own room took.
+        if (MonotonicTimer::now() - startMs > LinkDrainRate::WindowMs)
+            mostWaiting = std::max(mostWaiting, rig.main->sendBacklog());
+    }
+    const qint64 bound = 960 * (MainWindow::CorrectionWaitMs + 1000) / 1000;
+    QVERIFY2(mostWaiting <= bound,
+             qPrintable(QStringLiteral("%1 bytes wait, %2 at most").arg(mostWaiting).arg(bound)));
 
     // Let go: only what the link held, and the rest of a begun frame.
     const qint64 heldAtRelease = rig.main->sendBacklog();
@@ -521,8 +547,15 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
     const qint64 handedAtRelease = handed;
     child<QPushButton>(rig.view, "pushButtonGetRTCM")->click();
     QVERIFY(rig.main->sendBacklog() <= heldAtRelease);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.main->sendBacklog() == 0 && reader.received.size() == handed,
-                             time_limit(20000));
+    // The reader takes the rest at its pace: far fewer steps than these.
+    for (int i = 0; rig.main->sendBacklog() > 0 || reader.received.size() < handed; ++i) {
+        QVERIFY2(i < 1000, qPrintable(QStringLiteral("%1 of %2 bytes arrived, %3 wait")
+                                          .arg(reader.received.size())
+                                          .arg(handed)
+                                          .arg(rig.main->sendBacklog())));
+        QVERIFY(step());
+    }
+    QCOMPARE(reader.received.size(), handed);
     const int frameSize = int(Str2strCaster::rtcm1005(0).size());
     QVERIFY2(
         handed - handedAtRelease <= frameSize,
@@ -531,7 +564,8 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
     // The link holds half a second ahead; the reader's own room is its own.
     QVERIFY2(afterRelease <= 960 * 5, qPrintable(QString::number(afterRelease)));
 
-    // Every frame whole, in order, and never more than a few seconds late.
+    // Every frame whole, in order, and never later than the road's bound,
+    // plus what the reader's own room holds at its pace.
     const QList<QByteArray> got = rtcmFrames(reader.received);
     QVERIFY(got.size() > 200);
     qsizetype at = 0;
@@ -546,7 +580,7 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
     }
     qDebug() << "latest" << latest << "ms; frames" << got.size() << "of" << total
              << "; after release" << afterRelease << "bytes";
-    QVERIFY2(latest <= time_limit(8000), qPrintable(QString::number(latest)));
+    QVERIFY2(latest <= MainWindow::CorrectionWaitMs + 1000, qPrintable(QString::number(latest)));
     // Dropped, and said once.
     QVERIFY(got.size() < total);
     QCOMPARE(countOf(rig.view, QStringLiteral("Port too slow for the corrections: ")), 1);

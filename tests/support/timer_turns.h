@@ -1,6 +1,7 @@
 #ifndef TIMER_TURNS_H
 #define TIMER_TURNS_H
 
+#include <QObject>
 #include <QtGlobal>
 #include <functional>
 
@@ -29,6 +30,26 @@ private:
     std::function<qint64()> m_total;
     qint64 m_last = 0;
     qint64 m_most = 0;
+};
+
+// Passes of this thread's event loop that did not wait for an event, while it
+// lives: a wait that sleeps in the loop makes none of its own, one that
+// calls processEvents over and over makes them by the thousand, on a fast
+// machine and a slow one alike.
+class BusyPasses
+{
+public:
+    BusyPasses();
+    ~BusyPasses();
+    BusyPasses(const BusyPasses &) = delete;
+    BusyPasses &operator=(const BusyPasses &) = delete;
+    qint64 count() const;
+
+private:
+    QMetaObject::Connection m_awake;
+    QMetaObject::Connection m_block;
+    qint64 m_awakes = 0;
+    qint64 m_blocks = 0;
 };
 
 #endif // TIMER_TURNS_H
