@@ -508,6 +508,9 @@ void TestNtripView::logFollowsWithTheNoteShown()
     QVERIFY(startOnCaster(rig));
     QWidget *view = rig.view;
     QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    // Room to spare, as in a view the user made large: the note then takes
+    // its height from the pane.
+    view->parentWidget()->showMaximized();
     child<QPushButton>(view, "pushButtonGetRTCM")->click();
     QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), time_limit(5000));
     auto *pane = child<QPlainTextEdit>(view, "plainTextEdit");
@@ -520,6 +523,7 @@ void TestNtripView::logFollowsWithTheNoteShown()
     // the pane has already scrolled and takes its room under the pane
     // before the next lines arrive.
     int station = 0;
+    int paneHeight = 0;
     for (int batch = 0; batch < 3; ++batch) {
         if (batch == 1) {
             port->click();
@@ -533,6 +537,10 @@ void TestNtripView::logFollowsWithTheNoteShown()
         QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(last), time_limit(5000));
         QCOMPARE(state->isHidden(), batch == 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (batch == 0)
+            paneHeight = pane->height();
+        else
+            QVERIFY(pane->height() < paneHeight);
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), bar->maximum());
     }
