@@ -165,6 +165,13 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     connect(networkSocket, &QTcpSocket::bytesWritten, this, &MainWindow::onNetworkBytesWritten);
     connect(networkSocket, &QTcpSocket::connected, this, &MainWindow::onNetworkLinkChanged);
     connect(networkSocket, &QTcpSocket::disconnected, this, &MainWindow::onNetworkLinkChanged);
+    connect(networkSocket, &QTcpSocket::disconnected, this, &MainWindow::onNetworkDisconnected);
+    // Told before the connection is reported ended.
+    connect(networkSocket, &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError error) {
+                if (error == QAbstractSocket::RemoteHostClosedError)
+                    networkClosed = true;
+            });
     trackSocket = new QTcpSocket;
     connect(trackSocket, &QTcpSocket::readyRead, this, &MainWindow::onTrackClientReadyRead);
 

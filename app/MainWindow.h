@@ -179,6 +179,7 @@ private:
     // action.
     QString serialOpenReason() const;
     void showPortFailure(const QString &text);
+    void showPortFailureBox();
     void clearPortFailure();
     // The send road: a block from any sender, corrections droppable.
     void sendOnRoad(const QByteArray &data, SendQueue::Kind kind);
@@ -203,6 +204,9 @@ private:
     void lookAtNetworkDrain();
     void onNetworkBytesWritten(qint64 bytes);
     void onNetworkLinkChanged();
+    // The network source's connection ended: by the user, by the server,
+    // or by a failure of the line.
+    void onNetworkDisconnected();
     void setSerialPortIcon();
     void updateNetworkReadLimit();
     void feedReaders(const QByteArray &block);
@@ -222,7 +226,7 @@ private:
     QString chooseUpdateFile(const QString &key, const QString &caption);
     bool loadUpdate(GnssUpdater *updater, const QString &fileName);
     void runUpdate(GnssUpdater *updater, GnssUpdateDialog *dialog);
-    void failUpdateOnClosedPort();
+    void failUpdateOnClosedPort(bool deviceGone);
 
     // Replay loop steps.
     // A chunk to the views and, with the echo on, its whole sentences and
@@ -318,6 +322,13 @@ private:
     qint64 networkToSystem = 0;
     LinkDrainRate networkDrain;
     bool networkPumping = false;
+    // What the link that last went down is blamed with when a send finds
+    // none; the serial port's words until a receiver server's connection
+    // has ended with no serial port open.
+    LinkDown linkDown = LinkDown::PortClosed;
+    // How the network source's connection ended, as far as known: the
+    // user's abort or the server's close, or an error of the line.
+    bool networkClosed = false;
     track_state trackState{};
 
     // The parsers and the reader records the received bytes are fed through.

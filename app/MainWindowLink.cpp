@@ -264,13 +264,23 @@ void MainWindow::showPortFailure(const QString &text)
     portFailure = text;
     linkIcon->setToolTip(text);
     linkText->setToolTip(text);
+    showPortFailureBox();
+}
+
+void MainWindow::showPortFailureBox()
+{
+    // A firmware update's dialog holds the window until it ends: a box
+    // opened now could not be closed before, and the dialog says why the
+    // update stopped. The box follows once it has ended.
+    if (!activeUpdateDialog.isNull())
+        return;
     if (!portFailureBox) {
         portFailureBox = new QMessageBox(QMessageBox::Warning, tr("Serial port"), QString(),
                                          QMessageBox::Ok, this);
         // The window stays usable: the next port action may mend it.
         portFailureBox->setWindowModality(Qt::NonModal);
     }
-    portFailureBox->setText(text);
+    portFailureBox->setText(portFailure);
     portFailureBox->show();
 }
 
@@ -303,8 +313,10 @@ void MainWindow::closeSerialPort(bool deviceGone)
     sendQueue.clear();
     forgetPortHeldEnds();
     updateNetworkReadLimit();
-    failUpdateOnClosedPort();
+    failUpdateOnClosedPort(deviceGone);
+    linkDown = LinkDown::PortClosed;
     Q_EMIT broadcastSerialportClosed(deviceGone);
+    Q_EMIT broadcastLinkDown(LinkDown::PortClosed);
 }
 
 void MainWindow::forgetPortHeldEnds()
@@ -407,7 +419,7 @@ void MainWindow::onSerialPortError(QSerialPort::SerialPortError error)
     serialPortButton->setIcon(QIcon(QStringLiteral(":/gfx/disconnectedx.png")));
     // Kept in sight until the next port action, as a port that will not
     // open is: otherwise nothing would say why the link is down.
-    showPortFailure(QStringLiteral("Serial port resource error."));
+    showPortFailure(tr("Serial port resource error."));
 }
 
 void MainWindow::onDiscardSerialPortInput()
@@ -476,6 +488,7 @@ QSerialPort *MainWindow::serialPortObject() const
 void MainWindow::onNetworkSource(bool)
 {
     if (networkSocket->state() == QAbstractSocket::ConnectedState) {
+        networkClosed = true;
         networkSocket->abort();
         return;
     }
@@ -591,7 +604,7 @@ void MainWindow::sendOnRoad(const QByteArray &data, SendQueue::Kind kind)
     if (data.isEmpty())
         return;
     if (!serialPort->isOpen() && !networkLinkUp()) {
-        Q_EMIT broadcastSendDropped(data);
+        Q_EMIT broadcastSendDropped(data, linkDown);
         return;
     }
     // Blocks wait here in their order and go to the link whole, one after
@@ -634,7 +647,8 @@ void MainWindow::pumpNetwork()
         const QByteArray bytes = sendQueue.take(room, &ended, &ends);
         const qint64 written = networkSocket->write(bytes);
         if (written < bytes.size()) {
-            Q_EMIT broadcastSendDropped(bytes.mid(std::max<qint64>(written, 0)));
+            Q_EMIT broadcastSendDropped(bytes.mid(std::max<qint64>(written, 0)),
+                                        LinkDown::ServerLost);
             break;
         }
         networkSocket->flush();
@@ -665,6 +679,18 @@ void MainWindow::onNetworkLinkChanged()
         sendQueue.clear();
     networkDrain.reset();
     networkToSystem = 0;
+}
+
+void MainWindow::onNetworkDisconnected()
+{
+    const LinkDown why = networkClosed ? LinkDown::ServerClosed : LinkDown::ServerLost;
+    networkClosed = false;
+    // With the serial port open the connection carried nothing to the
+    // receiver; the port's own close speaks for the link.
+    if (serialPort->isOpen())
+        return;
+    linkDown = why;
+    Q_EMIT broadcastLinkDown(why);
 }
 
 void MainWindow::pumpSendQueue()
@@ -713,7 +739,7 @@ void MainWindow::pumpSendQueue()
             }
         }
         if (written < bytes.size()) {
-            Q_EMIT broadcastSendDropped(bytes.mid(written));
+            Q_EMIT broadcastSendDropped(bytes.mid(written), LinkDown::PortClosed);
             return;
         }
         // A block is at the line once its last byte is; one that ends in the

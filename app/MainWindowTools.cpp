@@ -111,13 +111,17 @@ void MainWindow::runUpdate(GnssUpdater *updater, GnssUpdateDialog *dialog)
     activeUpdateDialog = nullptr;
     dialog->deleteLater();
     updater->deleteLater();
+    // A port failure met during the update, still standing.
+    if (!portFailure.isEmpty())
+        showPortFailureBox();
 }
 
-void MainWindow::failUpdateOnClosedPort()
+void MainWindow::failUpdateOnClosedPort(bool deviceGone)
 {
     if (!activeUpdater || !activeUpdater->isRunning())
         return;
-    activeUpdater->fail(1, tr("The serial port has closed."));
+    activeUpdater->fail(1, deviceGone ? tr("Serial port resource error.")
+                                      : tr("The serial port has closed."));
 }
 
 void MainWindow::onUpdateGnssCode()

@@ -366,7 +366,7 @@ bool ConfigureView::sendShown(const QByteArray &message, bool hex)
     }
     // The line shows what went out: nothing did.
     ui->lineEditSend->clear();
-    ui->lineEditSend->setPlaceholderText(portClosedText());
+    ui->lineEditSend->setPlaceholderText(nothingSentText(m_dropWhy));
     return false;
 }
 
@@ -376,8 +376,16 @@ void ConfigureView::on_pushButtonSave_clicked()
                 m_baudDelay.isActive());
 }
 
-QString ConfigureView::portClosedText()
+QString ConfigureView::nothingSentText(LinkDown why)
 {
+    switch (why) {
+    case LinkDown::ServerClosed:
+        return tr("Connection to the receiver server closed: nothing was sent.");
+    case LinkDown::ServerLost:
+        return tr("Connection to the receiver server lost: nothing was sent.");
+    case LinkDown::PortClosed:
+        break;
+    }
     return tr("The port is closed: nothing was sent.");
 }
 
@@ -389,14 +397,16 @@ bool ConfigureView::sendToReceiver(const QByteArray &message)
     m_sending = false;
     if (!m_sendDropped)
         return true;
-    Q_EMIT showStatusMessage(portClosedText(), 3000);
+    Q_EMIT showStatusMessage(nothingSentText(m_dropWhy), 3000);
     return false;
 }
 
-void ConfigureView::onSendDropped(const QByteArray &)
+void ConfigureView::onSendDropped(const QByteArray &, LinkDown why)
 {
-    if (m_sending)
-        m_sendDropped = true;
+    if (!m_sending)
+        return;
+    m_sendDropped = true;
+    m_dropWhy = why;
 }
 
 void ConfigureView::startBaudChange(int baudrate)

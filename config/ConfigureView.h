@@ -10,6 +10,7 @@
 #include "MonotonicTicker.h"
 #include "MonotonicTimer.h"
 #include "gnss_types.h"
+#include "link_down.h"
 #include "keobin_reader.h"
 #include "keobin_records.h"
 
@@ -111,7 +112,7 @@ public:
     bool baudChangePending() const { return m_baudDelay.isActive(); }
     // The window's word that the bytes it was handed went nowhere; it counts
     // only for the message Send, Save or the history is sending right now.
-    void onSendDropped(const QByteArray &data);
+    void onSendDropped(const QByteArray &data, LinkDown why);
     // The window's send road numbers (ShellWindow::roadBlocksTaken,
     // roadBlocksGone and roadBlocksLeft), so that a file sending cut off can
     // tell how many of its packages reached the receiver; without them
@@ -120,6 +121,9 @@ public:
                    std::function<quint64()> left = {});
     // The port closed under a file sending: it stops, and says so.
     void onSerialportClosed(bool deviceGone);
+    // The link went down; a receiver server's connection that ended under a
+    // file sending stops it as a closed port does.
+    void onLinkDown(LinkDown why);
 
 Q_SIGNALS:
     void sendMessage(QByteArray msg);
@@ -263,7 +267,9 @@ private:
     // Emits a message the user sent; false, and the status bar says so,
     // when no link took it.
     bool sendToReceiver(const QByteArray &message);
-    static QString portClosedText();
+    // What the send line and the status bar say when no link took a
+    // message, in the words of the link that failed it.
+    static QString nothingSentText(LinkDown why);
 
     Ui::ConfigureView *ui;
     QLineEdit *m_sentenceFields[14];
@@ -313,6 +319,7 @@ private:
     {
         None,
         PortClosed,
+        ServerEnded,
         PortGone
     };
     SendFileCut m_sendFileCut = SendFileCut::None;
@@ -321,6 +328,7 @@ private:
     std::function<quint64()> m_roadLeft;
     bool m_sending = false;
     bool m_sendDropped = false;
+    LinkDown m_dropWhy = LinkDown::PortClosed;
     QSettings m_settings;
 };
 

@@ -127,7 +127,7 @@ void ConfigureView::sendFile()
         }
         if (!went && handed == 0 && m_sendFileCut == SendFileCut::None) {
             // With no link the rest would be dropped as well.
-            failSendFile(portClosedText());
+            failSendFile(nothingSentText(m_dropWhy));
             return;
         }
         if (!went || m_sendFileCut != SendFileCut::None) {
@@ -214,6 +214,18 @@ QString ConfigureView::sendFileCutText(qint64 gone, qint64 total) const
 {
     if (m_sendFileCut == SendFileCut::PortGone)
         return tr("The port went away: %1 of %2 packages sent.").arg(gone).arg(total);
+    // The receiver server's connection ended, or a package found no link
+    // with no port closed meanwhile.
+    const bool server = m_sendFileCut == SendFileCut::ServerEnded ||
+                        (m_sendFileCut == SendFileCut::None && m_dropWhy != LinkDown::PortClosed);
+    if (server && m_dropWhy == LinkDown::ServerClosed)
+        return tr("Connection to the receiver server closed: %1 of %2 packages sent.")
+            .arg(gone)
+            .arg(total);
+    if (server && m_dropWhy == LinkDown::ServerLost)
+        return tr("Connection to the receiver server lost: %1 of %2 packages sent.")
+            .arg(gone)
+            .arg(total);
     return tr("The port is closed: %1 of %2 packages sent.").arg(gone).arg(total);
 }
 
@@ -229,6 +241,14 @@ void ConfigureView::onSerialportClosed(bool deviceGone)
 {
     if (m_sendFile.isOpen())
         m_sendFileCut = deviceGone ? SendFileCut::PortGone : SendFileCut::PortClosed;
+}
+
+void ConfigureView::onLinkDown(LinkDown why)
+{
+    if (why == LinkDown::PortClosed || !m_sendFile.isOpen())
+        return;
+    m_dropWhy = why;
+    m_sendFileCut = SendFileCut::ServerEnded;
 }
 
 // A failure stays, with the progress it got to, until the next sending: a

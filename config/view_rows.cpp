@@ -33,6 +33,7 @@ void connectConfigureView(const view_wiring &w, QWidget *v)
     // A file sending cut off by the port says how far it got.
     QObject::connect(w.main, &ShellWindow::broadcastSerialportClosed, view,
                      &ConfigureView::onSerialportClosed);
+    QObject::connect(w.main, &ShellWindow::broadcastLinkDown, view, &ConfigureView::onLinkDown);
     ShellWindow *main = w.main;
     view->watchRoad([main] { return main->roadBlocksTaken(); },
                     [main] { return main->roadBlocksGone(); },

@@ -52,9 +52,10 @@ WNRollOverView::WNRollOverView(QWidget *parent) : QWidget(parent), ui(new Ui::WN
 bool WNRollOverView::event(QEvent *event)
 {
     if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange) {
-        reserveWidth(ui->labelTestStatus,
-                     {portClosedText(), tr("Timeout."), tr("WNRollOver=%1").arg(uint(0xFFFF))});
-        reserveWidth(ui->label, {portClosedText()});
+        reserveWidth(ui->labelTestStatus, notSentTexts() + QStringList{tr("Timeout."),
+                                                                       tr("WNRollOver=%1")
+                                                                           .arg(uint(0xFFFF))});
+        reserveWidth(ui->label, notSentTexts());
         for (QLabel *mark : {ui->labelSetup, ui->labelTestResult}) {
             mark->ensurePolished();
             const QPixmap shown = mark->pixmap();
@@ -131,14 +132,28 @@ WNRollOverView *WNRollOverView::openIn(ShellWindow *main, KeobinParser *keobin)
     return view;
 }
 
-void WNRollOverView::onSendDropped()
+void WNRollOverView::onSendDropped(const QByteArray &, LinkDown why)
 {
-    m_sendWatch.onDropped();
+    m_sendWatch.onDropped(why);
 }
 
-QString WNRollOverView::portClosedText()
+QString WNRollOverView::notSentText(LinkDown why)
 {
+    switch (why) {
+    case LinkDown::ServerClosed:
+        return tr("Server closed: command not sent.");
+    case LinkDown::ServerLost:
+        return tr("Server lost: command not sent.");
+    case LinkDown::PortClosed:
+        break;
+    }
     return tr("Port closed: command not sent.");
+}
+
+QStringList WNRollOverView::notSentTexts()
+{
+    return {notSentText(LinkDown::PortClosed), notSentText(LinkDown::ServerClosed),
+            notSentText(LinkDown::ServerLost)};
 }
 
 void WNRollOverView::setTestResult(bool ok)
@@ -166,7 +181,7 @@ void WNRollOverView::on_pushButtonSetup_clicked()
     if (!went) {
         // The mark says both messages went out: they did not.
         ui->labelSetup->setPixmap(QPixmap(QStringLiteral(":/gfx/wrong.png")));
-        ui->label->setText(portClosedText());
+        ui->label->setText(notSentText(m_sendWatch.why()));
         return;
     }
     // The window stays live during the wait; the view may be closed in it.
@@ -199,7 +214,7 @@ void WNRollOverView::on_pushButtonTest_clicked()
     if (!m_sendWatch.run(
             [this] { Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, QByteArray())); })) {
         // No poll went out: no answer to wait for.
-        ui->labelTestStatus->setText(portClosedText());
+        ui->labelTestStatus->setText(notSentText(m_sendWatch.why()));
         setTestResult(false);
         return;
     }

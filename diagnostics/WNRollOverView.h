@@ -41,7 +41,7 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     // The window's report of bytes no link took.
-    void onSendDropped();
+    void onSendDropped(const QByteArray &data, LinkDown why);
 
 private Q_SLOTS:
     void setTestResult(bool ok);
@@ -73,7 +73,9 @@ private:
         bool timedOut() const { return elapsedMs >= timeoutMs; }
     };
 
-    static QString portClosedText();
+    // A command that found no link, in the words of the link that failed.
+    static QString notSentText(LinkDown why);
+    static QStringList notSentTexts();
     // Keeps label wide enough for the widest of the texts it will show.
     static void reserveWidth(QLabel *label, const QStringList &texts);
 

@@ -9,10 +9,12 @@ bool SendDropWatch::run(const std::function<void()> &send)
     return !m_dropped;
 }
 
-void SendDropWatch::onDropped()
+void SendDropWatch::onDropped(LinkDown why)
 {
-    if (m_sending)
-        m_dropped = true;
+    if (!m_sending)
+        return;
+    m_dropped = true;
+    m_why = why;
 }
 
 bool SendDropWatch::tell(bool went)

@@ -1,6 +1,8 @@
 #ifndef SENDDROPWATCH_H
 #define SENDDROPWATCH_H
 
+#include "link_down.h"
+
 #include <functional>
 
 // Tells a view whether the bytes it just handed to the window reached a
@@ -13,7 +15,9 @@ public:
     // window took them all.
     bool run(const std::function<void()> &send);
     // For the window's report of a dropped block.
-    void onDropped();
+    void onDropped(LinkDown why = LinkDown::PortClosed);
+    // Which link failed the last send that was dropped.
+    LinkDown why() const { return m_why; }
     // Whether a drop is to be told: the first of a spell is, the rest are
     // not until a send has gone through again.
     bool tell(bool went);
@@ -25,6 +29,7 @@ private:
     bool m_sending = false;
     bool m_dropped = false;
     bool m_told = false;
+    LinkDown m_why = LinkDown::PortClosed;
 };
 
 #endif // SENDDROPWATCH_H

@@ -1,6 +1,8 @@
 #ifndef SHELLWINDOW_H
 #define SHELLWINDOW_H
 
+#include "link_down.h"
+
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
@@ -49,8 +51,12 @@ Q_SIGNALS:
     void broadcastReplayData(QByteArray data);
     void broadcastSendToReceiver(QByteArray data);
     // Bytes of onSendSerialData that no link took: no port or source was
-    // open, or the open one refused them.
-    void broadcastSendDropped(QByteArray data);
+    // open, or the open one refused them; why says which link failed them.
+    void broadcastSendDropped(QByteArray data, LinkDown why);
+    // The link that carried what was sent went down: the serial port closed,
+    // or, with no serial port open, the receiver server's connection ended.
+    // What still waited for it never arrives.
+    void broadcastLinkDown(LinkDown why);
     // A block of onSendCorrections that waited too long for a port slower
     // than the stream, dropped whole before any of it went out.
     void broadcastCorrectionDropped(QByteArray block);

@@ -103,6 +103,18 @@
       <source>Aid files named without a folder are kept in %1</source>
       <translation>未指定文件夹的辅助数据文件保存在 %1</translation>
     </message>
+    <message>
+      <source>Port closed: aid data not sent.</source>
+      <translation>端口已关闭：辅助数据未发送。</translation>
+    </message>
+    <message>
+      <source>Connection to the receiver server closed: aid data not sent.</source>
+      <translation>与接收机服务器的连接已关闭：辅助数据未发送。</translation>
+    </message>
+    <message>
+      <source>Connection to the receiver server lost: aid data not sent.</source>
+      <translation>与接收机服务器的连接已中断：辅助数据未发送。</translation>
+    </message>
   </context>
   <context>
     <name>AboutUs</name>
@@ -1565,6 +1577,22 @@
     <message>
       <source>No acknowledgement from the receiver.</source>
       <translation>接收机没有应答。</translation>
+    </message>
+    <message>
+      <source>Connection to the receiver server closed: nothing was sent.</source>
+      <translation>与接收机服务器的连接已关闭：没有发送任何内容。</translation>
+    </message>
+    <message>
+      <source>Connection to the receiver server lost: nothing was sent.</source>
+      <translation>与接收机服务器的连接已中断：没有发送任何内容。</translation>
+    </message>
+    <message>
+      <source>Connection to the receiver server closed: %1 of %2 packages sent.</source>
+      <translation>与接收机服务器的连接已关闭：已发送 %1/%2 个数据包。</translation>
+    </message>
+    <message>
+      <source>Connection to the receiver server lost: %1 of %2 packages sent.</source>
+      <translation>与接收机服务器的连接已中断：已发送 %1/%2 个数据包。</translation>
     </message>
   </context>
   <context>
@@ -3052,6 +3080,10 @@
       <source>Serial port</source>
       <translation>串口</translation>
     </message>
+    <message>
+      <source>Serial port resource error.</source>
+      <translation>串口资源错误。</translation>
+    </message>
   </context>
   <context>
     <name>MakeUBFDlg</name>
@@ -3526,6 +3558,14 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Port closed: corrections not delivered.</source>
       <translation>串口已关闭：改正数据未送达。</translation>
+    </message>
+    <message>
+      <source>Connection to the receiver server closed: corrections not delivered.</source>
+      <translation>与接收机服务器的连接已关闭：改正数据未送达。</translation>
+    </message>
+    <message>
+      <source>Connection to the receiver server lost: corrections not delivered.</source>
+      <translation>与接收机服务器的连接已中断：改正数据未送达。</translation>
     </message>
   </context>
   <context>
@@ -4254,6 +4294,14 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Port closed: command not sent.</source>
       <translation>端口已关闭: 命令未发送。</translation>
+    </message>
+    <message>
+      <source>Server closed: command not sent.</source>
+      <translation>服务器已关闭：命令未发送。</translation>
+    </message>
+    <message>
+      <source>Server lost: command not sent.</source>
+      <translation>服务器连接中断：命令未发送。</translation>
     </message>
   </context>
   <context>

@@ -491,7 +491,7 @@ void AGNSSView::checkDrained()
         return;
     if (m_drainOnPort && !(m_link && m_link->isOpen())) {
         m_draining = false;
-        log(QStringLiteral("Port closed: aid data not sent."));
+        log(notSentText(LinkDown::PortClosed));
         return;
     }
     if (linkBacklog() > 0) {
@@ -515,13 +515,36 @@ bool AGNSSView::toReceiver(const QByteArray &bytes)
     const bool went = m_drops.run([&] { Q_EMIT sendMessage(bytes); });
     m_sendLost = m_sendLost || !went;
     if (m_drops.tell(went))
-        log(QStringLiteral("Port closed: aid data not sent."));
+        log(notSentText(m_drops.why()));
     return went;
 }
 
-void AGNSSView::onSendDropped(const QByteArray &)
+QString AGNSSView::notSentText(LinkDown why)
 {
-    m_drops.onDropped();
+    switch (why) {
+    case LinkDown::ServerClosed:
+        return tr("Connection to the receiver server closed: aid data not sent.");
+    case LinkDown::ServerLost:
+        return tr("Connection to the receiver server lost: aid data not sent.");
+    case LinkDown::PortClosed:
+        break;
+    }
+    return tr("Port closed: aid data not sent.");
+}
+
+void AGNSSView::onSendDropped(const QByteArray &, LinkDown why)
+{
+    m_drops.onDropped(why);
+}
+
+void AGNSSView::onLinkDown(LinkDown why)
+{
+    // What the link still held went with it: not all of the data arrived.
+    if (!m_draining)
+        return;
+    m_draining = false;
+    m_sendTimer.stop();
+    log(notSentText(why));
 }
 
 void AGNSSView::listFrames(const QByteArray &data)

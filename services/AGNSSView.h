@@ -85,7 +85,9 @@ public:
 public Q_SLOTS:
     // The window took no link for bytes it was given: this view's, while
     // it hands them over.
-    void onSendDropped(const QByteArray &data);
+    void onSendDropped(const QByteArray &data, LinkDown why);
+    // The link went down: aid data still waiting for it never arrives.
+    void onLinkDown(LinkDown why);
 
 Q_SIGNALS:
     void sendMessage(QByteArray msg);
@@ -134,6 +136,8 @@ private:
     // Hands bytes to the receiver; false, said once until bytes get through
     // again, when the port was closed.
     bool toReceiver(const QByteArray &bytes);
+    // Aid data that found no link, in the words of the link that failed.
+    static QString notSentText(LinkDown why);
     qint64 linkBacklog() const;
     qint64 linkRate() const;
     qint64 backlogBound() const;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QTcpSocket>
 #include <QUrl>
@@ -64,6 +65,17 @@ NtripView::NtripView(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/gfx/ntrip.png")));
     ui->plainTextEdit->setMaximumBlockCount(LogLines);
     ui->labelDelivery->hide();
+    // The log follows its last line while the user leaves it at the bottom.
+    // The pane's own test looks at the last line after its height changed:
+    // once the note under it took some of that height, the line was out of
+    // sight and the pane stopped following.
+    QScrollBar *logBar = ui->plainTextEdit->verticalScrollBar();
+    connect(logBar, &QScrollBar::valueChanged, this,
+            [this, logBar](int value) { m_logFollows = value == logBar->maximum(); });
+    connect(logBar, &QScrollBar::rangeChanged, this, [this, logBar](int, int maximum) {
+        if (m_logFollows)
+            logBar->setValue(maximum);
+    });
 
     ui->pushButtonProfiles->setMenu(&m_profileMenu);
     connect(&m_profileMenu, &QMenu::aboutToShow, this, &NtripView::onProfileMenuShow);
@@ -495,7 +507,7 @@ void NtripView::deliver(const QList<QByteArray> &pieces)
     for (const QByteArray &piece : pieces)
         went = m_drops.run([&] { Q_EMIT sendMessage(piece); }) && went;
     if (m_drops.tell(went))
-        log(QStringLiteral("Port closed: corrections not delivered."));
+        log(undeliveredText(m_drops.why()));
     m_portClosed = !went;
     // A steady overload drops now and then, not with every chunk: the spell
     // lasts until the drops have stayed away for a while, and its count
@@ -541,7 +553,7 @@ void NtripView::showDelivery()
 {
     QString state;
     if (m_portClosed)
-        state = tr("Port closed: corrections not delivered.");
+        state = undeliveredText(m_drops.why());
     else if (m_slowFrames > 0)
         state = tr("Port too slow for the corrections: %1 frames dropped").arg(m_slowFrames);
     if (ui->labelDelivery->text() != state)
@@ -549,9 +561,22 @@ void NtripView::showDelivery()
     ui->labelDelivery->setVisible(!state.isEmpty());
 }
 
-void NtripView::onSendDropped(const QByteArray &)
+QString NtripView::undeliveredText(LinkDown why)
 {
-    m_drops.onDropped();
+    switch (why) {
+    case LinkDown::ServerClosed:
+        return tr("Connection to the receiver server closed: corrections not delivered.");
+    case LinkDown::ServerLost:
+        return tr("Connection to the receiver server lost: corrections not delivered.");
+    case LinkDown::PortClosed:
+        break;
+    }
+    return tr("Port closed: corrections not delivered.");
+}
+
+void NtripView::onSendDropped(const QByteArray &, LinkDown why)
+{
+    m_drops.onDropped(why);
 }
 
 void NtripView::pendLog(const QString &lines, int count)

@@ -114,7 +114,7 @@ public Q_SLOTS:
     void onRecvGnssLatlong(gnss_latlong ll);
     // The window took no link for bytes it was given: this view's, while
     // it hands them over.
-    void onSendDropped(const QByteArray &data);
+    void onSendDropped(const QByteArray &data, LinkDown why);
     // The window dropped a block of the stream that waited too long for a
     // port slower than the stream.
     void onCorrectionDropped(const QByteArray &block);
@@ -172,6 +172,8 @@ private:
     void letStreamGo();
     // The line under the log pane: the delivery's state while it lasts.
     void showDelivery();
+    // Corrections that found no link, in the words of the link that failed.
+    static QString undeliveredText(LinkDown why);
     // Ends a spell of drops for a slow port once it has been quiet long
     // enough.
     void endQuietSpell();
@@ -222,6 +224,8 @@ private:
     // Delivery states: the port was closed for the last corrections; frames
     // dropped for a slow port since the spell began, told in the log once.
     bool m_portClosed = false;
+    // The log pane shows its last line, and keeps it in sight.
+    bool m_logFollows = true;
     int m_slowFrames = 0;
     int m_slowDropsNow = 0;
     bool m_slowTold = false;

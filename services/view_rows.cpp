@@ -22,6 +22,7 @@ const view_row rows[] = {
          // Told when what it sent found no link; paced by the port's backlog.
          QObject::connect(w.main, &ShellWindow::broadcastSendDropped, view,
                           &AGNSSView::onSendDropped);
+         QObject::connect(w.main, &ShellWindow::broadcastLinkDown, view, &AGNSSView::onLinkDown);
          ShellWindow *main = w.main;
          view->watchLink(
              main->serialPortObject(), [main] { return main->sendBacklog(); },

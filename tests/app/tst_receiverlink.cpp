@@ -16,6 +16,7 @@
 #include "dialog_hooks.h"
 #include "time_limits.h"
 #include "timer_turns.h"
+#include "window_test_support.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -133,6 +134,7 @@ private Q_SLOTS:
     void portMenuText_data();
     void portMenuText();
     void refreshFollowsTheLinks();
+    void peerDisappearingIsHandledOnce_data();
     void peerDisappearingIsHandledOnce();
     void resourceErrorOnAStalledLineKeepsThePort();
     void baudrateMenuAndCustomRate();
@@ -593,8 +595,16 @@ void TestReceiverLink::refreshFollowsTheLinks()
     QVERIFY(!win->actionUpdateGnss->isEnabled());
 }
 
+void TestReceiverLink::peerDisappearingIsHandledOnce_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
 void TestReceiverLink::peerDisappearingIsHandledOnce()
 {
+    QFETCH(QString, language);
     SerialRig rig(10);
     QVERIFY(startRig(rig));
     MainWindow *win = rig.window.get();
@@ -606,13 +616,18 @@ void TestReceiverLink::peerDisappearingIsHandledOnce()
     QTRY_VERIFY_WITH_TIMEOUT(port(win)->bytesAvailable() == 0 && !receiver.sent().isEmpty(),
                              time_limit(5000));
 
+    const ScopedLanguage shown(language);
+    const QString said =
+        QCoreApplication::translate("MainWindow", "Serial port resource error.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!said.startsWith(QStringLiteral("Serial")));
     receiver.detach();
     rig.pty.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!port(win)->isOpen(), time_limit(5000));
     // Give a busy loop time to show itself, then count.
     QTest::qWait(300);
     QVERIFY2(errors.size() < 50, qPrintable(QString::number(errors.size())));
-    QCOMPARE(countInStatusLog("Serial port resource error."), 1);
+    QCOMPARE(countInStatusLog(said.toLocal8Bit()), 1);
     refresh(win);
     QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3"));
     // It is not reopened by itself.
@@ -621,7 +636,6 @@ void TestReceiverLink::peerDisappearingIsHandledOnce()
 
     // Why the link is down stays in sight, whole, past the usual 3 s and
     // through a status tip, as for a port that will not open.
-    const QString said = QStringLiteral("Serial port resource error.");
     QCOMPARE(win->statusBar()->currentMessage(), said);
     auto *box = win->findChild<QMessageBox *>();
     QVERIFY(box);

@@ -9,6 +9,7 @@
 #include "ManualMonotonicClock.h"
 #include "PtyPair.h"
 #include "ReceiverDeviceModel.h"
+#include "ReceiverServer.h"
 #include "SimulatedReceiver.h"
 #include "config_records.h"
 #include "config_test_support.h"
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void saveAndTheRelayReachTheDevice();
     void sendWithThePortClosedSaysNothingWent_data();
     void sendWithThePortClosedSaysNothingWent();
+    void sendWithTheServerGoneSaysSo_data();
+    void sendWithTheServerGoneSaysSo();
     void cfgFramesAreStoredAcknowledgedAndPolled();
     void answersKeepTheLineRate();
     void binaryPollShowsTheDeviceRecord_data();
@@ -387,6 +390,46 @@ void TestConfigureDevice::sendWithThePortClosedSaysNothingWent()
     QCOMPARE(wentOut.size(), 2);
     QCOMPARE(line->text(), shown);
     QCOMPARE(line->placeholderText(), QString());
+}
+
+void TestConfigureDevice::sendWithTheServerGoneSaysSo_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
+// The receiver behind a network source, no serial port open: once the
+// server has closed the connection, Send says so in the link's words on the
+// last-sent line and in the status bar, not as a closed port.
+void TestConfigureDevice::sendWithTheServerGoneSaysSo()
+{
+    QFETCH(QString, language);
+    window_tool_button(*m_main, QStringLiteral("Select serial port"))->click();
+    QVERIFY(!port()->isOpen());
+    ReceiverServer server;
+    QVERIFY(server.listen());
+    QVERIFY(server.connectWindow(*m_main));
+    const ScopedLanguage shown(language);
+    w<QPushButton>("pushButtonQueryOnSelect")->setChecked(false);
+    select(9);
+    const QByteArray message = m_view->pageMessage(9);
+    auto *line = w<QLineEdit>("lineEditSend");
+    auto *send = w<QPushButton>("pushButtonSend");
+    send->click();
+    QTRY_COMPARE_WITH_TIMEOUT(server.received, message, time_limit(5000));
+    QCOMPARE(line->text(), QString::fromUtf8(message));
+
+    QVERIFY(server.close(*m_main));
+    send->click();
+    const QString said = QCoreApplication::translate(
+        "ConfigureView", "Connection to the receiver server closed: nothing was sent.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!said.startsWith(QStringLiteral("Connection")));
+    QCOMPARE(line->text(), QString());
+    QCOMPARE(line->placeholderText(), said);
+    QCOMPARE(m_main->statusBar()->currentMessage(), said);
+    QCOMPARE(server.received, message);
 }
 
 void TestConfigureDevice::cfgFramesAreStoredAcknowledgedAndPolled()

@@ -8,6 +8,7 @@
 #include "ManualMonotonicClock.h"
 #include "NmeaParser.h"
 #include "PtyPair.h"
+#include "ReceiverServer.h"
 #include "SimulatedReceiver.h"
 #include "appearance.h"
 #include "config_test_support.h"
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void closedPortStopsTheSending();
     void linkCutOffSaysHowFarItGot_data();
     void linkCutOffSaysHowFarItGot();
+    void serverClosingCutsTheSending();
     void packageWithoutAckStopsTheSending_data();
     void packageWithoutAckStopsTheSending();
     void sendStopsTheSendingAndTheResultClearsLater();
@@ -558,6 +560,29 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
             QCOMPARE(handed, cutAfter);
         QCOMPARE(m_main->statusBar()->currentMessage(), QStringLiteral("Serial port resource error."));
     }
+}
+
+// The receiver behind a network source, no serial port open: its server
+// closing the connection cuts a sending off at once, as a closed port does,
+// in the link's words; no answer is awaited any more.
+void TestConfigureSendFile::serverClosingCutsTheSending()
+{
+    setUpPage(writeFile(256 * 4), 256, false, 1, 0);
+    window_tool_button(*m_main, QCoreApplication::translate("MainWindow", "Select serial port"))
+        ->click();
+    QVERIFY(!m_main->serialPortObject()->isOpen());
+    ReceiverServer server;
+    QVERIFY(server.listen());
+    QVERIFY(server.connectWindow(*m_main));
+    server.onData = [&server] {
+        if (server.received.size() >= 256)
+            server.closeNow();
+    };
+    pressSend();
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(),
+             QStringLiteral("Connection to the receiver server closed: 1 of 4 packages sent."));
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+    QCOMPARE(server.received.size(), 256);
 }
 
 void TestConfigureSendFile::failuresAreReported_data()

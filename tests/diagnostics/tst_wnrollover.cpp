@@ -3,6 +3,7 @@
 // pseudo-terminal, which answers the CFG-NAVX poll as a test case asks.
 #include "ManualMonotonicClock.h"
 #include "PtyWindowRig.h"
+#include "ReceiverServer.h"
 #include "WNRollOverView.h"
 #include "keobin_reader.h"
 #include "time_limits.h"
@@ -184,12 +185,24 @@ void TestWnRollOver::closedPortIsSaid_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("textLabel");
     QTest::addColumn<QString>("markLabel");
+    // The serial port, or a receiver server whose connection closed.
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("said");
+    const QString port = QStringLiteral("Port closed: command not sent.");
+    const QString server =
+        QStringLiteral("Server closed: command not sent.");
     QTest::newRow("setup") << "pushButtonSetup"
                            << "label"
-                           << "labelSetup";
+                           << "labelSetup" << false << port;
     QTest::newRow("test") << "pushButtonTest"
                           << "labelTestStatus"
-                          << "labelTestResult";
+                          << "labelTestResult" << false << port;
+    QTest::newRow("setup, server closed") << "pushButtonSetup"
+                                          << "label"
+                                          << "labelSetup" << true << server;
+    QTest::newRow("test, server closed") << "pushButtonTest"
+                                         << "labelTestStatus"
+                                         << "labelTestResult" << true << server;
 }
 
 void TestWnRollOver::closedPortIsSaid()
@@ -197,14 +210,22 @@ void TestWnRollOver::closedPortIsSaid()
     QFETCH(QString, button);
     QFETCH(QString, textLabel);
     QFETCH(QString, markLabel);
+    QFETCH(bool, server);
+    QFETCH(QString, said);
     PtyWindowRig rig;
     WNRollOverView *view = openView(rig);
     QVERIFY(view);
     window_tool_button(*rig.window, QStringLiteral("Select serial port"))->click();
     QVERIFY(!rig.window->serialPortObject()->isOpen());
+    ReceiverServer receiverServer;
+    if (server) {
+        QVERIFY(receiverServer.listen());
+        QVERIFY(receiverServer.connectWindow(*rig.window));
+        QVERIFY(receiverServer.close(*rig.window));
+    }
     view->findChild<QPushButton *>(button)->click();
-    QCOMPARE(view->findChild<QLabel *>(textLabel)->text(),
-             QStringLiteral("Port closed: command not sent."));
+    QCOMPARE(view->findChild<QLabel *>(textLabel)->text(), said);
+    QCOMPARE(receiverServer.received, QByteArray());
     QVERIFY(showsPixmap(view->findChild<QLabel *>(markLabel), ":/gfx/wrong.png"));
     QCOMPARE(rig.receiver.received(), QByteArray());
 }
@@ -297,9 +318,11 @@ void TestWnRollOver::checkBoxesHideTheirGroups()
 void TestWnRollOver::resultShowsWholeAtOpeningSize_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::addColumn<int>("answer"); // -1: the port is closed, no poll goes out
+    // -1: the port is closed, -2: the receiver server closed, no poll goes out
+    QTest::addColumn<int>("answer");
     for (const char *language : {"en", "zh"}) {
         QTest::addRow("%s, port closed", language) << language << -1;
+        QTest::addRow("%s, server closed", language) << language << -2;
         QTest::addRow("%s, answer", language) << language << 65535;
     }
 }
@@ -316,12 +339,18 @@ void TestWnRollOver::resultShowsWholeAtOpeningSize()
     QVERIFY(view);
     const QSize opened = view->parentWidget()->size();
     auto *status = view->findChild<QLabel *>(QStringLiteral("labelTestStatus"));
+    ReceiverServer server;
     if (answer < 0) {
         window_tool_button(*rig.window,
                            QCoreApplication::translate("MainWindow", "Select serial port"))
             ->click();
         QVERIFY(!rig.window->serialPortObject()->isOpen());
-    } else {
+    }
+    if (answer == -2) {
+        QVERIFY(server.listen());
+        QVERIFY(server.connectWindow(*rig.window));
+        QVERIFY(server.close(*rig.window));
+    } else if (answer >= 0) {
         rig.receiver.setResponder([answer](SimulatedReceiver &receiver, const QByteArray &block) {
             if (block.contains(pollFrame))
                 receiver.send(navxAnswer(answer));
@@ -329,8 +358,11 @@ void TestWnRollOver::resultShowsWholeAtOpeningSize()
     }
     view->findChild<QPushButton *>(QStringLiteral("pushButtonTest"))->click();
     const QString expected =
-        answer < 0 ? QCoreApplication::translate("WNRollOverView", "Port closed: command not sent.")
-                   : QCoreApplication::translate("WNRollOverView", "WNRollOver=%1").arg(answer);
+        answer == -1 ? QCoreApplication::translate("WNRollOverView", "Port closed: command not sent.")
+        : answer == -2
+            ? QCoreApplication::translate(
+                  "WNRollOverView", "Server closed: command not sent.")
+            : QCoreApplication::translate("WNRollOverView", "WNRollOver=%1").arg(answer);
     QTRY_COMPARE_WITH_TIMEOUT(status->text(), expected, time_limit(5000));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

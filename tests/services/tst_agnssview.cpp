@@ -7,6 +7,7 @@
 #include "FileSizeLimit.h"
 #include "MainWindow.h"
 #include "PtyPair.h"
+#include "ReceiverServer.h"
 #include "RebootTestView.h"
 #include "SimulatedReceiver.h"
 #include "agnss_fixtures.h"
@@ -218,6 +219,8 @@ private Q_SLOTS:
     void longTermDataStepsOnAnswers();
     void withoutReceiverTimeoutsStepToTheEnd();
     void closedPortStopsTheAidData();
+    void closedServerStopsTheAidData_data();
+    void closedServerStopsTheAidData();
     void sendLocalLongTermFile();
     void relayActsOnlyWhileOpen();
     void lookAfterDownload();
@@ -744,6 +747,55 @@ void TestAgnssView::closedPortStopsTheAidData()
                              time_limit(5000));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(readFile(m_dir.filePath("closed.ful")), data);
+}
+
+void TestAgnssView::closedServerStopsTheAidData_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("waiting"); // closed while the data waits for the server, or before
+    QTest::newRow("closed before, en") << "en" << false;
+    QTest::newRow("closed before, zh") << "zh" << false;
+    QTest::newRow("closed while the data waits") << "en" << true;
+}
+
+// The receiver behind a network source, no serial port open: a server that
+// closed its connection before the data was sent, or while the data still
+// waited for it to take it, is said in the link's words, never as a closed
+// port nor as all data gone out.
+void TestAgnssView::closedServerStopsTheAidData()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, waiting);
+    Rig rig;
+    Service service;
+    QVERIFY(rig.start(false) && service.listen());
+    ReceiverServer server;
+    // One that takes nothing, with little room: the data waits in the window.
+    QVERIFY(server.listen(waiting ? 1024 : 0, !waiting));
+    QVERIFY(server.connectWindow(*rig.main));
+    if (!waiting)
+        QVERIFY(server.close(*rig.main));
+    const ScopedLanguage shown(language);
+    setDatatype(rig.view, QStringLiteral("full"));
+    child<QLineEdit>(rig.view, "lineEditSaveName")->setText(m_dir.filePath("server.ful"));
+    QByteArray data;
+    while (data.size() < 2 * AGNSSView::SendSlice)
+        data += agnss_data_part(2);
+    QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(QStringLiteral("Send aid data to receiver.")),
+                             time_limit(5000));
+    if (waiting) {
+        QTRY_VERIFY_WITH_TIMEOUT(rig.main->sendBacklog() > 0, time_limit(5000));
+        QVERIFY(server.close(*rig.main));
+    }
+    const QString said = QCoreApplication::translate(
+        "AGNSSView", "Connection to the receiver server closed: aid data not sent.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!said.startsWith(QStringLiteral("Connection")));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).endsWith(said), time_limit(5000));
+    QCOMPARE(logText(rig.view).count(said), 1);
+    QVERIFY(!logText(rig.view).contains(QStringLiteral("All aid data has gone out")));
+    QVERIFY(!logText(rig.view).contains(QStringLiteral("Port closed")));
 }
 
 void TestAgnssView::sendLocalLongTermFile()

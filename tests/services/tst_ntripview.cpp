@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "NtripView.h"
 #include "PtyPair.h"
+#include "ReceiverServer.h"
 #include "Str2strCaster.h"
 #include "cpu_time.h"
 #include "dialog_hooks.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSerialPort>
 #include <QSettings>
 #include <QSpinBox>
@@ -95,6 +97,9 @@ private Q_SLOTS:
     void streamReachesReceiverAndSaveFile();
     void saveFileThatFailsStops();
     void closedPortToldOncePerSpell();
+    void closedServerToldInItsWords_data();
+    void closedServerToldInItsWords();
+    void logFollowsWithTheNoteShown();
     void refusalForwardsNothing_data();
     void refusalForwardsNothing();
     void sourceTableIsBounded();
@@ -440,6 +445,114 @@ void TestNtripView::closedPortToldOncePerSpell()
     // Letting the stream go ends the state.
     child<QPushButton>(view, "pushButtonGetRTCM")->click();
     QVERIFY(state->isHidden());
+}
+
+void TestNtripView::closedServerToldInItsWords_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
+// The receiver behind a network source, no serial port open: once its
+// server has closed the connection, the log and the note under it say so
+// in the link's words, not as a closed port.
+void TestNtripView::closedServerToldInItsWords()
+{
+    QFETCH(QString, language);
+    Rig rig;
+    QVERIFY(startOnCaster(rig));
+    QWidget *view = rig.view;
+    window_tool_button(*rig.main,
+                       QCoreApplication::translate("MainWindow", "Select serial port"))
+        ->click();
+    QVERIFY(!rig.main->serialPortObject()->isOpen());
+    ReceiverServer server;
+    QVERIFY(server.listen());
+    QVERIFY(server.connectWindow(*rig.main));
+    const ScopedLanguage shown(language);
+    child<QPushButton>(view, "pushButtonGetRTCM")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), time_limit(5000));
+    const auto feedAndSee = [&](int station) {
+        return m_caster.feed(Str2strCaster::rtcm1005(station)) &&
+               QTest::qWaitFor(
+                   [&] {
+                       return logText(view).contains(QStringLiteral("Station(%1)").arg(station));
+                   },
+                   time_limit(5000));
+    };
+    QVERIFY(feedAndSee(1));
+    QTRY_VERIFY_WITH_TIMEOUT(server.received.endsWith(Str2strCaster::rtcm1005(1)),
+                             time_limit(5000));
+
+    QVERIFY(server.close(*rig.main));
+    QVERIFY(feedAndSee(2));
+    QVERIFY(feedAndSee(3));
+    const QString said = QCoreApplication::translate(
+        "NtripView", "Connection to the receiver server closed: corrections not delivered.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!said.startsWith(QStringLiteral("Connection")));
+    QCOMPARE(logText(view).count(said), 1);
+    QVERIFY(!logText(view).contains(QStringLiteral("Port closed")));
+    QLabel *state = child<QLabel>(view, "labelDelivery");
+    QVERIFY(!state->isHidden());
+    QCOMPARE(state->text(), said);
+    QVERIFY(!server.received.contains(Str2strCaster::rtcm1005(2)));
+}
+
+// The log shows its last line as lines go on arriving while the note under
+// it is shown, as it does without the note.
+void TestNtripView::logFollowsWithTheNoteShown()
+{
+    Rig rig;
+    QVERIFY(startOnCaster(rig));
+    QWidget *view = rig.view;
+    QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    // Room to spare, as in a view the user made large: the note then takes
+    // its height from the pane.
+    view->parentWidget()->showMaximized();
+    child<QPushButton>(view, "pushButtonGetRTCM")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), time_limit(5000));
+    auto *pane = child<QPlainTextEdit>(view, "plainTextEdit");
+    QScrollBar *bar = pane->verticalScrollBar();
+    QLabel *state = child<QLabel>(view, "labelDelivery");
+    QToolButton *port = window_tool_button(
+        *rig.main, QCoreApplication::translate("MainWindow", "Select serial port"));
+    // Batches of lines, each more than the pane shows: the first with the
+    // port open, the next ones with it closed, so that the note comes when
+    // the pane has already scrolled and takes its room under the pane
+    // before the next lines arrive.
+    int station = 0;
+    int paneHeight = 0;
+    for (int batch = 0; batch < 3; ++batch) {
+        if (batch == 1) {
+            port->click();
+            QVERIFY(!rig.main->serialPortObject()->isOpen());
+        }
+        QByteArray frames;
+        for (int i = 0; i < 40; ++i)
+            frames += Str2strCaster::rtcm1005(++station);
+        QVERIFY(m_caster.feed(frames));
+        const QString last = QStringLiteral("Station(%1)").arg(station);
+        QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(last), time_limit(5000));
+        QCOMPARE(state->isHidden(), batch == 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (batch == 0)
+            paneHeight = pane->height();
+        else
+            QVERIFY(pane->height() < paneHeight);
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+    // The user's own scrolling up is kept: the pane no longer follows.
+    bar->setValue(0);
+    QByteArray more;
+    for (int i = 0; i < 10; ++i)
+        more += Str2strCaster::rtcm1005(++station);
+    QVERIFY(m_caster.feed(more));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(QStringLiteral("Station(%1)").arg(station)),
+                             time_limit(5000));
+    QCOMPARE(bar->value(), 0);
 }
 
 // A save file that cannot take the stream (a full disk) is closed at the

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSettings>
@@ -552,9 +553,15 @@ void TestFirmwareUpdate::droppedPortFailsWithoutNetworkBytes()
     const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
     UpdateRun run;
     QString firstEnd;
+    bool boxOverDialog = false;
     rig.runEntry(false, path, run, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &r) {
         QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
         firstEnd = r.statuses.value(r.statuses.size() - 1);
+        // The dialog says why: no box opens over it, where it could not be
+        // closed before the dialog is.
+        QCoreApplication::processEvents();
+        for (const QMessageBox *box : rig.window()->findChildren<QMessageBox *>())
+            boxOverDialog = boxOverDialog || box->isVisible();
         // Retry with the port still closed: nothing can go out, and the
         // update says so at once instead of waiting for answers.
         rig.button(dialog)->click();
@@ -562,10 +569,17 @@ void TestFirmwareUpdate::droppedPortFailsWithoutNetworkBytes()
     });
     QCOMPARE(run.finished, (QList<bool>{false, false}));
     QCOMPARE(run.lastSection, QStringLiteral("Update failed."));
-    QCOMPARE(firstEnd, QStringLiteral("The serial port has closed."));
+    QCOMPARE(firstEnd, QStringLiteral("Serial port resource error."));
     QCOMPARE(run.lastStatus, QStringLiteral("Port closed: update data not sent."));
     QCOMPARE(run.resends(), 0);
     QVERIFY(!rig.port()->isOpen());
+    QVERIFY(!boxOverDialog);
+    // Once the dialog has ended, the port's failure is kept in sight as
+    // elsewhere.
+    auto *box = rig.window()->findChild<QMessageBox *>();
+    QVERIFY(box);
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), time_limit(5000));
+    QCOMPARE(box->text(), QStringLiteral("Serial port resource error."));
     QTest::qWait(200);
     QCOMPARE(networkBytes, QByteArray());
 }

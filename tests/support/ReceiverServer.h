@@ -1,0 +1,44 @@
+#ifndef RECEIVERSERVER_H
+#define RECEIVERSERVER_H
+
+// A receiver server on loopback as the main window's network source meets
+// one: it takes the window's connection, keeps what the window sends, and
+// closes the connection from its end, as a server that goes away does.
+
+#include <QByteArray>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+
+class QWidget;
+class ShellWindow;
+
+class ReceiverServer
+{
+public:
+    // readRoom: the receive buffer of the connection in bytes, 0 for the
+    // system's own; reading: whether what arrives is taken off the socket.
+    // A server that does not read with little room holds the window's bytes
+    // in the window's own socket.
+    bool listen(int readRoom = 0, bool reading = true);
+    // Connects the window's network source here through its tool button
+    // and dialog; true once both ends are connected.
+    bool connectWindow(ShellWindow &window);
+    // Closes the connection from this end; true once the window has found
+    // its link down.
+    bool close(ShellWindow &window);
+    // Closes it without waiting, also from within onData.
+    void closeNow();
+
+    QByteArray received;
+    // Called as bytes arrive, after they were added to received.
+    std::function<void()> onData;
+
+private:
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_client;
+    bool m_reading = true;
+};
+
+#endif // RECEIVERSERVER_H
