@@ -36,6 +36,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <fcntl.h>
 #include <memory>
 #include <sys/ioctl.h>
@@ -964,14 +965,19 @@ void TestReceiverLink::networkFloodTakenASliceATurn()
     // A beat, so that a turn without bytes still comes back to the guard.
     QTimer beat;
     beat.start(10);
+    // What waits in this process for the road stays bounded too: the rest
+    // waits in TCP.
+    qint64 mostWaiting = 0;
     const QDeadlineTimer guard(time_limit(30000));
     while (fed < flood.size() && !guard.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         fedInTurn.turn();
+        mostWaiting = std::max(mostWaiting, socket(win.get())->bytesAvailable());
     }
     QCOMPARE(fed, qint64(flood.size()));
     QVERIFY2(fedInTurn.most() <= MainWindow::NetworkReadSlice,
              qPrintable(QString::number(fedInTurn.most())));
+    QVERIFY2(mostWaiting <= MainWindow::NetworkReadSlice, qPrintable(QString::number(mostWaiting)));
     QCOMPARE(tap.frames.size(), frames.size());
     QCOMPARE(tap.frames, frames);
     QCOMPARE(tap.sentences, sentences);
