@@ -161,6 +161,7 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     connect(&linePumpTimer, &QTimer::timeout, this, &MainWindow::pumpSendQueue);
 
     networkSocket = new QTcpSocket;
+    networkSocket->setReadBufferSize(NetworkReadSlice);
     connect(networkSocket, &QTcpSocket::readyRead, this, &MainWindow::onSocketReadyRead);
     connect(networkSocket, &QTcpSocket::bytesWritten, this, &MainWindow::onNetworkBytesWritten);
     connect(networkSocket, &QTcpSocket::connected, this, &MainWindow::onNetworkLinkChanged);

@@ -87,6 +87,11 @@ public:
     static constexpr int EchoBlockMs = 20;
     // A dropped file starts to replay this long after the drop.
     static constexpr int ReplayDropDelayMs = 200;
+    // The most one turn of the event loop takes from the network source, and
+    // the most its socket keeps: whatever a peer sends, and however fast,
+    // the window's turn costs at most a slice's worth of the road, and TCP
+    // holds the rest at the source rather than in this process.
+    static constexpr qint64 NetworkReadSlice = 64 * 1024;
 
 public Q_SLOTS:
     // The shell's services to the views (ShellWindow).
@@ -208,7 +213,8 @@ private:
     // or by a failure of the line.
     void onNetworkDisconnected();
     void setSerialPortIcon();
-    void updateNetworkReadLimit();
+    void resumeNetworkRead();
+    void readNetworkSlice();
     void feedReaders(const QByteArray &block);
     void recordBlock(const QByteArray &block);
     QString suggestedRecordName() const;
@@ -282,6 +288,7 @@ private:
     // Receiver link and Pathline client.
     QSerialPort *serialPort = nullptr;
     QTcpSocket *networkSocket = nullptr;
+    bool networkReadQueued = false;
     QTcpSocket *trackSocket = nullptr;
     // Read errors in a row without data between them: a port whose device
     // went away.

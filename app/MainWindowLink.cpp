@@ -111,11 +111,6 @@ bool deviceHungUp(qintptr handle)
 #endif
 }
 
-// While the serial port or a replay has the receive road, the network source
-// is not read; TCP flow control then holds its stream at the source instead
-// of in this process.
-const qint64 heldNetworkBytes = 64 * 1024;
-
 const char *const baudrateTexts[] = {"4800",  "9600",   "19200",  "38400",
                                      "57600", "115200", "230400", "460800"};
 
@@ -245,7 +240,7 @@ void MainWindow::openSerialPort()
                         QStringLiteral(" (%1)").arg(serialOpenReason()));
         return;
     }
-    updateNetworkReadLimit();
+    resumeNetworkRead();
 }
 
 QString MainWindow::serialOpenReason() const
@@ -312,7 +307,7 @@ void MainWindow::closeSerialPort(bool deviceGone)
     // never reaches the receiver.
     sendQueue.clear();
     forgetPortHeldEnds();
-    updateNetworkReadLimit();
+    resumeNetworkRead();
     failUpdateOnClosedPort(deviceGone);
     linkDown = LinkDown::PortClosed;
     Q_EMIT broadcastSerialportClosed(deviceGone);
@@ -507,17 +502,15 @@ void MainWindow::onNetworkSource(bool)
     delete dialog;
 }
 
-void MainWindow::updateNetworkReadLimit()
+// While the serial port or a replay has the receive road, the network source
+// is not read; TCP flow control then holds its stream at the source.
+void MainWindow::resumeNetworkRead()
 {
-    const bool held = serialPort->isOpen() || replayFile->isOpen();
-    const qint64 limit = held ? heldNetworkBytes : 0;
-    if (networkSocket->readBufferSize() != limit)
-        networkSocket->setReadBufferSize(limit);
     // What was held back is read as soon as the road is free again, not only
     // when the source sends more; also what came during a replay too short
     // for a refresh to see.
-    if (!held && networkSocket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &MainWindow::onSocketReadyRead, Qt::QueuedConnection);
+    if (!serialPort->isOpen() && !replayFile->isOpen() && networkSocket->bytesAvailable() > 0)
+        onSocketReadyRead();
 }
 
 // ---------------------------------------------------------------------------
@@ -784,11 +777,25 @@ void MainWindow::onSerialReadyRead()
 
 void MainWindow::onSocketReadyRead()
 {
+    // Every read waits for a turn of its own: the socket's notifier and a
+    // slice already queued would otherwise both feed the road in one turn.
+    if (networkReadQueued)
+        return;
+    networkReadQueued = true;
+    QMetaObject::invokeMethod(this, &MainWindow::readNetworkSlice, Qt::QueuedConnection);
+}
+
+void MainWindow::readNetworkSlice()
+{
+    networkReadQueued = false;
     if (serialPort->isOpen() || replayFile->isOpen())
         return;
-    const QByteArray block = networkSocket->readAll();
+    const QByteArray block = networkSocket->read(NetworkReadSlice);
     if (block.isEmpty())
         return;
+    // The rest on the next turn, whether or not the source sends more.
+    if (networkSocket->bytesAvailable() > 0)
+        onSocketReadyRead();
     recordBlock(block);
     if (pauseButton->isChecked())
         return;
@@ -964,5 +971,5 @@ void MainWindow::refresh()
 
     // A replay holds the network source back as the serial port does; it
     // opens and closes its file on its own, so its state is followed here.
-    updateNetworkReadLimit();
+    resumeNetworkRead();
 }

@@ -35,7 +35,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <fcntl.h>
 #include <memory>
 #include <sys/ioctl.h>
@@ -144,6 +146,7 @@ private Q_SLOTS:
     void networkSourceConnectReceiveAbort();
     void networkSourceWaitsWhileHeld_data();
     void networkSourceWaitsWhileHeld();
+    void networkFloodTakenASliceATurn();
     void sendRoadPicksOneLink();
     void sendingAsBytesAreWrittenKeepsThePortOpen();
     void rebootCommands();
@@ -958,6 +961,72 @@ void TestReceiverLink::networkSourceWaitsWhileHeld()
                               time_limit(10000));
     QCOMPARE(tap.frames, networkReceiver.stream().frames());
     QCOMPARE(tap.sentences.size(), networkReceiver.stream().sentences().size());
+}
+
+// A receiver server that sends megabytes at once, most of them KEOBIN sync
+// pairs claiming the longest frame (the bytes that cost the readers most),
+// with real frames and sentences between them: one turn of the window's
+// event loop feeds the road at most a slice of it, and every frame, every
+// sentence and every byte of the record still arrives, in order.
+void TestReceiverLink::networkFloodTakenASliceATurn()
+{
+    keobin_among_rtcm3 mixed;
+    for (const keobin_among_rtcm3 &c : keobin_among_rtcm3_cases(true))
+        if (c.falseStarts > 0 && !c.sentences.isEmpty())
+            mixed = c;
+    QVERIFY(!mixed.frames.isEmpty());
+    const QByteArray falseStarts = QByteArray("\xBA\xCE\xFF\x1F", 4).repeated(256 * 1024);
+    QByteArray flood;
+    QList<QByteArray> frames;
+    QList<QByteArray> sentences;
+    for (int i = 0; i < 3; ++i) {
+        flood += falseStarts + mixed.bytes + mixed.tail;
+        frames += mixed.frames;
+        for (const QByteArray &s : mixed.sentences)
+            sentences << s.trimmed();
+    }
+
+    SimulatedReceiver receiver;
+    QVERIFY(receiver.listenTcp());
+    QSettings().setValue(QStringLiteral("NetworkPort"), receiver.tcpPort());
+    auto win = makeWindow();
+    ParserTap tap;
+    tap.attach(nmea(win.get()), keobin(win.get()));
+    qint64 fed = 0;
+    connect(win.get(), &MainWindow::broadcastSerialData, this,
+            [&fed](const QByteArray &block) { fed += block.size(); });
+    dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
+    button(win.get(), QStringLiteral("Setup receiver server"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.isConnected(), time_limit(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(socket(win.get())->state(), QAbstractSocket::ConnectedState,
+                              time_limit(5000));
+    m_saveName = m_dir.filePath(QStringLiteral("flood.txt"));
+    button(win.get(), QStringLiteral("Save data from serialport to file"))->click();
+
+    receiver.send(flood);
+    QCOMPARE(receiver.sent().size(), flood.size());
+    TurnCount fedInTurn([&fed] { return fed; });
+    // A beat, so that a turn without bytes still comes back to the guard.
+    QTimer beat;
+    beat.start(10);
+    // What waits in this process for the road stays bounded too: the rest
+    // waits in TCP.
+    qint64 mostWaiting = 0;
+    const QDeadlineTimer guard(time_limit(30000));
+    while (fed < flood.size() && !guard.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        fedInTurn.turn();
+        mostWaiting = std::max(mostWaiting, socket(win.get())->bytesAvailable());
+    }
+    QCOMPARE(fed, qint64(flood.size()));
+    QVERIFY2(fedInTurn.most() <= MainWindow::NetworkReadSlice,
+             qPrintable(QString::number(fedInTurn.most())));
+    QVERIFY2(mostWaiting <= MainWindow::NetworkReadSlice, qPrintable(QString::number(mostWaiting)));
+    QCOMPARE(tap.frames.size(), frames.size());
+    QCOMPARE(tap.frames, frames);
+    QCOMPARE(tap.sentences, sentences);
+    button(win.get(), QStringLiteral("Save data from serialport to file"))->click();
+    QCOMPARE(fileBytes(m_saveName), flood);
 }
 
 void TestReceiverLink::sendRoadPicksOneLink()
