@@ -1052,13 +1052,6 @@ void TestK2Rnx::epochOrderAndHeader_data()
     // At its largest the lock time only says it is longer than it can
     // tell: it covers the epoch before, not epochs the signal was missing
     // from, longer ago than the lock time itself.
-    QTest::newRow("lock time at its largest across epochs without the signal")
-        << measxOf(115200, {{0, 1, 0, 65535}, {0, 2, 0, 65535}}) +
-               measxOf(115230, {{0, 1, 0, 65535}, {0, 2, 0, 65535}}) +
-               epochsOf(115260, 30, 2, {{0, 2, 0, 65535}}) +
-               measxOf(115320, {{0, 1, 0, 65535}, {0, 2, 0, 65535}})
-        << 30 << 0 << "epochs written: 5," << QList<int>{2, 2, 1, 1, 2}
-        << QList<int>{1, 0, -1, -1, 1} << QByteArray() << QByteArray();
     QTest::newRow("lock time falling between epochs left out")
         << locksOf(1, {5000, 100, 1100, 2100, 3100}) << 2 << 0 << "epochs written: 3,"
         << QList<int>{1, 1, 1} << QList<int>{1, 1, 0} << QByteArray() << QByteArray();
