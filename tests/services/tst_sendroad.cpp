@@ -45,6 +45,13 @@
 
 namespace {
 
+// What the user is promised: corrections never wait longer than three
+// seconds of the link's rate, and the port is handed at most half a second
+// ahead. Written out here rather than read from the window, so that a
+// changed bound fails these cases.
+constexpr qint64 CorrectionsWaitMs = 3000;
+constexpr qint64 PortAheadMs = 500;
+
 // The whole RTCM3 frames of a stream, in order; empty when any byte lies
 // outside a whole frame with a good CRC.
 QList<QByteArray> rtcmFrames(const QByteArray &stream)
@@ -301,7 +308,7 @@ void TestSendRoad::slowPortDropsOldestCorrections()
         for (int j = i; j < i + 200; ++j)
             piece += frames.at(j);
         QVERIFY(feedAndWait(piece));
-        const qint64 bound = 960 * MainWindow::CorrectionWaitMs / 1000;
+        const qint64 bound = 960 * CorrectionsWaitMs / 1000;
         QVERIFY2(rig.main->sendBacklog() <= bound,
                  qPrintable(QString::number(rig.main->sendBacklog())));
     }
@@ -317,7 +324,7 @@ void TestSendRoad::slowPortDropsOldestCorrections()
     // Let go: nothing more is handed to the port but the rest of the frame
     // it had begun (shown sent once whole); what the port holds is half a second at its rate.
     QSerialPort *port = rig.main->serialPortObject();
-    QVERIFY(port->bytesToWrite() <= 960 * MainWindow::HandAheadMs / 1000);
+    QVERIFY(port->bytesToWrite() <= 960 * PortAheadMs / 1000);
     child<QPushButton>(rig.view, "pushButtonGetRTCM")->click();
     QVERIFY(rig.main->sendBacklog() - port->bytesToWrite() < frames.first().size());
     QVERIFY(state->isHidden());
@@ -344,7 +351,7 @@ void TestSendRoad::slowPortDropsOldestCorrections()
     // still waited when the stream was let go: no more than the bound.
     const qsizetype waited = frames.size() - got.size() - dropped;
     QVERIFY2(waited >= 0 &&
-                 waited * frames.first().size() <= 960 * MainWindow::CorrectionWaitMs / 1000,
+                 waited * frames.first().size() <= 960 * CorrectionsWaitMs / 1000,
              qPrintable(QString::number(waited)));
 }
 
@@ -537,7 +544,7 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
         if (MonotonicTimer::now() - startMs > LinkDrainRate::WindowMs)
             mostWaiting = std::max(mostWaiting, rig.main->sendBacklog());
     }
-    const qint64 bound = 960 * (MainWindow::CorrectionWaitMs + 1000) / 1000;
+    const qint64 bound = 960 * (CorrectionsWaitMs + 1000) / 1000;
     QVERIFY2(mostWaiting <= bound,
              qPrintable(QStringLiteral("%1 bytes wait, %2 at most").arg(mostWaiting).arg(bound)));
 
@@ -580,7 +587,7 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
     }
     qDebug() << "latest" << latest << "ms; frames" << got.size() << "of" << total
              << "; after release" << afterRelease << "bytes";
-    QVERIFY2(latest <= MainWindow::CorrectionWaitMs + 1000, qPrintable(QString::number(latest)));
+    QVERIFY2(latest <= CorrectionsWaitMs + 1000, qPrintable(QString::number(latest)));
     // Dropped, and said once.
     QVERIFY(got.size() < total);
     QCOMPARE(countOf(rig.view, QStringLiteral("Port too slow for the corrections: ")), 1);
