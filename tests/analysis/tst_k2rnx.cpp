@@ -1050,8 +1050,23 @@ void TestK2Rnx::epochOrderAndHeader_data()
         << locksOf(30, {30000, 60000, 65535, 65535}) << 30 << 0 << "epochs written: 4,"
         << QList<int>{1, 1, 1, 1} << QList<int>{1, 0, 0, 0} << QByteArray() << QByteArray();
     // At its largest the lock time only says it is longer than it can
-    // tell: it covers the epoch before, not epochs the signal was missing
-    // from, longer ago than the lock time itself.
+    // tell: it covers the epoch before, however far back, not epochs the
+    // signal was missing from, longer ago than the lock time itself. The
+    // pseudoranges grow as their Doppler of -100 Hz says, so the epoch G01
+    // comes back in continues the ranges and is kept.
+    const double rangeRate = 100 * 299792458.0 / 1575.42e6;
+    const auto moving = [&](double tow, const QList<Meas> &list) {
+        return measxOf(tow, list, 2410, rangeRate * (tow - 115200));
+    };
+    const QList<Meas> g01g02{{0, 1, 0, 65535}, {0, 2, 0, 65535}}, g02{{0, 2, 0, 65535}};
+    QTest::newRow("lock time at its largest across epochs without the signal")
+        << moving(115200, g01g02) + moving(115230, g01g02) + moving(115260, g02) +
+               moving(115290, g02) + moving(115320, g01g02)
+        << 30 << 0 << "epochs written: 5," << QList<int>{2, 2, 1, 1, 2}
+        << QList<int>{1, 0, -1, -1, 1} << QByteArray() << QByteArray();
+    QTest::newRow("lock time at its largest, epochs further apart than it")
+        << locksOf(120, {65535, 65535, 65535}) << 30 << 0 << "epochs written: 3,"
+        << QList<int>{1, 1, 1} << QList<int>{1, 0, 0} << QByteArray() << QByteArray();
     QTest::newRow("lock time falling between epochs left out")
         << locksOf(1, {5000, 100, 1100, 2100, 3100}) << 2 << 0 << "epochs written: 3,"
         << QList<int>{1, 1, 1} << QList<int>{1, 1, 0} << QByteArray() << QByteArray();
