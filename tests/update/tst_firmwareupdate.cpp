@@ -681,6 +681,10 @@ void TestFirmwareUpdate::entryNeedsAFreeSerialRoad()
     } else {
         win->updateBusy = true;
     }
+    // An entry let through would otherwise sit in the update's real modal
+    // dialog until the test's watchdog ends the whole suite; closed at once,
+    // it fails here and the rows after it still run.
+    dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Rejected); });
     for (bool module : {false, true}) {
         // Called as the menu would, whether or not the entry is enabled.
         bool asked = false;
