@@ -38,8 +38,7 @@ void TestConfigureWalk::walkShowsTheDeviceOnEveryPage()
 {
     QSettings().clear();
     PtyPair pty;
-    if (!pty.start())
-        QSKIP("socat is missing");
+    QVERIFY2(pty.start(), "the serial rig did not start");
     SimulatedReceiver receiver;
     QVERIFY(receiver.attachPty(pty.peerEnd()));
     ReceiverDeviceModel device(receiver);

@@ -131,8 +131,7 @@ void TestFirmwareUpdate::wholeUpdate()
     QFETCH(int, updateRate);
     QFETCH(int, rateIndex);
     UpdateWindowRig rig;
-    if (!rig.start(false, portRate))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(false, portRate), "the serial rig did not start");
     const QByteArray bytes = receiverFile();
     const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), bytes);
     const FileSections file = sectionsOf(bytes);
@@ -259,8 +258,7 @@ void TestFirmwareUpdate::faults()
     QFETCH(QString, status);
     QFETCH(QString, error);
     UpdateWindowRig rig;
-    if (!rig.start(false))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(false), "the serial rig did not start");
     const QByteArray bytes = receiverFile();
     const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), bytes);
     rig.device().addFault(Model::Step(step), Model::Fault(fault), nth, 1, ack);
@@ -327,8 +325,7 @@ void TestFirmwareUpdate::watchdogWaitsOnItsClock()
         QCOMPARE(fresh.checkTimeout(), 10000);
     }
     UpdateWindowRig rig;
-    if (!rig.start(false))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(false), "the serial rig did not start");
     const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
     rig.device().addFault(Model::Step(step), Model::Stall, nth);
     rig.setSteppedTimeouts(400, 700);
@@ -408,8 +405,7 @@ void TestFirmwareUpdate::closingWhileWritingAsksFirst()
     QFETCH(bool, escape);
     QFETCH(bool, yes);
     UpdateWindowRig rig;
-    if (!rig.start(false))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(false), "the serial rig did not start");
     const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
     UpdateRun run;
     int asked = 0;
@@ -482,8 +478,7 @@ void TestFirmwareUpdate::fileCaptionsAreTranslated()
     if (started)
         rig.runEntry(module, QString(), run);
     QCoreApplication::removeTranslator(&chinese);
-    if (!started)
-        QSKIP("socat is missing");
+    QVERIFY2(started, "the serial rig did not start");
     const QString translated = chinese.translate("MainWindow", qPrintable(english));
     QVERIFY(!translated.isEmpty());
     QVERIFY(translated != english);
@@ -494,8 +489,7 @@ void TestFirmwareUpdate::fileCaptionsAreTranslated()
 void TestFirmwareUpdate::retryStartsOver()
 {
     UpdateWindowRig rig;
-    if (!rig.start(false))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(false), "the serial rig did not start");
     const QByteArray bytes = receiverFile();
     const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), bytes);
     rig.device().addFault(Model::Package, Model::Refuse, 4, 1, 1);
@@ -528,8 +522,7 @@ void TestFirmwareUpdate::retryStartsOver()
 void TestFirmwareUpdate::droppedPortFailsWithoutNetworkBytes()
 {
     UpdateWindowRig rig;
-    if (!rig.start(false))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(false), "the serial rig did not start");
     // A network source is connected as well; it must never see a byte.
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
@@ -611,8 +604,7 @@ void TestFirmwareUpdate::refusedFile()
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     UpdateWindowRig rig;
-    if (!rig.start(false))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(false), "the serial rig did not start");
     QString path = rig.filePath(QStringLiteral("bad.ubf"));
     if (kind == QLatin1String("file")) {
         rig.writeFile(QStringLiteral("bad.ubf"), bytes);
@@ -664,8 +656,7 @@ void TestFirmwareUpdate::entryNeedsAFreeSerialRoad()
     QFETCH(QString, hold);
     QFETCH(QString, message);
     UpdateWindowRig rig;
-    if (!rig.start(false))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(false), "the serial rig did not start");
     MainWindow *win = rig.window();
     const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
     QFile replay(rig.filePath(QStringLiteral("replay.txt")));
@@ -726,8 +717,7 @@ void TestFirmwareUpdate::dialogInEachState()
                                .arg(appTheme.isEmpty() ? QStringLiteral("light") : appTheme,
                                     qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
     UpdateWindowRig rig;
-    if (!rig.start(false))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(false), "the serial rig did not start");
     rig.window()->show();
     const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), receiverFile());
     // Refused options first; after Retry the device stops at the fourth

@@ -114,8 +114,7 @@ void TestKorvaUpdate::wholeUpdate()
     QFETCH(bool, chips);
     QFETCH(bool, controller);
     UpdateWindowRig rig;
-    if (!rig.start(true, 9600))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(true, 9600), "the serial rig did not start");
     QByteArray file;
     if (chips)
         file += ubf_fixture::file(chipsImage(), "chips.bin");
@@ -171,8 +170,7 @@ void TestKorvaUpdate::wholeUpdate()
 void TestKorvaUpdate::chipSelectRefused()
 {
     UpdateWindowRig rig;
-    if (!rig.start(true, 9600))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(true, 9600), "the serial rig did not start");
     const QString path =
         rig.writeFile(QStringLiteral("korva.ubf"), ubf_fixture::file(chipsImage(), "chips.bin"));
     rig.device().addFault(Model::ChipSelect, Model::Refuse, 1);
@@ -190,8 +188,7 @@ void TestKorvaUpdate::chipSelectRefused()
 void TestKorvaUpdate::cancelDuringChip1()
 {
     UpdateWindowRig rig;
-    if (!rig.start(true, 9600))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(true, 9600), "the serial rig did not start");
     const QString path = writeBothImages(rig);
     UpdateRun run;
     int sentBeforeCancel = 0;
@@ -226,8 +223,7 @@ void TestKorvaUpdate::cancelDuringChip1()
 void TestKorvaUpdate::nothingAfterAnEnd()
 {
     UpdateWindowRig rig;
-    if (!rig.start(true, 9600))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(true, 9600), "the serial rig did not start");
     const QString path = writeBothImages(rig);
     // Chip 2's code data fails its check: the update ends with code 2 while
     // the dialog stays up, at the watchdog's own intervals.

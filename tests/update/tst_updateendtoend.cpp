@@ -117,8 +117,7 @@ void TestUpdateEndToEnd::gnssImageAndParameters()
     QFETCH(int, portRate);
     QFETCH(int, updateRate);
     UpdateWindowRig rig;
-    if (!rig.start(false, portRate))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(false, portRate), "the serial rig did not start");
     rig.setTimeouts(1500, 3000);
     // An image of six and a bit packages, a parameter file of one.
     const QByteArray image =
@@ -153,8 +152,7 @@ void TestUpdateEndToEnd::gnssImageAndParameters()
 void TestUpdateEndToEnd::moduleControllerAndChips()
 {
     UpdateWindowRig rig;
-    if (!rig.start(true, 9600))
-        QSKIP("socat is missing");
+    QVERIFY2(rig.start(true, 9600), "the serial rig did not start");
     rig.setTimeouts(1500, 3000);
     const QByteArray controller =
         ubf_fixture::firmware(5700, 1, UBF_CONTROLLER_CHIP, 0x02000003, "mcu", 31);

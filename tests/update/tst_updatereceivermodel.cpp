@@ -496,8 +496,7 @@ void TestUpdateReceiverModel::pacedAtItsRate()
     // 4800 baud carries 480 bytes a second: the chip-select answer (31
     // bytes) takes some 65 ms on the wire.
     PtyPair pty;
-    if (!pty.start())
-        QSKIP("socat is missing");
+    QVERIFY2(pty.start(), "the serial rig did not start");
     Model device(true, 4800);
     QVERIFY(device.attachPty(pty.peerEnd()));
     QSerialPort port(pty.appEnd());
@@ -523,8 +522,7 @@ void TestUpdateReceiverModel::overPty()
     QFETCH(Outcome, outcome);
     QFETCH(int, resends);
     PtyPair pty;
-    if (!pty.start())
-        QSKIP("socat is missing");
+    QVERIFY2(pty.start(), "the serial rig did not start");
     Update u = makeReceiverUpdate();
     QCOMPARE(u.status, UBF_OK);
     Model device(false, 9600);
@@ -550,8 +548,7 @@ void TestUpdateReceiverModel::overPty()
 void TestUpdateReceiverModel::linkDropsMidTransfer()
 {
     PtyPair pty;
-    if (!pty.start())
-        QSKIP("socat is missing");
+    QVERIFY2(pty.start(), "the serial rig did not start");
     Update u = makeReceiverUpdate();
     QCOMPARE(u.status, UBF_OK);
     Model device(false, 115200);
