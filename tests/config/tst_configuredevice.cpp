@@ -578,11 +578,22 @@ void TestConfigureDevice::binarySendStoresExactlyThePayload()
     select(pageId);
     for (const QString &assignment : setup)
         QVERIFY2(config_test_set(m_view, assignment), qPrintable(assignment));
+    // The mark's time on the stepped clock: the view's first seconds, when
+    // it shows anyway, are over before the Send, however slow the machine.
+    ManualMonotonicClock monotonic;
+    const auto tick = [&] {
+        monotonic.advance(ConfigureView::kAckTickMs);
+        return let_earlier_timers_fire(ConfigureView::kAckTickMs + 100);
+    };
+    monotonic.advance(ConfigureView::kAckShowMs);
+    QVERIFY(tick());
+    QVERIFY(!w<QLabel>("labelAck")->isVisible());
     w<QPushButton>("pushButtonSend")->click();
     QTRY_COMPARE_WITH_TIMEOUT(acks.size(), 1, time_limit(5000));
     QCOMPARE(m_device->cfgRecord(subId), payload);
     QCOMPARE(m_device->frames().last(), keobin_make_frame(0x06, subId, payload));
     QCOMPARE(mark(), markImage(":/gfx/valid.png"));
+    QVERIFY(tick());
     QVERIFY(w<QLabel>("labelAck")->isVisible());
 }
 
