@@ -434,7 +434,9 @@ void TestNtripView::closedPortToldOncePerSpell()
 
     QVERIFY(window_open_serial_port(*rig.main));
     QVERIFY(feedAndSee(4));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.received, Str2strCaster::rtcm1005(4), time_limit(5000));
+    // Should the bytes not come, the message says where they stopped.
+    QTRY_VERIFY2_WITH_TIMEOUT(rig.received == Str2strCaster::rtcm1005(4),
+                              qPrintable(rig.whereBytesStand()), time_limit(5000));
     QCOMPARE(logText(view).count(closed), 1);
     QVERIFY(state->isHidden());
     port->click();

@@ -5,6 +5,7 @@
 #include "time_limits.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -50,6 +51,21 @@ void PtyPair::stop()
 bool PtyPair::isRunning() const
 {
     return m_socat.state() == QProcess::Running;
+}
+
+QString PtyPair::state() const
+{
+    if (!isRunning())
+        return QStringLiteral("not running");
+    // The state letter follows the command name in parentheses.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_socat.processId()));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        if (close >= 0 && line.mid(close + 2, 1) == "T")
+            return QStringLiteral("stopped");
+    }
+    return QStringLiteral("running");
 }
 
 void PtyPair::pause()

@@ -23,6 +23,9 @@ public:
     // Ends socat: both pseudo-terminals disappear.
     void stop();
     bool isRunning() const;
+    // For a failure's message: "running", "stopped" by a signal, or "not
+    // running".
+    QString state() const;
     // Stops socat from carrying bytes, and lets it go on: a line that takes
     // nothing for a while, its buffers filling up behind it.
     void pause();

@@ -6,9 +6,12 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStandardPaths>
+
+#include <sys/ioctl.h>
 
 bool NtripRig::start()
 {
@@ -21,9 +24,34 @@ bool NtripRig::start()
         return false;
     QObject::connect(&receiverEnd, &QSerialPort::readyRead,
                      [this] { received += receiverEnd.readAll(); });
+    QObject::connect(&receiverEnd, &QSerialPort::errorOccurred,
+                     [this](QSerialPort::SerialPortError error) {
+                         if (error != QSerialPort::NoError)
+                             receiverErrors << QStringLiteral("%1 (%2)").arg(
+                                 QLatin1String(QMetaEnum::fromType<QSerialPort::SerialPortError>()
+                                                   .valueToKey(error)),
+                                 receiverEnd.errorString());
+                     });
     QMetaObject::invokeMethod(main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 17));
     view = main->findChild<NtripView *>();
     return view != nullptr;
+}
+
+QString NtripRig::whereBytesStand() const
+{
+    const QSerialPort *port = main ? main->serialPortObject() : nullptr;
+    int unread = -1;
+    if (receiverEnd.isOpen())
+        ::ioctl(int(receiverEnd.handle()), FIONREAD, &unread);
+    return QStringLiteral("received %1; the window's port %2, %3 bytes waiting in it; socat %4; "
+                          "%5 bytes unread at the receiver's end, its errors: %6")
+        .arg(QString::fromLatin1(received.toHex(' ')),
+             port && port->isOpen() ? QStringLiteral("open") : QStringLiteral("closed"))
+        .arg(port ? port->bytesToWrite() : 0)
+        .arg(pty.state())
+        .arg(unread)
+        .arg(receiverErrors.isEmpty() ? QStringLiteral("none")
+                                      : receiverErrors.join(QStringLiteral(", ")));
 }
 
 bool start_test_caster(Str2strCaster &caster, bool relayBack)

@@ -21,9 +21,15 @@ struct NtripRig
     QSerialPort receiverEnd;
     QByteArray received;
     NtripView *view = nullptr;
+    // What the receiver's end reported going wrong.
+    QStringList receiverErrors;
 
     // Opens the window, its serial port and the view; false on any failure.
     bool start();
+    // Where bytes sent to the receiver stand, for a failure's message: what
+    // arrived, the window's port and what waits in it, socat, and what waits
+    // unread at the receiver's end.
+    QString whereBytesStand() const;
 };
 
 template <class W> W *child(QWidget *view, const char *name)
