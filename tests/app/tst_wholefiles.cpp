@@ -730,7 +730,9 @@ void TestWholeFiles::onlyCopyPutBack()
     // Moved aside, not linked: the child runs as on FAT.
     const QStringList during = listing(folder);
     QVERIFY2(!during.contains(QStringLiteral("run.obs")), qPrintable(during.join(", ")));
-    ::kill(pid_t(child.processId()), SIGKILL);
+    // QProcess signals only a child it still has: a raw kill() of a reaped
+    // child's id 0 would reach the whole process group.
+    child.kill();
     QVERIFY(child.waitForFinished(time_limit(30000)));
 
     // The next set to these names, failing after it opened them.
@@ -832,7 +834,7 @@ void TestWholeFiles::killedWriter()
     QByteArray said;
     QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("half"),
                              time_limit(30000));
-    ::kill(pid_t(child.processId()), SIGKILL);
+    child.kill();
     QVERIFY(child.waitForFinished(time_limit(30000)));
     QCOMPARE(readAll(target), earlier);
     // The unfinished file has no name where the system allows; else the
@@ -874,7 +876,7 @@ void TestWholeFiles::killedMidWrite()
     const QString pid = QString::number(child.processId());
     QCOMPARE(readAll(target), earlier);
     QVERIFY(!file_going_out(pid, folder).isEmpty());
-    ::kill(pid_t(child.processId()), SIGKILL);
+    child.kill();
     QVERIFY(child.waitForFinished(time_limit(30000)));
     QCOMPARE(readAll(target), earlier);
     if (nameless_files_in(folder)) {
