@@ -113,6 +113,8 @@ private:
     // The rig started, its view pointed at the caster's MP1 with its
     // account.
     bool startOnCaster(Rig &rig);
+    // One station's frame from the caster, seen in the view's log.
+    bool feedAndSee(QWidget *view, int station);
 
     Str2strCaster m_caster;
     QTemporaryDir m_dir;
@@ -315,6 +317,14 @@ bool TestNtripView::startOnCaster(Rig &rig)
     return true;
 }
 
+bool TestNtripView::feedAndSee(QWidget *view, int station)
+{
+    return m_caster.feed(Str2strCaster::rtcm1005(station)) &&
+           QTest::qWaitFor(
+               [&] { return logText(view).contains(QStringLiteral("Station(%1)").arg(station)); },
+               time_limit(5000));
+}
+
 void TestNtripView::streamReachesReceiverAndSaveFile()
 {
     Rig rig;
@@ -412,36 +422,28 @@ void TestNtripView::closedPortToldOncePerSpell()
     QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), time_limit(5000));
 
     const QString closed = QStringLiteral("Port closed: corrections not delivered.");
-    const auto feedAndSee = [&](int station) {
-        return m_caster.feed(Str2strCaster::rtcm1005(station)) &&
-               QTest::qWaitFor(
-                   [&] {
-                       return logText(view).contains(QStringLiteral("Station(%1)").arg(station));
-                   },
-                   time_limit(5000));
-    };
     // The state stays in sight beside the log while it lasts, however far
     // the log has scrolled on.
     QLabel *state = child<QLabel>(view, "labelDelivery");
     const auto stateShown = [&] { return !state->isHidden() && state->text() == closed; };
     QVERIFY(!stateShown());
     for (int station = 1; station <= 3; ++station) {
-        QVERIFY(feedAndSee(station));
+        QVERIFY(feedAndSee(view, station));
         QVERIFY(stateShown());
     }
     QCOMPARE(logText(view).count(closed), 1);
     QCOMPARE(rig.received, QByteArray());
 
     QVERIFY(window_open_serial_port(*rig.main));
-    QVERIFY(feedAndSee(4));
+    QVERIFY(feedAndSee(view, 4));
     // Should the bytes not come, the message says where they stopped.
     QTRY_VERIFY2_WITH_TIMEOUT(rig.received == Str2strCaster::rtcm1005(4),
                               qPrintable(rig.whereBytesStand()), time_limit(5000));
     QCOMPARE(logText(view).count(closed), 1);
     QVERIFY(state->isHidden());
     port->click();
-    QVERIFY(feedAndSee(5));
-    QVERIFY(feedAndSee(6));
+    QVERIFY(feedAndSee(view, 5));
+    QVERIFY(feedAndSee(view, 6));
     QCOMPARE(logText(view).count(closed), 2);
     QVERIFY(stateShown());
     // Letting the stream go ends the state.
@@ -475,21 +477,13 @@ void TestNtripView::closedServerToldInItsWords()
     const ScopedLanguage shown(language);
     child<QPushButton>(view, "pushButtonGetRTCM")->click();
     QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), time_limit(5000));
-    const auto feedAndSee = [&](int station) {
-        return m_caster.feed(Str2strCaster::rtcm1005(station)) &&
-               QTest::qWaitFor(
-                   [&] {
-                       return logText(view).contains(QStringLiteral("Station(%1)").arg(station));
-                   },
-                   time_limit(5000));
-    };
-    QVERIFY(feedAndSee(1));
+    QVERIFY(feedAndSee(view, 1));
     QTRY_VERIFY_WITH_TIMEOUT(server.received.endsWith(Str2strCaster::rtcm1005(1)),
                              time_limit(5000));
 
     QVERIFY(server.close(*rig.main));
-    QVERIFY(feedAndSee(2));
-    QVERIFY(feedAndSee(3));
+    QVERIFY(feedAndSee(view, 2));
+    QVERIFY(feedAndSee(view, 3));
     const QString said = QCoreApplication::translate(
         "NtripView", "Connection to the receiver server closed: corrections not delivered.");
     if (language == QLatin1String("zh"))
