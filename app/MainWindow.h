@@ -100,6 +100,8 @@ public Q_SLOTS:
     void onSendSerialData(QByteArray data) override;
     void onSendCorrections(QByteArray block) override;
     void onDropQueuedCorrections() override;
+    bool dropRoadBlock(quint64 number) override;
+    void onRetuneStarted() override;
     void onBaudrateChanged(int baudrate) override;
     void onPollSerialportBaudrate() override;
     void onPollSerialportIsOpen() override;
@@ -324,6 +326,9 @@ private:
     mutable quint64 roadLeft = 0;
     // The line below the port drains without a word: looked at again.
     QTimer linePumpTimer;
+    // While the port waits to follow the receiver to a new rate, blocks
+    // from this number on wait in the road (0: no retune under way).
+    quint64 retuneHeldFrom = 0;
     // What the network source's socket has handed the system in all, and
     // the rate the link has lately drained at.
     qint64 networkToSystem = 0;

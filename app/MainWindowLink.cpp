@@ -28,6 +28,7 @@
 #include <QTimerEvent>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -303,6 +304,7 @@ void MainWindow::closeSerialPort(bool deviceGone)
         roadLeft = std::max(roadLeft, roadGone);
     serialPort->close();
     serialWriteUnderWay = false;
+    retuneHeldFrom = 0;
     // What the port had not yet written, and what still waited for it,
     // never reaches the receiver.
     sendQueue.clear();
@@ -445,7 +447,7 @@ void MainWindow::onBaudrateSelected(QAction *action)
     bool ok = false;
     const int rate = action->text().toInt(&ok, 10);
     if (ok && rate > 0)
-        serialPort->setBaudRate(rate);
+        onBaudrateChanged(rate);
 }
 
 void MainWindow::onCustomBaudrate()
@@ -453,13 +455,23 @@ void MainWindow::onCustomBaudrate()
     auto *dialog = new CstmBdrtDlg;
     dialog->setBaudrate(serialPort->baudRate());
     if (dialog_hooks::execDialog(dialog) == QDialog::Accepted)
-        serialPort->setBaudRate(dialog->baudrate());
+        onBaudrateChanged(dialog->baudrate());
     delete dialog;
 }
 
+void MainWindow::onRetuneStarted()
+{
+    if (serialPort->isOpen() && retuneHeldFrom == 0)
+        retuneHeldFrom = roadTaken + 1;
+}
+
+// Any new rate of the port, the user's own included, ends a hold: the
+// port runs at the rate it was last given.
 void MainWindow::onBaudrateChanged(int baudrate)
 {
     serialPort->setBaudRate(baudrate);
+    if (std::exchange(retuneHeldFrom, 0) != 0)
+        pumpSendQueue();
 }
 
 void MainWindow::onPollSerialportBaudrate()
@@ -529,6 +541,11 @@ void MainWindow::onSendCorrections(QByteArray block)
 void MainWindow::onDropQueuedCorrections()
 {
     sendQueue.dropCorrections();
+}
+
+bool MainWindow::dropRoadBlock(quint64 number)
+{
+    return sendQueue.dropNumber(number);
 }
 
 qint64 MainWindow::lineHeld() const
@@ -702,13 +719,18 @@ void MainWindow::pumpSendQueue()
         // the driver says, so what a stopped replay leaves on the line is
         // soon gone; it is taken apart from the blocks around it.
         qint64 room = std::min(ahead - serialPort->bytesToWrite() - lineHeld(), sendQueue.headRun());
+        // What was handed after the receiver was told to change its rate
+        // waits for the port to follow it, not for the line.
+        const bool held = retuneHeldFrom != 0;
+        if (held)
+            room = std::min(room, sendQueue.bytesBefore(retuneHeldFrom));
         if (sendQueue.headIsEcho()) {
             const qint64 onLine =
                 std::max(lineHeld(), lineModel.held(MonotonicTimer::nowNs(), sendRate()));
             room = std::min(room, echoAhead - serialPort->bytesToWrite() - onLine);
         }
         if (room <= 0) {
-            if (serialPort->bytesToWrite() == 0)
+            if (serialPort->bytesToWrite() == 0 && !(held && sendQueue.bytesBefore(retuneHeldFrom) == 0))
                 linePumpTimer.start();
             return;
         }

@@ -32,6 +32,30 @@ int SendQueue::dropKind(Kind kind)
     return count;
 }
 
+bool SendQueue::dropNumber(quint64 number)
+{
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+        if (m_blocks[i].number != number)
+            continue;
+        if (i == 0 && m_headSent > 0)
+            return false;
+        erase(i);
+        return true;
+    }
+    return false;
+}
+
+qint64 SendQueue::bytesBefore(quint64 number) const
+{
+    qint64 bytes = 0;
+    for (const Block &block : m_blocks) {
+        if (block.number >= number)
+            break;
+        bytes += block.data.size();
+    }
+    return bytes == 0 ? 0 : bytes - m_headSent;
+}
+
 qint64 SendQueue::headRun() const
 {
     const bool echo = headIsEcho();

@@ -40,6 +40,10 @@ public:
     int dropCorrections() { return dropKind(Kind::Correction); }
     // Drops every block of echo not yet begun; returns how many.
     int dropEcho() { return dropKind(Kind::Echo); }
+    // Drops the block pushed as number if it has not begun; whether it did.
+    bool dropNumber(quint64 number);
+    // The bytes still to hand on of the blocks pushed before number.
+    qint64 bytesBefore(quint64 number) const;
     // Whether the head block is echo, and the bytes from where it stands to
     // the end of the run of blocks it begins that are echo as it is, or not.
     bool headIsEcho() const { return !m_blocks.empty() && m_blocks.front().kind == Kind::Echo; }

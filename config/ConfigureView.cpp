@@ -334,6 +334,10 @@ void ConfigureView::on_pushButtonSend_clicked()
     const bool hex = (id >= PageKeobin && id <= PageCfgSat) ||
                      (id == PageCustom && ui->pushButtonTextOrHex->isChecked());
     sendCommand(message, hex, true, retuning);
+    // The window holds what every other sender hands it from here until
+    // the port follows the receiver.
+    if (!retuning && m_baudDelay.isActive())
+        Q_EMIT retuneStarted();
 }
 
 void ConfigureView::sendCommand(const QByteArray &message, bool hex, bool shown, bool retuning)
@@ -452,6 +456,7 @@ void ConfigureView::sendHeldCommands()
         if (went && command.baudChange) {
             m_pendingBaudrate = command.baudrate;
             m_baudDelay.start(this);
+            Q_EMIT retuneStarted();
         }
     }
 }
@@ -479,6 +484,12 @@ void ConfigureView::closeEvent(QCloseEvent *event)
 {
     if (m_sendFile.isOpen())
         m_sendFile.close();
+    // The receiver has left the rate the port runs at: the port follows it
+    // now rather than never, and the window stops holding its road.
+    if (m_baudDelay.isActive()) {
+        m_baudDelay.stop(this);
+        Q_EMIT baudrateChanged(m_pendingBaudrate);
+    }
     saveSettings();
     QWidget::closeEvent(event);
 }

@@ -6,6 +6,7 @@
 // the receiver for a page's settings, and the receiver's answers fill the
 // pages whenever they arrive, whatever page is shown.
 
+#include "FileSendCount.h"
 #include "MonotonicDelay.h"
 #include "MonotonicTicker.h"
 #include "MonotonicTimer.h"
@@ -117,8 +118,10 @@ public:
     // roadBlocksGone and roadBlocksLeft), so that a file sending cut off can
     // tell how many of its packages reached the receiver; without them
     // every package handed over counts.
+    // The fourth drops a block of the road that has not begun to go
+    // (ShellWindow::dropRoadBlock): what of the file a stop calls back.
     void watchRoad(std::function<quint64()> taken, std::function<quint64()> gone,
-                   std::function<quint64()> left = {});
+                   std::function<quint64()> left = {}, std::function<bool(quint64)> drop = {});
     // The port closed under a file sending: it stops, and says so.
     void onSerialportClosed(bool deviceGone);
     // The link went down; a receiver server's connection that ended under a
@@ -127,6 +130,9 @@ public:
 
 Q_SIGNALS:
     void sendMessage(QByteArray msg);
+    // A baud-rate command went to the receiver; baudrateChanged follows
+    // when the port is to take its rate.
+    void retuneStarted();
     void baudrateChanged(int baudrate);
     void pollSerialportBaudrate();
     // A file the view writes on its own could not be written.
@@ -250,7 +256,8 @@ private:
     void showSendFileFailure(const QString &reason);
     // What a sending cut off by the link says: how many of its packages
     // reached the receiver.
-    QString sendFileCutText(qint64 gone, qint64 total) const;
+    QString sendFileCutText();
+    void settleSendFileCount();
     // Arms the wait after which the port follows the receiver, or marks the
     // change Send is building as one to hold while an earlier one is still
     // waited out.
@@ -323,9 +330,16 @@ private:
         PortGone
     };
     SendFileCut m_sendFileCut = SendFileCut::None;
+    // The link cut after the sending ended, with some of the file on its way.
+    void cutSendFileTail(SendFileCut cut);
+    FileSendCount m_sendFileCount;
+    qint64 m_sendFileTotal = 0;
+    // The sending has ended and part of the file is still on its way.
+    bool m_sendFileTail = false;
     std::function<quint64()> m_roadTaken;
     std::function<quint64()> m_roadGone;
     std::function<quint64()> m_roadLeft;
+    std::function<bool(quint64)> m_dropRoadBlock;
     bool m_sending = false;
     bool m_sendDropped = false;
     LinkDown m_dropWhy = LinkDown::PortClosed;

@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <deque>
 
 namespace {
 
@@ -49,6 +48,7 @@ void ConfigureView::sendFile()
 
     // A new attempt, started or not, replaces what the last one left.
     resetSendFileUI();
+    m_sendFileTail = false;
     if (size < 1) {
         showSendFileFailure(tr("File size(%1) smaller than 0").arg(size));
         return;
@@ -60,37 +60,11 @@ void ConfigureView::sendFile()
 
     ui->pushButtonSend->setText(tr("Stop"));
     qint64 sent = 0;
-    const qint64 total = (size + packageSize - 1) / packageSize;
-    // Packages the road took, and of those how many have left the line
-    // below the port; the road's numbers of the others, oldest first. A
-    // sending the link cuts off tells how far it got: after a close the
-    // driver still drains what is on the line, so those count too; a
-    // device gone takes them along.
-    qint64 handed = 0;
-    qint64 left = 0;
-    std::deque<quint64> onTheWay;
-    auto settleLeft = [&] {
-        const quint64 lined = m_roadGone ? m_roadGone() : ~quint64(0);
-        const quint64 leftLine = m_roadLeft ? std::min(m_roadLeft(), lined) : lined;
-        while (!onTheWay.empty() && onTheWay.front() <= leftLine) {
-            onTheWay.pop_front();
-            ++left;
-        }
-        return lined;
-    };
-    auto countGone = [&] {
-        const quint64 lined = settleLeft();
-        if (m_sendFileCut == SendFileCut::PortGone)
-            return left;
-        qint64 onLine = 0;
-        for (const quint64 number : onTheWay) {
-            if (number > lined)
-                break;
-            ++onLine;
-        }
-        return left + onLine;
-    };
+    m_sendFileTotal = (size + packageSize - 1) / packageSize;
+    m_sendFileCount.reset();
     m_sendFileCut = SendFileCut::None;
+    // The road's number of the last package it took.
+    quint64 lastNumber = 0;
 
     // The event processing below may destroy the view; from then on nothing
     // of it (file, widgets, timers) may be touched.
@@ -121,17 +95,17 @@ void ConfigureView::sendFile()
         if (!self)
             return;
         if (went) {
-            ++handed;
-            onTheWay.push_back(m_roadTaken ? m_roadTaken() : 0);
-            settleLeft();
+            lastNumber = m_roadTaken ? m_roadTaken() : 0;
+            m_sendFileCount.handed(lastNumber);
+            settleSendFileCount();
         }
-        if (!went && handed == 0 && m_sendFileCut == SendFileCut::None) {
+        if (!went && m_sendFileCount.kept() == 0 && m_sendFileCut == SendFileCut::None) {
             // With no link the rest would be dropped as well.
             failSendFile(nothingSentText(m_dropWhy));
             return;
         }
         if (!went || m_sendFileCut != SendFileCut::None) {
-            failSendFile(sendFileCutText(countGone(), total));
+            failSendFile(sendFileCutText());
             return;
         }
 
@@ -169,24 +143,38 @@ void ConfigureView::sendFile()
                     wake.start(int(qMin<qint64>(left, kAckWaitSliceMs)));
                 }
             } else {
+                // The interval is the least between packages: a line slower
+                // than the file's pace sets its own, so the file does not
+                // pile up in the program, where a stop could no longer call
+                // it back nor "Send finished." mean that it went.
                 const qint64 left = intervalMs - clock.elapsed();
-                if (left <= 0)
+                const bool roadTookIt = !m_roadGone || m_roadGone() >= lastNumber;
+                if (left <= 0 && roadTookIt)
                     break;
                 // Sleeps in the event loop instead of spinning: the timer
-                // wakes it when the interval is up, any other event sooner.
-                wake.start(int(left));
+                // wakes it when the interval is up, any other event sooner;
+                // the road's progress comes with the port's events.
+                wake.start(int(left > 0 ? left : kAckWaitSliceMs));
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             if (!self)
                 return;
+            if (ackMode && m_sendFileAck)
+                m_sendFileCount.acknowledged();
             if (!m_sendFile.isOpen()) {
-                // Stopped, or the view closed.
-                finishSendFile(tr("Send stopped."));
+                // Stopped, or the view closed: what of the file still waits
+                // in the road is called back (the wait above lets no more
+                // than the last package wait there), the rest goes on.
+                if (m_dropRoadBlock && lastNumber > 0 && m_dropRoadBlock(lastNumber))
+                    m_sendFileCount.dropped(lastNumber);
+                finishSendFile(tr("Send stopped: %1 of %2 packages sent.")
+                                   .arg(m_sendFileCount.kept())
+                                   .arg(m_sendFileTotal));
                 return;
             }
             if (m_sendFileCut != SendFileCut::None) {
                 // No answer can come any more, nor would the rest go.
-                failSendFile(sendFileCutText(countGone(), total));
+                failSendFile(sendFileCutText());
                 return;
             }
         }
@@ -195,60 +183,104 @@ void ConfigureView::sendFile()
     finishSendFile(QStringLiteral("Send finished."));
 }
 
+void ConfigureView::settleSendFileCount()
+{
+    const quint64 gone = m_roadGone ? m_roadGone() : ~quint64(0);
+    m_sendFileCount.settle(gone, m_roadLeft ? m_roadLeft() : gone);
+}
+
 void ConfigureView::finishSendFile(const QString &outcome)
 {
     m_sendFile.close();
     ui->labelSendFileLog->setText(outcome);
     startSendFileReset();
     ui->pushButtonSend->setText(tr("Send"));
+    // What of the file is still on its way is watched until the link is
+    // cut, which then says how much of it came.
+    settleSendFileCount();
+    m_sendFileTail = !m_sendFileCount.allLeft();
 }
 
 void ConfigureView::failSendFile(const QString &reason)
 {
     m_sendFile.close();
+    m_sendFileTail = false;
     showSendFileFailure(reason);
     ui->pushButtonSend->setText(tr("Send"));
 }
 
-QString ConfigureView::sendFileCutText(qint64 gone, qint64 total) const
+QString ConfigureView::sendFileCutText()
 {
+    settleSendFileCount();
+    const FileSendCount::Count count =
+        m_sendFileCount.count(m_sendFileCut == SendFileCut::PortGone);
+    const qint64 total = m_sendFileTotal;
     if (m_sendFileCut == SendFileCut::PortGone)
-        return tr("The port went away: %1 of %2 packages sent.").arg(gone).arg(total);
+        return count.atLeast
+                   ? tr("The port went away: at least %1 of %2 packages sent.")
+                         .arg(count.packages)
+                         .arg(total)
+                   : tr("The port went away: %1 of %2 packages sent.").arg(count.packages).arg(total);
     // The receiver server's connection ended, or a package found no link
     // with no port closed meanwhile.
     const bool server = m_sendFileCut == SendFileCut::ServerEnded ||
                         (m_sendFileCut == SendFileCut::None && m_dropWhy != LinkDown::PortClosed);
     if (server && m_dropWhy == LinkDown::ServerClosed)
         return tr("Connection to the receiver server closed: %1 of %2 packages sent.")
-            .arg(gone)
+            .arg(count.packages)
             .arg(total);
     if (server && m_dropWhy == LinkDown::ServerLost)
         return tr("Connection to the receiver server lost: %1 of %2 packages sent.")
-            .arg(gone)
+            .arg(count.packages)
             .arg(total);
-    return tr("The port is closed: %1 of %2 packages sent.").arg(gone).arg(total);
+    return count.atLeast
+               ? tr("The port is closed: at least %1 of %2 packages sent.")
+                     .arg(count.packages)
+                     .arg(total)
+               : tr("The port is closed: %1 of %2 packages sent.").arg(count.packages).arg(total);
 }
 
 void ConfigureView::watchRoad(std::function<quint64()> taken, std::function<quint64()> gone,
-                              std::function<quint64()> left)
+                              std::function<quint64()> left, std::function<bool(quint64)> drop)
 {
     m_roadTaken = std::move(taken);
     m_roadGone = std::move(gone);
     m_roadLeft = std::move(left);
+    m_dropRoadBlock = std::move(drop);
 }
 
 void ConfigureView::onSerialportClosed(bool deviceGone)
 {
     if (m_sendFile.isOpen())
         m_sendFileCut = deviceGone ? SendFileCut::PortGone : SendFileCut::PortClosed;
+    else if (m_sendFileTail)
+        cutSendFileTail(deviceGone ? SendFileCut::PortGone : SendFileCut::PortClosed);
 }
 
 void ConfigureView::onLinkDown(LinkDown why)
 {
-    if (why == LinkDown::PortClosed || !m_sendFile.isOpen())
+    if (why == LinkDown::PortClosed)
         return;
-    m_dropWhy = why;
-    m_sendFileCut = SendFileCut::ServerEnded;
+    if (m_sendFile.isOpen()) {
+        m_dropWhy = why;
+        m_sendFileCut = SendFileCut::ServerEnded;
+    } else if (m_sendFileTail) {
+        m_dropWhy = why;
+        cutSendFileTail(SendFileCut::ServerEnded);
+    }
+}
+
+// The link went down after the sending had ended, with some of the file
+// still on its way: said only where the receiver may have less than the
+// outcome shown.
+void ConfigureView::cutSendFileTail(SendFileCut cut)
+{
+    m_sendFileTail = false;
+    m_sendFileCut = cut;
+    settleSendFileCount();
+    const FileSendCount::Count count = m_sendFileCount.count(cut == SendFileCut::PortGone);
+    if (count.packages < m_sendFileCount.kept() || count.atLeast)
+        showSendFileFailure(sendFileCutText());
 }
 
 // A failure stays, with the progress it got to, until the next sending: a

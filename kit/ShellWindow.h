@@ -75,6 +75,13 @@ public Q_SLOTS:
     virtual void onSendCorrections(QByteArray block) { onSendSerialData(block); }
     // The stream was let go: its blocks still waiting are dropped.
     virtual void onDropQueuedCorrections() {}
+    // The block of that number, if it waits in the road and none of it has
+    // gone, is dropped; whether it was.
+    virtual bool dropRoadBlock(quint64) { return false; }
+    // The receiver has been told to change its rate, and the port follows
+    // with onBaudrateChanged: what is handed to the road from now on waits
+    // for that, so that it reaches the receiver at the rate it listens at.
+    virtual void onRetuneStarted() {}
     virtual void onBaudrateChanged(int baudrate) = 0;
     virtual void onPollSerialportBaudrate() = 0;
     virtual void onPollSerialportIsOpen() = 0;

@@ -1571,8 +1571,16 @@
       <translation>端口已关闭：已发送 %1/%2 个数据包。</translation>
     </message>
     <message>
-      <source>Send stopped.</source>
-      <translation>发送已停止。</translation>
+      <source>The port went away: at least %1 of %2 packages sent.</source>
+      <translation>端口已断开：至少已发送 %1/%2 个数据包。</translation>
+    </message>
+    <message>
+      <source>The port is closed: at least %1 of %2 packages sent.</source>
+      <translation>端口已关闭：至少已发送 %1/%2 个数据包。</translation>
+    </message>
+    <message>
+      <source>Send stopped: %1 of %2 packages sent.</source>
+      <translation>发送已停止：已发送 %1/%2 个数据包。</translation>
     </message>
     <message>
       <source>No acknowledgement from the receiver.</source>

@@ -1,6 +1,8 @@
 // The send road's queue: blocks leave in their order and whole, and only
 // corrections not yet begun are dropped, oldest first, or a replay's echo
-// not yet begun when the replay stops.
+// not yet begun when the replay stops; a block is called back by its number
+// only before it has begun, and the bytes ahead of a number are what may go
+// while later blocks are held.
 #include "SendQueue.h"
 
 #include <QTest>
@@ -13,6 +15,7 @@ private Q_SLOTS:
     void trimDropsOldestCorrectionsOnly_data();
     void trimDropsOldestCorrectionsOnly();
     void blocksLeaveWholeInOrder();
+    void numberedBlocksAreCalledBackAndHeldBehind();
 };
 
 void TestSendQueue::trimDropsOldestCorrectionsOnly_data()
@@ -96,6 +99,27 @@ void TestSendQueue::blocksLeaveWholeInOrder()
     QCOMPARE(queue.take(100), QByteArray());
     queue.push(QByteArray(), Kind::Correction);
     QVERIFY(queue.isEmpty());
+}
+
+void TestSendQueue::numberedBlocksAreCalledBackAndHeldBehind()
+{
+    SendQueue queue;
+    for (quint64 number = 1; number <= 4; ++number)
+        queue.push(QByteArray(4, char('0' + number)), SendQueue::Kind::Plain, number);
+    QCOMPARE(queue.take(2), QByteArray("11"));
+    // Before the first block: none; before the third: the rest of the begun
+    // one and all of the second.
+    QCOMPARE(queue.bytesBefore(1), 0);
+    QCOMPARE(queue.bytesBefore(3), 6);
+    QCOMPARE(queue.bytesBefore(9), 14);
+    // The begun block goes on; a later one goes whole, once; an unknown
+    // number drops nothing.
+    QVERIFY(!queue.dropNumber(1));
+    QVERIFY(queue.dropNumber(3));
+    QVERIFY(!queue.dropNumber(3));
+    QVERIFY(!queue.dropNumber(7));
+    QCOMPARE(queue.bytesBefore(4), 6);
+    QCOMPARE(queue.take(100), QByteArray("1122224444"));
 }
 
 QTEST_GUILESS_MAIN(TestSendQueue)

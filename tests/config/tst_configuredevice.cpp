@@ -22,6 +22,7 @@
 #include "window_test_support.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -279,20 +280,24 @@ void TestConfigureDevice::twoBaudChangesCloseTogetherBothArrive()
 void TestConfigureDevice::commandDuringRetuneGoesAtTheNewRate_data()
 {
     QTest::addColumn<QString>("command"); // how the user sends it
-    QTest::addColumn<QByteArray>("body"); // what the receiver must read
-    QTest::newRow("update rate by Send") << "send" << QByteArray("PKEO02,100");
-    QTest::newRow("query by a poll") << "poll" << QByteArray("PKEO06,A");
-    QTest::newRow("save") << "save" << QByteArray("PKEO00");
+    QTest::addColumn<QByteArray>("bytes"); // what the receiver must read
+    QTest::newRow("update rate by Send") << "send" << nmea_make_sentence("PKEO02,100");
+    QTest::newRow("query by a poll") << "poll" << nmea_make_sentence("PKEO06,A");
+    QTest::newRow("save") << "save" << nmea_make_sentence("PKEO00");
+    // The window's other senders: its reboot menu, and the corrections road.
+    QTest::newRow("hot boot from the window") << "reboot" << QByteArray("$PKEO10,0*0C\r\n");
+    QTest::newRow("corrections")
+        << "corrections" << QByteArray("\xD3\x00\x20") + QByteArray(32, '\x5A') + "\x11\x22\x33";
 }
 
 // A command sent 200 ms after a baud change would reach the receiver at the
 // rate it has already left: it waits for the port's retune, not a
-// millisecond less, and then arrives at the new rate; the last-sent line
-// shows it only once it went.
+// millisecond less, and then arrives at the new rate, whichever sender of
+// the window it came from; the last-sent line shows it only once it went.
 void TestConfigureDevice::commandDuringRetuneGoesAtTheNewRate()
 {
     QFETCH(QString, command);
-    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, bytes);
     m_device->setSenderRate([this] { return lineRate(port()); });
     select(1);
     QTRY_VERIFY_WITH_TIMEOUT(m_device->sentences().contains("PKEO06,A"), time_limit(5000));
@@ -302,29 +307,39 @@ void TestConfigureDevice::commandDuringRetuneGoesAtTheNewRate()
     QTRY_COMPARE_WITH_TIMEOUT(m_device->baudrate(), 460800, time_limit(5000));
     const QString baudSent = w<QLineEdit>("lineEditSend")->text();
     monotonic.advance(200);
-    const auto before = m_device->sentences().count(body);
+    const auto arrived = [&] { return m_receiver->received().count(bytes); };
+    const auto before = arrived();
     if (command == QLatin1String("send")) {
         select(2);
         w<QComboBox>("comboBoxUpdateRate")->setCurrentText(QStringLiteral("10Hz"));
         w<QPushButton>("pushButtonSend")->click();
     } else if (command == QLatin1String("poll")) {
         Q_EMIT w<QTreeWidget>("treeWidget")->itemDoubleClicked(item(1), 0);
-    } else {
+    } else if (command == QLatin1String("save")) {
         w<QPushButton>("pushButtonSave")->click();
+    } else if (command == QLatin1String("reboot")) {
+        QAction *hot = nullptr;
+        for (QAction *action : m_main->findChildren<QAction *>())
+            if (action->text() == QStringLiteral("Hot boot"))
+                hot = action;
+        QVERIFY(hot);
+        hot->trigger();
+    } else {
+        ShellWindow *shell = m_main.get();
+        shell->onSendCorrections(bytes);
     }
     monotonic.advance(ConfigureView::kBaudChangeDelayMs - 200 - 1);
     QVERIFY(let_earlier_timers_fire(ConfigureView::kBaudChangeDelayMs + 100));
     QCOMPARE(lineRate(port()), 9600);
     QCOMPARE(m_device->garbledBlocks(), 0);
-    QCOMPARE(m_device->sentences().count(body), before);
+    QCOMPARE(arrived(), before);
     QCOMPARE(w<QLineEdit>("lineEditSend")->text(), baudSent);
     monotonic.advance(1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_device->sentences().count(body), before + 1, time_limit(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(arrived(), before + 1, time_limit(5000));
     QCOMPARE(lineRate(port()), 460800);
     QCOMPARE(m_device->garbledBlocks(), 0);
     if (command == QLatin1String("send"))
-        QCOMPARE(w<QLineEdit>("lineEditSend")->text(),
-                 QString::fromLatin1(nmea_make_sentence(body)));
+        QCOMPARE(w<QLineEdit>("lineEditSend")->text(), QString::fromLatin1(bytes));
     else
         QCOMPARE(w<QLineEdit>("lineEditSend")->text(), baudSent);
 }

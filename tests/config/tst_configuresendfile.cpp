@@ -62,6 +62,10 @@ private Q_SLOTS:
     void closedPortStopsTheSending();
     void linkCutOffSaysHowFarItGot_data();
     void linkCutOffSaysHowFarItGot();
+    void fastPortCountIsWithinWhatCame_data();
+    void fastPortCountIsWithinWhatCame();
+    void stopOnAStalledLineCallsTheFileBack();
+    void serverClosingCutsTheSending_data();
     void serverClosingCutsTheSending();
     void packageWithoutAckStopsTheSending_data();
     void packageWithoutAckStopsTheSending();
@@ -82,6 +86,9 @@ private:
     void setUpPage(const QString &path, int packageSize, bool withXor, int mode, int intervalMs);
     void pressSend() { w<QPushButton>("pushButtonSend")->click(); }
     void stepTheWait(ManualMonotonicClock &monotonic);
+    // The count in text said as source (translated, "%1" the count, "%2"
+    // total), or -1 when the text is not that.
+    static int countSaid(const QString &text, const char *source, int total);
 
     QTemporaryDir m_dir;
     QByteArray m_file;
@@ -334,14 +341,15 @@ void TestConfigureSendFile::sendStopsTheSendingAndTheResultClearsLater()
     pressSend();
     QCOMPARE(m_device->packageCount(), 2);
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
-    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send stopped."));
+    const QString stopped = QStringLiteral("Send stopped: 2 of 4 packages sent.");
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), stopped);
     QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 51);
 
     // The outcome stays until the reset 5 s later by the page's clock: not a
     // millisecond before, however long the page's timer has had.
     monotonic.advance(ConfigureView::kSendFileResetMs - 1);
     QVERIFY(let_earlier_timers_fire(ConfigureView::kSendFileResetMs + 200));
-    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send stopped."));
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), stopped);
     QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 51);
     monotonic.advance(1);
     QTRY_COMPARE_WITH_TIMEOUT(w<QProgressBar>("progressBarSendFile")->value(), 0, time_limit(5000));
@@ -417,16 +425,19 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot_data()
     QTest::addColumn<int>("count");    // the count where the receiver's pace fixes it
     const QString closed = QStringLiteral("The port is closed: %1 of %2 packages sent.");
     const QString gone = QStringLiteral("The port went away: %1 of %2 packages sent.");
+    const QString goneAtLeast =
+        QStringLiteral("The port went away: at least %1 of %2 packages sent.");
     QTest::newRow("Ack, device gone") << 1 << true << false << 0 << gone << 2;
-    // A package still on the line when the device goes never arrives.
+    // A package still on the line when the device goes may never arrive:
+    // the count is what surely did.
     QTest::newRow("Ack, device gone with a package on the line")
-        << 1 << true << false << 3 << gone << 2;
+        << 1 << true << false << 3 << goneAtLeast << 2;
     QTest::newRow("Timer, device gone with packages on the line")
-        << 0 << true << false << 0 << gone << 2;
+        << 0 << true << false << 0 << goneAtLeast << 2;
     QTest::newRow("Ack, port closed") << 1 << false << false << 0 << closed << 2;
     QTest::newRow("Timer, port closed") << 0 << false << false << 0 << closed << -1;
-    // Packages wait for the stalled line in the window when the port closes:
-    // they never reach the receiver and are not counted.
+    // Bytes wait for the stalled line in the window when the port closes:
+    // their packages never reach the receiver and are not counted.
     QTest::newRow("Timer, port closed on a stalled line")
         << 0 << false << true << 0 << closed << -1;
 }
@@ -481,14 +492,19 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
     };
     int handed = 0;
     if (stalled) {
-        // Far more than the line below the port holds once it stalls.
+        // Cut once the line below the port is full and the port itself
+        // holds what it could not take.
         connect(m_device.get(), &FileReceiverModel::packageReceived, &row, [&](int index) {
             if (index == 0)
                 m_pty->pause();
         });
-        connect(m_view.data(), &ConfigureView::sendMessage, &row, [&] {
-            if (++handed == 600)
+        bool cutQueued = false;
+        connect(m_view.data(), &ConfigureView::sendMessage, &row, [&, cutQueued]() mutable {
+            ++handed;
+            if (!cutQueued && m_main->serialPortObject()->bytesToWrite() > 0) {
+                cutQueued = true;
                 QTimer::singleShot(0, &row, cut);
+            }
         });
     } else if (cutAfter > 0) {
         connect(m_view.data(), &ConfigureView::sendMessage, &row, [&] {
@@ -540,7 +556,7 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
     if (count >= 0)
         QCOMPARE(sent, count);
     if (stalled) {
-        QVERIFY2(sent > 0 && sent < 600, qPrintable(text));
+        QVERIFY2(sent > 0 && sent < handed, qPrintable(text));
         m_pty->resume();
     }
     if (!gone) {
@@ -562,11 +578,143 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
     }
 }
 
+int TestConfigureSendFile::countSaid(const QString &text, const char *source, int total)
+{
+    const QString said = QCoreApplication::translate("ConfigureView", source);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QRegularExpression::anchoredPattern(
+                               QRegularExpression::escape(said)
+                                   .replace(QStringLiteral("\\%1"), QStringLiteral("(\\d+)"))
+                                   .replace(QStringLiteral("\\%2"), QString::number(total))))
+            .match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+void TestConfigureSendFile::fastPortCountIsWithinWhatCame_data()
+{
+    QTest::addColumn<int>("mode");          // 0 Timer, 1 Ack
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("afterFinished"); // the device goes after "Send finished."
+    QTest::newRow("Ack, midway") << 1 << "en" << false;
+    QTest::newRow("Timer, midway") << 0 << "en" << false;
+    QTest::newRow("Timer, midway, zh") << 0 << "zh" << false;
+    QTest::newRow("Timer, after Send finished") << 0 << "en" << true;
+}
+
+// A pseudo-terminal takes bytes far faster than its 9600 baud, as a USB
+// serial port does, and its receiver here reads them at once: by the line's
+// pace, on a clock that stands still, nothing has left it. When the device
+// goes, the count said is what is known: never more than the packages the
+// receiver has, never fewer than it acknowledged, and "at least" where it
+// may have more; also for a file already said finished.
+void TestConfigureSendFile::fastPortCountIsWithinWhatCame()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, language);
+    QFETCH(bool, afterFinished);
+    const int packages = afterFinished ? 4 : 400;
+    const int cutAt = 200; // the package (from 0) whose arrival cuts a sending midway
+    ManualMonotonicClock monotonic;
+    setUpPage(writeFile(256 * packages), 256, false, mode, 0);
+    const ScopedLanguage shown(language);
+    QObject row;
+    auto cut = [&] {
+        m_receiver->detach();
+        m_pty->stop();
+    };
+    if (!afterFinished) {
+        connect(m_device.get(), &FileReceiverModel::packageReceived, &row, [&](int index) {
+            if (index == cutAt) {
+                m_device->setAnswer(FileReceiverModel::Answer::None);
+                QTimer::singleShot(0, &row, cut);
+            }
+        });
+    }
+    pressSend();
+    if (afterFinished) {
+        QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+        cut();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_main->serialPortObject()->isOpen(), time_limit(5000));
+    }
+    QVERIFY(!m_main->serialPortObject()->isOpen());
+    const QString text = w<QLabel>("labelSendFileLog")->text();
+    const char *atLeast = "The port went away: at least %1 of %2 packages sent.";
+    const char *exact = "The port went away: %1 of %2 packages sent.";
+    if (language == QLatin1String("zh"))
+        QVERIFY(QCoreApplication::translate("ConfigureView", atLeast) != QLatin1String(atLeast));
+    const int lower = countSaid(text, atLeast, packages);
+    const int sent = lower >= 0 ? lower : countSaid(text, exact, packages);
+    QVERIFY2(sent >= 0, qPrintable(text));
+    const int came = m_device->packageCount();
+    QVERIFY2(sent <= came, qPrintable(QStringLiteral("%1; %2 came").arg(text).arg(came)));
+    if (lower < 0)
+        QCOMPARE(sent, came);
+    if (mode == 1)
+        QVERIFY2(sent >= cutAt, qPrintable(text));
+}
+
+// The page's default pace is far faster than a 9600-baud line: the line
+// sets the pace, so the file does not pile up in the program. Stopped while
+// the line takes nothing, the sending calls back what of it still waits,
+// says how many packages go, and exactly those reach the receiver once the
+// line moves again.
+void TestConfigureSendFile::stopOnAStalledLineCallsTheFileBack()
+{
+    const int packages = 2000;
+    ManualMonotonicClock monotonic;
+    setUpPage(writeFile(256 * packages), 256, false, 0, 4);
+    QObject row;
+    connect(m_device.get(), &FileReceiverModel::packageReceived, &row, [&](int index) {
+        if (index == 0)
+            m_pty->pause();
+    });
+    // The page's clock moves by its interval at every step; once the line
+    // is full, 50 more steps, then Stop.
+    int stepsWhileFull = 0;
+    QTimer stepper;
+    stepper.setTimerType(Qt::PreciseTimer);
+    connect(&stepper, &QTimer::timeout, &row, [&] {
+        ManualMonotonicClock::advance(4);
+        if (m_main->serialPortObject()->bytesToWrite() > 0 && ++stepsWhileFull == 50) {
+            stepper.stop();
+            QTimer::singleShot(0, &row, [&] { pressSend(); });
+        }
+    });
+    stepper.start(2);
+    pressSend();
+    stepper.stop();
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+    const QString text = w<QLabel>("labelSendFileLog")->text();
+    const int sent = countSaid(text, "Send stopped: %1 of %2 packages sent.", packages);
+    QVERIFY2(sent > 0 && sent < packages, qPrintable(text));
+    // No more than the port was handed ahead, and the rest of a package it
+    // had begun, waits in the window: the rest of the file never left the
+    // page.
+    const qint64 backlog = m_main->sendBacklog();
+    QVERIFY2(backlog <= m_main->sendRate() * MainWindow::HandAheadMs / 1000 + 256,
+             qPrintable(QString::number(backlog)));
+
+    m_pty->resume();
+    QTRY_VERIFY_WITH_TIMEOUT(m_device->packageCount() >= sent && m_main->sendBacklog() == 0,
+                             time_limit(10000));
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(m_device->packageCount(), sent);
+    QCOMPARE(m_device->data(), m_file.left(256 * sent));
+}
+
+void TestConfigureSendFile::serverClosingCutsTheSending_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
 // The receiver behind a network source, no serial port open: its server
 // closing the connection cuts a sending off at once, as a closed port does,
 // in the link's words; no answer is awaited any more.
 void TestConfigureSendFile::serverClosingCutsTheSending()
 {
+    QFETCH(QString, language);
     setUpPage(writeFile(256 * 4), 256, false, 1, 0);
     window_tool_button(*m_main, QCoreApplication::translate("MainWindow", "Select serial port"))
         ->click();
@@ -578,10 +726,15 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
         if (server.received.size() >= 256)
             server.closeNow();
     };
+    const ScopedLanguage shown(language);
+    const char *closed = "Connection to the receiver server closed: %1 of %2 packages sent.";
+    if (language == QLatin1String("zh"))
+        QVERIFY(QCoreApplication::translate("ConfigureView", closed) != QLatin1String(closed));
     pressSend();
-    QCOMPARE(w<QLabel>("labelSendFileLog")->text(),
-             QStringLiteral("Connection to the receiver server closed: 1 of 4 packages sent."));
-    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+    const QString text = w<QLabel>("labelSendFileLog")->text();
+    QVERIFY2(countSaid(text, closed, 4) == 1, qPrintable(text));
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(),
+             QCoreApplication::translate("ConfigureView", "Send"));
     QCOMPARE(server.received.size(), 256);
 }
 
