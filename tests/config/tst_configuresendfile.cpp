@@ -633,6 +633,8 @@ void TestConfigureSendFile::fastPortCountIsWithinWhatCame()
     pressSend();
     if (afterFinished) {
         QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+        // All came, but the line's pace has not yet said so.
+        QTRY_COMPARE_WITH_TIMEOUT(m_device->packageCount(), packages, time_limit(5000));
         cut();
         QTRY_VERIFY_WITH_TIMEOUT(!m_main->serialPortObject()->isOpen(), time_limit(5000));
     }
