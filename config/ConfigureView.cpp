@@ -336,8 +336,8 @@ void ConfigureView::on_pushButtonSend_clicked()
     sendCommand(message, hex, true, retuning);
     // The window holds what every other sender hands it from here until
     // the port follows the receiver.
-    if (!retuning && m_baudDelay.isActive())
-        Q_EMIT retuneStarted();
+    if (!retuning && m_baudDelay.isActive() && m_retuneStarted)
+        m_retuneStarted();
 }
 
 void ConfigureView::sendCommand(const QByteArray &message, bool hex, bool shown, bool retuning)
@@ -456,7 +456,8 @@ void ConfigureView::sendHeldCommands()
         if (went && command.baudChange) {
             m_pendingBaudrate = command.baudrate;
             m_baudDelay.start(this);
-            Q_EMIT retuneStarted();
+            if (m_retuneStarted)
+                m_retuneStarted();
         }
     }
 }

@@ -122,6 +122,9 @@ public:
     // (ShellWindow::dropRoadBlock): what of the file a stop calls back.
     void watchRoad(std::function<quint64()> taken, std::function<quint64()> gone,
                    std::function<quint64()> left = {}, std::function<bool(quint64)> drop = {});
+    // Called once a baud-rate command has gone to the receiver, until
+    // baudrateChanged moves the port after it (ShellWindow::onRetuneStarted).
+    void watchRetune(std::function<void()> started) { m_retuneStarted = std::move(started); }
     // The port closed under a file sending: it stops, and says so.
     void onSerialportClosed(bool deviceGone);
     // The link went down; a receiver server's connection that ended under a
@@ -130,9 +133,6 @@ public:
 
 Q_SIGNALS:
     void sendMessage(QByteArray msg);
-    // A baud-rate command went to the receiver; baudrateChanged follows
-    // when the port is to take its rate.
-    void retuneStarted();
     void baudrateChanged(int baudrate);
     void pollSerialportBaudrate();
     // A file the view writes on its own could not be written.
@@ -340,6 +340,7 @@ private:
     std::function<quint64()> m_roadGone;
     std::function<quint64()> m_roadLeft;
     std::function<bool(quint64)> m_dropRoadBlock;
+    std::function<void()> m_retuneStarted;
     bool m_sending = false;
     bool m_sendDropped = false;
     LinkDown m_dropWhy = LinkDown::PortClosed;

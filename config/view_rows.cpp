@@ -6,7 +6,7 @@
 #include "ShellWindow.h"
 #include "view_row.h"
 
-// The configuration view's row: its signals to the window, the
+// The configuration view's row: its three signals to the window, the
 // window's baud-rate answer, the parsers' answers that fill its pages, and
 // the window's relay that presses Send on the current page. In this order,
 // by signature, direct on the GUI thread.
@@ -21,7 +21,6 @@ void connectConfigureView(const view_wiring &w, QWidget *v)
     QObject::connect(view, &ConfigureView::sendMessage, w.main, &ShellWindow::onSendSerialData);
     QObject::connect(view, &ConfigureView::showStatusMessage, w.main,
                      qOverload<QString, int>(&ShellWindow::onStatusMessage));
-    QObject::connect(view, &ConfigureView::retuneStarted, w.main, &ShellWindow::onRetuneStarted);
     QObject::connect(view, &ConfigureView::baudrateChanged, w.main,
                      &ShellWindow::onBaudrateChanged);
     QObject::connect(view, &ConfigureView::pollSerialportBaudrate, w.main,
@@ -40,6 +39,7 @@ void connectConfigureView(const view_wiring &w, QWidget *v)
                     [main] { return main->roadBlocksGone(); },
                     [main] { return main->roadBlocksLeft(); },
                     [main](quint64 number) { return main->dropRoadBlock(number); });
+    view->watchRetune([main] { main->onRetuneStarted(); });
     QObject::connect(nmea, &NmeaParser::broadcastConstellMode, view,
                      &ConfigureView::onConstellMode);
     QObject::connect(nmea, &NmeaParser::broadcastSignalMask, view, &ConfigureView::onSignalMask);
