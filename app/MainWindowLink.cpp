@@ -730,7 +730,8 @@ void MainWindow::pumpSendQueue()
             room = std::min(room, echoAhead - serialPort->bytesToWrite() - onLine);
         }
         if (room <= 0) {
-            if (serialPort->bytesToWrite() == 0 && !(held && sendQueue.bytesBefore(retuneHeldFrom) == 0))
+            if (serialPort->bytesToWrite() == 0 &&
+                !(held && sendQueue.bytesBefore(retuneHeldFrom) == 0))
                 linePumpTimer.start();
             return;
         }

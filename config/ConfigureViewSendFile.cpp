@@ -216,11 +216,12 @@ QString ConfigureView::sendFileCutText()
         m_sendFileCount.count(m_sendFileCut == SendFileCut::PortGone);
     const qint64 total = m_sendFileTotal;
     if (m_sendFileCut == SendFileCut::PortGone)
-        return count.atLeast
-                   ? tr("The port went away: at least %1 of %2 packages sent.")
-                         .arg(count.packages)
-                         .arg(total)
-                   : tr("The port went away: %1 of %2 packages sent.").arg(count.packages).arg(total);
+        return count.atLeast ? tr("The port went away: at least %1 of %2 packages sent.")
+                                   .arg(count.packages)
+                                   .arg(total)
+                             : tr("The port went away: %1 of %2 packages sent.")
+                                   .arg(count.packages)
+                                   .arg(total);
     // The receiver server's connection ended, or a package found no link
     // with no port closed meanwhile.
     const bool server = m_sendFileCut == SendFileCut::ServerEnded ||

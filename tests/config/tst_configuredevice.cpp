@@ -279,15 +279,16 @@ void TestConfigureDevice::twoBaudChangesCloseTogetherBothArrive()
 
 void TestConfigureDevice::commandDuringRetuneGoesAtTheNewRate_data()
 {
-    QTest::addColumn<QString>("command"); // how the user sends it
+    QTest::addColumn<QString>("command");  // how the user sends it
     QTest::addColumn<QByteArray>("bytes"); // what the receiver must read
     QTest::newRow("update rate by Send") << "send" << nmea_make_sentence("PKEO02,100");
     QTest::newRow("query by a poll") << "poll" << nmea_make_sentence("PKEO06,A");
     QTest::newRow("save") << "save" << nmea_make_sentence("PKEO00");
     // The window's other senders: its reboot menu, and the corrections road.
     QTest::newRow("hot boot from the window") << "reboot" << QByteArray("$PKEO10,0*0C\r\n");
-    QTest::newRow("corrections")
-        << "corrections" << QByteArray("\xD3\x00\x20") + QByteArray(32, '\x5A') + "\x11\x22\x33";
+    QTest::newRow("corrections") << "corrections"
+                                 << QByteArray("\xD3\x00\x20") + QByteArray(32, '\x5A') +
+                                        "\x11\x22\x33";
 }
 
 // A command sent 200 ms after a baud change would reach the receiver at the

@@ -592,7 +592,7 @@ int TestConfigureSendFile::countSaid(const QString &text, const char *source, in
 
 void TestConfigureSendFile::fastPortCountIsWithinWhatCame_data()
 {
-    QTest::addColumn<int>("mode");          // 0 Timer, 1 Ack
+    QTest::addColumn<int>("mode"); // 0 Timer, 1 Ack
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("afterFinished"); // the device goes after "Send finished."
     QTest::newRow("Ack, midway") << 1 << "en" << false;
