@@ -218,6 +218,7 @@ private:
     void resumeNetworkRead();
     void readNetworkSlice();
     void feedReaders(const QByteArray &block);
+    void endReceivedStream();
     void recordBlock(const QByteArray &block);
     QString suggestedRecordName() const;
     QString rxRateText() const;

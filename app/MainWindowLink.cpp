@@ -303,6 +303,8 @@ void MainWindow::closeSerialPort(bool deviceGone)
     else
         roadLeft = std::max(roadLeft, roadGone);
     serialPort->close();
+    if (!replayFile->isOpen())
+        endReceivedStream();
     serialWriteUnderWay = false;
     retuneHeldFrom = 0;
     // What the port had not yet written, and what still waited for it,
@@ -699,6 +701,8 @@ void MainWindow::onNetworkDisconnected()
     // receiver; the port's own close speaks for the link.
     if (serialPort->isOpen())
         return;
+    if (!replayFile->isOpen())
+        endReceivedStream();
     linkDown = why;
     Q_EMIT broadcastLinkDown(why);
 }
@@ -833,6 +837,13 @@ void MainWindow::feedReaders(const QByteArray &block)
     // every signal it completes out before the next byte is looked at.
     receive_road_feed(*nmeaParser, nmeaReader, *keobinParser, keobinReader, block.constData(),
                       block.size());
+}
+
+// A frame claimed but never finished cannot go on in the next stream: the
+// claim is given up, so no byte of the next link waits behind it.
+void MainWindow::endReceivedStream()
+{
+    keobinParser->finishStream(keobinReader);
 }
 
 void MainWindow::onResetReaders()

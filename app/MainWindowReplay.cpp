@@ -372,6 +372,7 @@ void MainWindow::replay()
         sendQueue.dropEcho();
     qDebug() << "Replay cost" << runClock.elapsed();
     nmea_reader_clear(nmeaReader);
+    endReceivedStream();
     keobin_reader_clear(keobinReader);
 }
 

@@ -83,11 +83,19 @@ void KeobinParser::pushFrameByte(keobin_reader &reader, uchar byte)
 {
     if (!keobin_reader_push(reader, byte))
         return;
-    // A false frame's bytes, searched once it failed, may hold several.
+    // Frames may end at the same byte: one inside another's claim.
     do {
         Q_EMIT broadcastKeobinMessage(reader);
         dispatchFrame(reader);
     } while (keobin_reader_next(reader));
+}
+
+void KeobinParser::finishStream(keobin_reader &reader)
+{
+    while (keobin_reader_finish(reader)) {
+        Q_EMIT broadcastKeobinMessage(reader);
+        dispatchFrame(reader);
+    }
 }
 
 void KeobinParser::parseBlock(keobin_reader &reader, const char *data, qsizetype size)

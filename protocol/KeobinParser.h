@@ -29,10 +29,11 @@ public:
     void parseByte(keobin_reader &reader, uchar byte)
     {
         const int32_t count = reader.count;
-        // Inside a frame whose length is known, every byte but the last is
-        // only stored.
+        // Inside a frame whose length is known, every byte before the next
+        // one the reader must look at is only stored, unless it may start a
+        // frame of its own.
         if (count >= 4 && !reader.done && reader.buf[0] == 0xBA && reader.buf[1] == 0xCE &&
-            count + 1 < (reader.buf[2] | reader.buf[3] << 8) + KEOBIN_FRAME_OVERHEAD) {
+            count + 1 < reader.watch && byte != 0xBA) {
             reader.buf[count] = byte;
             reader.count = count + 1;
             if (reader.count > reader.high)
@@ -50,6 +51,9 @@ public:
     // Feeds a block as parseByte would byte by byte, stepping only over the
     // bytes that may complete a frame.
     void parseBlock(keobin_reader &reader, const char *data, qsizetype size);
+    // The stream fed to the reader has ended: what it holds is given up, and
+    // a frame still waiting to be published goes out first.
+    void finishStream(keobin_reader &reader);
     void dispatchFrame(const keobin_reader &reader);
 
     // Update the table from the per-satellite records of NAV-xxxINFO

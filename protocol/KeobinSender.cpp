@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QtEndian>
 
+#include <memory>
+
 KeobinSender::KeobinSender(QObject *parent) : QObject(parent)
 {
     keobin_reader_clear(reader);
@@ -19,6 +21,17 @@ void KeobinSender::start(const QByteArray &bytes)
     keobin_reader_clear(reader);
 }
 
+// Past the data's end a claim still open brings out no frame: only one that
+// ended at the same byte as the frame just sent may follow, which a look at
+// a copy of the reader tells.
+static bool anotherFrameReady(const keobin_reader &reader)
+{
+    if (reader.done < 2)
+        return false;
+    const auto probe = std::make_unique<keobin_reader>(reader);
+    return keobin_reader_next(*probe);
+}
+
 void KeobinSender::sendNextPackage()
 {
     if (running)
@@ -28,7 +41,7 @@ void KeobinSender::sendNextPackage()
 void KeobinSender::sendNext()
 {
     timer.start(timeoutMs);
-    // A frame found among the bytes of a false one goes before new bytes.
+    // A frame that ended at the same byte as the last one goes before new bytes.
     bool found = keobin_reader_next(reader);
     while (!found && pos < data.size())
         found = keobin_reader_push(reader, static_cast<uint8_t>(data.at(pos++)));
@@ -37,7 +50,7 @@ void KeobinSender::sendNext()
     if (found)
         sendKeobinMessage(reader);
     Q_EMIT reportProgress(pos, static_cast<int>(data.size()));
-    if (pos >= data.size() && !keobin_reader_pending(reader))
+    if (pos >= data.size() && !anotherFrameReady(reader))
         stop();
 }
 

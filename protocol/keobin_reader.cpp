@@ -9,6 +9,22 @@ static bool synchronised(const keobin_reader &r)
     return r.buf[0] == 0xBA && r.buf[1] == 0xCE;
 }
 
+// The buf index of a stream position at or after buf[0].
+static int at(const keobin_reader &r, uint16_t pos)
+{
+    return uint16_t(pos - r.origin);
+}
+
+static keobin_start &ring(keobin_reader &r, int i)
+{
+    return r.starts[(r.firstStart + i) % KEOBIN_MAX_STARTS];
+}
+
+static int ringPlace(const keobin_reader &r, int slot)
+{
+    return (slot - r.firstStart + KEOBIN_MAX_STARTS) % KEOBIN_MAX_STARTS;
+}
+
 // Clears only what input has dirtied since the last clear: bytes past the
 // high-water mark are zero already.
 static void wipe(keobin_reader &r)
@@ -17,6 +33,14 @@ static void wipe(keobin_reader &r)
     r.count = 0;
     r.done = 0;
     r.high = 0;
+    r.rest_count = 0;
+    r.watch = 0;
+    r.scan = 0;
+    r.saved = 0;
+    r.origin = 0;
+    r.firstStart = 0;
+    r.startCount = 0;
+    r.openCount = 0;
 }
 
 void keobin_reader_clear(keobin_reader &reader)
@@ -33,90 +57,219 @@ uint32_t keobin_checksum(const uint8_t *p, int len)
     return sum;
 }
 
-bool keobin_reader_checksum_ok(const keobin_reader &reader)
+// The frame whose sync pair is at `frame`, all of it at hand.
+static bool frameGood(const uint8_t *frame)
 {
-    const int len = qFromLittleEndian<uint16_t>(reader.buf + 2);
+    const int len = qFromLittleEndian<uint16_t>(frame + 2);
     if (len > KEOBIN_MAX_PAYLOAD)
         return false;
-    return keobin_checksum(reader.buf + 2, len) ==
-           qFromLittleEndian<uint32_t>(reader.buf + 6 + len);
+    return keobin_checksum(frame + 2, len) == qFromLittleEndian<uint32_t>(frame + 6 + len);
 }
 
-// The frame at the start of buf was none: look for the next start among
-// buf[from, count) and move it to the front. True when a good frame stands
-// there whole; the bytes after it go to rest. Otherwise what is left is the
-// start of a frame whose rest is still to come, or nothing.
-static bool search(keobin_reader &r, int from)
+bool keobin_reader_checksum_ok(const keobin_reader &reader)
 {
+    return frameGood(reader.buf);
+}
+
+// Open starts by their end, the earliest first; of two that end together,
+// the one that starts first.
+static bool endsBefore(const keobin_reader &r, uint16_t a, uint16_t b)
+{
+    const keobin_start &x = r.starts[a];
+    const keobin_start &y = r.starts[b];
+    const int ex = at(r, x.end);
+    const int ey = at(r, y.end);
+    return ex != ey ? ex < ey : at(r, x.start) < at(r, y.start);
+}
+
+static void openPush(keobin_reader &r, uint16_t slot)
+{
+    int i = r.openCount++;
+    while (i > 0) {
+        const int parent = (i - 1) / 2;
+        if (!endsBefore(r, slot, r.open[parent]))
+            break;
+        r.open[i] = r.open[parent];
+        i = parent;
+    }
+    r.open[i] = slot;
+}
+
+static uint16_t openPop(keobin_reader &r)
+{
+    const uint16_t top = r.open[0];
+    const int n = --r.openCount;
+    if (n == 0)
+        return top;
+    const uint16_t last = r.open[n];
+    int i = 0;
     for (;;) {
-        const int n = r.count;
-        const auto *at = static_cast<const uint8_t *>(
-            from < n ? std::memchr(r.buf + from, 0xBA, size_t(n - from)) : nullptr);
-        if (!at) {
-            wipe(r);
-            return false;
+        int c = 2 * i + 1;
+        if (c >= n)
+            break;
+        if (c + 1 < n && endsBefore(r, r.open[c + 1], r.open[c]))
+            ++c;
+        if (!endsBefore(r, r.open[c], last))
+            break;
+        r.open[i] = r.open[c];
+        i = c;
+    }
+    r.open[i] = last;
+    return top;
+}
+
+// Notes every sync pair whose length has come since the last look.
+static void noteStarts(keobin_reader &r)
+{
+    while (r.scan < r.count) {
+        const auto *p = static_cast<const uint8_t *>(
+            std::memchr(r.buf + r.scan, 0xBA, size_t(r.count - r.scan)));
+        if (!p) {
+            r.scan = r.count;
+            return;
         }
-        const int i = int(at - r.buf);
-        if (i + 1 < n && at[1] != 0xCE) {
-            from = i + 1;
+        const int i = int(p - r.buf);
+        if (i + 1 < r.count && p[1] != 0xCE) {
+            r.scan = i + 1;
             continue;
         }
-        const int kept = n - i;
-        if (i > 0) {
-            // Past a frame in progress the buffer holds zeros.
-            std::memmove(r.buf, at, size_t(kept));
-            std::memset(r.buf + kept, 0, size_t(i));
-            r.count = kept;
+        if (i + 4 > r.count) {
+            r.scan = i;
+            return;
         }
-        if (kept < 4)
-            return false;
-        const int len = qFromLittleEndian<uint16_t>(r.buf + 2);
-        if (len <= KEOBIN_MAX_PAYLOAD) {
-            const int frame = len + KEOBIN_FRAME_OVERHEAD;
-            if (kept < frame)
-                return false;
-            if (keobin_reader_checksum_ok(r)) {
-                r.rest_count = kept - frame;
-                std::memcpy(r.rest, r.buf + frame, size_t(r.rest_count));
-                std::memset(r.buf + frame, 0, size_t(r.rest_count));
-                r.count = frame;
-                r.done = r.rest_count > 0 ? 2 : 1;
-                return true;
-            }
+        const int len = qFromLittleEndian<uint16_t>(p + 2);
+        const auto slot = uint16_t((r.firstStart + r.startCount++) % KEOBIN_MAX_STARTS);
+        keobin_start &s = r.starts[slot];
+        s.start = uint16_t(r.origin + i);
+        if (len > KEOBIN_MAX_PAYLOAD) {
+            s.end = uint16_t(r.origin + i + 4);
+            s.state = KEOBIN_START_FAILED;
+            ++r.failed;
+        } else {
+            s.end = uint16_t(r.origin + i + len + KEOBIN_FRAME_OVERHEAD);
+            s.state = KEOBIN_START_OPEN;
+            openPush(r, slot);
         }
-        ++r.failed;
-        from = 2;
+        r.scan = i + 2;
     }
 }
 
-// Moves the bytes after a handled frame into buf, to be looked at.
-static void takeRest(keobin_reader &r)
+// The frame being assembled was none: the earliest start still open takes
+// its place, or a sync byte whose length is still to come, or nothing.
+static void giveUpFront(keobin_reader &r)
 {
-    const int n = r.rest_count;
-    wipe(r);
-    std::memcpy(r.buf, r.rest, size_t(n));
+    while (r.startCount && r.starts[r.firstStart].state != KEOBIN_START_OPEN) {
+        r.firstStart = uint16_t((r.firstStart + 1) % KEOBIN_MAX_STARTS);
+        --r.startCount;
+    }
+    const int to = r.startCount ? at(r, r.starts[r.firstStart].start) : r.scan;
+    if (to >= r.count) {
+        wipe(r);
+        return;
+    }
+    const int kept = r.count - to;
+    std::memmove(r.buf, r.buf + to, size_t(kept));
+    // Past a frame in progress the buffer holds zeros.
+    std::memset(r.buf + kept, 0, size_t(to));
+    r.count = kept;
+    r.origin = uint16_t(r.origin + to);
+    r.scan -= to;
+}
+
+// The sync pairs inside a frame reported are its payload.
+static void bury(keobin_reader &r, int slot, int end)
+{
+    for (int i = ringPlace(r, slot) + 1; i < r.startCount; ++i) {
+        keobin_start &s = ring(r, i);
+        if (at(r, s.start) >= end)
+            break;
+        if (s.state == KEOBIN_START_FAILED)
+            --r.failed;
+        if (s.state != KEOBIN_START_SHOWN)
+            s.state = KEOBIN_START_INSIDE;
+    }
+}
+
+// Puts the good frame at buf[from, to) where its readers look for it.
+static void present(keobin_reader &r, int from, int to)
+{
+    r.rest_count = r.count - to;
+    if (from == 0) {
+        if (r.rest_count == 0) {
+            r.done = 1;
+            return;
+        }
+        // Bytes pushed after it without a look for the frames before them:
+        // they start afresh.
+        r.saved = r.rest_count;
+        std::memcpy(r.rest, r.buf + to, size_t(r.saved));
+        std::memset(r.buf + to, 0, size_t(r.saved));
+        r.count = to;
+        r.done = 3;
+        return;
+    }
+    // From inside the frame being assembled, which waits in rest meanwhile.
+    const int n = to - from;
+    r.saved = r.count;
+    std::memcpy(r.rest, r.buf, size_t(r.count));
+    std::memmove(r.buf, r.buf + from, size_t(n));
+    std::memset(r.buf + n, 0, size_t(r.high - n));
     r.count = n;
     r.high = n;
-    r.rest_count = 0;
+    r.done = 2;
 }
 
-bool keobin_reader_push(keobin_reader &r, uint8_t b)
+// Looks at what the bytes stored tell: sync pairs whose length has come,
+// frames whose last byte has. True when a good frame is ready in buf.
+static bool advance(keobin_reader &r)
 {
-    if (r.done) {
-        if (r.done == 2) {
-            // The frame was handled without asking for the next one: the
-            // bytes after it come before this one. They are fewer than a
-            // frame's worth, so this one fits behind them.
-            takeRest(r);
-            r.buf[r.count++] = b;
-            r.high = r.count;
-            return search(r, 0);
+    for (;;) {
+        if (r.count < 2 || !synchronised(r))
+            return false;
+        noteStarts(r);
+        if (r.startCount && r.starts[r.firstStart].state != KEOBIN_START_OPEN) {
+            giveUpFront(r); // its length cannot be
+            continue;
         }
-        wipe(r);
+        bool frontFailed = false;
+        while (r.openCount && at(r, r.starts[r.open[0]].end) <= r.count) {
+            const uint16_t slot = openPop(r);
+            keobin_start &s = r.starts[slot];
+            if (ringPlace(r, slot) >= r.startCount || s.state != KEOBIN_START_OPEN)
+                continue; // inside a frame reported, or before the frame being assembled
+            const int from = at(r, s.start);
+            const int to = at(r, s.end);
+            if (!frameGood(r.buf + from)) {
+                s.state = KEOBIN_START_FAILED;
+                ++r.failed;
+                if (from == 0) {
+                    frontFailed = true;
+                    break;
+                }
+                continue;
+            }
+            s.state = KEOBIN_START_SHOWN;
+            bury(r, slot, to);
+            present(r, from, to);
+            return true;
+        }
+        if (!frontFailed)
+            break;
+        giveUpFront(r);
     }
+    int watch = KEOBIN_MAX_FRAME + 1;
+    if (r.openCount)
+        watch = at(r, r.starts[r.open[0]].end);
+    if (r.scan < r.count)
+        watch = std::min(watch, r.scan + 4);
+    r.watch = watch;
+    return false;
+}
 
-    const bool sync = synchronised(r);
-    if (b == 0xBA && !sync) {
+// One byte into a reader that holds no ready frame.
+static bool take(keobin_reader &r, uint8_t b)
+{
+    if (b == 0xBA && !synchronised(r)) {
         // A new frame may start here: drop what unsynchronised input left.
         wipe(r);
         r.buf[0] = 0xBA;
@@ -129,46 +282,73 @@ bool keobin_reader_push(keobin_reader &r, uint8_t b)
     if (r.count > r.high)
         r.high = r.count;
 
-    if (!sync) {
+    if (!synchronised(r)) {
         if (r.count >= KEOBIN_MAX_FRAME)
             r.count = 0;
         return false;
     }
-    if (r.count <= 3)
-        return false;
+    return advance(r);
+}
 
-    const int len = qFromLittleEndian<uint16_t>(r.buf + 2);
-    if (len > KEOBIN_MAX_PAYLOAD) {
-        ++r.failed;
-        return search(r, 2);
+// After a ready frame: back to the bytes held behind it.
+static bool goOn(keobin_reader &r)
+{
+    if (r.done == 2) {
+        std::memcpy(r.buf, r.rest, size_t(r.saved));
+        r.count = r.saved;
+        r.high = std::max(r.high, r.saved);
+        r.done = 0;
+        r.saved = 0;
+        r.rest_count = 0;
+        return advance(r);
     }
-    if (r.count == len + KEOBIN_FRAME_OVERHEAD) {
-        if (keobin_reader_checksum_ok(r)) {
-            r.done = 1;
+    // done == 3: a byte or two pushed after the frame, fewer than any frame
+    // has, so none of them can end one.
+    uint8_t held[KEOBIN_FRAME_OVERHEAD];
+    const int n = std::min(r.saved, int(sizeof held));
+    std::memcpy(held, r.rest, size_t(n));
+    wipe(r);
+    for (int i = 0; i < n; ++i)
+        take(r, held[i]);
+    return false;
+}
+
+bool keobin_reader_push(keobin_reader &r, uint8_t b)
+{
+    if (r.done >= 2) {
+        if (goOn(r)) {
+            // Another frame ended before this byte: the byte waits behind it.
+            if (r.done == 1) {
+                r.done = 3;
+                r.saved = 0;
+            }
+            r.rest[r.saved++] = b;
+            ++r.rest_count;
             return true;
         }
-        ++r.failed;
-        return search(r, 2);
+    } else if (r.done) {
+        wipe(r);
     }
-    return false;
+    return take(r, b);
 }
 
 bool keobin_reader_next(keobin_reader &r)
 {
-    if (r.done != 2)
-        return false;
-    takeRest(r);
-    return search(r, 0);
+    return r.done >= 2 && goOn(r);
 }
 
 bool keobin_reader_finish(keobin_reader &r)
 {
     if (keobin_reader_next(r))
         return true;
-    while (!r.done && r.count >= 2 && synchronised(r)) {
-        ++r.failed;
-        if (search(r, 2))
-            return true;
+    if (!r.done && r.count >= 2 && synchronised(r)) {
+        for (int i = 0; i < r.startCount; ++i)
+            if (ring(r, i).state == KEOBIN_START_OPEN)
+                ++r.failed;
+        // A sync pair whose length has not come.
+        if (r.scan + 1 < r.count)
+            ++r.failed;
+        wipe(r);
     }
     return false;
 }
@@ -200,13 +380,17 @@ const uint8_t *keobin_reader_take(keobin_reader &r, const uint8_t *p, const uint
                 return end;
             keobin_reader_push(r, *p++);
             continue;
+        } else if (r.done) {
+            return p; // what the ready frame held back goes first
         } else if (r.count >= 4 && synchronised(r)) {
-            // The length is known and within bounds (a longer one was given
-            // up at once).
-            const int frame = qFromLittleEndian<uint16_t>(r.buf + 2) + KEOBIN_FRAME_OVERHEAD;
-            const ptrdiff_t quiet = std::min<ptrdiff_t>(frame - 1 - r.count, end - p);
+            // Every byte before the next one to look at, and before the next
+            // sync byte, is only stored.
+            ptrdiff_t quiet = std::min<ptrdiff_t>(r.watch - 1 - r.count, end - p);
+            if (quiet > 0)
+                if (const void *sync = std::memchr(p, 0xBA, size_t(quiet)))
+                    quiet = static_cast<const uint8_t *>(sync) - p;
             if (quiet <= 0)
-                return p; // the frame's last byte
+                return p;
             std::memcpy(r.buf + r.count, p, size_t(quiet));
             r.count += int32_t(quiet);
             if (r.count > r.high)

@@ -12,6 +12,7 @@
 #include "PtyPair.h"
 #include "SimulatedReceiver.h"
 #include "app_files.h"
+#include "keobin_reader.h"
 #include "rtcm3_mixed_streams.h"
 #include "dialog_hooks.h"
 #include "time_limits.h"
@@ -37,6 +38,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QtEndian>
 #include <algorithm>
 #include <fcntl.h>
 #include <memory>
@@ -128,6 +130,8 @@ private Q_SLOTS:
     void serialStreamReachesParsersAndRecordOnce();
     void sentenceSplitOverBlocksIsParsedOnce();
     void baseReceiverPortWithRtcm3();
+    void framesShownWithTheirOwnLastByte_data();
+    void framesShownWithTheirOwnLastByte();
     void portOpenCloseReopenAndSelection();
     void portThatCannotOpen_data();
     void portThatCannotOpen();
@@ -357,6 +361,118 @@ void TestReceiverLink::baseReceiverPortWithRtcm3()
         sentences << s.trimmed();
     QTRY_COMPARE_WITH_TIMEOUT(rig.tap.sentences.size(), sentences.size(), time_limit(10000));
     QCOMPARE(rig.tap.sentences, sentences);
+}
+
+void TestReceiverLink::framesShownWithTheirOwnLastByte_data()
+{
+    QTest::addColumn<bool>("network");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("frames");
+    QTest::addColumn<QList<QByteArray>>("sentences");
+
+    // A configuration answer right after an RTCM3 frame whose payload holds
+    // a sync pair claiming the longest frame, then sentences trickling in.
+    keobin_among_rtcm3 answer{"configuration answer after a false start", {}, {}, {}, 1, {}};
+    QByteArray prt(8, '\0');
+    prt[0] = 0x01;
+    qToLittleEndian<quint32>(115200, prt.data() + 4);
+    answer.frames << keobin_make_frame(0x06, 0x00, prt);
+    answer.bytes = rtcm3_station_frames().first() + rtcm3_false_keobin_start(KEOBIN_MAX_PAYLOAD) +
+                   answer.frames.first();
+    for (int i = 0; i < 3; ++i) {
+        answer.sentences << SimulatedStream::nmeaSentence(
+            "GNGGA,080000.00,3113.825002,N,12128.422060,E,1,20,0.8,12.5,M,9.6,M,,");
+        answer.bytes += answer.sentences.last();
+    }
+    QList<keobin_among_rtcm3> cases{answer};
+    for (const keobin_among_rtcm3 &c : keobin_among_rtcm3_cases(true))
+        if (QByteArray(c.name).contains("inside another") || QByteArray(c.name).contains("over the end") ||
+            QByteArray(c.name).contains("among it"))
+            cases << c;
+    for (const bool network : {false, true})
+        for (const keobin_among_rtcm3 &c : cases) {
+            QList<QByteArray> sentences;
+            for (const QByteArray &sentence : c.sentences)
+                sentences << sentence.trimmed();
+            QTest::addRow("%s, %s", network ? "network" : "serial", c.name)
+                << network << c.bytes << c.frames << sentences;
+        }
+}
+
+// Frames behind false starts, on the live road: the receiver pauses after
+// each frame's last byte (and sends the bytes between in pieces, as a slow
+// line does), and each frame is shown before any byte after it comes, also
+// the last ones of a stream that ends inside a claim. The link then closes
+// and the claim is given up without a frame more or less.
+void TestReceiverLink::framesShownWithTheirOwnLastByte()
+{
+    QFETCH(bool, network);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, frames);
+    QFETCH(QList<QByteArray>, sentences);
+
+    PtyPair pty;
+    SimulatedReceiver receiver;
+    if (network) {
+        QVERIFY(receiver.listenTcp());
+        QSettings().setValue(QStringLiteral("NetworkPort"), receiver.tcpPort());
+    } else {
+        QVERIFY(pty.start() && receiver.attachPty(pty.peerEnd()));
+    }
+    auto win = makeWindow(network ? QString() : pty.appEnd());
+    ParserTap tap;
+    tap.attach(nmea(win.get()), keobin(win.get()));
+    qsizetype fed = 0;
+    connect(win.get(), &MainWindow::broadcastSerialData, this,
+            [&fed](const QByteArray &block) { fed += block.size(); });
+    if (network) {
+        dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
+        button(win.get(), QStringLiteral("Setup receiver server"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.isConnected(), time_limit(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(socket(win.get())->state(), QAbstractSocket::ConnectedState,
+                                  time_limit(5000));
+    } else {
+        button(win.get(), QStringLiteral("Select serial port"))->click();
+        QVERIFY(port(win.get())->isOpen());
+    }
+
+    // Where each frame's last byte lies; the pieces end there, and between
+    // frames at most every few hundred bytes.
+    QList<qsizetype> ends;
+    for (const QByteArray &f : frames)
+        ends << bytes.indexOf(f, ends.isEmpty() ? 0 : ends.last()) + f.size();
+    QList<qsizetype> cuts;
+    for (qsizetype at = 0, next = 0; at < bytes.size(); at = cuts.last()) {
+        while (next < ends.size() && ends[next] <= at)
+            ++next;
+        cuts << std::min({at + 700, next < ends.size() ? ends[next] : bytes.size(), bytes.size()});
+    }
+    qsizetype sent = 0;
+    for (const qsizetype cut : cuts) {
+        receiver.send(bytes.mid(sent, cut - sent));
+        sent = cut;
+        QTRY_COMPARE_WITH_TIMEOUT(fed, sent, time_limit(5000));
+        const auto due = std::count_if(ends.cbegin(), ends.cend(),
+                                       [sent](qsizetype end) { return end <= sent; });
+        QVERIFY2(tap.frames.size() == due,
+                 qPrintable(QStringLiteral("%1 of %2 frames shown after %3 of %4 bytes")
+                                .arg(tap.frames.size())
+                                .arg(due)
+                                .arg(sent)
+                                .arg(bytes.size())));
+    }
+    QCOMPARE(tap.frames, frames);
+    QCOMPARE(tap.sentences, sentences);
+
+    if (network) {
+        receiver.detach();
+        QTRY_COMPARE_WITH_TIMEOUT(socket(win.get())->state(), QAbstractSocket::UnconnectedState,
+                                  time_limit(5000));
+    } else {
+        button(win.get(), QStringLiteral("Select serial port"))->click();
+        QVERIFY(!port(win.get())->isOpen());
+    }
+    QCOMPARE(tap.frames, frames);
 }
 
 void TestReceiverLink::portOpenCloseReopenAndSelection()

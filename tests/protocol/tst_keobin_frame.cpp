@@ -28,15 +28,18 @@ struct Reader
         return completed;
     }
     // Feeds the bytes as a byte source does, taking every frame ready after
-    // a byte; and at the end of the input, with finish, what it holds.
-    QList<QByteArray> frames(const QByteArray &bytes, bool finish)
+    // a byte (and noting the byte's index in `at`); and at the end of the
+    // input, with finish, what it holds.
+    QList<QByteArray> frames(const QByteArray &bytes, bool finish, QList<int> *at = nullptr)
     {
         QList<QByteArray> found;
-        for (const char c : bytes)
-            if (keobin_reader_push(*r, static_cast<uint8_t>(c)))
-                do
+        for (int i = 0; i < bytes.size(); ++i)
+            if (keobin_reader_push(*r, static_cast<uint8_t>(bytes[i])))
+                do {
                     found << frame();
-                while (keobin_reader_next(*r));
+                    if (at)
+                        *at << i;
+                } while (keobin_reader_next(*r));
         while (finish && keobin_reader_finish(*r))
             found << frame();
         return found;
@@ -46,6 +49,18 @@ struct Reader
         return QByteArray(reinterpret_cast<const char *>(r->buf), r->count);
     }
 };
+
+// The index of each frame's last byte in the stream, the frames in order.
+QList<int> lastBytes(const QByteArray &bytes, const QList<QByteArray> &frames)
+{
+    QList<int> ends;
+    qsizetype from = 0;
+    for (const QByteArray &f : frames) {
+        from = bytes.indexOf(f, from) + f.size();
+        ends << int(from - 1);
+    }
+    return ends;
+}
 
 } // namespace
 
@@ -65,6 +80,8 @@ private Q_SLOTS:
     void framesAmongOtherProtocols_data();
     void framesAmongOtherProtocols();
     void falseStartRunningPastTheInput();
+    void frameWholeInsideAGoodFrame();
+    void denseFalseStartsBeforeAFrame();
 };
 
 void TestKeobinFrame::makeFrame_data()
@@ -214,9 +231,9 @@ void TestKeobinFrame::framesAmongOtherProtocols_data()
         QTest::newRow(c.name) << c.bytes << c.frames << c.falseStarts << c.tail;
 }
 
-// A sync pair among another protocol's bytes begins a false frame; the frames
-// among the bytes its length claims are all found, once it fails or the
-// input ends.
+// A sync pair among another protocol's bytes begins a false frame; every
+// frame among the bytes its length claims is found at its own last byte,
+// with no byte after it.
 void TestKeobinFrame::framesAmongOtherProtocols()
 {
     QFETCH(QByteArray, bytes);
@@ -224,20 +241,27 @@ void TestKeobinFrame::framesAmongOtherProtocols()
     QFETCH(int, falseStarts);
     QFETCH(QByteArray, tail);
 
-    Reader ended;
-    QCOMPARE(ended.frames(bytes, true), frames);
-    QCOMPARE(ended.r->failed, uint32_t(falseStarts));
-    QVERIFY(!keobin_reader_pending(*ended.r));
+    Reader live;
+    QList<int> at;
+    QCOMPARE(live.frames(bytes, false, &at), frames);
+    QCOMPARE(at, lastBytes(bytes, frames));
 
-    // Bytes that complete every claim bring out the same frames, and leave
-    // the reader waiting for a sync byte.
+    // At the end of the input the claims still open are given up, and the
+    // reader starts afresh.
+    QVERIFY(!live.frames({}, true).size());
+    QCOMPARE(live.r->failed, uint32_t(falseStarts));
+    QVERIFY(!keobin_reader_pending(*live.r));
+    QCOMPARE(live.frames(frames.first(), false), frames.mid(0, 1));
+
+    // Bytes that complete every claim bring out nothing more, and leave the
+    // reader waiting for a sync byte.
     Reader going;
     QCOMPARE(going.frames(bytes + tail, false), frames);
     QCOMPARE(going.r->failed, uint32_t(falseStarts));
     QVERIFY(keobin_reader_between_frames(*going.r));
 
     // A byte source that asks for no more than one frame a byte gets them
-    // all the same, the last with the bytes that follow.
+    // all the same.
     Reader oneAByte;
     QList<QByteArray> found;
     for (const char c : bytes + tail + frames.first())
@@ -246,28 +270,66 @@ void TestKeobinFrame::framesAmongOtherProtocols()
     QCOMPARE(found, frames + frames.mid(0, 1));
 }
 
-// A false start whose claim runs past the bytes received so far holds the
-// frames after it only until the claim is complete, and never more than a
-// frame's worth of bytes.
+// A false start whose claim runs past the bytes received so far holds no
+// frame after it: each is found at its last byte, the claim waiting behind
+// them within a frame's worth of bytes until it fails.
 void TestKeobinFrame::falseStartRunningPastTheInput()
 {
     const QByteArray a = keobin_make_frame(0x01, 0x03, QByteArray(64, '\x11'));
     const QByteArray b = keobin_make_frame(0x03, 0x10, QByteArray(400, '\x22'));
     const QByteArray claim = rtcm3_false_keobin_start(KEOBIN_MAX_PAYLOAD);
+    const QByteArray before = a + claim + b + b + a;
     Reader reader;
-    QCOMPARE(reader.frames(a + claim + b + b + a, false), QList<QByteArray>{a});
+    QList<int> at;
+    QCOMPARE(reader.frames(before, false, &at), (QList<QByteArray>{a, b, b, a}));
+    QCOMPARE(at, lastBytes(before, {a, b, b, a}));
     QVERIFY(keobin_reader_pending(*reader.r));
     QVERIFY(reader.r->count > 0 && reader.r->count <= KEOBIN_MAX_FRAME);
+    QCOMPARE(reader.r->failed, 0u);
 
-    // More bytes come: the claim fails, the frames inside it come out, and
-    // the frame that began inside it and ends after it too.
-    const int inside =
-        int(claim.size() - claim.indexOf("\xBA\xCE") + 2 * b.size() + a.size());
+    // A frame that begins inside the claim and ends after it, and the frames
+    // after that: each at its own last byte, the claim failing between.
+    const int inside = int(claim.size() - claim.indexOf("\xBA\xCE") + 2 * b.size() + a.size());
     const QByteArray more(KEOBIN_MAX_FRAME - inside - 10, '\x5A');
     const QByteArray c = keobin_make_frame(0x0A, 0x04, QByteArray(40, '\x33'));
-    QCOMPARE(reader.frames(more + c + a, false), (QList<QByteArray>{b, b, a, c, a}));
+    at.clear();
+    QCOMPARE(reader.frames(more + c + a, false, &at), (QList<QByteArray>{c, a}));
+    QCOMPARE(at, lastBytes(more + c + a, {c, a}));
     QCOMPARE(reader.r->failed, 1u);
     QVERIFY(keobin_reader_between_frames(*reader.r));
+}
+
+// A good frame's payload may hold a whole frame: it is reported at its own
+// last byte, before the frame around it is known to be one, and the frame
+// around it at its own. A sync pair in a reported frame's payload is no
+// false start.
+void TestKeobinFrame::frameWholeInsideAGoodFrame()
+{
+    const QByteArray inner = keobin_make_frame(0x05, 0x01, hex("06 01 00 00"));
+    const QByteArray payload = QByteArray(8, '\x44') + inner + hex("BA CE FF FF BA CE 08 00") +
+                               QByteArray(2, '\x44');
+    const QByteArray outer = keobin_make_frame(0x0A, 0x20, payload);
+    const QByteArray after = keobin_make_frame(0x01, 0x03, QByteArray(8, '\x55'));
+    const QByteArray stream = outer + after;
+    Reader reader;
+    QList<int> at;
+    QCOMPARE(reader.frames(stream, false, &at), (QList<QByteArray>{inner, outer, after}));
+    QCOMPARE(at, (QList<int>{int(6 + 8 + inner.size() - 1), int(outer.size() - 1),
+                             int(stream.size() - 1)}));
+    QCOMPARE(reader.r->failed, 0u);
+}
+
+// A flood of sync pairs, each claiming nearly the longest frame and each one
+// inside the claims of all before it, holds back no frame after it.
+void TestKeobinFrame::denseFalseStartsBeforeAFrame()
+{
+    const QByteArray flood = QByteArray("\xBA\xCE\xFF\x1F", 4).repeated(3000);
+    const QByteArray a = keobin_make_frame(0x01, 0x03, QByteArray(80, '\x11'));
+    Reader reader;
+    QList<int> at;
+    QCOMPARE(reader.frames(flood + a + a, false, &at), (QList<QByteArray>{a, a}));
+    QCOMPARE(at, lastBytes(flood + a + a, {a, a}));
+    QVERIFY(reader.r->count <= KEOBIN_MAX_FRAME);
 }
 
 QTEST_GUILESS_MAIN(TestKeobinFrame)

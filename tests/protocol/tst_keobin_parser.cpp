@@ -310,12 +310,12 @@ void TestKeobinParser::framesAmongOtherProtocolsInAnyBlocks_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QList<QByteArray>>("frames");
     for (const keobin_among_rtcm3 &c : keobin_among_rtcm3_cases())
-        QTest::newRow(c.name) << c.bytes + c.tail << c.frames;
+        QTest::newRow(c.name) << c.bytes << c.frames;
 }
 
 // Every frame among RTCM3 and false starts is published once, in order,
-// whether the bytes come one at a time, whole or in blocks of any size; the
-// frames a false start held come out with the byte that ends its claim.
+// whether the bytes come one at a time, whole or in blocks of any size, each
+// with its own last byte, whatever claim is still open around it.
 void TestKeobinParser::framesAmongOtherProtocolsInAnyBlocks()
 {
     QFETCH(QByteArray, bytes);
@@ -335,16 +335,10 @@ void TestKeobinParser::framesAmongOtherProtocolsInAnyBlocks()
     for (at = 0; at < bytes.size(); ++at)
         parser.parseByte(*byteReader, uchar(bytes[at]));
     QCOMPARE(published, frames);
-    // Each with the byte that made it ready, none a byte later.
-    QList<qsizetype> readyAt;
-    auto reader = std::make_unique<keobin_reader>();
-    keobin_reader_clear(*reader);
-    for (at = 0; at < bytes.size(); ++at)
-        if (keobin_reader_push(*reader, uint8_t(bytes[at])))
-            do
-                readyAt << at;
-            while (keobin_reader_next(*reader));
-    QCOMPARE(publishedAt, readyAt);
+    QList<qsizetype> lastBytes;
+    for (const QByteArray &f : frames)
+        lastBytes << bytes.indexOf(f, lastBytes.isEmpty() ? 0 : lastBytes.last() + 1) + f.size() - 1;
+    QCOMPARE(publishedAt, lastBytes);
 
     auto blockReader = std::make_unique<keobin_reader>();
     for (int block = 1; block <= 64; ++block) {
