@@ -226,6 +226,18 @@ QString ConfigureView::sendFileCutText(qint64 gone, qint64 total) const
         return tr("Connection to the receiver server lost: %1 of %2 packages sent.")
             .arg(gone)
             .arg(total);
+    if (server && m_dropWhy == LinkDown::ServerRefused)
+        return tr("The receiver server refused the connection: %1 of %2 packages sent.")
+            .arg(gone)
+            .arg(total);
+    if (server && m_dropWhy == LinkDown::ServerNotFound)
+        return tr("The receiver server's address was not found: %1 of %2 packages sent.")
+            .arg(gone)
+            .arg(total);
+    if (server && m_dropWhy == LinkDown::ServerUnreachable)
+        return tr("The receiver server could not be reached: %1 of %2 packages sent.")
+            .arg(gone)
+            .arg(total);
     return tr("The port is closed: %1 of %2 packages sent.").arg(gone).arg(total);
 }
 
