@@ -167,12 +167,8 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     connect(networkSocket, &QTcpSocket::connected, this, &MainWindow::onNetworkLinkChanged);
     connect(networkSocket, &QTcpSocket::disconnected, this, &MainWindow::onNetworkLinkChanged);
     connect(networkSocket, &QTcpSocket::disconnected, this, &MainWindow::onNetworkDisconnected);
-    // Told before the connection is reported ended.
-    connect(networkSocket, &QTcpSocket::errorOccurred, this,
-            [this](QAbstractSocket::SocketError error) {
-                if (error == QAbstractSocket::RemoteHostClosedError)
-                    networkClosed = true;
-            });
+    connect(networkSocket, &QTcpSocket::connected, this, &MainWindow::watchNetworkLine);
+    connect(networkSocket, &QTcpSocket::errorOccurred, this, &MainWindow::onNetworkError);
     trackSocket = new QTcpSocket;
     connect(trackSocket, &QTcpSocket::readyRead, this, &MainWindow::onTrackClientReadyRead);
 
@@ -225,6 +221,7 @@ MainWindow::~MainWindow()
     trackSocket->disconnect(this);
     serialPort->close();
     networkSocket->abort();
+    forgetNetworkLine();
     trackSocket->abort();
     saveFile->close();
     delete serialPort;

@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QAbstractSocket>
 #include <QSerialPort>
 #include <deque>
 #include <QSettings>
@@ -188,6 +189,9 @@ private:
     void showPortFailure(const QString &text);
     void showPortFailureBox();
     void clearPortFailure();
+    // A link's failure out of the status bar and the tips of its labels;
+    // false when none was kept.
+    bool forgetLinkFailure(QString &failure, QLabel *icon, QLabel *text);
     // The send road: a block from any sender, corrections droppable.
     void sendOnRoad(const QByteArray &data, SendQueue::Kind kind);
     // What waits for the link ahead of the next block handed to the road,
@@ -214,6 +218,17 @@ private:
     // The network source's connection ended: by the user, by the server,
     // or by a failure of the line.
     void onNetworkDisconnected();
+    // A failure of the network source: an attempt that never came up is
+    // said at once, in the words of what failed it; a connection's end is
+    // told apart as closed or lost.
+    void onNetworkError(QAbstractSocket::SocketError error);
+    // The socket's close of a reset connection reads as the server's close:
+    // a second hold on the connection still tells the one from the other
+    // once the socket has let go of it.
+    void watchNetworkLine();
+    void forgetNetworkLine();
+    bool networkLineReset() const;
+    void clearNetworkFailure();
     void setSerialPortIcon();
     void resumeNetworkRead();
     void readNetworkSlice();
@@ -246,6 +261,7 @@ private:
     // off) while it waited, and the rest was dropped.
     bool handReplayEcho(const QByteArray &whole);
     void waitReplayPace();
+    void sayReplayPacedByLink();
     void holdReplayWhilePaused();
 
     Ui::MainWindow *ui;
@@ -280,6 +296,9 @@ private:
     qsizetype replayEchoJumpAt = -1;
     // Set while a seek searches the file, handling events between pieces.
     bool seekSearching = false;
+    // What the replay said when the link first held its echo back, once a
+    // run: its pace is then the link's, not the speed chosen.
+    QString replayPaceSaid;
 
     // Receive-rate and refresh state.
     int rxBytes = 0;
@@ -342,6 +361,12 @@ private:
     // How the network source's connection ended, as far as known: the
     // user's abort or the server's close, or an error of the line.
     bool networkClosed = false;
+    // The second hold on the connection (-1: none), the server the last
+    // attempt went to as "host:port", and why it was not reached, kept in
+    // the corner's tip until the next attempt.
+    int networkLine = -1;
+    QString networkTarget;
+    QString networkFailure;
     track_state trackState{};
 
     // The parsers and the reader records the received bytes are fed through.

@@ -38,7 +38,10 @@
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
+#include <fcntl.h>
 #include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #endif
 
 namespace {
@@ -282,15 +285,20 @@ void MainWindow::showPortFailureBox()
 
 void MainWindow::clearPortFailure()
 {
-    if (portFailure.isEmpty())
-        return;
-    if (statusBar()->currentMessage() == portFailure)
-        statusBar()->clearMessage();
-    linkIcon->setToolTip(QString());
-    linkText->setToolTip(QString());
-    portFailure.clear();
-    if (portFailureBox)
+    if (forgetLinkFailure(portFailure, linkIcon, linkText) && portFailureBox)
         portFailureBox->hide();
+}
+
+bool MainWindow::forgetLinkFailure(QString &failure, QLabel *icon, QLabel *text)
+{
+    if (failure.isEmpty())
+        return false;
+    if (statusBar()->currentMessage() == failure)
+        statusBar()->clearMessage();
+    icon->setToolTip(QString());
+    text->setToolTip(QString());
+    failure.clear();
+    return true;
 }
 
 void MainWindow::closeSerialPort(bool deviceGone)
@@ -509,9 +517,12 @@ void MainWindow::onNetworkSource(bool)
         settings.setValue(QStringLiteral("NetworkAddr"), dialog->address());
         settings.setValue(QStringLiteral("NetworkPort"), dialog->port());
         // An attempt already under way goes on; the new values serve the next.
-        if (networkSocket->state() == QAbstractSocket::UnconnectedState)
+        if (networkSocket->state() == QAbstractSocket::UnconnectedState) {
+            clearNetworkFailure();
+            networkTarget = QStringLiteral("%1:%2").arg(dialog->address()).arg(dialog->port());
             networkSocket->connectToHost(dialog->address(), quint16(dialog->port()),
                                          QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+        }
     }
     delete dialog;
 }
@@ -693,8 +704,78 @@ void MainWindow::onNetworkLinkChanged()
     networkToSystem = 0;
 }
 
+void MainWindow::onNetworkError(QAbstractSocket::SocketError error)
+{
+    // A connection's end is told before it is reported ended.
+    if (networkSocket->state() == QAbstractSocket::ConnectedState ||
+        networkSocket->state() == QAbstractSocket::ClosingState) {
+        if (error == QAbstractSocket::RemoteHostClosedError && !networkLineReset())
+            networkClosed = true;
+        return;
+    }
+    LinkDown why = LinkDown::ServerUnreachable;
+    QString text;
+    if (error == QAbstractSocket::ConnectionRefusedError) {
+        why = LinkDown::ServerRefused;
+        text = tr("The receiver server %1 refused the connection.").arg(networkTarget);
+    } else if (error == QAbstractSocket::HostNotFoundError) {
+        why = LinkDown::ServerNotFound;
+        text = tr("The receiver server's address %1 was not found.").arg(networkTarget);
+    } else {
+        // No route, no answer: the system's own words tell which.
+        text = tr("The receiver server %1 could not be reached.").arg(networkTarget) +
+               QStringLiteral(" (%1)").arg(networkSocket->errorString());
+    }
+    networkFailure = text;
+    networkIcon->setToolTip(text);
+    networkText->setToolTip(text);
+    onStatusMessage(text, 0);
+    // With the serial port open the attempt was for no sends; the port's
+    // own close speaks for the link.
+    if (!serialPort->isOpen())
+        linkDown = why;
+}
+
+void MainWindow::clearNetworkFailure()
+{
+    forgetLinkFailure(networkFailure, networkIcon, networkText);
+}
+
+void MainWindow::watchNetworkLine()
+{
+    forgetNetworkLine();
+#ifdef Q_OS_LINUX
+    networkLine = ::fcntl(int(networkSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+#endif
+}
+
+void MainWindow::forgetNetworkLine()
+{
+#ifdef Q_OS_UNIX
+    if (networkLine >= 0)
+        ::close(networkLine);
+#endif
+    networkLine = -1;
+}
+
+bool MainWindow::networkLineReset() const
+{
+#ifdef Q_OS_LINUX
+    // A server's close leaves our end waiting to close in turn; a reset has
+    // ended it outright.
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return networkLine >= 0 &&
+           ::getsockopt(networkLine, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+           info.tcpi_state == TCP_CLOSE;
+#else
+    return false;
+#endif
+}
+
 void MainWindow::onNetworkDisconnected()
 {
+    forgetNetworkLine();
     const LinkDown why = networkClosed ? LinkDown::ServerClosed : LinkDown::ServerLost;
     networkClosed = false;
     // With the serial port open the connection carried nothing to the

@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QtDebug>
@@ -208,6 +209,7 @@ bool MainWindow::handReplayEcho(const QByteArray &whole)
         const qint64 bound = rate * EchoWaitMs / 1000;
         const qint64 waiting = echoBacklog();
         if (rate > 0 && waiting > bound) {
+            sayReplayPacedByLink();
             // Woken when about enough has drained, or by any event.
             processEventsUpTo(std::clamp<double>((waiting - bound) * 1000.0 / rate, 1.0, 50.0));
             continue;
@@ -218,6 +220,22 @@ bool MainWindow::handReplayEcho(const QByteArray &whole)
         at = end;
     }
     return true;
+}
+
+// A long recording echoed to a slow line takes the line's time, hours where
+// the speed chosen would take minutes: without a word the replay would look
+// stuck.
+void MainWindow::sayReplayPacedByLink()
+{
+    if (!replayPaceSaid.isEmpty())
+        return;
+    replayPaceSaid =
+        serialPort->isOpen()
+            ? tr("Echo: the replay goes at the pace of %1 at %2 baud.")
+                  .arg(serialPort->portName())
+                  .arg(serialPort->baudRate())
+            : tr("Echo: the replay goes at the pace the receiver server takes it.");
+    onStatusMessage(replayPaceSaid, 0);
 }
 
 void MainWindow::waitReplayPace()
@@ -263,6 +281,7 @@ void MainWindow::replay()
     replay_cutter_start(cutter, replay_probe(*replayFile));
     replay_echo_start(replayEcho);
     replayEchoJumpAt = -1;
+    replayPaceSaid.clear();
 
     // Pause can only change while events are handled; following the button
     // keeps a call per byte out of the loop.
@@ -370,6 +389,8 @@ void MainWindow::replay()
     // Stopped, not played to its end: the echo still waiting is dropped.
     if (!reachedEnd)
         sendQueue.dropEcho();
+    if (!replayPaceSaid.isEmpty() && statusBar()->currentMessage() == replayPaceSaid)
+        statusBar()->clearMessage();
     qDebug() << "Replay cost" << runClock.elapsed();
     nmea_reader_clear(nmeaReader);
     endReceivedStream();

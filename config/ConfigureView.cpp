@@ -112,6 +112,15 @@ ConfigureView::ConfigureView(QWidget *parent)
     // Polls go out from the tree only.
     ui->pushButtonPoll->hide();
     ui->lineEditSend->setStatusTip(tr("Display the last message send to receiver"));
+    // When nothing went, the line says why in its place: wide enough for the
+    // longest of those words, beside the frame and margins it takes (as its
+    // own size hint counts them).
+    const QFontMetrics sendMetrics = ui->lineEditSend->fontMetrics();
+    int widest = 0;
+    for (LinkDown why : everyLinkDown)
+        widest = std::max(widest, sendMetrics.horizontalAdvance(nothingSentText(why)));
+    ui->lineEditSend->setMinimumWidth(widest + ui->lineEditSend->sizeHint().width() -
+                                      sendMetrics.horizontalAdvance(QLatin1Char('x')) * 17);
 
     initCfgMsgWidget();
     std::memset(cfgSatRecords, 0, sizeof cfgSatRecords);
@@ -387,6 +396,12 @@ QString ConfigureView::nothingSentText(LinkDown why)
         return tr("Connection to the receiver server closed: nothing was sent.");
     case LinkDown::ServerLost:
         return tr("Connection to the receiver server lost: nothing was sent.");
+    case LinkDown::ServerRefused:
+        return tr("The receiver server refused the connection: nothing was sent.");
+    case LinkDown::ServerNotFound:
+        return tr("The receiver server's address was not found: nothing was sent.");
+    case LinkDown::ServerUnreachable:
+        return tr("The receiver server could not be reached: nothing was sent.");
     case LinkDown::PortClosed:
         break;
     }

@@ -234,6 +234,18 @@ QString ConfigureView::sendFileCutText()
         return tr("Connection to the receiver server lost: %1 of %2 packages sent.")
             .arg(count.packages)
             .arg(total);
+    if (server && m_dropWhy == LinkDown::ServerRefused)
+        return tr("The receiver server refused the connection: %1 of %2 packages sent.")
+            .arg(count.packages)
+            .arg(total);
+    if (server && m_dropWhy == LinkDown::ServerNotFound)
+        return tr("The receiver server's address was not found: %1 of %2 packages sent.")
+            .arg(count.packages)
+            .arg(total);
+    if (server && m_dropWhy == LinkDown::ServerUnreachable)
+        return tr("The receiver server could not be reached: %1 of %2 packages sent.")
+            .arg(count.packages)
+            .arg(total);
     return count.atLeast
                ? tr("The port is closed: at least %1 of %2 packages sent.")
                      .arg(count.packages)

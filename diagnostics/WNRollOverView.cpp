@@ -144,6 +144,12 @@ QString WNRollOverView::notSentText(LinkDown why)
         return tr("Server closed: command not sent.");
     case LinkDown::ServerLost:
         return tr("Server lost: command not sent.");
+    case LinkDown::ServerRefused:
+        return tr("Server refused: command not sent.");
+    case LinkDown::ServerNotFound:
+        return tr("Server not found: command not sent.");
+    case LinkDown::ServerUnreachable:
+        return tr("Server unreachable: command not sent.");
     case LinkDown::PortClosed:
         break;
     }
@@ -152,8 +158,10 @@ QString WNRollOverView::notSentText(LinkDown why)
 
 QStringList WNRollOverView::notSentTexts()
 {
-    return {notSentText(LinkDown::PortClosed), notSentText(LinkDown::ServerClosed),
-            notSentText(LinkDown::ServerLost)};
+    QStringList texts;
+    for (LinkDown why : everyLinkDown)
+        texts.append(notSentText(why));
+    return texts;
 }
 
 void WNRollOverView::setTestResult(bool ok)

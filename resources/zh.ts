@@ -115,6 +115,18 @@
       <source>Connection to the receiver server lost: aid data not sent.</source>
       <translation>与接收机服务器的连接已中断：辅助数据未发送。</translation>
     </message>
+    <message>
+      <source>The receiver server refused the connection: aid data not sent.</source>
+      <translation>接收机服务器拒绝了连接：辅助数据未发送。</translation>
+    </message>
+    <message>
+      <source>The receiver server's address was not found: aid data not sent.</source>
+      <translation>找不到接收机服务器的地址：辅助数据未发送。</translation>
+    </message>
+    <message>
+      <source>The receiver server could not be reached: aid data not sent.</source>
+      <translation>无法连接到接收机服务器：辅助数据未发送。</translation>
+    </message>
   </context>
   <context>
     <name>AboutUs</name>
@@ -1601,6 +1613,30 @@
     <message>
       <source>Connection to the receiver server lost: %1 of %2 packages sent.</source>
       <translation>与接收机服务器的连接已中断：已发送 %1/%2 个数据包。</translation>
+    </message>
+    <message>
+      <source>The receiver server refused the connection: nothing was sent.</source>
+      <translation>接收机服务器拒绝了连接：没有发送任何内容。</translation>
+    </message>
+    <message>
+      <source>The receiver server's address was not found: nothing was sent.</source>
+      <translation>找不到接收机服务器的地址：没有发送任何内容。</translation>
+    </message>
+    <message>
+      <source>The receiver server could not be reached: nothing was sent.</source>
+      <translation>无法连接到接收机服务器：没有发送任何内容。</translation>
+    </message>
+    <message>
+      <source>The receiver server refused the connection: %1 of %2 packages sent.</source>
+      <translation>接收机服务器拒绝了连接：已发送 %1/%2 个数据包。</translation>
+    </message>
+    <message>
+      <source>The receiver server's address was not found: %1 of %2 packages sent.</source>
+      <translation>找不到接收机服务器的地址：已发送 %1/%2 个数据包。</translation>
+    </message>
+    <message>
+      <source>The receiver server could not be reached: %1 of %2 packages sent.</source>
+      <translation>无法连接到接收机服务器：已发送 %1/%2 个数据包。</translation>
     </message>
   </context>
   <context>
@@ -3092,6 +3128,26 @@
       <source>Serial port resource error.</source>
       <translation>串口资源错误。</translation>
     </message>
+    <message>
+      <source>The receiver server %1 refused the connection.</source>
+      <translation>接收机服务器 %1 拒绝了连接。</translation>
+    </message>
+    <message>
+      <source>The receiver server's address %1 was not found.</source>
+      <translation>找不到接收机服务器的地址 %1。</translation>
+    </message>
+    <message>
+      <source>The receiver server %1 could not be reached.</source>
+      <translation>无法连接到接收机服务器 %1。</translation>
+    </message>
+    <message>
+      <source>Echo: the replay goes at the pace of %1 at %2 baud.</source>
+      <translation>回送：回放按 %1（%2 波特）线路的速度进行。</translation>
+    </message>
+    <message>
+      <source>Echo: the replay goes at the pace the receiver server takes it.</source>
+      <translation>回送：回放按接收机服务器接收数据的速度进行。</translation>
+    </message>
   </context>
   <context>
     <name>MakeUBFDlg</name>
@@ -3574,6 +3630,18 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Connection to the receiver server lost: corrections not delivered.</source>
       <translation>与接收机服务器的连接已中断：改正数据未送达。</translation>
+    </message>
+    <message>
+      <source>The receiver server refused the connection: corrections not delivered.</source>
+      <translation>接收机服务器拒绝了连接：改正数据未送达。</translation>
+    </message>
+    <message>
+      <source>The receiver server's address was not found: corrections not delivered.</source>
+      <translation>找不到接收机服务器的地址：改正数据未送达。</translation>
+    </message>
+    <message>
+      <source>The receiver server could not be reached: corrections not delivered.</source>
+      <translation>无法连接到接收机服务器：改正数据未送达。</translation>
     </message>
   </context>
   <context>
@@ -4310,6 +4378,18 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Server lost: command not sent.</source>
       <translation>服务器连接中断：命令未发送。</translation>
+    </message>
+    <message>
+      <source>Server refused: command not sent.</source>
+      <translation>服务器拒绝连接：命令未发送。</translation>
+    </message>
+    <message>
+      <source>Server not found: command not sent.</source>
+      <translation>找不到服务器：命令未发送。</translation>
+    </message>
+    <message>
+      <source>Server unreachable: command not sent.</source>
+      <translation>无法连接服务器：命令未发送。</translation>
     </message>
   </context>
   <context>

@@ -526,6 +526,12 @@ QString AGNSSView::notSentText(LinkDown why)
         return tr("Connection to the receiver server closed: aid data not sent.");
     case LinkDown::ServerLost:
         return tr("Connection to the receiver server lost: aid data not sent.");
+    case LinkDown::ServerRefused:
+        return tr("The receiver server refused the connection: aid data not sent.");
+    case LinkDown::ServerNotFound:
+        return tr("The receiver server's address was not found: aid data not sent.");
+    case LinkDown::ServerUnreachable:
+        return tr("The receiver server could not be reached: aid data not sent.");
     case LinkDown::PortClosed:
         break;
     }

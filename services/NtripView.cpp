@@ -509,6 +509,9 @@ void NtripView::deliver(const QList<QByteArray> &pieces)
     if (m_drops.tell(went))
         log(undeliveredText(m_drops.why()));
     m_portClosed = !went;
+    // No link took them: whatever overload there was went with it.
+    if (!went)
+        endSlowSpell();
     // A steady overload drops now and then, not with every chunk: the spell
     // lasts until the drops have stayed away for a while, and its count
     // grows over all of it.
@@ -527,15 +530,22 @@ void NtripView::endQuietSpell()
 {
     if (!m_slowTold && m_slowFrames == 0)
         return;
-    if (m_steady() - m_lastSlowDropMs < SlowQuietMs)
+    if (m_slowUnpaced || m_steady() - m_lastSlowDropMs < SlowQuietMs)
         return;
+    endSlowSpell();
+}
+
+void NtripView::endSlowSpell()
+{
     m_slowFrames = 0;
     m_slowTold = false;
+    m_slowUnpaced = false;
 }
 
 void NtripView::onCorrectionDropped(const QByteArray &block)
 {
     ++m_slowDropsNow;
+    m_slowUnpaced = !m_linkPaced();
     if (block.size() >= 3 && rtcm3_header_at(reinterpret_cast<const uchar *>(block.constData())))
         ++m_slowFrames;
 }
@@ -544,8 +554,7 @@ void NtripView::letStreamGo()
 {
     Q_EMIT dropQueuedCorrections();
     m_portClosed = false;
-    m_slowFrames = 0;
-    m_slowTold = false;
+    endSlowSpell();
     showDelivery();
 }
 
@@ -568,6 +577,12 @@ QString NtripView::undeliveredText(LinkDown why)
         return tr("Connection to the receiver server closed: corrections not delivered.");
     case LinkDown::ServerLost:
         return tr("Connection to the receiver server lost: corrections not delivered.");
+    case LinkDown::ServerRefused:
+        return tr("The receiver server refused the connection: corrections not delivered.");
+    case LinkDown::ServerNotFound:
+        return tr("The receiver server's address was not found: corrections not delivered.");
+    case LinkDown::ServerUnreachable:
+        return tr("The receiver server could not be reached: corrections not delivered.");
     case LinkDown::PortClosed:
         break;
     }

@@ -79,7 +79,11 @@ public:
     static constexpr int RetryLastS = 30;
     static constexpr int TickMs = 100;
     // A spell of corrections dropped for a slow port ends only after this
-    // long without a drop, so one steady overload is said once.
+    // long without a drop, so one steady overload is said once. A link
+    // whose pace nobody states (a receiver server's connection) passes the
+    // stream on in bursts as the far end's buffers open, so quiet seconds
+    // there tell nothing of the overload's end: its spell lasts until the
+    // stream is let go or the link is gone.
     static constexpr int SlowQuietMs = 3000;
     static const QString PipeName;
 
@@ -100,6 +104,9 @@ public:
     static QString pipePath(QString *why = nullptr);
     // One step of the 100 ms timer: control states and reconnection.
     void tick();
+    // Whether the link the corrections go to drains at a pace it states (a
+    // serial port's rate); asked as each dropped block is reported.
+    void watchLinkPace(std::function<bool()> paced) { m_linkPaced = std::move(paced); }
 
 Q_SIGNALS:
     // Corrections for the receiver, one whole RTCM3 frame (or run of bytes
@@ -175,8 +182,9 @@ private:
     // Corrections that found no link, in the words of the link that failed.
     static QString undeliveredText(LinkDown why);
     // Ends a spell of drops for a slow port once it has been quiet long
-    // enough.
+    // enough, or at once.
     void endQuietSpell();
+    void endSlowSpell();
     // The mount point chosen: the whole one, also where the list shows it
     // cut.
     QString mountPoint() const;
@@ -229,6 +237,9 @@ private:
     int m_slowFrames = 0;
     int m_slowDropsNow = 0;
     bool m_slowTold = false;
+    // The spell's last drop was on a link of no stated pace.
+    bool m_slowUnpaced = false;
+    std::function<bool()> m_linkPaced = [] { return true; };
     qint64 m_lastSlowDropMs = 0; // on the steady clock
     // Frames of the pipe from a provider, passed on whole.
     NtripReplyReader m_pipeFrames;

@@ -48,6 +48,9 @@ const view_row rows[] = {
                           &NtripView::onSendDropped);
          QObject::connect(w.main, &ShellWindow::broadcastCorrectionDropped, view,
                           &NtripView::onCorrectionDropped);
+         // The send road prefers the serial port while it is open.
+         QSerialPort *port = w.main->serialPortObject();
+         view->watchLinkPace([port] { return port->isOpen(); });
          QObject::connect(w.nmea, &NmeaParser::broadcastNmeaMessage, view,
                           &NtripView::onRecvNmeaMessage);
          QObject::connect(w.nmea, &NmeaParser::broadcastGnssLatlong, view,

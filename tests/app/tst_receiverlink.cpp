@@ -10,6 +10,7 @@
 #include "NmeaParser.h"
 #include "PaintCounter.h"
 #include "PtyPair.h"
+#include "ReceiverServer.h"
 #include "SimulatedReceiver.h"
 #include "app_files.h"
 #include "keobin_reader.h"
@@ -148,6 +149,8 @@ private Q_SLOTS:
     void rateReadout();
     void rateFormatCyclesOnClick();
     void networkSourceConnectReceiveAbort();
+    void networkSourceDownIsSaid_data();
+    void networkSourceDownIsSaid();
     void networkSourceWaitsWhileHeld_data();
     void networkSourceWaitsWhileHeld();
     void networkFloodTakenASliceATurn();
@@ -1009,6 +1012,63 @@ void TestReceiverLink::networkSourceConnectReceiveAbort()
     refresh(win.get());
     QCOMPARE(win->windowTitle(), QStringLiteral("Orbalyx3"));
     QCOMPARE(win->networkText->text(), QStringLiteral("No connection"));
+}
+
+void TestReceiverLink::networkSourceDownIsSaid_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<LinkEnd>("how");
+    QTest::addColumn<LinkDown>("why");
+    // What the attempt said, with the server as "host:port"; empty where
+    // the link came up.
+    QTest::addColumn<QString>("said");
+    const char *const refused = "The receiver server %1 refused the connection.";
+    const char *const notFound = "The receiver server's address %1 was not found.";
+    for (const char *language : {"en", "zh"}) {
+        QTest::addRow("refused, %s", language)
+            << language << LinkEnd::Refused << LinkDown::ServerRefused << refused;
+        QTest::addRow("not found, %s", language)
+            << language << LinkEnd::NotFound << LinkDown::ServerNotFound << notFound;
+    }
+    QTest::newRow("closed") << "en" << LinkEnd::Closed << LinkDown::ServerClosed << QString();
+    QTest::newRow("reset") << "en" << LinkEnd::Reset << LinkDown::ServerLost << QString();
+}
+
+// No serial port open: a receiver server that refused the connection, a
+// name that found no address, a connection the server closed and one it
+// reset. An attempt that failed is said at once, in the status bar and the
+// corner's tip, in the words of what failed it; whatever is sent next is
+// reported dropped for that reason, not for a closed port.
+void TestReceiverLink::networkSourceDownIsSaid()
+{
+    QFETCH(QString, language);
+    QFETCH(LinkEnd, how);
+    QFETCH(LinkDown, why);
+    QFETCH(QString, said);
+    auto win = makeWindow();
+    const ScopedLanguage shown(language);
+    ReceiverServer server;
+    QVERIFY(server.endLink(*win, how));
+    QCOMPARE(socket(win.get())->state(), QAbstractSocket::UnconnectedState);
+    if (!said.isEmpty()) {
+        const QString target = QStringLiteral("%1:%2").arg(
+            QSettings().value(QStringLiteral("NetworkAddr")).toString(),
+            QSettings().value(QStringLiteral("NetworkPort")).toString());
+        const QString text =
+            QCoreApplication::translate("MainWindow", qPrintable(said)).arg(target);
+        if (language == QLatin1String("zh"))
+            QVERIFY(!text.startsWith(QStringLiteral("The")));
+        QCOMPARE(win->statusBar()->currentMessage(), text);
+        refresh(win.get());
+        QCOMPARE(win->networkText->text(), QCoreApplication::translate("MainWindow", "No connection"));
+        QCOMPARE(win->networkText->toolTip(), text);
+    }
+
+    QSignalSpy dropped(win.get(), &ShellWindow::broadcastSendDropped);
+    QVERIFY(QMetaObject::invokeMethod(win.get(), "onSendSerialData",
+                                      Q_ARG(QByteArray, QByteArray("$PKEO10,0*0C\r\n"))));
+    QCOMPARE(dropped.size(), 1);
+    QCOMPARE(dropped.at(0).at(1).value<LinkDown>(), why);
 }
 
 void TestReceiverLink::networkSourceWaitsWhileHeld_data()

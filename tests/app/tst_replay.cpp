@@ -1046,9 +1046,10 @@ void TestReplay::echoKeepsPaceWithTheLine()
 
 // The echo at "Maximum" on a clock the case steps: while it stands still
 // the line gets only what it is handed ahead and the replay holds once about
-// a second of the line waits; as the clock moves on, the line gets no more
-// than its rate, and no more than about a second waits. The receiver reads
-// whatever the line is handed at once.
+// a second of the line waits, saying that the line sets its pace; as the
+// clock moves on, the line gets no more than its rate, and no more than
+// about a second waits. The receiver reads whatever the line is handed at
+// once.
 void TestReplay::echoGoesAtTheLineRateOnTheSteppedClock()
 {
     PtyPair pty;
@@ -1077,6 +1078,7 @@ void TestReplay::echoGoesAtTheLineRateOnTheSteppedClock()
     bool moved = true;       // whether anything moved with the clock still
     int steps = 0;           // steps of 10 ms taken
     qsizetype afterSteps = -1;
+    QString saidAtHold;
     rig.setSpeed(QStringLiteral("Maximum"));
     rig.start(write(QStringLiteral("rec.log"), replay_fixture_binary(1 << 20)), [&] {
         // From the replay's own waits.
@@ -1099,6 +1101,8 @@ void TestReplay::echoGoesAtTheLineRateOnTheSteppedClock()
                 return;
             }
             if (steps < 100 && !moved) {
+                if (steps == 0)
+                    saidAtHold = rig.w.statusBar()->currentMessage();
                 ManualMonotonicClock::advance(10);
                 ++steps;
                 return;
@@ -1117,6 +1121,11 @@ void TestReplay::echoGoesAtTheLineRateOnTheSteppedClock()
     QVERIFY2(afterSteps - atHold <= rate + lineAhead + frame,
              qPrintable(QString::number(afterSteps - atHold)));
     QVERIFY2(mostWaiting <= rate + block + frame, qPrintable(QString::number(mostWaiting)));
+    const QString paced = QStringLiteral("Echo: the replay goes at the pace of %1 at 9600 baud.")
+                              .arg(rig.w.serialPortObject()->portName());
+    QCOMPARE(saidAtHold, paced);
+    // Ended, the replay no longer says so.
+    QVERIFY(rig.w.statusBar()->currentMessage() != paced);
 }
 
 void TestReplay::speedMenuShowsTheSpeed()

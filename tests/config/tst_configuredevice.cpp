@@ -411,41 +411,69 @@ void TestConfigureDevice::sendWithThePortClosedSaysNothingWent()
 void TestConfigureDevice::sendWithTheServerGoneSaysSo_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::newRow("en") << "en";
-    QTest::newRow("zh") << "zh";
+    QTest::addColumn<LinkEnd>("how");
+    QTest::addColumn<QString>("said");
+    for (const char *language : {"en", "zh"}) {
+        QTest::addRow("closed, %s", language)
+            << language << LinkEnd::Closed
+            << "Connection to the receiver server closed: nothing was sent.";
+        QTest::addRow("reset, %s", language)
+            << language << LinkEnd::Reset
+            << "Connection to the receiver server lost: nothing was sent.";
+        QTest::addRow("refused, %s", language)
+            << language << LinkEnd::Refused
+            << "The receiver server refused the connection: nothing was sent.";
+        QTest::addRow("not found, %s", language)
+            << language << LinkEnd::NotFound
+            << "The receiver server's address was not found: nothing was sent.";
+    }
 }
 
 // The receiver behind a network source, no serial port open: once the
-// server has closed the connection, Send says so in the link's words on the
-// last-sent line and in the status bar, not as a closed port.
+// server has closed or reset the connection, or refused it, or its name
+// found no address, Send says so in the link's words on the last-sent line
+// and in the status bar, not as a closed port; the line holds the words
+// whole.
 void TestConfigureDevice::sendWithTheServerGoneSaysSo()
 {
     QFETCH(QString, language);
+    QFETCH(LinkEnd, how);
+    QFETCH(QString, said);
     window_tool_button(*m_main, QStringLiteral("Select serial port"))->click();
     QVERIFY(!port()->isOpen());
-    ReceiverServer server;
-    QVERIFY(server.listen());
-    QVERIFY(server.connectWindow(*m_main));
     const ScopedLanguage shown(language);
     w<QPushButton>("pushButtonQueryOnSelect")->setChecked(false);
     select(9);
     const QByteArray message = m_view->pageMessage(9);
     auto *line = w<QLineEdit>("lineEditSend");
     auto *send = w<QPushButton>("pushButtonSend");
-    send->click();
-    QTRY_COMPARE_WITH_TIMEOUT(server.received, message, time_limit(5000));
-    QCOMPARE(line->text(), QString::fromUtf8(message));
+    ReceiverServer server;
+    const bool wasUp = how == LinkEnd::Closed || how == LinkEnd::Reset;
+    if (wasUp) {
+        QVERIFY(server.listen());
+        QVERIFY(server.connectWindow(*m_main));
+        send->click();
+        QTRY_COMPARE_WITH_TIMEOUT(server.received, message, time_limit(5000));
+        QCOMPARE(line->text(), QString::fromUtf8(message));
+    }
 
-    QVERIFY(server.close(*m_main));
+    QVERIFY(server.endLink(*m_main, how));
     send->click();
-    const QString said = QCoreApplication::translate(
-        "ConfigureView", "Connection to the receiver server closed: nothing was sent.");
+    said = QCoreApplication::translate("ConfigureView", qPrintable(said));
     if (language == QLatin1String("zh"))
-        QVERIFY(!said.startsWith(QStringLiteral("Connection")));
+        QVERIFY(!said.startsWith(QStringLiteral("Connection")) &&
+                !said.startsWith(QStringLiteral("The")));
     QCOMPARE(line->text(), QString());
     QCOMPARE(line->placeholderText(), said);
     QCOMPARE(m_main->statusBar()->currentMessage(), said);
-    QCOMPARE(server.received, message);
+    QCOMPARE(server.received, wasUp ? message : QByteArray());
+    // Seen whole where the line stands: as wide as the words, and the
+    // frame and margins the line takes beside its text.
+    const QFontMetrics metrics = line->fontMetrics();
+    const int frame = line->sizeHint().width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17;
+    QVERIFY2(line->width() >= metrics.horizontalAdvance(said) + frame,
+             qPrintable(QStringLiteral("%1 < %2").arg(line->width()).arg(
+                 metrics.horizontalAdvance(said) + frame)));
 }
 
 void TestConfigureDevice::cfgFramesAreStoredAcknowledgedAndPolled()

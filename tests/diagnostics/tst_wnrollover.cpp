@@ -318,12 +318,24 @@ void TestWnRollOver::checkBoxesHideTheirGroups()
 void TestWnRollOver::resultShowsWholeAtOpeningSize_data()
 {
     QTest::addColumn<QString>("language");
-    // -1: the port is closed, -2: the receiver server closed, no poll goes out
+    // -1: the port is closed, -2: the receiver server down as how says, no
+    // poll goes out; said: what the view says then.
     QTest::addColumn<int>("answer");
+    QTest::addColumn<LinkEnd>("how");
+    QTest::addColumn<QString>("said");
     for (const char *language : {"en", "zh"}) {
-        QTest::addRow("%s, port closed", language) << language << -1;
-        QTest::addRow("%s, server closed", language) << language << -2;
-        QTest::addRow("%s, answer", language) << language << 65535;
+        QTest::addRow("%s, port closed", language)
+            << language << -1 << LinkEnd::Closed << "Port closed: command not sent.";
+        QTest::addRow("%s, server closed", language)
+            << language << -2 << LinkEnd::Closed << "Server closed: command not sent.";
+        QTest::addRow("%s, server reset", language)
+            << language << -2 << LinkEnd::Reset << "Server lost: command not sent.";
+        QTest::addRow("%s, server refused", language)
+            << language << -2 << LinkEnd::Refused
+            << "Server refused: command not sent.";
+        QTest::addRow("%s, server not found", language)
+            << language << -2 << LinkEnd::NotFound << "Server not found: command not sent.";
+        QTest::addRow("%s, answer", language) << language << 65535 << LinkEnd::Closed << "";
     }
 }
 
@@ -333,6 +345,8 @@ void TestWnRollOver::resultShowsWholeAtOpeningSize()
 {
     QFETCH(QString, language);
     QFETCH(int, answer);
+    QFETCH(LinkEnd, how);
+    QFETCH(QString, said);
     const ScopedLanguage shown(language);
     PtyWindowRig rig;
     WNRollOverView *view = openView(rig, true);
@@ -347,9 +361,7 @@ void TestWnRollOver::resultShowsWholeAtOpeningSize()
         QVERIFY(!rig.window->serialPortObject()->isOpen());
     }
     if (answer == -2) {
-        QVERIFY(server.listen());
-        QVERIFY(server.connectWindow(*rig.window));
-        QVERIFY(server.close(*rig.window));
+        QVERIFY(server.endLink(*rig.window, how));
     } else if (answer >= 0) {
         rig.receiver.setResponder([answer](SimulatedReceiver &receiver, const QByteArray &block) {
             if (block.contains(pollFrame))
@@ -358,11 +370,11 @@ void TestWnRollOver::resultShowsWholeAtOpeningSize()
     }
     view->findChild<QPushButton *>(QStringLiteral("pushButtonTest"))->click();
     const QString expected =
-        answer == -1 ? QCoreApplication::translate("WNRollOverView", "Port closed: command not sent.")
-        : answer == -2
-            ? QCoreApplication::translate(
-                  "WNRollOverView", "Server closed: command not sent.")
-            : QCoreApplication::translate("WNRollOverView", "WNRollOver=%1").arg(answer);
+        answer < 0 ? QCoreApplication::translate("WNRollOverView", qPrintable(said))
+                   : QCoreApplication::translate("WNRollOverView", "WNRollOver=%1").arg(answer);
+    if (language == QLatin1String("zh"))
+        QVERIFY(!expected.startsWith(QStringLiteral("Server")) &&
+                !expected.startsWith(QStringLiteral("Port")));
     QTRY_COMPARE_WITH_TIMEOUT(status->text(), expected, time_limit(5000));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -405,8 +417,9 @@ void TestWnRollOver::looksAfterATest()
         statusLabel->text(),
         QCoreApplication::translate("WNRollOverView", "WNRollOver=%1").arg(2580), time_limit(5000));
     // The picture shows the outcome: the right mark beside Setup and beside
-    // the reported value, no wrong mark anywhere, and the value itself.
-    const QImage shot = rig.look(view, QSize(460, 360));
+    // the reported value, no wrong mark anywhere, and the value itself. The
+    // view is as wide as its status needs for the longest of its words.
+    const QImage shot = rig.look(view, QSize(500, 360));
     QVERIFY(!shot.isNull());
     const QRgb right = qRgb(0x27, 0xae, 0x60), wrong = qRgb(0xe7, 0x4c, 0x3c);
     for (const char *name : {"labelSetup", "labelTestResult"}) {
@@ -416,7 +429,7 @@ void TestWnRollOver::looksAfterATest()
     }
     QCOMPARE(screenshot_pixels_of(shot, shot.rect(), wrong), 0);
     QVERIFY(statusLabel->width() >= statusLabel->minimumSizeHint().width());
-    QVERIFY(rig.saveLook(view, QStringLiteral("WNRollOverView"), QSize(460, 360)));
+    QVERIFY(rig.saveLook(view, QStringLiteral("WNRollOverView"), QSize(500, 360)));
 }
 
 QTEST_MAIN(TestWnRollOver)

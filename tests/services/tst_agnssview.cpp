@@ -752,30 +752,48 @@ void TestAgnssView::closedPortStopsTheAidData()
 void TestAgnssView::closedServerStopsTheAidData_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::addColumn<bool>("waiting"); // closed while the data waits for the server, or before
-    QTest::newRow("closed before, en") << "en" << false;
-    QTest::newRow("closed before, zh") << "zh" << false;
-    QTest::newRow("closed while the data waits") << "en" << true;
+    QTest::addColumn<bool>("waiting"); // ended while the data waits for the server, or before
+    QTest::addColumn<LinkEnd>("how");
+    QTest::addColumn<QString>("said");
+    const char *const closed = "Connection to the receiver server closed: aid data not sent.";
+    const char *const lost = "Connection to the receiver server lost: aid data not sent.";
+    for (const char *language : {"en", "zh"}) {
+        QTest::addRow("closed before, %s", language) << language << false << LinkEnd::Closed << closed;
+        QTest::addRow("reset before, %s", language) << language << false << LinkEnd::Reset << lost;
+        QTest::addRow("refused, %s", language)
+            << language << false << LinkEnd::Refused
+            << "The receiver server refused the connection: aid data not sent.";
+        QTest::addRow("not found, %s", language)
+            << language << false << LinkEnd::NotFound
+            << "The receiver server's address was not found: aid data not sent.";
+    }
+    // A server that closes with the window's bytes unread in its buffer
+    // resets the connection: what waited is lost, and said so.
+    QTest::newRow("closed while the data waits") << "en" << true << LinkEnd::Closed << lost;
+    QTest::newRow("reset while the data waits") << "en" << true << LinkEnd::Reset << lost;
 }
 
 // The receiver behind a network source, no serial port open: a server that
-// closed its connection before the data was sent, or while the data still
-// waited for it to take it, is said in the link's words, never as a closed
-// port nor as all data gone out.
+// closed or reset its connection before the data was sent, or while the
+// data still waited for it to take it, or that was never reached, is said
+// in the link's words, never as a closed port nor as all data gone out.
 void TestAgnssView::closedServerStopsTheAidData()
 {
     QFETCH(QString, language);
     QFETCH(bool, waiting);
+    QFETCH(LinkEnd, how);
+    QFETCH(QString, said);
     Rig rig;
     Service service;
     QVERIFY(rig.start(false) && service.listen());
+    const ScopedLanguage shown(language);
     ReceiverServer server;
     // One that takes nothing, with little room: the data waits in the window.
     QVERIFY(server.listen(waiting ? 1024 : 0, !waiting));
-    QVERIFY(server.connectWindow(*rig.main));
-    if (!waiting)
-        QVERIFY(server.close(*rig.main));
-    const ScopedLanguage shown(language);
+    if (waiting)
+        QVERIFY(server.connectWindow(*rig.main));
+    else
+        QVERIFY(server.endLink(*rig.main, how));
     setDatatype(rig.view, QStringLiteral("full"));
     child<QLineEdit>(rig.view, "lineEditSaveName")->setText(m_dir.filePath("server.ful"));
     QByteArray data;
@@ -786,12 +804,12 @@ void TestAgnssView::closedServerStopsTheAidData()
                              time_limit(5000));
     if (waiting) {
         QTRY_VERIFY_WITH_TIMEOUT(rig.main->sendBacklog() > 0, time_limit(5000));
-        QVERIFY(server.close(*rig.main));
+        QVERIFY(server.endLink(*rig.main, how));
     }
-    const QString said = QCoreApplication::translate(
-        "AGNSSView", "Connection to the receiver server closed: aid data not sent.");
+    said = QCoreApplication::translate("AGNSSView", qPrintable(said));
     if (language == QLatin1String("zh"))
-        QVERIFY(!said.startsWith(QStringLiteral("Connection")));
+        QVERIFY(!said.startsWith(QStringLiteral("Connection")) &&
+                !said.startsWith(QStringLiteral("The")));
     QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).endsWith(said), time_limit(5000));
     QCOMPARE(logText(rig.view).count(said), 1);
     QVERIFY(!logText(rig.view).contains(QStringLiteral("All aid data has gone out")));

@@ -454,16 +454,34 @@ void TestNtripView::closedPortToldOncePerSpell()
 void TestNtripView::closedServerToldInItsWords_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::newRow("en") << "en";
-    QTest::newRow("zh") << "zh";
+    QTest::addColumn<LinkEnd>("how");
+    QTest::addColumn<QString>("said");
+    for (const char *language : {"en", "zh"}) {
+        QTest::addRow("closed, %s", language)
+            << language << LinkEnd::Closed
+            << "Connection to the receiver server closed: corrections not delivered.";
+        QTest::addRow("reset, %s", language)
+            << language << LinkEnd::Reset
+            << "Connection to the receiver server lost: corrections not delivered.";
+        QTest::addRow("refused, %s", language)
+            << language << LinkEnd::Refused
+            << "The receiver server refused the connection: corrections not delivered.";
+        QTest::addRow("not found, %s", language)
+            << language << LinkEnd::NotFound
+            << "The receiver server's address was not found: corrections not delivered.";
+    }
 }
 
 // The receiver behind a network source, no serial port open: once its
-// server has closed the connection, the log and the note under it say so
-// in the link's words, not as a closed port.
+// server has closed or reset the connection, or was never reached, the log
+// and the note under it say so in the link's words, not as a closed port.
+// The note is in sight, whole, at the view's opening size, once the log's
+// own line has scrolled away.
 void TestNtripView::closedServerToldInItsWords()
 {
     QFETCH(QString, language);
+    QFETCH(LinkEnd, how);
+    QFETCH(QString, said);
     Rig rig;
     QVERIFY(startOnCaster(rig));
     QWidget *view = rig.view;
@@ -471,29 +489,66 @@ void TestNtripView::closedServerToldInItsWords()
                        QCoreApplication::translate("MainWindow", "Select serial port"))
         ->click();
     QVERIFY(!rig.main->serialPortObject()->isOpen());
-    ReceiverServer server;
-    QVERIFY(server.listen());
-    QVERIFY(server.connectWindow(*rig.main));
     const ScopedLanguage shown(language);
+    ReceiverServer server;
+    const bool wasUp = how == LinkEnd::Closed || how == LinkEnd::Reset;
+    if (wasUp) {
+        QVERIFY(server.listen());
+        QVERIFY(server.connectWindow(*rig.main));
+    }
     child<QPushButton>(view, "pushButtonGetRTCM")->click();
     QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), time_limit(5000));
-    QVERIFY(feedAndSee(view, 1));
-    QTRY_VERIFY_WITH_TIMEOUT(server.received.endsWith(Str2strCaster::rtcm1005(1)),
-                             time_limit(5000));
+    if (wasUp) {
+        QVERIFY(feedAndSee(view, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(server.received.endsWith(Str2strCaster::rtcm1005(1)),
+                                 time_limit(5000));
+    }
 
-    QVERIFY(server.close(*rig.main));
+    QVERIFY(server.endLink(*rig.main, how));
     QVERIFY(feedAndSee(view, 2));
     QVERIFY(feedAndSee(view, 3));
-    const QString said = QCoreApplication::translate(
-        "NtripView", "Connection to the receiver server closed: corrections not delivered.");
+    // Enough more that the log's own line scrolls away.
+    QByteArray more;
+    for (int station = 4; station < 40; ++station)
+        more += Str2strCaster::rtcm1005(station);
+    QVERIFY(m_caster.feed(more));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(QStringLiteral("Station(39)")),
+                             time_limit(5000));
+    said = QCoreApplication::translate("NtripView", qPrintable(said));
     if (language == QLatin1String("zh"))
-        QVERIFY(!said.startsWith(QStringLiteral("Connection")));
+        QVERIFY(!said.startsWith(QStringLiteral("Connection")) &&
+                !said.startsWith(QStringLiteral("The")));
     QCOMPARE(logText(view).count(said), 1);
     QVERIFY(!logText(view).contains(QStringLiteral("Port closed")));
     QLabel *state = child<QLabel>(view, "labelDelivery");
     QVERIFY(!state->isHidden());
     QCOMPARE(state->text(), said);
     QVERIFY(!server.received.contains(Str2strCaster::rtcm1005(2)));
+
+    // The log's line is out of sight by now; the note is not, nor cut.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *pane = child<QPlainTextEdit>(view, "plainTextEdit");
+    QVERIFY(pane->verticalScrollBar()->maximum() > 0);
+    auto *scroll = view->findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
+    const QRect at(state->mapTo(scroll->viewport(), QPoint(0, 0)), state->size());
+    QVERIFY2(scroll->viewport()->rect().contains(at),
+             qPrintable(QStringLiteral("at %1,%2 %3x%4 in %5x%6")
+                            .arg(at.x())
+                            .arg(at.y())
+                            .arg(at.width())
+                            .arg(at.height())
+                            .arg(scroll->viewport()->width())
+                            .arg(scroll->viewport()->height())));
+    QVERIFY(state->height() >= state->heightForWidth(state->width()));
+    QVERIFY(state->width() >= state->fontMetrics().horizontalAdvance(said) ||
+            state->wordWrap());
+
+    // With ORBALYX_SCREENSHOT_DIR set, the view as it opened, to look at.
+    const QString prefix = ntripScreenshotPrefix();
+    if (!prefix.isEmpty() && how == LinkEnd::Refused)
+        QVERIFY(view->grab().save(prefix + language + QStringLiteral("-note.png")));
 }
 
 // The log shows its last line as lines go on arriving while the note under

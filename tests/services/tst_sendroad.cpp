@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -127,8 +128,13 @@ private Q_SLOTS:
     void spellOfDropsEndsAfterQuietSeconds();
     void joinedMidFrameTheReceiverGetsWholeFrames();
     void slowNetworkReaderStaysTimely();
+    void networkSpellSaidOnceThroughItsBursts();
 
 private:
+    // The window's network source connected to a server on loopback at
+    // port, no serial port open, and the NTRIP view of that window on the
+    // caster's stream.
+    bool startOnNetwork(NtripRig &rig, quint16 port);
     // The rig on the caster's MP1, its stream saved to a file so that the
     // test can tell when the view has read what was fed. A steady clock of
     // the test's own is the view's before it connects: the view times the
@@ -497,19 +503,9 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
     ManualMonotonicClock monotonic;
     SlowReader reader;
     QVERIFY(reader.listen());
-    QSettings().setValue(QStringLiteral("NetworkAddr"), QStringLiteral("127.0.0.1"));
-    QSettings().setValue(QStringLiteral("NetworkPort"), reader.server.serverPort());
-    auto main = std::make_unique<MainWindow>();
-    dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
-    window_tool_button(*main, QStringLiteral("Setup receiver server"))->click();
-    dialog_hooks::setExecDialogHook(nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(reader.socket, time_limit(5000));
-    QMetaObject::invokeMethod(main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 17));
     NtripRig rig; // its view and window only, no serial port
-    rig.view = main->findChild<NtripView *>();
-    QVERIFY(rig.view);
-    rig.main = std::move(main);
-    QVERIFY(connectStream(rig.view));
+    QVERIFY(startOnNetwork(rig, reader.server.serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(reader.socket, time_limit(5000));
     qint64 handed = 0;
     QObject::connect(rig.main.get(), &ShellWindow::broadcastSendToReceiver, rig.main.get(),
                      [&](const QByteArray &b) { handed += b.size(); });
@@ -591,6 +587,81 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
     // Dropped, and said once.
     QVERIFY(got.size() < total);
     QCOMPARE(countOf(rig.view, QStringLiteral("Port too slow for the corrections: ")), 1);
+}
+
+bool TestSendRoad::startOnNetwork(NtripRig &rig, quint16 port)
+{
+    QSettings().setValue(QStringLiteral("NetworkAddr"), QStringLiteral("127.0.0.1"));
+    QSettings().setValue(QStringLiteral("NetworkPort"), port);
+    rig.main = std::make_unique<MainWindow>();
+    dialog_hooks::setExecDialogHook([](QDialog *) { return int(QDialog::Accepted); });
+    window_tool_button(*rig.main, QStringLiteral("Setup receiver server"))->click();
+    dialog_hooks::setExecDialogHook(nullptr);
+    QMetaObject::invokeMethod(rig.main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 17));
+    rig.view = rig.main->findChild<NtripView *>();
+    return rig.view && connectStream(rig.view);
+}
+
+void TestSendRoad::networkSpellSaidOnceThroughItsBursts()
+{
+    // A receiver server that takes nothing for a while, then all at once,
+    // then nothing again, as one whose far end's buffers open in bursts:
+    // its overload is one spell, said once, its count growing over all of
+    // it, though the drops stayed away for longer than a serial port's
+    // spell may rest. Time is the stepped clock the road and the view read.
+    ManualMonotonicClock monotonic;
+    SlowReader reader;
+    QVERIFY(reader.listen());
+    NtripRig rig;
+    QVERIFY(startOnNetwork(rig, reader.server.serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(reader.socket, time_limit(5000));
+    reader.socket->setReadBufferSize(4096);
+    rig.view->setSteadyClock([] { return MonotonicTimer::now(); });
+    QSignalSpy drops(rig.main.get(), &ShellWindow::broadcastCorrectionDropped);
+    QLabel *state = child<QLabel>(rig.view, "labelDelivery");
+    const QString slow = QStringLiteral("Port too slow for the corrections: ");
+    const auto shownCount = [&] {
+        return state->isHidden() ? 0 : state->text().mid(slow.size()).section(' ', 0, 0).toInt();
+    };
+    // 100 ms of the stepped clock; the reader takes all it has when asked.
+    const auto step = [&](bool take) {
+        monotonic.advance(100);
+        if (!let_earlier_timers_fire(30))
+            return false;
+        while (take && reader.socket->bytesAvailable() > 0)
+            reader.socket->readAll();
+        return true;
+    };
+
+    // Nothing taken: frames are dropped, and said.
+    QVERIFY(feedFrames(0, 3000));
+    QVERIFY(step(false));
+    QCOMPARE(countOf(rig.view, slow), 1);
+    const int first = shownCount();
+    QVERIFY2(first > 100, qPrintable(QString::number(first)));
+
+    // All taken, and what comes then is taken as it comes: no drop for well
+    // over a serial port's quiet seconds.
+    const int dropsBefore = int(drops.size());
+    for (int i = 0; rig.main->sendBacklog() > 0; ++i) {
+        QVERIFY2(i < 100, qPrintable(QString::number(rig.main->sendBacklog())));
+        QVERIFY(step(true));
+    }
+    const qint64 quietFrom = MonotonicTimer::now();
+    for (int frame = 3000; MonotonicTimer::now() - quietFrom <= 2 * NtripView::SlowQuietMs;) {
+        QVERIFY(feedFrames(frame, frame + 1));
+        ++frame;
+        QVERIFY(step(true));
+    }
+    rig.view->tick();
+    QCOMPARE(int(drops.size()), dropsBefore);
+
+    // Nothing taken again: the same spell goes on.
+    QVERIFY(feedFrames(4000, 7000));
+    QVERIFY(step(false));
+    QVERIFY(int(drops.size()) > dropsBefore);
+    QCOMPARE(countOf(rig.view, slow), 1);
+    QVERIFY2(shownCount() > first, qPrintable(QStringLiteral("%1 %2").arg(first).arg(shownCount())));
 }
 
 QTEST_MAIN(TestSendRoad)

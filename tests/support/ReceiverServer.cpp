@@ -7,6 +7,7 @@
 #include "window_test_support.h"
 
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <sys/socket.h>
@@ -35,34 +36,99 @@ bool ReceiverServer::listen(int readRoom, bool reading)
     return true;
 }
 
-bool ReceiverServer::connectWindow(ShellWindow &window)
+namespace {
+
+// The network source's tool button, its tip in the language the window was
+// made in, which may not be the one now loaded.
+QToolButton *networkButton(ShellWindow &window)
 {
-    const quint16 port = m_server.serverPort();
-    dialog_hooks::setExecDialogHook([port](QDialog *dialog) {
+    const char *const tip = "Setup receiver server";
+    QToolButton *button =
+        window_tool_button(window, QCoreApplication::translate("MainWindow", tip));
+    return button ? button : window_tool_button(window, QString::fromLatin1(tip));
+}
+
+} // namespace
+
+bool ReceiverServer::dialWindow(ShellWindow &window, const QString &host, quint16 port)
+{
+    dialog_hooks::setExecDialogHook([host, port](QDialog *dialog) {
         auto *network = qobject_cast<NetworkDlg *>(dialog);
         if (!network)
             return int(QDialog::Rejected);
-        network->setServer(QStringLiteral("127.0.0.1"), port);
+        network->setServer(host, port);
         return int(QDialog::Accepted);
     });
-    QToolButton *button = window_tool_button(
-        window, QCoreApplication::translate("MainWindow", "Setup receiver server"));
-    if (!button)
-        return false;
-    button->click();
+    QToolButton *button = networkButton(window);
+    if (button)
+        button->click();
     dialog_hooks::setExecDialogHook({});
+    return button != nullptr;
+}
+
+bool ReceiverServer::connectWindow(ShellWindow &window)
+{
+    if (!dialWindow(window, QStringLiteral("127.0.0.1"), m_server.serverPort()))
+        return false;
+    QToolButton *button = networkButton(window);
     // The tool button shows the source connected from the window's next
     // refresh on.
     return QTest::qWaitFor([&] { return m_client && button->isChecked(); }, time_limit(5000));
 }
 
-bool ReceiverServer::close(ShellWindow &window)
+bool ReceiverServer::waitDown(ShellWindow &window, const std::function<void()> &end)
 {
     if (!m_client)
         return false;
     QSignalSpy down(&window, &ShellWindow::broadcastLinkDown);
-    closeNow();
+    end();
     return down.wait(time_limit(5000)) || !down.isEmpty();
+}
+
+bool ReceiverServer::close(ShellWindow &window)
+{
+    return waitDown(window, [this] { closeNow(); });
+}
+
+bool ReceiverServer::reset(ShellWindow &window)
+{
+    return waitDown(window, [this] {
+        // No lingering: the close sends a reset in place of the usual end.
+        const linger now{1, 0};
+        ::setsockopt(int(m_client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        closeNow();
+    });
+}
+
+bool ReceiverServer::endLink(ShellWindow &window, LinkEnd how)
+{
+    if (how == LinkEnd::Closed || how == LinkEnd::Reset) {
+        // Connected first, unless it is already.
+        if (!m_client &&
+            !((m_server.isListening() || listen()) && connectWindow(window)))
+            return false;
+        return how == LinkEnd::Closed ? close(window) : reset(window);
+    }
+    quint16 port = 0;
+    QString host = QStringLiteral("127.0.0.1");
+    if (how == LinkEnd::Refused) {
+        // A loopback port just given up: nothing listens there.
+        QTcpServer gone;
+        if (!gone.listen(QHostAddress::LocalHost))
+            return false;
+        port = gone.serverPort();
+    } else {
+        // Not a host name at all: turned down before any question leaves
+        // this machine.
+        host = QStringLiteral("no such receiver.invalid");
+        port = 1000;
+    }
+    // The attempt's failure is said in the status bar.
+    QStatusBar *status = window.statusBar();
+    status->clearMessage();
+    if (!dialWindow(window, host, port))
+        return false;
+    return QTest::qWaitFor([&] { return !status->currentMessage().isEmpty(); }, time_limit(5000));
 }
 
 void ReceiverServer::closeNow()

@@ -6,6 +6,7 @@
 // closes the connection from its end, as a server that goes away does.
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -13,6 +14,13 @@
 
 class QWidget;
 class ShellWindow;
+
+// How the window's network source is left down: connected here, then
+// closed from this end or reset (as a server that crashes or a line that
+// fails does); or it never comes up: refused at a closed loopback port, or
+// asked for by a name that resolves to nothing.
+enum class LinkEnd { Closed, Reset, Refused, NotFound };
+Q_DECLARE_METATYPE(LinkEnd)
 
 class ReceiverServer
 {
@@ -30,12 +38,22 @@ public:
     bool close(ShellWindow &window);
     // Closes it without waiting, also from within onData.
     void closeNow();
+    // Resets the connection from this end; true once the window has found
+    // its link down.
+    bool reset(ShellWindow &window);
+    // Leaves the window's network source down as how says, connecting it
+    // here first where it is not; true once the window has found it down,
+    // or has said why it did not come up.
+    bool endLink(ShellWindow &window, LinkEnd how);
 
     QByteArray received;
     // Called as bytes arrive, after they were added to received.
     std::function<void()> onData;
 
 private:
+    bool dialWindow(ShellWindow &window, const QString &host, quint16 port);
+    bool waitDown(ShellWindow &window, const std::function<void()> &end);
+
     QTcpServer m_server;
     QPointer<QTcpSocket> m_client;
     bool m_reading = true;
