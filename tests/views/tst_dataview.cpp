@@ -594,7 +594,8 @@ void TestDataView::readoutsAtTheTiledSize()
     view.onGnssVelocity({999, 359.99f, 1});
     view.onGnssFixQuality('2');
     view.onGnssFixMode('D');
-    view.onPrRMS(12.345);
+    // Receivers without a fix report range RMS of six digits.
+    view.onPrRMS(201423.0);
     view.onGnssStd(12.345, 12.345, 12.345);
     view.onGnssYaw(359.999);
     // The read-outs are written within 100 ms (later on a loaded machine).
