@@ -121,22 +121,34 @@ bool short_proprietary_address(nmea_token address)
                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
-// GSA system id of NMEA 4.11 ("0" is what some receivers send for QZSS).
-int gsa_system_constellation(char id, int fallback)
+// The GSA system id of NMEA 4.11, 0 to 6 ("0" is what some receivers send
+// for QZSS); -1 where the field holds none. Some receivers append a fourth
+// DOP ("3.3") where the id would be: a field that is not a whole number in
+// that range names no system.
+int gsa_system_id(nmea_token field)
+{
+    const int length = nmea_token_length(field);
+    if (length < 1 || length > 2)
+        return -1;
+    const int id = nmea_token_to_int(field);
+    return id >= 0 && id <= 6 ? id : -1;
+}
+
+int gsa_system_constellation(int id, int fallback)
 {
     switch (id) {
-    case '0':
-    case '5':
+    case 0:
+    case 5:
         return GNSS_QZSS;
-    case '1':
+    case 1:
         return GNSS_GPS;
-    case '2':
+    case 2:
         return GNSS_GLN;
-    case '3':
+    case 3:
         return GNSS_GAL;
-    case '4':
+    case 4:
         return GNSS_BDS;
-    case '6':
+    case 6:
         return GNSS_IRNSS;
     default:
         return fallback;
@@ -385,8 +397,8 @@ void NmeaParser::parseGsa(nmea_reader &reader, const nmea_field_list &f, int tal
     // The system id of NMEA 4.10 on names the system and the numbering;
     // without one the talker does, and a GN talker's satellites number in
     // its single numbering, whose ranges name the system.
-    const char systemId = nmea_token_first(f[18]);
-    const bool hasSystemId = systemId >= '0' && systemId <= '6';
+    const int systemId = gsa_system_id(f[18]);
+    const bool hasSystemId = systemId >= 0;
     const bool combined = starts_with(f[0], "GN");
     const int numbering = gsa_system_constellation(systemId, talker);
     const int constellation = hasSystemId || !combined ? numbering : gsa_numbers_constellation(f);

@@ -8,6 +8,8 @@
 
 #include <QActionGroup>
 #include <QDebug>
+#include <QHash>
+#include <QImage>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
@@ -30,6 +32,52 @@ QRectF inkOf(const QFontMetrics &fm, const QString &text, const QRectF &box)
     const double left = box.center().x() - fm.horizontalAdvance(text) / 2.0;
     const double baseline = box.center().y() - fm.height() / 2.0 + fm.ascent();
     return QRectF(fm.tightBoundingRect(text)).translated(left, baseline);
+}
+
+// The least height of ink a name's digits show: below it "13", "16" and
+// "18" are hard to tell apart.
+const int kLeastDigitInk = 6;
+
+// The rows of ink of the shortest digit as drawn: rows where some pixel is
+// darker than a third of the way from the paper to the ink, not the font's
+// own measure, which counts the faint edges of a small font's glyphs.
+int digitInk(const QFont &font)
+{
+    int least = 0;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, QString(QLatin1Char(digit)));
+        painter.end();
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            rows += std::any_of(line, line + image.width(), [](QRgb c) { return qGray(c) < 170; });
+        }
+        least = digit == '0' ? rows : std::min(least, rows);
+    }
+    return least;
+}
+
+// The smallest pixel size of the font at which its digits show that ink.
+int legiblePixels(QFont font)
+{
+    // Drawn once per font, not at every paint.
+    static QHash<QString, int> known;
+    const QString key = font.key();
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return found.value();
+    int pixels = 4;
+    for (; pixels < 40; ++pixels) {
+        font.setPixelSize(pixels);
+        if (digitInk(font) >= kLeastDigitInk)
+            break;
+    }
+    known.insert(key, pixels);
+    return pixels;
 }
 
 } // namespace
@@ -246,7 +294,14 @@ void ConstellationView::paintEvent(QPaintEvent *)
     int shown[GNSS_SATE_TABLE_SIZE];
     QPointF at[GNSS_SATE_TABLE_SIZE];
     int count = 0;
-    const int d = sky_marker_size(R);
+    // A marker holds a two-digit number in a legible font: on a small plot
+    // it grows to that, up to half the plot's radius.
+    QFont legibleFont = painter.font();
+    const int leastPixels = legiblePixels(legibleFont);
+    legibleFont.setPixelSize(leastPixels);
+    const int d = std::max(
+        sky_marker_size(R),
+        std::min(QFontMetrics(legibleFont).horizontalAdvance(QStringLiteral("00")) + 2, R / 2));
     m_markerSize = d;
     for (int i = 0; i < GNSS_SATE_TABLE_SIZE; ++i) {
         const sky_entry &e = m_entries[i];
@@ -285,9 +340,9 @@ void ConstellationView::paintEvent(QPaintEvent *)
         }
         return true;
     };
-    const auto drawn = [&](const QRectF &box, LabelKind kind, const QString &text, int pixels = 0,
-                           int mark = -1) {
-        m_drawnLabels.append({box.translated(frame.centre), kind, text, pixels, mark});
+    const auto drawn = [&](const QRectF &box, LabelKind kind, const QString &text,
+                           const QFont &font = QFont(), int mark = -1) {
+        m_drawnLabels.append({box.translated(frame.centre), kind, text, font, mark});
     };
 
     // C/N0 grid: each cell an annular sector, because inner rings are drawn
@@ -344,11 +399,50 @@ void ConstellationView::paintEvent(QPaintEvent *)
         const int F = (rings - i) * R / rings;
         painter.drawEllipse(QRect(QPoint(-F, -F), QPoint(F - 1, F - 1)));
     }
+    // The elevation labels stand across the north spoke, and near the
+    // zenith across its neighbours too: a spoke that would run through one
+    // ends outside it, short of the zenith.
+    struct elevationLabel
+    {
+        QRect box;
+        QRectF ink;
+        QString text;
+    };
+    QVector<elevationLabel> elevationLabels;
+    if (!simple) {
+        const double s75 = std::sin(qDegreesToRadians(7.5));
+        const double c75 = std::cos(qDegreesToRadians(7.5));
+        const int ringStep = sky_elevation_label_step(R, m_digits.glyphHeight());
+        for (int k = 0; k < SKY_RINGS; ++k) {
+            if (sector0Mean[k] != 0 || (k + 1) % ringStep != 0)
+                continue;
+            const int rr = int((9 - k) * R / 9 - (R / 9) * 0.7);
+            const QString text = QString::asprintf("%d\u00b0", 10 * (k + 1));
+            const QSizeF size(m_digits.glyphWidth() * text.size(), m_digits.glyphHeight());
+            // Clear of the north spoke, whole on its right.
+            const int x = std::max(int(rr * s75), int(std::ceil(size.width() / 2)) + 4);
+            const int y = int(-rr * c75);
+            const QRectF ink(QPointF(x - size.width() / 2, y - size.height() / 2), size);
+            if (clearOfMarkers(ink))
+                elevationLabels.append(
+                    {QRect(QPoint(x - 20, y - 10), QPoint(x + 19, y + 9)), ink, text});
+        }
+    }
     const int spokes = simple ? 12 : 24;
+    m_drawnSpokes.clear();
     painter.save();
     for (int j = 0; j < spokes; ++j) {
+        const double angle = 360.0 * j / spokes;
+        double inner = 0;
+        for (const elevationLabel &l : std::as_const(elevationLabels))
+            inner = std::max(inner, sky_spoke_leaves_box(angle, l.ink, 2));
         painter.setRenderHint(QPainter::Antialiasing, j % 3 != 0);
-        painter.drawLine(0, -R, 0, 0);
+        if (inner < R) {
+            painter.drawLine(QPointF(0, -R), QPointF(0, -inner));
+            const QPointF along(std::sin(qDegreesToRadians(angle)),
+                                -std::cos(qDegreesToRadians(angle)));
+            m_drawnSpokes.append(QLineF(frame.centre + along * R, frame.centre + along * inner));
+        }
         painter.rotate(360.0 / spokes);
     }
     painter.restore();
@@ -392,40 +486,25 @@ void ConstellationView::paintEvent(QPaintEvent *)
     if (!frame.scale.isEmpty())
         taken.append(QRectF(frame.scale.translated(-frame.centre)));
 
-    if (!simple) {
-        const double s75 = std::sin(qDegreesToRadians(7.5));
-        const double c75 = std::cos(qDegreesToRadians(7.5));
-        const int ringStep = sky_elevation_label_step(R, m_digits.glyphHeight());
-        for (int k = 0; k < SKY_RINGS; ++k) {
-            if (sector0Mean[k] != 0 || (k + 1) % ringStep != 0)
-                continue;
-            const int rr = int((9 - k) * R / 9 - (R / 9) * 0.7);
-            const int x = int(rr * s75);
-            const int y = int(-rr * c75);
-            const QString text = QString::asprintf("%d\u00b0", 10 * (k + 1));
-            const QSizeF size(m_digits.glyphWidth() * text.size(), m_digits.glyphHeight());
-            const QRectF ink(QPointF(x - size.width() / 2, y - size.height() / 2), size);
-            if (!clearOfMarkers(ink))
-                continue;
-            m_digits.drawTextAligned(&painter, QRect(QPoint(x - 20, y - 10), QPoint(x + 19, y + 9)),
-                                     text, Qt::AlignCenter);
-            drawn(ink, ElevationLabel, text);
-            taken.append(ink);
-        }
+    for (const elevationLabel &l : std::as_const(elevationLabels)) {
+        m_digits.drawTextAligned(&painter, l.box, l.text, Qt::AlignCenter);
+        drawn(l.ink, ElevationLabel, l.text);
+        taken.append(l.ink);
     }
 
-    // A name goes inside its marker in a font that fits it there, down to
-    // 8 pixels; where the whole name does not fit, the number alone (the
-    // colour tells the system), down to 7. A clear marker whose number does
-    // not fit either is named beside it, in the view's own font, where that
-    // covers nothing and no line of the plot runs through it.
+    // A name goes inside its marker in a font that fits it there, no
+    // smaller than its digits stay legible; where the whole name does not
+    // fit, the number alone (the colour tells the system). A clear marker
+    // whose number does not fit either is named beside it, in the view's
+    // own font, where that covers nothing and no line of the plot runs
+    // through it.
     QFont markFont = baseFont;
     const auto labelOf = [](int c, int prn) {
         return QString::asprintf("%c%d", gnss_constellation_letter(c), prn);
     };
     int fontPixels = QFontInfo(baseFont).pixelSize();
     markFont.setPixelSize(fontPixels);
-    while (fontPixels > 8 &&
+    while (fontPixels > leastPixels &&
            QFontMetrics(markFont).horizontalAdvance(QStringLiteral("G00")) + 2 > d) {
         --fontPixels;
         markFont.setPixelSize(fontPixels);
@@ -476,7 +555,7 @@ void ConstellationView::paintEvent(QPaintEvent *)
         } else if (fits(markFont, number)) {
             text = number;
         } else {
-            for (int px = fontPixels - 1; px >= 7 && text.isEmpty(); --px) {
+            for (int px = fontPixels - 1; px >= leastPixels && text.isEmpty(); --px) {
                 font.setPixelSize(px);
                 if (fits(font, number))
                     text = number;
@@ -488,7 +567,7 @@ void ConstellationView::paintEvent(QPaintEvent *)
             painter.setFont(font);
             painter.setPen(e.used ? kClouds : kMidnight);
             painter.drawText(box, Qt::AlignCenter, text);
-            drawn(inkOf(metrics, text, box), MarkerLabel, text, QFontInfo(font).pixelSize(),
+            drawn(inkOf(metrics, text, box), MarkerLabel, text, font,
                   m_markCount < SKY_MARKS_MAX ? int(m_markCount) : -1);
         } else if (text.isEmpty() && clear[k]) {
             beside.append(k);
@@ -528,8 +607,7 @@ void ConstellationView::paintEvent(QPaintEvent *)
                     continue;
                 painter.drawText(label, Qt::AlignCenter, text);
                 taken.append(label);
-                drawn(label, SideLabel, text, QFontInfo(baseFont).pixelSize(),
-                      k < SKY_MARKS_MAX ? k : -1);
+                drawn(label, SideLabel, text, baseFont, k < SKY_MARKS_MAX ? k : -1);
                 placed = true;
                 break;
             }

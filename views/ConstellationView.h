@@ -9,6 +9,8 @@
 #include "LatestSateTable.h"
 #include "RepaintThrottle.h"
 
+#include <QFont>
+#include <QLineF>
 #include <QSettings>
 #include <QVector>
 #include <QWidget>
@@ -58,12 +60,14 @@ public:
         QRectF box;
         LabelKind kind;
         QString text;
-        int pixels = 0; // a satellite's name: its font's pixel size
-        int mark = -1;  // a satellite's name: the index of its mark
+        QFont font;    // a satellite's name: the font it is drawn in
+        int mark = -1; // a satellite's name: the index of its mark
     };
     QPoint plotCentre() const { return m_plotCentre; }
     int plotRadius() const { return m_plotRadius; }
     const QVector<DrawnLabel> &drawnLabels() const { return m_drawnLabels; }
+    // The spokes the last paint drew, from the horizon inwards.
+    const QVector<QLineF> &drawnSpokes() const { return m_drawnSpokes; }
     // The hover text for a pointer at pos; empty when no satellite is near.
     QString markTextAt(const QPoint &pos) const;
     QMenu *contextMenu() const { return m_menu; }
@@ -125,6 +129,7 @@ private:
     QPoint m_plotCentre;
     int m_plotRadius = 0;
     QVector<DrawnLabel> m_drawnLabels;
+    QVector<QLineF> m_drawnSpokes;
     QSettings m_settings;
     RepaintThrottle m_repaint;
 };

@@ -27,6 +27,8 @@
 namespace {
 
 const int kTableRows = 80;
+// The satellites the table shows without the view scrolling.
+const int kRowsInSight = 3;
 const int kTableColumns = 8;
 
 enum Column
@@ -199,6 +201,16 @@ void DataView::setupTable()
     m_rowHeight = QFontMetrics(font()).height();
     qDebug() << "DataView height" << height() << m_rowHeight;
     applyRowHeight();
+}
+
+int DataView::tableLeastHeight() const
+{
+    const QTableWidget *table = ui->tableWidget;
+    // The columns are wider than a tiled view: the table has a horizontal
+    // scroll bar there.
+    return 2 * table->frameWidth() + table->horizontalHeader()->sizeHint().height() +
+           kRowsInSight * m_rowHeight +
+           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
 }
 
 void DataView::applyRowHeight()
@@ -472,7 +484,9 @@ void DataView::writePendingTable()
 namespace {
 
 // The widest text each read-out can show, so the font is chosen once for the
-// size of the view rather than changing as the values change.
+// size of the view rather than changing as the values change. Receivers
+// report range RMS and position errors of six digits and more in metres
+// while they have no fix.
 const char *widestReadout(const QString &name)
 {
     static const struct
@@ -490,10 +504,10 @@ const char *widestReadout(const QString &name)
         {"labelPDOP", "99.9"},
         {"labelVDOP", "99.9"},
         {"labelFixMode", "D(Differential)"},
-        {"labelPrRMS", "99.999m"},
-        {"labelStdLat", "99.999m"},
-        {"labelStdLon", "99.999m"},
-        {"labelStdAlt", "99.999m"},
+        {"labelPrRMS", "9999999.999m"},
+        {"labelStdLat", "9999999.999m"},
+        {"labelStdLon", "9999999.999m"},
+        {"labelStdAlt", "9999999.999m"},
         {"labelYaw", "359.999\u00b0"},
         {"labelSvInUseView", "80/80"},
     };
@@ -627,6 +641,9 @@ void DataView::fitReadouts()
     int rowSpacing = grid->verticalSpacing();
     if (rowSpacing < 0)
         rowSpacing = style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, this);
+    // Below them the table keeps room for its header and three satellites.
+    const int tableLeast = tableLeastHeight();
+    ui->tableWidget->setMinimumHeight(tableLeast);
     const QLabel *sample = m_readouts.first().second;
     const int labelExtra = sample->sizeHint().height() - sample->fontMetrics().height();
     const auto fitsHeight = [&](qreal points, int columns) {
@@ -638,7 +655,8 @@ void DataView::fitReadouts()
             line = std::max({line, boldMetrics.size(0, pair.first->text()).height(),
                              plainMetrics.size(0, pair.second->text()).height()});
         line += labelExtra + rowSpacing;
-        return rowsOf(columns) * line <= height() - margins.top() - margins.bottom() - 4;
+        return rowsOf(columns) * line <=
+               height() - margins.top() - margins.bottom() - 4 - tableLeast - rowSpacing;
     };
     const auto fits = [&](qreal points, int columns) {
         return requiredWidth(points, columns) <= available(columns) && fitsHeight(points, columns);
@@ -767,6 +785,7 @@ void DataView::onIncreaseRowHeight()
 {
     m_rowHeight += 1;
     applyRowHeight();
+    fitReadouts();
 }
 
 void DataView::onDecreaseRowHeight()
@@ -775,6 +794,7 @@ void DataView::onDecreaseRowHeight()
     if (m_rowHeight > 1)
         m_rowHeight -= 1;
     applyRowHeight();
+    fitReadouts();
 }
 
 void DataView::keyReleaseEvent(QKeyEvent *e)

@@ -94,6 +94,7 @@ private:
 
     void setupTable();
     void applyRowHeight();
+    int tableLeastHeight() const;
     QTableWidgetItem *tableCell(int row, int column);
     void writePendingTable();
     void listTable(const gnss_sate_table &table);

@@ -366,19 +366,21 @@ void PlotsView::appendPoint(int index, double value)
 }
 
 // A narrow plot gets fewer time ticks rather than labels printed over each
-// other: the ticker picks its step from the room each label needs. Where the
-// keys span too short a time for two of its ticks, the axis widens to the
-// ticks either side, so it is never without a time to read.
+// other: the ticker picks its step from the room each label needs, and where
+// whole times do not fit twice it shows the seconds alone rather than widen
+// the axis past the keys. Only keys too close together for two ticks widen
+// it to the ticks either side, so it is never without a time to read.
 void PlotsView::fitKeyAxis(int index)
 {
     QCustomPlot *plot = mPlots.at(index);
     const int axisWidth = plot->axisRect()->width();
-    const int labelWidth =
-        QFontMetrics(plot->xAxis->tickLabelFont()).horizontalAdvance(QStringLiteral("00:00:00"));
+    const QFontMetrics metrics(plot->xAxis->tickLabelFont());
+    const int labelWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00"));
+    const int secondsWidth = metrics.horizontalAdvance(QStringLiteral(":00"));
     auto ticker = plot->xAxis->ticker().dynamicCast<TimeAxisTicker>();
     if (!ticker)
         return;
-    ticker->setSpace(axisWidth, labelWidth, plot->axisRect()->margins().right());
+    ticker->setSpace(axisWidth, labelWidth, secondsWidth, plot->axisRect()->margins().right());
     if (index < int(mSeries.size()) && mSeries.at(index).hasValues())
         plot->xAxis->setRange(ticker->labelledRange(mFirstKey, mCurrentKey));
 }

@@ -9,13 +9,22 @@ namespace {
 // and the label's ink a little wider than its advance.
 const double kEdgeSlack = 2;
 
+// The room a label takes, with a quarter of one to the next.
+double labelRoom(int labelPixels)
+{
+    return labelPixels * 1.25;
+}
+
 } // namespace
 
-void TimeAxisTicker::setSpace(int axisPixels, int labelPixels, int rightRoom)
+void TimeAxisTicker::setSpace(int axisPixels, int labelPixels, int secondsPixels, int rightRoom)
 {
     mAxisPixels = axisPixels;
     mLabelPixels = labelPixels;
+    mSecondsPixels = secondsPixels;
     mRightRoom = rightRoom;
+    mTickStep = 0;
+    mSecondsOnly = false;
 }
 
 double TimeAxisTicker::niceStep(double smallest)
@@ -32,41 +41,77 @@ double TimeAxisTicker::niceStep(double smallest)
                 return m * days * 86400;
 }
 
+double TimeAxisTicker::fittedStep(const QCPRange &range, int labelPixels) const
+{
+    return niceStep(range.size() * labelRoom(labelPixels) / mAxisPixels);
+}
+
 double TimeAxisTicker::getTickStep(const QCPRange &range)
 {
     if (mAxisPixels <= 0 || mLabelPixels <= 0)
         return std::max(1.0, QCPAxisTickerTime::getTickStep(range));
-    return niceStep(range.size() * labelRoom() / mAxisPixels);
+    // The step chosen with the range, as long as the axis shows that range.
+    if (mTickStep > 0 && range.size() <= mTickStep * mAxisPixels)
+        return mTickStep;
+    return fittedStep(range, mLabelPixels);
 }
 
-int TimeAxisTicker::labelsWithin(const QCPRange &range, double step) const
+QString TimeAxisTicker::getTickLabel(double tick, const QLocale &locale, QChar formatChar,
+                                     int precision)
 {
-    int labels = 0;
-    for (double tick = std::ceil(range.lower / step) * step; tick <= range.upper; tick += step) {
-        const double x = (tick - range.lower) / range.size() * mAxisPixels;
-        labels += x + mLabelPixels / 2.0 + kEdgeSlack <= mAxisPixels + mRightRoom ? 1 : 0;
-    }
-    return labels;
+    if (!mSecondsOnly)
+        return QCPAxisTickerTime::getTickLabel(tick, locale, formatChar, precision);
+    const long long second = std::llround(tick) % 60;
+    return QStringLiteral(":%1").arg(second < 0 ? second + 60 : second, 2, 10, QLatin1Char('0'));
+}
+
+bool TimeAxisTicker::fitRange(double first, double last, double step, int labelPixels, bool close,
+                              QCPRange *range) const
+{
+    // The first tick at or before the keys; the axis no shorter than puts
+    // the next tick's label whole inside the plot.
+    const double overhang = std::max(0.0, labelPixels / 2.0 + kEdgeSlack - mRightRoom);
+    if (overhang >= mAxisPixels)
+        return false;
+    const double lower = std::floor(first / step) * step;
+    const double size = std::max(last - lower, step * mAxisPixels / (mAxisPixels - overhang));
+    if (mAxisPixels * step / size < labelRoom(labelPixels) ||
+        (close && (lower + size - last > step || last - first < size / 2)))
+        return false;
+    *range = QCPRange(lower, lower + size);
+    return true;
 }
 
 QCPRange TimeAxisTicker::labelledRange(double first, double last)
 {
+    mTickStep = 0;
+    mSecondsOnly = false;
     const QCPRange keys(first, last);
     if (mAxisPixels <= 0 || mLabelPixels <= 0 || !(last >= first))
         return keys;
-    if (last > first && labelsWithin(keys, getTickStep(keys)) >= 2)
-        return keys;
-    // Beyond the last tick, room for half its label.
-    const double overhang = std::max(0.0, mLabelPixels / 2.0 + kEdgeSlack - mRightRoom);
-    if (overhang >= mAxisPixels)
-        return keys;
-    // The smallest step whose ticks either side leave each label its room.
-    for (double step = niceStep(1), tries = 0; tries < 64; step = niceStep(step + 1), ++tries) {
-        const double lower = std::floor(first / step) * step;
-        const double lastTick = std::max(std::ceil(last / step) * step, lower + step);
-        const double upper = lower + (lastTick - lower) * mAxisPixels / (mAxisPixels - overhang);
-        if (mAxisPixels * step / (upper - lower) >= labelRoom())
-            return QCPRange(lower, upper);
+    // The smallest step that puts two whole labels or more on an axis from a
+    // tick at or before the first key to the last key, the keys across half
+    // of it or more; where whole labels need a step too long for that, the
+    // seconds alone, while a minute holds more than one of them. Only keys
+    // too close together for any of these widen the axis past the next tick,
+    // so far that its label is drawn.
+    QCPRange range;
+    const auto trySteps = [&](int labelPixels, bool close, double below) {
+        for (double step = niceStep(1); step < below; step = niceStep(step + 1))
+            if (fitRange(first, last, step, labelPixels, close, &range)) {
+                mTickStep = step;
+                return true;
+            }
+        return false;
+    };
+    const double longest = std::max(120.0, 4 * (last - first));
+    if (trySteps(mLabelPixels, true, longest))
+        return range;
+    if (mSecondsPixels > 0 && trySteps(mSecondsPixels, true, 60)) {
+        mSecondsOnly = true;
+        return range;
     }
+    if (trySteps(mLabelPixels, false, 1e9))
+        return range;
     return keys;
 }

@@ -16,32 +16,47 @@
 class TimeAxisTicker : public QCPAxisTickerTime
 {
 public:
-    // The axis's length, a tick label's width and the room beyond the
-    // axis's right end before the plot's edge, in pixels.
-    void setSpace(int axisPixels, int labelPixels, int rightRoom = 0);
-    // The axis's range for keys from first to last: just those where the
-    // step puts two labels or more between them, else widened to the ticks
-    // either side of them, and on the right so far that the last tick's
-    // label keeps inside the plot (one the edge would cut is not drawn).
-    // The axis then always carries two labels or more, as a narrow plot of
-    // a short span would not.
+    // The axis's length, the width of a whole tick label and of one of
+    // seconds alone, and the room beyond the axis's right end before the
+    // plot's edge, in pixels.
+    void setSpace(int axisPixels, int labelPixels, int secondsPixels = 0, int rightRoom = 0);
+    // The axis's range for keys from first to last: from the tick at or
+    // before the first key to the last key, so that the keys lie across
+    // most of the axis and two labels or more are drawn. Where whole labels
+    // do not fit twice on such a range, the labels show the seconds alone;
+    // only keys too close together for two labels of any kind widen the
+    // axis past the next tick, so far that its label is drawn.
     QCPRange labelledRange(double first, double last);
+    // Whether the labels of the last range show the seconds alone.
+    bool secondsOnly() const { return mSecondsOnly; }
 
 protected:
     double getTickStep(const QCPRange &range) override;
+    QString getTickLabel(double tick, const QLocale &locale, QChar formatChar,
+                         int precision) override;
 
 private:
     // The smallest nice step of at least the given seconds.
     static double niceStep(double smallest);
-    // The pixels a label takes, with the room to the next.
-    double labelRoom() const { return mLabelPixels * 1.25; }
-
-    // How many ticks of the step in range have their labels drawn whole.
-    int labelsWithin(const QCPRange &range, double step) const;
+    // The smallest nice step whose labels of the given width keep a quarter
+    // of one apart on range.
+    double fittedStep(const QCPRange &range, int labelPixels) const;
+    // Whether an axis for keys from first to last, ticks of the step and
+    // labels of the given width has room for two labels or more, from the
+    // tick at or before the first key (and, when close, ending no more than
+    // a step past the last key, the keys across half of it or more); if so,
+    // its range.
+    bool fitRange(double first, double last, double step, int labelPixels, bool close,
+                  QCPRange *range) const;
 
     int mAxisPixels = 0;
     int mLabelPixels = 0;
+    int mSecondsPixels = 0;
     int mRightRoom = 0;
+    // Chosen with the range: the tick step (0 until a range was chosen) and
+    // whether labels show the seconds alone.
+    double mTickStep = 0;
+    bool mSecondsOnly = false;
 };
 
 #endif // TIMEAXISTICKER_H

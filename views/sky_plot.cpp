@@ -3,6 +3,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 QPoint sky_point(int radius, int elevation, int azimuth)
 {
@@ -214,4 +215,27 @@ bool sky_box_clear_of_lines(const QRectF &box, int radius, int rings, int spokes
             return false;
     }
     return true;
+}
+
+double sky_spoke_leaves_box(double angle, const QRectF &box, double margin)
+{
+    // The spoke runs from the zenith along (sin, -cos): where it is inside
+    // the grown box on both axes.
+    const QRectF grown = box.adjusted(-margin, -margin, margin, margin);
+    const double dx = std::sin(angle * M_PI / 180);
+    const double dy = -std::cos(angle * M_PI / 180);
+    double enter = 0, leave = std::numeric_limits<double>::infinity();
+    const auto slab = [&](double d, double low, double high) {
+        if (std::abs(d) < 1e-12) {
+            if (low > 0 || high < 0)
+                leave = -1;
+            return;
+        }
+        const double a = low / d, b = high / d;
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    };
+    slab(dx, grown.left(), grown.right());
+    slab(dy, grown.top(), grown.bottom());
+    return leave >= enter ? leave : 0;
 }

@@ -108,6 +108,9 @@ double sky_label_distance(double minimum, double angle, const QRectF &ink, doubl
 // horizon of the given radius, the rings elevation circles inside it and the
 // spokes dashed lines from the zenith, each taken a pixel either side.
 bool sky_box_clear_of_lines(const QRectF &box, int radius, int rings, int spokes);
+// How far from the zenith a spoke at a compass angle leaves a box (plot
+// coordinates) grown by margin pixels on every side: 0 where it misses it.
+double sky_spoke_leaves_box(double angle, const QRectF &box, double margin);
 void sv_track_push(sv_track *track, int elevation, int azimuth);
 // Adds one C/N0 sample to a grid cell.
 void sky_cn0_cell_add(sky_cn0_cell *cell, double sample);

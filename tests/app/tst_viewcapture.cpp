@@ -19,10 +19,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
+#include <QTableWidget>
 #include <QTest>
 #include <QTranslator>
 #include <cmath>
@@ -41,13 +43,16 @@
 // marker within its radius of its satellite's place, inside the horizon and off
 // the N, E, S and W, the spokes' labels, the cells' numbers and the elevation
 // labels, and names every marker no other overlaps, in its marker or beside it
-// clear of every line, label and marker, at 7 pixels or more; the time plots'
-// value axes end on labelled ticks, at least two, with the line at its extremes
-// inside the frame, their time axes carry two labels or more and no two time
-// labels meet; the fix view's points lie under neither the ring distances nor
-// the centre's coordinates, no ring runs through the north mark and the legend
-// hides no ring otherwise seen whole; the data view's read-outs show whole
-// without scrolling.
+// clear of every line, label and marker, its digits 6 pixels of ink or more,
+// and runs no spoke through an elevation label; the time plots' value axes end
+// on labelled ticks, at least two, with the line at its extremes inside the
+// frame, their time axes carry two labels or more, no two time labels meet and
+// the data lies across at least half of the axis; the fix view's points lie
+// under neither the ring distances nor the centre's coordinates, no ring runs
+// through the north mark and the legend hides no ring otherwise seen whole;
+// the data view's read-outs show whole, six-digit ones too, also where the
+// view was tiled before the data came, and, tiled in the largest window and
+// maximized, three satellite rows show, all without scrolling.
 class TestViewCapture : public QObject
 {
     Q_OBJECT
@@ -171,12 +176,36 @@ bool lineThrough(const QRectF &box, QPointF centre, int radius, int rings, int s
     return false;
 }
 
+// How many rows of ink the digits of a name show in its font, as drawn.
+int digitInkRows(const QFont &font, const QString &text)
+{
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit())
+            digits += c;
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, digits);
+    painter.end();
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 170) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
 // The markers: each within its radius of its satellite's place and inside
 // the horizon, none over a compass letter, a spoke's label, a cell's number
 // or an elevation label. The names: every marker no other overlaps is named,
 // in its marker (no wider than it) or beside it over no line, marker or other
-// label, in a font at least 7 pixels high; no name over a spoke's label, no
-// label over another.
+// label, its digits at least 6 pixels of ink high; no name over a spoke's
+// label, no label over another, no spoke through an elevation label.
 QStringList skyFaults(ConstellationView *v, bool simple, int least)
 {
     QStringList faults;
@@ -217,9 +246,8 @@ QStringList skyFaults(ConstellationView *v, bool simple, int least)
         }
         bool named = false;
         for (const ConstellationView::DrawnLabel &l : labels)
-            named = named ||
-                    (l.mark == int(i) &&
-                     (l.text == markName(a) || l.text == QString::number(a.prn)) && l.pixels >= 7);
+            named = named || (l.mark == int(i) &&
+                              (l.text == markName(a) || l.text == QString::number(a.prn)));
         if (clear && !named)
             faults
                 << QStringLiteral("marker %1 clear of the others but not named").arg(markName(a));
@@ -243,6 +271,18 @@ QStringList skyFaults(ConstellationView *v, bool simple, int least)
             l.kind == ConstellationView::MarkerLabel || l.kind == ConstellationView::SideLabel;
         if (name && l.mark < 0)
             faults << QStringLiteral("name %1 of no marker").arg(l.text);
+        if (name && digitInkRows(l.font, l.text) < 6)
+            faults << QStringLiteral("name %1 with %2 px of ink at %3 px")
+                          .arg(l.text)
+                          .arg(digitInkRows(l.font, l.text))
+                          .arg(QFontInfo(l.font).pixelSize());
+        if (l.kind == ConstellationView::ElevationLabel)
+            for (const QLineF &spoke : v->drawnSpokes())
+                for (double t = 0; t <= 1; t += 0.25 / std::max(1.0, spoke.length()))
+                    if (l.box.contains(spoke.pointAt(t))) {
+                        faults << QStringLiteral("a spoke through label %1").arg(l.text);
+                        break;
+                    }
         if (l.kind == ConstellationView::MarkerLabel && l.box.width() > d)
             faults << QStringLiteral("label %1 %2 px wide in a marker of %3")
                           .arg(l.text)
@@ -304,6 +344,16 @@ QStringList plotFaults(PlotsView *v)
         }
         if (plot->graphCount() == 0 || plot->graph(0)->data()->isEmpty())
             continue;
+        // The data across at least half of the time axis, once it spans
+        // more than a few epochs.
+        bool haveKeys = false;
+        const QCPRange keySpan = plot->graph(0)->data()->keyRange(haveKeys);
+        if (haveKeys && keySpan.size() >= 10 && keySpan.size() < plot->xAxis->range().size() / 2)
+            faults << QStringLiteral("plot %1: %2 s of data on a time axis of %3 s (%4 px)")
+                          .arg(name)
+                          .arg(keySpan.size(), 0, 'f', 1)
+                          .arg(plot->xAxis->range().size(), 0, 'f', 1)
+                          .arg(plot->axisRect()->width());
         if (timeLabels < 2) {
             QStringList at;
             for (int i = 0; i < keys.size(); ++i)
@@ -356,8 +406,9 @@ QStringList plotFaults(PlotsView *v)
 }
 
 // The read-outs above the satellite table: every caption and value shows
-// whole, inside what the view shows without scrolling.
-QStringList dataFaults(DataView *v)
+// whole, inside what the view shows without scrolling; with rowsInSight,
+// the first three satellites' rows too.
+QStringList dataFaults(DataView *v, bool rowsInSight)
 {
     QStringList faults;
     auto *area = v->findChild<QScrollArea *>();
@@ -383,6 +434,19 @@ QStringList dataFaults(DataView *v)
         else if (label->contentsRect().width() <
                  label->fontMetrics().horizontalAdvance(label->text()))
             faults << QStringLiteral("data view: %1 cut in its label").arg(label->text());
+    }
+    // Below them the first three satellites' rows.
+    auto *table = v->findChild<QTableWidget *>();
+    for (int row = 0; rowsInSight && table && row < 3; ++row) {
+        const QRect cells = table->visualRect(table->model()->index(row, 0));
+        const QRect seen(table->viewport()->mapTo(shown, cells.topLeft()), cells.size());
+        if (!table->viewport()->rect().contains(cells) || !shown->rect().contains(seen))
+            faults << QStringLiteral("data view: satellite row %1 at %2,%3 out of the view's %4x%5")
+                          .arg(row + 1)
+                          .arg(seen.x())
+                          .arg(seen.y())
+                          .arg(shown->width())
+                          .arg(shown->height());
     }
     return faults;
 }
@@ -482,6 +546,12 @@ void TestViewCapture::everySatelliteAndLineInSight()
     // With ORBALYX_SCREENSHOT_DIR set each tiled layout's drawing views are
     // saved there to be looked at.
     const QString shots = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
+    // Tiled in the two smaller windows the read-outs and three rows of the
+    // table take more height than the view has.
+    const auto rowsInSight = [](const QString &at) {
+        return at.endsWith(QLatin1String("DataView maximized")) ||
+               (at.startsWith(QLatin1String("1600")) && at.endsWith(QLatin1String("tiled")));
+    };
     const auto check = [&](const QString &at) {
         settle();
         if (!shots.isEmpty() && at.endsWith(QLatin1String("tiled")))
@@ -491,13 +561,16 @@ void TestViewCapture::everySatelliteAndLineInSight()
                                            at.section(QLatin1Char(' '), 0, 0),
                                            QString::fromLatin1(view->metaObject()->className())));
         for (const QString &f : cn0Faults(cn0, satellites) + skyFaults(sky, false, satellites) +
-                                    plotFaults(plots) + fixFaults(fix) + dataFaults(data))
+                                    plotFaults(plots) + fixFaults(fix) +
+                                    dataFaults(data, rowsInSight(at)))
             faults << at + QStringLiteral(": ") + f;
         simple->setChecked(true);
         for (const QString &f : skyFaults(sky, true, satellites))
             faults << at + QStringLiteral(", simple sky: ") + f;
         simple->setChecked(false);
     };
+    // As tiled before the data came: the read-outs fitted to no values.
+    check(QStringLiteral("1024x768 tiled before the data"));
     for (const QSize window : {QSize(1600, 1000), QSize(1280, 800), QSize(1024, 768)}) {
         main.resize(window);
         settle();

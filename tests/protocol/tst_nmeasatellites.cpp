@@ -418,6 +418,17 @@ private Q_SLOTS:
         QTest::newRow("empty, GN GLONASS")
             << QByteArray("GNGSA,A,3,70,,,,,,,,,,,,1,1,1,") << 2 << 70;
         QTest::newRow("7, GN GLONASS") << QByteArray("GNGSA,A,3,70,,,,,,,,,,,,1,1,1,7") << 2 << 70;
+        // A fourth DOP where the id would stand, as a BeiDou/GPS receiver
+        // sends it, or anything else not a whole number of the range: the
+        // talker or the numbers decide.
+        QTest::newRow("DOP 3.3, GN GPS")
+            << QByteArray("GNGSA,A,3,22,,,,,,,,,,,,2.5,1.2,2.2,3.3") << 0 << 22;
+        QTest::newRow("DOP 3.3, GB talker")
+            << QByteArray("GBGSA,A,3,02,,,,,,,,,,,,2.5,1.2,2.2,3.3") << 1 << 202;
+        QTest::newRow("2x, GN GPS") << QByteArray("GNGSA,A,3,02,,,,,,,,,,,,1,1,1,2x") << 0 << 2;
+        QTest::newRow("16, GN GLONASS")
+            << QByteArray("GNGSA,A,3,70,,,,,,,,,,,,1,1,1,16") << 2 << 70;
+        QTest::newRow("-1, GN GPS") << QByteArray("GNGSA,A,3,02,,,,,,,,,,,,1,1,1,-1") << 0 << 2;
     }
 
     void gsaSystemId()

@@ -531,8 +531,9 @@ void TestConstellationView::elevationLabelsUntilSectorZeroHasSamples()
     // start at (311, 40); the right column of the "1" cell is paper.
     QImage img = render(v);
     QCOMPARE(img.pixel(316, 40), paper);
-    // "90\u00b0" of ring 8 (radius 5) starts at (292, 191).
-    QCOMPARE(img.pixel(297, 191), paper);
+    // "90\u00b0" of ring 8 (radius 5) stands right of the north spoke: it
+    // starts at (305, 191).
+    QCOMPARE(img.pixel(310, 191), paper);
 
     // A sample in sector 0 of ring 0 takes that label away, not the others.
     sate_fixture_add(&m_table, 1, 1, 5, 5, true, {{1, 40}});
@@ -540,7 +541,7 @@ void TestConstellationView::elevationLabelsUntilSectorZeroHasSamples()
     trigger(v, QStringLiteral("GPS"));
     img = render(v);
     QVERIFY(img.pixel(316, 40) != paper);
-    QCOMPARE(img.pixel(297, 191), paper);
+    QCOMPARE(img.pixel(310, 191), paper);
     // At a tiled size the rings are closer than a label's height: every
     // second label only, so none is printed over its neighbour.
     QCOMPARE(sky_elevation_label_step(170, 12), 1);

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -594,7 +595,8 @@ void TestDataView::readoutsAtTheTiledSize()
     view.onGnssVelocity({999, 359.99f, 1});
     view.onGnssFixQuality('2');
     view.onGnssFixMode('D');
-    view.onPrRMS(12.345);
+    // Receivers without a fix report range RMS of six digits.
+    view.onPrRMS(201423.0);
     view.onGnssStd(12.345, 12.345, 12.345);
     view.onGnssYaw(359.999);
     // The read-outs are written within 100 ms (later on a loaded machine).
@@ -612,6 +614,22 @@ void TestDataView::readoutsAtTheTiledSize()
         return true;
     };
     QTRY_VERIFY_WITH_TIMEOUT(allFit(), time_limit(5000));
+    // Whole across what the view shows (it may scroll down, never across):
+    // the read-outs were fitted before any value came, the widest a
+    // receiver sends included.
+    auto *area = view.findChild<QScrollArea *>();
+    QVERIFY(area);
+    for (const QLabel *label : labels) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const QRect text(label->mapTo(area->viewport(), label->contentsRect().topLeft()),
+                         QSize(label->fontMetrics().horizontalAdvance(label->text()), 1));
+        QVERIFY2(text.left() >= 0 && text.right() < area->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 at %2 in %3 px")
+                                .arg(label->text())
+                                .arg(text.right())
+                                .arg(area->viewport()->width())));
+    }
     for (const QLabel *label : labels) {
         if (!label->isVisible() || label->text().isEmpty())
             continue;

@@ -425,22 +425,32 @@ void TstPlotsView::toggleButtonsAtTheTiledSize()
 void TstPlotsView::timeLabelsDoNotOverlap_data()
 {
     QTest::addColumn<int>("width");
-    QTest::addColumn<int>("span"); // seconds of data, one point a second
+    QTest::addColumn<int>("start"); // seconds after 08:00:00 of the first point
+    QTest::addColumn<int>("span");  // seconds of data, one point a second
     // A single epoch, and the width of a tile in a 1024 x 768 window.
-    QTest::addRow("tiled 1024, one epoch") << 334 << 0;
-    QTest::addRow("tiled 1024, 1 s") << 334 << 1;
+    QTest::addRow("tiled 1024, one epoch") << 334 << 0 << 0;
+    QTest::addRow("tiled 1024, 1 s") << 334 << 0 << 1;
     for (int span : {4, 10, 30, 150}) {
-        QTest::addRow("tiled 1024, %d s", span) << 334 << span;
-        QTest::addRow("tiled small, %d s", span) << 440 << span;
-        QTest::addRow("tiled 1600, %d s", span) << 532 << span;
-        QTest::addRow("medium, %d s", span) << 640 << span;
-        QTest::addRow("wide, %d s", span) << 1400 << span;
+        QTest::addRow("tiled 1024, %d s", span) << 334 << 0 << span;
+        QTest::addRow("tiled small, %d s", span) << 440 << 0 << span;
+        QTest::addRow("tiled 1600, %d s", span) << 532 << 0 << span;
+        QTest::addRow("medium, %d s", span) << 640 << 0 << span;
+        QTest::addRow("wide, %d s", span) << 1400 << 0 << span;
+    }
+    // Across a round minute, or a round hour: no step puts two whole labels
+    // on so narrow an axis without widening it far past the data.
+    for (int width : {334, 440}) {
+        QTest::addRow("%d px, 29 s across a minute", width) << width << 50 << 29;
+        QTest::addRow("%d px, 29 s across a quarter hour", width) << width << 885 << 29;
+        QTest::addRow("%d px, 8 min", width) << width << 200 << 480;
+        QTest::addRow("%d px, an hour", width) << width << 1500 << 3600;
     }
 }
 
 void TstPlotsView::timeLabelsDoNotOverlap()
 {
     QFETCH(int, width);
+    QFETCH(int, start);
     QFETCH(int, span);
     // The application's own font, wider than the test's default one.
     QFont wide = registerAppFont(0);
@@ -450,41 +460,59 @@ void TstPlotsView::timeLabelsDoNotOverlap()
     QMdiArea area;
     PlotsView *view = showInSubWindow(area, width, 600);
     QVERIFY(QTest::qWaitForWindowExposed(&area));
-    for (int s = 0; s <= span; ++s) {
-        view->onGnssTime(timeOf(QStringLiteral("08:%1:%2.000")
-                                    .arg(s / 60, 2, 10, QLatin1Char('0'))
+    for (int s = start; s <= start + span; ++s) {
+        view->onGnssTime(timeOf(QStringLiteral("%1:%2:%3.000")
+                                    .arg(8 + s / 3600, 2, 10, QLatin1Char('0'))
+                                    .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
                                     .arg(s % 60, 2, 10, QLatin1Char('0'))));
         view->onGnssLatlong(position(31 + s * 1e-6, 121));
     }
+    const double first = 28800 + start, last = first + span;
     QCustomPlot *plot = view->plot(0);
     // Two replots: the layout settles on the first, the ticks on the second.
-    QTRY_VERIFY_WITH_TIMEOUT(plot->xAxis->range().lower <= 28800 &&
-                                 plot->xAxis->range().upper >= 28800 + span,
+    QTRY_VERIFY_WITH_TIMEOUT(plot->xAxis->range().lower <= first &&
+                                 plot->xAxis->range().upper >= last,
                              time_limit(5000));
     plot->replot();
     plot->replot();
+    const QCPRange range = plot->xAxis->range();
     const QVector<double> ticks = plot->xAxis->tickVector();
+    const QVector<QString> texts = plot->xAxis->tickVectorLabels();
     QVERIFY(ticks.size() >= 2);
     const QFontMetrics metrics(plot->xAxis->tickLabelFont());
-    const int labelWidth = metrics.horizontalAdvance(QStringLiteral("08:00:00"));
+    const auto widthOf = [&](int i) {
+        int w = 0;
+        for (const QString &line : texts.value(i).split(QLatin1Char('\n')))
+            w = std::max(w, metrics.horizontalAdvance(line));
+        return w;
+    };
+    const QString where = QStringLiteral("%1..%2 on %3 px, ticks %4")
+                              .arg(range.lower, 0, 'f', 1)
+                              .arg(range.upper, 0, 'f', 1)
+                              .arg(plot->axisRect()->width())
+                              .arg(QStringList(texts.toList()).join(QLatin1Char(' ')));
     // Two labels or more are drawn: on the axis, and whole inside the plot
     // (one the plot's edge would cut is not drawn at all).
     int labels = 0;
-    for (double tick : ticks) {
-        const double x = plot->xAxis->coordToPixel(tick);
-        labels += plot->xAxis->range().contains(tick) &&
-                  x - labelWidth / 2.0 >= plot->viewport().left() &&
-                  x + labelWidth / 2.0 <= plot->viewport().right();
+    for (int i = 0; i < ticks.size(); ++i) {
+        const double x = plot->xAxis->coordToPixel(ticks.at(i));
+        labels += range.contains(ticks.at(i)) && x - widthOf(i) / 2.0 >= plot->viewport().left() &&
+                  x + widthOf(i) / 2.0 <= plot->viewport().right();
     }
-    QVERIFY2(labels >= 2,
-             qPrintable(
-                 QStringLiteral("%1 labels on %2 px").arg(labels).arg(plot->axisRect()->width())));
+    QVERIFY2(labels >= 2, qPrintable(QStringLiteral("%1 labels, %2").arg(labels).arg(where)));
     for (int i = 1; i < ticks.size(); ++i) {
         const double gap =
             plot->xAxis->coordToPixel(ticks.at(i)) - plot->xAxis->coordToPixel(ticks.at(i - 1));
-        QVERIFY2(gap > labelWidth,
-                 qPrintable(
-                     QStringLiteral("%1 px between ticks, labels %2 px").arg(gap).arg(labelWidth)));
+        QVERIFY2(gap > (widthOf(i) + widthOf(i - 1)) / 2.0,
+                 qPrintable(QStringLiteral("%1 px between ticks, %2").arg(gap).arg(where)));
+    }
+    // The data across at least half of the axis, with no more than a tick's
+    // step of margin at either end.
+    if (span >= 4) {
+        const double step = ticks.at(1) - ticks.at(0);
+        QVERIFY2(span >= range.size() / 2 && first - range.lower <= step &&
+                     range.upper - last <= step,
+                 qPrintable(QStringLiteral("%1 s of data, %2").arg(span).arg(where)));
     }
 }
 
