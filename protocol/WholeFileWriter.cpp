@@ -1,10 +1,10 @@
 #include "WholeFileWriter.h"
+#include "SetJournal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -57,22 +57,7 @@ const QByteArray k_aside = QByteArrayLiteral(".aside-");
 
 QByteArray hiddenName(const QByteArray &name, const QByteArray &kind = k_part)
 {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray suffix(6, 'x');
-    for (char &c : suffix)
-        c = letters[QRandomGenerator::global()->bounded(62)];
-    return '.' + name + kind + suffix;
-}
-
-bool isHiddenNameOf(const QByteArray &entry, const QByteArray &name, const QByteArray &kind)
-{
-    const QByteArray start = '.' + name + kind;
-    if (entry.size() != start.size() + 6 || !entry.startsWith(start))
-        return false;
-    for (char c : entry.right(6))
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return false;
-    return true;
+    return SetJournal::hiddenName(name, kind);
 }
 
 // The folder open for reading and locked, for as long as files are put in
@@ -94,13 +79,13 @@ int lockFolder(int folder)
     return fd;
 }
 
-// What earlier writers to name in folder left when they were killed: their
-// temporary files go once their writer is gone (each writer holds a lock on
-// its file for as long as it lives). An earlier file kept aside goes once
-// the name holds a file again; where the name is empty it is the only copy
-// left (its writer moved it aside, links failing, and was killed before the
-// new file took the name) and is put back. Only this user's files; nothing
-// while a set of files is being put in place in the folder.
+// What earlier writers to name in folder left when they were killed. A set
+// of files cut short is put back first, every file of it earlier (see
+// SetJournal). Then their temporary files go once their writer is gone (each
+// writer holds a lock on its file for as long as it lives), and the earlier
+// files of sets that were put in place: one kept aside outlives its set's
+// record only when the set is whole. Only this user's files; nothing while a
+// set of files is being put in place in the folder.
 void sweep(int folder, const QByteArray &name)
 {
     const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -112,17 +97,20 @@ void sweep(int folder, const QByteArray &name)
         ::close(fd);
         return;
     }
+    // A set whose writer lives, unlocked folders aside, keeps its files.
+    if (SetJournal::recover(fd)) {
+        ::close(fd);
+        return;
+    }
     DIR *dir = fdopendir(fd);
     if (!dir) {
         ::close(fd);
         return;
     }
     std::vector<QByteArray> stale;
-    QByteArray latest; // of the earlier files kept aside, the newest
-    timespec latestTime{};
     while (const dirent *entry = readdir(dir)) {
         const QByteArray entryName(entry->d_name);
-        if (isHiddenNameOf(entryName, name, k_part)) {
+        if (SetJournal::isHiddenName(entryName, name, k_part)) {
             const int file =
                 openat(fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (file < 0)
@@ -132,24 +120,13 @@ void sweep(int folder, const QByteArray &name)
                 flock(file, LOCK_EX | LOCK_NB) == 0)
                 stale.push_back(entryName);
             ::close(file);
-        } else if (isHiddenNameOf(entryName, name, k_aside)) {
+        } else if (SetJournal::isHiddenName(entryName, name, k_aside)) {
             struct stat st;
-            if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) || st.st_uid != geteuid())
-                continue;
-            stale.push_back(entryName);
-            const timespec t = st.st_mtim;
-            if (latest.isEmpty() || t.tv_sec > latestTime.tv_sec ||
-                (t.tv_sec == latestTime.tv_sec && t.tv_nsec > latestTime.tv_nsec)) {
-                latest = entryName;
-                latestTime = t;
-            }
+            if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && st.st_uid == geteuid())
+                stale.push_back(entryName);
         }
     }
-    struct stat st;
-    if (!latest.isEmpty() && fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
-        errno == ENOENT && renameat(fd, latest.constData(), fd, name.constData()) == 0)
-        stale.erase(std::find(stale.begin(), stale.end(), latest));
     for (const QByteArray &entryName : stale)
         unlinkat(fd, entryName.constData(), 0);
     closedir(dir);
@@ -536,6 +513,10 @@ bool WholeFileWriter::commit()
         return false;
     }
     const int lock = lockFolder(m_folder);
+    // A set cut short that has this name is put back first, not over this
+    // file later.
+    if (lock >= 0)
+        SetJournal::recover(m_folder);
     const bool placed = place();
     if (lock >= 0)
         ::close(lock);
@@ -569,8 +550,13 @@ bool WholeFileWriter::commitAll(std::initializer_list<WholeFileWriter *> writers
     std::sort(folders.begin(), folders.end());
     std::vector<int> locks;
     for (size_t i = 0; i < folders.size(); ++i)
-        if (i == 0 || folders[i].first != folders[i - 1].first)
+        if (i == 0 || folders[i].first != folders[i - 1].first) {
             locks.push_back(lockFolder(folders[i].second));
+            // Sets cut short in the folder are put back before this one
+            // replaces their files, never over it afterwards.
+            if (locks.back() >= 0)
+                SetJournal::recover(folders[i].second);
+        }
     struct Unlock
     {
         std::vector<int> &fds;
@@ -582,9 +568,10 @@ bool WholeFileWriter::commitAll(std::initializer_list<WholeFileWriter *> writers
         }
     } unlock{locks};
 
-    // Each earlier file is kept aside under a second name until every file is
-    // in place, so a failure puts it back as it was. The files first, then
-    // the removals; the last step needs no way back.
+    // The files first, then the removals. Each earlier file is kept aside
+    // under a second name until every file is in place, and the set's record
+    // says where, so that a failure, or the next writer after a kill, puts
+    // every one back.
     std::vector<WholeFileWriter *> order;
     for (WholeFileWriter *w : writers)
         if (!w->m_removal)
@@ -592,81 +579,83 @@ bool WholeFileWriter::commitAll(std::initializer_list<WholeFileWriter *> writers
     for (WholeFileWriter *w : writers)
         if (w->m_removal)
             order.push_back(w);
-    struct Placed
-    {
-        WholeFileWriter *writer;
-        QByteArray aside;
-    };
-    std::vector<Placed> placed;
-    // What stands at a writer's name: for a file, only a file (what else
-    // stands there is not replaced anyway); for a removal, a file or a link.
-    const auto keepAside = [](WholeFileWriter *w, QByteArray &aside, bool removal) {
+    std::vector<SetJournal::Folder> setFolders;
+    std::vector<std::pair<dev_t, ino_t>> folderIds;
+    std::vector<SetJournal::Entry> entries;
+    for (WholeFileWriter *w : order) {
+        SetJournal::Entry e;
         struct stat st;
-        if (fstatat(w->m_folder, w->m_leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !(S_ISREG(st.st_mode) || (removal && S_ISLNK(st.st_mode))))
-            return true;
-        for (int tries = 0; tries < 100; ++tries) {
-            aside = hiddenName(w->m_leaf, k_aside);
-            if (!removal &&
-                linkat(w->m_folder, w->m_leaf.constData(), w->m_folder, aside.constData(), 0) == 0)
-                return true;
-            // A file system without links, or a file that is to go: moved
-            // aside, which leaves the name empty until the new file takes it.
-            if ((removal || errno != EEXIST) &&
-                renameat(w->m_folder, w->m_leaf.constData(), w->m_folder, aside.constData()) == 0)
-                return true;
+        if (fstat(w->m_folder, &st) != 0) {
+            w->failWithErrno(errno);
+            return discardAll();
         }
-        aside.clear();
-        return false;
-    };
-    const auto putBack = [&] {
-        for (auto p = placed.rbegin(); p != placed.rend(); ++p) {
-            WholeFileWriter *w = p->writer;
-            if (!p->aside.isEmpty())
-                renameat(w->m_folder, p->aside.constData(), w->m_folder, w->m_leaf.constData());
-            else if (!w->m_removal)
-                unlinkat(w->m_folder, w->m_leaf.constData(), 0);
+        const auto id = std::make_pair(st.st_dev, st.st_ino);
+        e.folder = size_t(std::find(folderIds.begin(), folderIds.end(), id) - folderIds.begin());
+        if (e.folder == folderIds.size()) {
+            folderIds.push_back(id);
+            setFolders.push_back({w->m_folder, encoded(w->m_folderPath)});
         }
-    };
+        e.name = w->m_leaf;
+        e.removal = w->m_removal;
+        if (!e.removal) {
+            if (fstat(w->m_fd, &st) != 0) {
+                w->failWithErrno(errno);
+                return discardAll();
+            }
+            e.device = st.st_dev;
+            e.inode = st.st_ino;
+        }
+        // What stands at a writer's name: for a file, only a file (what else
+        // stands there is not replaced anyway); for a removal, a file or a
+        // link.
+        if (fstatat(w->m_folder, w->m_leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(st.st_mode) || (e.removal && S_ISLNK(st.st_mode)))) {
+            for (int tries = 0; e.aside.isEmpty() && tries < 100; ++tries) {
+                e.aside = hiddenName(w->m_leaf, k_aside);
+                if (fstatat(w->m_folder, e.aside.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    e.aside.clear();
+            }
+            if (e.aside.isEmpty()) {
+                w->failWithErrno(EEXIST);
+                return discardAll();
+            }
+        }
+        entries.push_back(e);
+    }
+    SetJournal journal;
+    if (!journal.begin(setFolders, entries)) {
+        order.front()->failWithErrno(errno);
+        return discardAll();
+    }
     for (size_t i = 0; i < order.size(); ++i) {
         WholeFileWriter *w = order[i];
-        Placed p{w, QByteArray()};
-        if (w->m_removal && i + 1 == order.size()) {
-            // Only a file or a link is to go.
-            struct stat st;
-            w->m_existed = false;
-            if (fstatat(w->m_folder, w->m_leaf.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
-                w->m_existed = unlinkat(w->m_folder, w->m_leaf.constData(), 0) == 0;
-                if (!w->m_existed && errno != ENOENT) {
-                    w->failWithErrno(errno);
-                    putBack();
-                    return discardAll();
-                }
+        const SetJournal::Entry &e = entries[i];
+        if (!e.aside.isEmpty()) {
+            // Linked, so the name holds a file throughout; a file system
+            // without links, or a file that is to go: moved aside, which
+            // leaves the name empty until the new file takes it.
+            bool kept = !e.removal && linkat(w->m_folder, e.name.constData(), w->m_folder,
+                                             e.aside.constData(), 0) == 0;
+            if (!kept && (e.removal || errno != EEXIST))
+                kept = renameat(w->m_folder, e.name.constData(), w->m_folder,
+                                e.aside.constData()) == 0;
+            if (!kept) {
+                w->failWithErrno(errno);
+                journal.rollBack();
+                return discardAll();
             }
-            continue;
         }
-        if (!keepAside(w, p.aside, w->m_removal)) {
-            w->failWithErrno(errno);
-            putBack();
+        if (e.removal) {
+            w->m_existed = !e.aside.isEmpty();
+        } else if (!w->place()) {
+            journal.rollBack();
             return discardAll();
         }
-        if (w->m_removal)
-            w->m_existed = !p.aside.isEmpty();
-        else if (!w->place()) {
-            // A linked copy still names the same file as the name: the
-            // rename then does nothing, and the link has to go by itself.
-            if (!p.aside.isEmpty() &&
-                renameat(w->m_folder, p.aside.constData(), w->m_folder, w->m_leaf.constData()) == 0)
-                unlinkat(w->m_folder, p.aside.constData(), 0);
-            putBack();
-            return discardAll();
-        }
-        placed.push_back(p);
     }
-    for (const Placed &p : placed)
-        if (!p.aside.isEmpty())
-            unlinkat(p.writer->m_folder, p.aside.constData(), 0);
+    journal.end();
+    for (size_t i = 0; i < order.size(); ++i)
+        if (!entries[i].aside.isEmpty())
+            unlinkat(order[i]->m_folder, entries[i].aside.constData(), 0);
     discardAll();
     return true;
 }

@@ -94,10 +94,11 @@ public:
     // every writer is then closed.
     //
     // Each earlier file waits under a hidden name beside its target until
-    // all are in place. A process killed meanwhile leaves it there, and the
-    // next write to that target removes it, or puts it back where it is the
-    // only copy of a name left empty (where the file system has no links, it
-    // is moved aside rather than linked).
+    // all are in place (where the file system has no links, it is moved
+    // aside rather than linked), and a record of the set beside them says
+    // which. A process killed meanwhile leaves every file of the set as it
+    // was before, once the next write to one of the names, or
+    // removeLeftovers() of one, has put back what was already replaced.
     static bool commitAll(std::initializer_list<WholeFileWriter *> writers);
     // Drops what was written; the target is untouched.
     void discard();
@@ -122,10 +123,11 @@ public:
     using WriteHook = void (*)();
     static void setWriteHook(WriteHook hook);
 
-    // What writers to target that were killed left beside it goes: their
-    // temporary files once their writer is gone, and an earlier file one kept
-    // aside (put back where the name is empty), as the next write to target
-    // does first. Nothing while files are put in place in that folder.
+    // What writers to target that were killed left beside it goes, as the
+    // next write to target does first: a set cut short is put back, every
+    // file of it earlier; temporary files go once their writer is gone, and
+    // earlier files kept aside once their set is in place. Nothing while
+    // files are put in place in that folder.
     static void removeLeftovers(const QString &target);
 
     // A write past the file-size limit (ulimit -f) then fails with "File too

@@ -94,10 +94,12 @@ bool parse(int argc, char **argv, options &o, std::string &why)
 }
 
 // The output's files take their names in two steps, a hidden name and then
-// the target's; a converter killed between them (the dialog closed at that
-// moment, kill -9) would leave the hidden names beside the targets. A helper
-// process that outlives the converter clears them as soon as it is gone,
-// however it ended: it waits for the end of a pipe only the converter holds.
+// the target's, one file after the other; a converter killed meanwhile (the
+// dialog closed at that moment, kill -9) would leave the hidden names beside
+// the targets, and a new observation file beside an earlier navigation file.
+// A helper process that outlives the converter puts the earlier pair back
+// and clears the hidden names as soon as it is gone, however it ended: it
+// waits for the end of a pipe only the converter holds.
 void clearLeftoversWhenGone(const std::vector<std::string> &targets)
 {
     int ends[2];

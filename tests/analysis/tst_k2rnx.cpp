@@ -4,6 +4,7 @@
 // which rtklib must then position exactly as it positions the station's own
 // files, and small logs of what goes wrong.
 #include "file_going_out.h"
+#include "preload_list.h"
 #include "keobin_reader.h"
 #include "keobin_records.h"
 #include "rtcm3_mixed_streams.h"
@@ -783,6 +784,8 @@ private Q_SLOTS:
     void earlierFilesKept_data();
     void earlierFilesKept();
     void killedBetweenLinkAndRename();
+    void killedAtEachStepOfThePair_data();
+    void killedAtEachStepOfThePair();
     void earlierOutputReplaced_data();
     void earlierOutputReplaced();
     void twoConversionsToOneName();
@@ -1862,6 +1865,21 @@ void TestK2Rnx::earlierFilesKept()
         QCOMPARE(readFile(output), earlierObs);
 }
 
+// Whether a converter started with the stopper preloaded stops where told
+// (it is then stopped) rather than ends.
+static bool stopsBeforeItEnds(QProcess &p)
+{
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(p.processId());
+    const auto stopped = [&] {
+        const QByteArray text = readFile(stat);
+        return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
+    };
+    QDeadlineTimer limit(time_limit(60000));
+    while (!stopped() && !limit.hasExpired() && !p.waitForFinished(5)) {
+    }
+    return stopped();
+}
+
 // Killed with its observation file linked under a hidden name, the
 // converter leaves nothing of it there: the earlier files stay as they were
 // and no other name is left in the folder.
@@ -1883,19 +1901,12 @@ void TestK2Rnx::killedBetweenLinkAndRename()
 
     QProcess p;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STOP_BEFORE_RENAME));
+    environment.insert(QStringLiteral("LD_PRELOAD"),
+                       preload_list({QStringLiteral(STOP_BEFORE_RENAME)}));
     p.setProcessEnvironment(environment);
     p.start(converter(), arguments(output, input));
     QVERIFY(p.waitForStarted(time_limit(30000)));
-    const QString stat = QStringLiteral("/proc/%1/stat").arg(p.processId());
-    const auto stopped = [&] {
-        const QByteArray text = readFile(stat);
-        return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
-    };
-    QDeadlineTimer limit(time_limit(60000));
-    while (!stopped() && !limit.hasExpired() && !p.waitForFinished(5)) {
-    }
-    QVERIFY2(stopped(), "the converter never came to rename its file");
+    QVERIFY2(stopsBeforeItEnds(p), "the converter never came to rename its file");
     QVERIFY2(folderEntries(outDir).filter(QStringLiteral(".run.rnx.part-")).size() == 1,
              qPrintable(folderEntries(outDir).join(' ')));
     QVERIFY(p.processId() > 0);
@@ -1908,6 +1919,93 @@ void TestK2Rnx::killedBetweenLinkAndRename()
     QCOMPARE(folderEntries(outDir), before);
     QCOMPARE(readFile(output), QByteArray("an earlier observation file\n"));
     QCOMPARE(readFile(navigation), QByteArray("an earlier navigation file\n"));
+}
+
+void TestK2Rnx::killedAtEachStepOfThePair_data()
+{
+    QTest::addColumn<bool>("earlier");   // an earlier pair at the names
+    QTest::addColumn<bool>("ephemeris"); // in the new log
+    QTest::addColumn<bool>("links");     // the file system has hard links
+    QTest::newRow("pair over an earlier pair") << true << true << true;
+    QTest::newRow("observations alone over an earlier pair") << true << false << true;
+    QTest::newRow("pair where there was none") << false << true << true;
+    QTest::newRow("pair over an earlier pair, no hard links") << true << true << false;
+    QTest::newRow("observations alone over an earlier pair, no hard links")
+        << true << false << false;
+}
+
+// The observation and navigation files of one run are both new or both
+// earlier, whenever the converter is killed while it puts them in place
+// (between the two renames above all), once the helper that outlives it is
+// done; nothing else of it stays in the folder.
+void TestK2Rnx::killedAtEachStepOfThePair()
+{
+    QFETCH(bool, earlier);
+    QFETCH(bool, ephemeris);
+    QFETCH(bool, links);
+    QTemporaryDir work;
+    const QString outDir = work.filePath(QStringLiteral("out"));
+    const QString output = outDir + QStringLiteral("/run.rnx");
+    const QString navigation = outDir + QStringLiteral("/run.nav");
+    const QByteArray earlierObs = "an earlier observation file\n",
+                     earlierNav = "an earlier navigation file\n";
+    const QString input = work.filePath(QStringLiteral("in.log"));
+    QVERIFY(writeFile(input, (ephemeris ? gpsEphFrame(7200, 7200) : QByteArray()) +
+                                 epochsOf(115200, 1, 20, gpsSats(1, 6))));
+    QStringList preload{QStringLiteral(STOP_BEFORE_RENAME)};
+    if (!links)
+        preload << QStringLiteral(NO_HARD_LINKS);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), preload_list(preload));
+    const auto hidden = [&] { return folderEntries(outDir).filter(QRegularExpression("^\\.")); };
+
+    bool sawEarlier = false, sawNew = false;
+    for (int step = 1;; ++step) {
+        QVERIFY2(step < 100, "the converter never finished");
+        QVERIFY(QDir(outDir).removeRecursively() && QDir().mkpath(outDir));
+        if (earlier)
+            QVERIFY(writeFile(output, earlierObs) && writeFile(navigation, earlierNav));
+        QProcess p;
+        environment.insert(QStringLiteral("STOP_BEFORE_STEP"), QString::number(step));
+        p.setProcessEnvironment(environment);
+        p.start(converter(), arguments(output, input));
+        QVERIFY(p.waitForStarted(time_limit(30000)));
+        if (!stopsBeforeItEnds(p)) {
+            // Past its last step: the run's own pair.
+            QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(time_limit(60000)));
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                     p.readAllStandardError().constData());
+            QVERIFY(readFile(output).startsWith("     3.04"));
+            QCOMPARE(QFile::exists(navigation), ephemeris);
+            QCOMPARE(folderEntries(outDir), ephemeris ? (QStringList{"run.nav", "run.rnx"})
+                                                      : (QStringList{"run.rnx"}));
+            break;
+        }
+        QVERIFY(p.processId() > 0);
+        ::kill(pid_t(p.processId()), SIGKILL);
+        QCOMPARE(finished(p).code, -1);
+        QDeadlineTimer cleared(time_limit(10000));
+        while (!hidden().isEmpty() && !cleared.hasExpired())
+            QTest::qWait(10);
+        QVERIFY2(hidden().isEmpty(), qPrintable(folderEntries(outDir).join(' ')));
+
+        const QByteArray obs = readFile(output), nav = readFile(navigation);
+        const bool obsEarlier = earlier ? obs == earlierObs : !QFile::exists(output);
+        const bool navEarlier = earlier ? nav == earlierNav : !QFile::exists(navigation);
+        const bool obsNew = obs.startsWith("     3.04");
+        const bool navNew = ephemeris ? nav.startsWith("     3.04") : !QFile::exists(navigation);
+        QVERIFY2((obsEarlier && navEarlier) || (obsNew && navNew),
+                 qPrintable(QStringLiteral("killed before step %1: observations %2, navigation %3")
+                                .arg(step)
+                                .arg(obsEarlier ? "earlier" : obsNew ? "new" : "other")
+                                .arg(navEarlier ? "earlier" : navNew ? "new" : "other")));
+        sawEarlier = sawEarlier || obsEarlier;
+        sawNew = sawNew || obsNew;
+    }
+    // Killed before its first step, and (earlier files to drop at the end)
+    // once the pair was in place.
+    QVERIFY(sawEarlier);
+    QVERIFY(sawNew || !earlier);
 }
 
 void TestK2Rnx::earlierOutputReplaced_data()

@@ -17,6 +17,7 @@
 #include "dialog_hooks.h"
 #include "file_going_out.h"
 #include "kml_test_support.h"
+#include "preload_list.h"
 #include "time_limits.h"
 #include "unprivileged_child.h"
 
@@ -718,9 +719,7 @@ void TestWholeFiles::onlyCopyPutBack()
     QVERIFY(writeAll(first, earlier) && writeAll(second, "an earlier navigation file"));
     QProcess child;
     startChild(child, QStringLiteral("set"), folder,
-               {QStringLiteral("LD_PRELOAD=") + QStringLiteral(NO_HARD_LINKS),
-                QStringLiteral("ASAN_OPTIONS=verify_asan_link_order=0:") +
-                    qEnvironmentVariable("ASAN_OPTIONS")});
+               {QStringLiteral("LD_PRELOAD=") + preload_list({QStringLiteral(NO_HARD_LINKS)})});
     QVERIFY(child.waitForStarted(time_limit(30000)));
     QByteArray said;
     QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("placing") ||
