@@ -7,6 +7,13 @@
 // the end prints the medians of both, wall and CPU, their ratio and the
 // machine's load over the run.
 //
+// With K2RNX_BEFORE naming another build of the converter (such as the one
+// before a change), a third row runs it and this build's tools/k2rnx.exe as
+// processes of their own on a day whose Dopplers measure how its ranges
+// move, as a receiver's do (so every epoch is judged by its measurements):
+// seven rounds, each converter in turn, the one first alternating; the end
+// prints the median CPU time (user and system) of each and their ratio.
+//
 // A second row converts a log of a million distinct ephemerides (GPS and
 // BDS, every issue new) between a thousand epochs, once, and prints its time
 // and how far the process's peak resident memory rose above where it stood
@@ -28,10 +35,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace {
 
@@ -69,6 +84,38 @@ QByteArray dayEpoch(int e)
     return keobin_make_frame(0x03, 0x10, QByteArray(reinterpret_cast<const char *>(&m), sizeof m));
 }
 
+// Epoch `e` of a day whose Dopplers measure its ranges: 16 GPS satellites,
+// each moving at a rate and acceleration of its own, L1 C/A in one frame and
+// L2C in the next.
+QByteArray judgedEpoch(int e)
+{
+    QByteArray out;
+    for (int signal = 0; signal < 2; ++signal) {
+        RxmMeasX m{};
+        m.RcvTime = 86400.0 + e;
+        m.WN = 2410;
+        m.LeapS = 18;
+        m.NumMeas = 16;
+        const double lambda = signal ? 0.2442102134 : 0.1902936728;
+        for (int sat = 0; sat < 16; ++sat) {
+            rxm_measx_meas &r = m.Meas[sat];
+            const double rate = -700 + 90.0 * sat, acc = 0.05 - 0.007 * sat, t = e;
+            r.PrMes = 20000000.0 + 250000.0 * sat + rate * t + acc * t * t / 2;
+            r.CpMes = r.PrMes / lambda + 0.25;
+            r.DoMes = float(-(rate + acc * t) / lambda);
+            r.Gnssid = 0;
+            r.Svid = uint8_t(1 + sat);
+            r.Freqid = uint8_t(signal);
+            r.Locktime = uint16_t(std::min(1000LL * e, 65535LL));
+            r.CN0 = uint8_t(35 + sat % 15);
+            r.TrkStat = 0x07;
+        }
+        out += keobin_make_frame(
+            0x03, 0x10, QByteArray(reinterpret_cast<const char *>(&m), 16 + 16 * 32));
+    }
+    return out;
+}
+
 // A log in the scratch folder, made by `write` on first use.
 template <typename Write> std::string madeOnce(std::string &path, const char *name, Write write)
 {
@@ -87,6 +134,22 @@ std::string dayLog()
     return madeOnce(path, "day.log", [](QFile &file) {
         for (int e = 0; e < k_epochs; ++e)
             file.write(dayEpoch(e));
+    });
+}
+
+std::string judgedDayLog()
+{
+    static std::string path;
+    return madeOnce(path, "judged-day.log", [](QFile &file) {
+        QByteArray chunk;
+        for (int e = 0; e < k_epochs; ++e) {
+            chunk += judgedEpoch(e);
+            if (chunk.size() >= (1 << 20)) {
+                file.write(chunk);
+                chunk.clear();
+            }
+        }
+        file.write(chunk);
     });
 }
 
@@ -271,6 +334,60 @@ void BM_ManyEphemerides(benchmark::State &state)
     }
 }
 
+// The CPU time (user and system) a converter process took on `log`; a
+// negative figure when it failed.
+double childCpu(const std::string &program, const std::string &log)
+{
+    const std::string output = scratch().filePath(QStringLiteral("child.rnx")).toStdString();
+    std::vector<std::string> args{program, "-n", "1", "-r", "bench", "-a", "bench", "-b",
+                                  "bench", "-o", output, log};
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    QFile::remove(QString::fromStdString(output));
+    QFile::remove(QString::fromStdString(output.substr(0, output.size() - 3) + "nav"));
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+Times g_before, g_after;
+
+void BM_BeforeAndAfter(benchmark::State &state)
+{
+    const std::string log = judgedDayLog();
+    const std::string before = std::getenv("K2RNX_BEFORE");
+    const std::string after =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../tools/k2rnx.exe")
+            .string();
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const bool first = (state.range(0) + k) % 2 == 0;
+            const double cpu = childCpu(first ? before : after, log);
+            if (cpu < 0) {
+                state.SkipWithError("a converter failed");
+                return;
+            }
+            (first ? g_before : g_after).cpu.push_back(cpu);
+        }
+        state.SetIterationTime(g_after.cpu.back());
+        state.counters["before_cpu_s"] = g_before.cpu.back();
+        state.counters["after_cpu_s"] = g_after.cpu.back();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -292,6 +409,14 @@ int main(int argc, char **argv)
             ->Iterations(1)
             ->Unit(benchmark::kSecond);
     }
+    if (std::getenv("K2RNX_BEFORE"))
+        for (int round = 0; round < 7; ++round)
+            benchmark::RegisterBenchmark(
+                ("BM_BeforeAndAfter/round" + std::to_string(round)).c_str(), BM_BeforeAndAfter)
+                ->Arg(round)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("BM_ManyEphemerides", BM_ManyEphemerides)
         ->UseManualTime()
         ->Iterations(1)
@@ -306,6 +431,19 @@ int main(int argc, char **argv)
                     "wall %.2f, CPU %.2f; load average %.1f before, %.1f after\n",
                     g_megabytes, convWall, convCpu, refWall, refCpu, refWall / convWall,
                     refCpu / convCpu, loadBefore, loadAverage());
+    if (!g_after.cpu.empty())
+        std::printf("k2rnx, a judged day of 1 Hz MEASX (%.1f MB) in processes of their own: "
+                    "CPU %.2f s (%.2f-%.2f) this build, %.2f s (%.2f-%.2f) %s; ratio of medians "
+                    "%.3f; load average %.1f\n",
+                    double(QFile(QString::fromStdString(judgedDayLog())).size()) / 1e6,
+                    median(g_after.cpu),
+                    *std::min_element(g_after.cpu.begin(), g_after.cpu.end()),
+                    *std::max_element(g_after.cpu.begin(), g_after.cpu.end()),
+                    median(g_before.cpu),
+                    *std::min_element(g_before.cpu.begin(), g_before.cpu.end()),
+                    *std::max_element(g_before.cpu.begin(), g_before.cpu.end()),
+                    std::getenv("K2RNX_BEFORE"), median(g_after.cpu) / median(g_before.cpu),
+                    loadAverage());
     if (g_ephWall > 0)
         std::printf("k2rnx, %d ephemerides among 1000 epochs (%.1f MB): %.2f s wall, a %.1f MB "
                     "navigation file; peak resident memory %.1f MB above the %.1f MB before; "

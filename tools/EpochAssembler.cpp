@@ -240,7 +240,7 @@ bool EpochAssembler::epochsLostToDamage(long long &lost, std::string &error) con
         cursor.skip(uint64_t(h.count) * sizeof(SpoolMeas));
         for (; next < damaged.size() && damaged[next].frame == index; ++next)
             bytes += damaged[next].bytes;
-        if (leftOut[h.group] || rejected(h.frame) || (haveKept && h.ticks == kept[0]))
+        if (leftOut[h.group] || frameLeftOut[h.frame] || (haveKept && h.ticks == kept[0]))
             continue;
         if (bytes > 0 && haveKept && h.ticks > kept[0]) {
             int64_t step = logStep;
@@ -262,14 +262,16 @@ bool EpochAssembler::epochsLostToDamage(long long &lost, std::string &error) con
 }
 
 // The log's spacing and frames an epoch, read on the way; then each frame
-// judged by its measurements, against the latest values of the epochs kept
+// judged by its measurements, against the newest values of its signals
 // before it, or where those are too old or give none of its signals, against
-// the frames of the next few times: more of them fitting than not keeps it.
-// A frame that none of them can judge, whose signals claim by their lock
-// times to have been tracked when the epoch kept last was measured, though
-// it gave none of them, is of another time.
-// A log whose measurements mostly fail to continue each other
-// (Dopplers that do not measure the range rate) is judged by times alone.
+// the frames of the next few times: more of them fitting than not, it fits.
+// It is of another time when its satellites move alike once it is dated
+// otherwise, or when none of them can judge it and its signals claim by their
+// lock times to have been tracked when the epoch kept last was measured,
+// though that gave none of them. A verdict only ranks the frames that give
+// one signal at one time: a frame that fits nothing is still kept where no
+// other claims its place. A log whose measurements mostly fail to continue
+// each other (a moving receiver at long spacings) is judged by place alone.
 bool EpochAssembler::judge(std::string &error)
 {
     if (!flushed(error))
@@ -302,6 +304,7 @@ bool EpochAssembler::judge(std::string &error)
         size_t satellites;
     };
     std::vector<FrameClock> clocks;
+    std::vector<uint64_t> byLockTimes;
     for (;;) {
         while (more && window.size() <= lookahead) {
             if (!merge.next(e, meas)) {
@@ -325,11 +328,15 @@ bool EpochAssembler::judge(std::string &error)
             const SpoolMeas *m = t.meas.data() + f.at;
             RangeContinuity::Verdict v = continuity.afterRemembered(m, f.count, t.ticks);
             bool seen = continuity.compared() > 0;
-            if (v == RangeContinuity::Fits)
+            if (v == RangeContinuity::Misfits && continuity.ofAnotherTime())
+                v = RangeContinuity::Elsewhere;
+            if (v == RangeContinuity::Fits) {
+                continuity.learn();
                 clocks.push_back({k, continuity.clock(), continuity.tolerance(),
                                   continuity.satellitesCompared()});
+            }
             if (v == RangeContinuity::Unknown) {
-                int fits = 0, misfits = 0;
+                int fits = 0, misfits = 0, elsewhere = 0;
                 for (size_t n = 1; n < window.size(); ++n)
                     for (const EpochMerge::Given &g : window[n].frames) {
                         const auto w =
@@ -337,9 +344,11 @@ bool EpochAssembler::judge(std::string &error)
                                               g.count, window[n].ticks);
                         fits += w == RangeContinuity::Fits;
                         misfits += w == RangeContinuity::Misfits;
+                        elsewhere += w == RangeContinuity::Misfits && continuity.ofAnotherTime();
                         seen |= continuity.compared() > 0;
                     }
-                v = fits > misfits   ? RangeContinuity::Fits
+                v = elsewhere > fits ? RangeContinuity::Elsewhere
+                    : fits > misfits ? RangeContinuity::Fits
                     : misfits > fits ? RangeContinuity::Misfits
                                      : RangeContinuity::Unknown;
             }
@@ -371,17 +380,27 @@ bool EpochAssembler::judge(std::string &error)
             return best;
         };
         double timeClock = 0;
-        const bool haveTimeClock = consensus(nullptr, timeClock) > 0;
+        const size_t timeSupport = consensus(nullptr, timeClock);
+        const bool haveTimeClock = timeSupport > 0;
         for (size_t k = 0; k < t.frames.size(); ++k) {
             const EpochMerge::Given &f = t.frames[k];
             double clock = timeClock;
             const size_t best = consensus(&f.group, clock);
             if (best == 0 && !haveTimeClock)
                 continue;
+            const SpoolMeas *m = t.meas.data() + f.at;
             if (verdicts[f.frame] == RangeContinuity::Unknown) {
-                verdicts[f.frame] =
-                    continuity.afterRemembered(t.meas.data() + f.at, f.count, t.ticks, &clock);
+                verdicts[f.frame] = continuity.afterRemembered(m, f.count, t.ticks, &clock);
                 compared[k] |= continuity.compared() > 0;
+            }
+            // Set against the clock's move of its time, a misfitting frame
+            // shows which of its satellites do not follow their Dopplers
+            // (such as an SBAS satellite alone or beside one other); they
+            // lose their votes and it is judged again.
+            if (verdicts[f.frame] == RangeContinuity::Misfits && timeSupport >= 3) {
+                continuity.afterRemembered(m, f.count, t.ticks, &clock);
+                continuity.learn();
+                verdicts[f.frame] = continuity.afterRemembered(m, f.count, t.ticks, &clock);
             }
             for (const FrameClock &a : clocks)
                 if (best > 0 && a.frame == k && std::fabs(a.clock - clock) > a.tolerance)
@@ -395,25 +414,31 @@ bool EpochAssembler::judge(std::string &error)
             // they were tracked through the epoch kept last: a frame of
             // another time, of satellites not in view now.
             if (!compared[k] && haveKept && t.ticks - lastKept <= RangeContinuity::k_reach &&
-                continuity.trackedSince(m, f.count, t.ticks - lastKept))
-                v = RangeContinuity::Misfits;
+                continuity.trackedSince(m, f.count, t.ticks - lastKept)) {
+                v = RangeContinuity::Elsewhere;
+                byLockTimes.push_back(f.frame);
+            }
             verdicts[f.frame] = v;
-            kept |= v != RangeContinuity::Misfits;
+            kept |= v != RangeContinuity::Elsewhere;
         }
         if (kept) {
             lastKept = t.ticks;
             haveKept = true;
         }
-        // The values of the frames kept are the latest of their signals,
-        // those found to fit last, so they stand over any that could not be
-        // judged.
-        for (const uint8_t wanted : {RangeContinuity::Unknown, RangeContinuity::Fits})
+        // The newest values are the latest of their signals, however they
+        // were judged: a frame that fits no prediction (after an outage, a
+        // turn, a clock reset) is kept unless another frame claims its
+        // place, and the next epoch continues it. Where frames of the time
+        // give one signal, the one found to fit stands over the others.
+        for (const uint8_t wanted :
+             {RangeContinuity::Misfits, RangeContinuity::Unknown, RangeContinuity::Fits})
             for (const EpochMerge::Given &f : t.frames)
                 if (verdicts[f.frame] == wanted)
                     continuity.remember(t.meas.data() + f.at, f.count, t.ticks);
         for (const EpochMerge::Given &f : t.frames) {
             fitting += verdicts[f.frame] == RangeContinuity::Fits;
-            misfitting += verdicts[f.frame] == RangeContinuity::Misfits;
+            misfitting += verdicts[f.frame] == RangeContinuity::Misfits ||
+                          verdicts[f.frame] == RangeContinuity::Elsewhere;
         }
         window.pop_front();
     }
@@ -421,24 +446,35 @@ bool EpochAssembler::judge(std::string &error)
         error = "cannot read back the temporary file";
         return false;
     }
-    if (fitting == 0 || misfitting * 2 > fitting)
-        verdicts.clear();
+    // Where the measurements cannot tell, only the lock times' evidence is
+    // kept.
+    if (fitting == 0 || misfitting * 2 > fitting) {
+        verdicts.assign(verdicts.size(), RangeContinuity::Unknown);
+        for (const uint64_t f : byLockTimes)
+            verdicts[f] = RangeContinuity::Elsewhere;
+    }
     logStep = logSpacings.common();
     framesPerEpoch = std::max<int64_t>(1, frameCounts.common());
     loneLimit = std::max<int64_t>(60 * k_tick, 10 * logStep);
     if (!place(error))
         return false;
     leftOut.assign(size_t(groups), false);
+    frameLeftOut.assign(size_t(inputEpochs), false);
     return true;
 }
 
 void EpochAssembler::account(const MergedEpoch &e, bool lone)
 {
     strayFrames += e.strays;
+    contestedValues += e.contestedValues;
     for (const uint64_t g : e.strayGroups)
         leftOut[g] = true;
-    if (e.frames == 0)
+    for (const uint64_t f : e.leftOutFrames)
+        frameLeftOut[f] = true;
+    if (e.frames == 0) {
+        ++lostEpochs;
         return;
+    }
     joinedFrames += e.frames - 1;
     if (lone) {
         ++loneEpochs;

@@ -61,7 +61,7 @@ public:
     // while a single frame dated a week or an hour off fits nowhere. Two
     // epochs that agree with each other are kept wherever they lie, and a
     // log of fewer than two epochs keeps its one.
-    template <typename Visit> bool walk(bool headsOnly, Visit visit, std::string &error);
+    template <typename Visit> bool walk(Visit visit, std::string &error);
 
     // The epochs missing at the log's usual spacing where damage stood.
     bool epochsLostToDamage(long long &lost, std::string &error) const;
@@ -78,7 +78,7 @@ public:
     }
 
     long long inputEpochs = 0, logEpochs = 0, loneEpochs = 0, strayFrames = 0, joinedFrames = 0,
-              damagedFrames = 0;
+              damagedFrames = 0, contestedValues = 0, lostEpochs = 0;
     // The log's own spacing of epochs and the distance from both neighbours
     // that leaves an epoch out.
     int64_t logStep = 0, loneLimit = 0;
@@ -114,12 +114,9 @@ private:
     std::vector<uint64_t> standing;
     std::vector<bool> leftOut;
     // Of each frame by its place in the log, how its measurements continue
-    // its neighbours'; empty where they cannot tell.
+    // its neighbours', and whether it was left out.
     std::vector<uint8_t> verdicts;
-    bool rejected(uint64_t frame) const
-    {
-        return frame < verdicts.size() && verdicts[frame] == RangeContinuity::Misfits;
-    }
+    std::vector<bool> frameLeftOut;
     int glonassChannels[33];
     // Where damage stood: before the frame of antenna 0 of that index.
     struct Damage
@@ -134,11 +131,11 @@ private:
     int64_t framesPerEpoch = 1;
 };
 
-template <typename Visit> bool EpochAssembler::walk(bool headsOnly, Visit visit, std::string &error)
+template <typename Visit> bool EpochAssembler::walk(Visit visit, std::string &error)
 {
     if (!flushed(error))
         return false;
-    EpochMerge merge(fileno(spool), runs, headsOnly, standing, verdicts);
+    EpochMerge merge(fileno(spool), runs, true, standing, verdicts);
     std::vector<SpoolMeas> meas;
     MergedEpoch e;
     int64_t previous = 0, next = 0;

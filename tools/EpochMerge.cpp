@@ -5,9 +5,9 @@
 
 namespace k2rnx {
 
-EpochMerge::EpochMerge(int fd, const std::vector<SpoolRun> &runs, bool headsOnly,
+EpochMerge::EpochMerge(int fd, const std::vector<SpoolRun> &runs, bool choosing,
                        const std::vector<uint64_t> &standing, const std::vector<uint8_t> &verdicts)
-    : headsOnly(headsOnly), standing(standing), verdicts(verdicts)
+    : choosing(choosing), standing(standing), verdicts(verdicts)
 {
     const size_t buffer = cursorBuffer(runs.size(), sizeof(SpoolEpoch) + 32 * sizeof(SpoolMeas));
     cursors.reserve(runs.size());
@@ -23,7 +23,9 @@ bool EpochMerge::next(MergedEpoch &e, std::vector<SpoolMeas> &meas)
 {
     meas.clear();
     e.frames = e.strays = e.leap = 0;
+    e.contestedValues = 0;
     e.strayGroups.clear();
+    e.leftOutFrames.clear();
     if (heap.empty() || bad)
         return false;
     e.ticks = heap.front().first;
@@ -42,64 +44,129 @@ bool EpochMerge::next(MergedEpoch &e, std::vector<SpoolMeas> &meas)
             const uint32_t count = heads[i].count;
             given.push_back(
                 {heads[i].group, heads[i].frame, uint32_t(pending.size()), count, heads[i].leap});
-            if (headsOnly) {
-                cursors[i].skip(uint64_t(count) * sizeof(SpoolMeas));
-            } else {
-                pending.resize(pending.size() + count);
-                bad |= !cursors[i].read(pending.data() + pending.size() - count,
-                                        count * sizeof(SpoolMeas));
-            }
+            pending.resize(pending.size() + count);
+            bad |= !cursors[i].read(pending.data() + pending.size() - count,
+                                    count * sizeof(SpoolMeas));
         } while (!bad && load(i) && heads[i].ticks == e.ticks);
         if (loaded)
             push(i);
     }
     if (bad)
         return false;
-    // Frames whose measurements fit no neighbour are no part of an epoch;
-    // of the groups left, one with a frame that fits them makes it before
-    // one that none could be judged by.
+    if (!choosing) {
+        for (const Given &g : given)
+            if (g.group == given.front().group) {
+                ++e.frames;
+                e.leap = g.leap > 0 ? g.leap : e.leap;
+            }
+        e.group = given.front().group;
+        return true;
+    }
+    choose(e, meas);
+    return true;
+}
+
+// A frame is left out only on evidence that its values are of another
+// time: its lock times say so, or another frame of the time gives its
+// signals and fits it better, by its measurements or else by its place in
+// the log. Two frames that give one signal and that nothing tells apart
+// each keep the values the other does not give; those both give are
+// contested and neither is written. The epoch is the group of frames that
+// fits best, the frames of other groups joining it with what they add.
+void EpochMerge::choose(MergedEpoch &e, std::vector<SpoolMeas> &meas)
+{
     e.group = given.front().group;
     bool found = false;
-    std::pair<bool, uint64_t> best;
+    std::pair<int, uint64_t> best;
+    bool oneGroup = true;
     for (const Given &g : given) {
-        if (verdictOf(g) == RangeContinuity::Misfits)
+        oneGroup &= g.group == given.front().group;
+        if (verdictOf(g) == RangeContinuity::Elsewhere)
             continue;
-        const std::pair<bool, uint64_t> rating{groupFits(g.group), standingOf(g.group)};
+        const std::pair<int, uint64_t> rating{groupRank(g.group), standingOf(g.group)};
         if (!found || rating > best) {
             best = rating;
             e.group = g.group;
             found = true;
         }
     }
-    // Its frames; then a frame of another group of the time whose
-    // measurements fit and whose signals it lacks, such as the real frame
-    // of an epoch that a frame dated onto it from the epoch before took the
-    // place of.
     taken.assign(given.size(), false);
-    signals.clear();
+    contested.clear();
+    if (oneGroup) {
+        // A group holds each signal once: nothing to contest.
+        for (size_t k = 0; k < given.size(); ++k)
+            taken[k] = verdictOf(given[k]) != RangeContinuity::Elsewhere;
+    } else {
+        order.clear();
+        for (size_t k = 0; k < given.size(); ++k)
+            if (verdictOf(given[k]) != RangeContinuity::Elsewhere)
+                order.push_back(k);
+        const auto key = [&](size_t k) {
+            const Given &g = given[k];
+            return std::make_tuple(rank(verdictOf(g)), placeOf(g.group), g.group == e.group,
+                                   standingOf(g.group));
+        };
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return key(a) > key(b); });
+        owners.clear();
+        for (const size_t k : order) {
+            const Given &g = given[k];
+            bool beaten = false;
+            clashes.clear();
+            for (uint32_t j = 0; j < g.count && !beaten; ++j) {
+                const SpoolMeas &m = pending[g.at + j];
+                const uint32_t signal = signalKey(m);
+                for (const auto &[held, by] : owners) {
+                    if (held != signal)
+                        continue;
+                    const SpoolMeas &other = pending[by.second];
+                    // The same values twice are no contest.
+                    if (other.pr == m.pr && other.cp == m.cp && other.doppler == m.doppler)
+                        break;
+                    if (std::make_pair(rank(verdictOf(given[by.first])),
+                                       placeOf(given[by.first].group)) >
+                        std::make_pair(rank(verdictOf(g)), placeOf(g.group)))
+                        beaten = true;
+                    else
+                        clashes.push_back(signal);
+                    break;
+                }
+            }
+            if (beaten)
+                continue;
+            taken[k] = true;
+            contested.insert(contested.end(), clashes.begin(), clashes.end());
+            for (uint32_t j = 0; j < g.count; ++j)
+                owners.emplace_back(signalKey(pending[g.at + j]),
+                                    std::make_pair(k, size_t(g.at + j)));
+        }
+        std::sort(contested.begin(), contested.end());
+    }
+    // Its own group's frames first, so a signal a frame repeats keeps the
+    // value of the epoch's own frames.
     for (const bool ownGroup : {true, false})
         for (size_t k = 0; k < given.size(); ++k) {
             const Given &g = given[k];
-            const RangeContinuity::Verdict v = verdictOf(g);
-            if (!found || (g.group == e.group) != ownGroup || v == RangeContinuity::Misfits ||
-                (!ownGroup && (v != RangeContinuity::Fits || !fresh(g))))
+            if (!taken[k] || (g.group == e.group) != ownGroup)
                 continue;
-            taken[k] = true;
             ++e.frames;
             if (g.leap > 0)
                 e.leap = g.leap;
-            if (!headsOnly) {
-                meas.insert(meas.end(), pending.begin() + ptrdiff_t(g.at),
-                            pending.begin() + ptrdiff_t(g.at + g.count));
-                if (!verdicts.empty())
-                    for (uint32_t j = 0; j < g.count; ++j)
-                        signals.push_back(signalKey(pending[g.at + j]));
+            for (uint32_t j = 0; j < g.count; ++j) {
+                const SpoolMeas &m = pending[g.at + j];
+                if (!contested.empty() &&
+                    std::binary_search(contested.begin(), contested.end(), signalKey(m))) {
+                    ++e.contestedValues;
+                    continue;
+                }
+                meas.push_back(m);
             }
         }
     for (size_t k = 0; k < given.size(); ++k) {
         if (taken[k])
             continue;
         ++e.strays;
+        e.leftOutFrames.push_back(given[k].frame);
         const uint64_t group = given[k].group;
         bool keptSome = false;
         for (size_t j = 0; j < given.size(); ++j)
@@ -108,7 +175,20 @@ bool EpochMerge::next(MergedEpoch &e, std::vector<SpoolMeas> &meas)
             std::find(e.strayGroups.begin(), e.strayGroups.end(), group) == e.strayGroups.end())
             e.strayGroups.push_back(group);
     }
-    return true;
+}
+
+int EpochMerge::rank(RangeContinuity::Verdict v)
+{
+    return v == RangeContinuity::Fits ? 2 : v == RangeContinuity::Unknown ? 1 : 0;
+}
+
+int EpochMerge::groupRank(uint64_t group) const
+{
+    int best = 0;
+    for (const Given &g : given)
+        if (g.group == group)
+            best = std::max(best, rank(verdictOf(g)));
+    return best;
 }
 
 RangeContinuity::Verdict EpochMerge::verdictOf(const Given &g) const
@@ -117,28 +197,9 @@ RangeContinuity::Verdict EpochMerge::verdictOf(const Given &g) const
                                      : RangeContinuity::Unknown;
 }
 
-bool EpochMerge::groupFits(uint64_t group) const
-{
-    for (const Given &g : given)
-        if (g.group == group && verdictOf(g) == RangeContinuity::Fits)
-            return true;
-    return false;
-}
-
 uint32_t EpochMerge::signalKey(const SpoolMeas &m)
 {
     return uint32_t(m.system) << 16 | uint32_t(m.prn) << 8 | m.signal;
-}
-
-bool EpochMerge::fresh(const Given &g) const
-{
-    if (headsOnly)
-        return false;
-    for (uint32_t j = 0; j < g.count; ++j)
-        if (std::find(signals.begin(), signals.end(), signalKey(pending[g.at + j])) !=
-            signals.end())
-            return false;
-    return true;
 }
 
 bool EpochMerge::load(size_t i)

@@ -13,16 +13,16 @@
 namespace k2rnx {
 
 // The epochs of the spool in order of time, whatever order the log wrote
-// them in: its runs merged. A frame whose measurements `verdicts` (by the
-// frame's place in the log) found to fit no neighbour is a stray. Of the
-// groups of frames one time repeats, the one with a frame found to fit, then
-// the one `standing` rates highest makes the epoch (the first in the log
-// only among groups equal in every respect); the frames of the others are
-// strays, but for those found to fit that give signals the epoch lacks.
+// them in: its runs merged. Where several frames of one time give one
+// signal, how their measurements continue their neighbours (`verdicts`, by
+// the frame's place in the log), then how firmly their group sits in its
+// place in the log (`standing`), decide which is of that time (choose()).
 class EpochMerge
 {
 public:
-    EpochMerge(int fd, const std::vector<SpoolRun> &runs, bool headsOnly,
+    // Without `choosing`, next() gives the time and the frames of its first
+    // group, and frames() every frame of the time.
+    EpochMerge(int fd, const std::vector<SpoolRun> &runs, bool choosing,
                const std::vector<uint64_t> &standing, const std::vector<uint8_t> &verdicts);
 
     // The next epoch and every measurement of its frames; false at the end.
@@ -39,8 +39,7 @@ public:
 
     bool failed() const { return bad; }
 
-    // Every frame of the time next() gave last, and their measurements
-    // (none when it gives heads only).
+    // Every frame of the time next() gave last, and their measurements.
     struct Given
     {
         uint64_t group, frame;
@@ -61,7 +60,7 @@ private:
     // Equal times: the run met first in the log comes first.
     void push(size_t i);
 
-    bool headsOnly;
+    bool choosing;
     const std::vector<uint64_t> &standing;
     const std::vector<uint8_t> &verdicts;
     bool bad = false, loaded = false;
@@ -72,13 +71,20 @@ private:
     std::vector<Given> given;
     std::vector<SpoolMeas> pending;
     std::vector<bool> taken;
-    std::vector<uint32_t> signals; // of the frames taken, when judged
+    std::vector<size_t> order;
+    // Each signal of the frames taken: its frame and its place in pending.
+    std::vector<std::pair<uint32_t, std::pair<size_t, size_t>>> owners;
+    std::vector<uint32_t> clashes, contested;
 
+    void choose(MergedEpoch &e, std::vector<SpoolMeas> &meas);
     RangeContinuity::Verdict verdictOf(const Given &g) const;
-    bool groupFits(uint64_t group) const;
+    static int rank(RangeContinuity::Verdict v);
+    // The best rank of the group's frames.
+    int groupRank(uint64_t group) const;
+    // How firmly the group sits in its place: the sides it fits, at the
+    // usual spacing, and the run it stands in; not its size.
+    uint64_t placeOf(uint64_t group) const { return standingOf(group) >> 48; }
     static uint32_t signalKey(const SpoolMeas &m);
-    // Gives none of the signals taken.
-    bool fresh(const Given &g) const;
 };
 
 } // namespace k2rnx

@@ -12,9 +12,11 @@ namespace {
 
 const int k_glonassNumbers = 33;
 
+// A Doppler of 0 is one the receiver did not measure.
 bool usable(const SpoolMeas &m)
 {
-    return (m.flags & PrValid) && std::isfinite(m.pr) && std::isfinite(m.doppler) && m.pr != 0;
+    return (m.flags & PrValid) && std::isfinite(m.pr) && std::isfinite(m.doppler) && m.pr != 0 &&
+           m.doppler != 0;
 }
 
 } // namespace
@@ -38,7 +40,8 @@ inline size_t RangeContinuity::slot(const SpoolMeas &m) const
 RangeContinuity::RangeContinuity(const int glonassChannels[33])
     : latest(size_t(SystemCount) * k_maxPrn * size_t(k_signalCount)),
       signalWavelength(size_t(k_signalCount)),
-      glonassWavelength(size_t(k_signalCount) * k_glonassNumbers)
+      glonassWavelength(size_t(k_signalCount) * k_glonassNumbers),
+      records(size_t(SystemCount) << 8)
 {
     for (int s = 0; s < k_signalCount; ++s) {
         if (k_signals[s].system != SysGlonass) {
@@ -72,13 +75,15 @@ double RangeContinuity::residual(const SpoolMeas &earlier, int64_t earlierTicks,
 {
     const double seconds = double(laterTicks - earlierTicks) / 1e7;
     const double rate = -wavelength(later) * (double(earlier.doppler) + double(later.doppler)) / 2;
+    lastRate = rate;
     return later.pr - earlier.pr - rate * seconds;
 }
 
 // Most of the residuals agree with their median within what noise and an
-// unmodelled change of the range rate leave over `span` seconds; two
-// satellites at least, as one alone shows only the clock, unless the clock's
-// move is known from other frames of the epoch.
+// unmodelled change of the range rate leave over `span` seconds; three
+// satellites at least, as two that disagree cannot tell which of them is
+// wrong and one alone shows only the clock, unless the clock's move is known
+// from other frames of the epoch.
 RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clock) const
 {
     // One residual a satellite, however many of its signals came: they
@@ -87,11 +92,15 @@ RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clo
     for (size_t k = 0; k < residuals.size(); ++k)
         bySatellite.emplace_back(satellites[k], residuals[k]);
     std::sort(bySatellite.begin(), bySatellite.end());
-    std::vector<double> &r = perSatellite;
-    r.clear();
+    perSatellite.clear();
+    voting.clear();
     for (size_t k = 0; k < bySatellite.size(); ++k)
-        if (k == 0 || bySatellite[k].first != bySatellite[k - 1].first)
-            r.push_back(bySatellite[k].second);
+        if (k == 0 || bySatellite[k].first != bySatellite[k - 1].first) {
+            perSatellite.push_back(bySatellite[k]);
+            if (votes(bySatellite[k].first))
+                voting.push_back(bySatellite[k].second);
+        }
+    std::vector<double> &r = voting;
     if (r.empty() || (!clock && r.size() < 2))
         return Unknown;
     const size_t half = r.size() / 2;
@@ -103,13 +112,60 @@ RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clo
     size_t agree = 0;
     for (const double x : r)
         agree += std::fabs(x - median) <= tolerance;
-    return agree * 5 >= r.size() * 3 ? Fits : Misfits;
+    if (agree * 5 >= r.size() * 3)
+        return Fits;
+    return clock || r.size() > 2 ? Misfits : Unknown;
+}
+
+bool RangeContinuity::ofAnotherTime() const
+{
+    // One residual and range rate a voting satellite.
+    std::vector<std::pair<double, double>> v; // residual, rate
+    for (size_t k = 0; k < residuals.size(); ++k) {
+        bool first = true;
+        for (size_t j = 0; j < k && first; ++j)
+            first = satellites[j] != satellites[k];
+        if (first && votes(satellites[k]))
+            v.emplace_back(residuals[k], rates[k]);
+    }
+    // Two satellites give a date error; two more at least must confirm it.
+    if (v.size() < 4)
+        return false;
+    // The date error two satellites of well apart range rates give, which
+    // most of them must agree with.
+    size_t best = 0;
+    double bestError = 0;
+    for (size_t a = 0; a < v.size(); ++a)
+        for (size_t b = a + 1; b < v.size(); ++b) {
+            if (std::fabs(v[a].second - v[b].second) < 50)
+                continue;
+            const double error = (v[a].first - v[b].first) / (v[a].second - v[b].second);
+            const double clock = v[a].first - v[a].second * error;
+            size_t agree = 0;
+            for (const auto &[x, rate] : v)
+                agree += std::fabs(x - clock - rate * error) <= lastTolerance;
+            if (agree > best) {
+                best = agree;
+                bestError = error;
+            }
+        }
+    return best * 5 >= v.size() * 3 && std::fabs(bestError) >= 1;
+}
+
+void RangeContinuity::learn()
+{
+    for (const auto &[satellite, x] : perSatellite) {
+        Record &r = records[satellite];
+        ++r.judged;
+        r.outside += std::fabs(x - lastClock) > lastTolerance;
+    }
 }
 
 RangeContinuity::Verdict RangeContinuity::afterRemembered(const SpoolMeas *meas, size_t count,
                                                           int64_t ticks, const double *clock) const
 {
     residuals.clear();
+    rates.clear();
     satellites.clear();
     int64_t oldest = ticks;
     // One residual a satellite is all the verdict takes.
@@ -127,6 +183,7 @@ RangeContinuity::Verdict RangeContinuity::afterRemembered(const SpoolMeas *meas,
         earlier.pr = l.pr;
         earlier.doppler = l.doppler;
         residuals.push_back(residual(earlier, l.ticks, m, ticks));
+        rates.push_back(lastRate);
         satellites.push_back(uint16_t(m.system << 8 | m.prn));
         oldest = std::min(oldest, l.ticks);
     }
@@ -138,6 +195,7 @@ RangeContinuity::Verdict RangeContinuity::before(const SpoolMeas *meas, size_t c
                                                  int64_t laterTicks) const
 {
     residuals.clear();
+    rates.clear();
     satellites.clear();
     if (laterTicks <= ticks || laterTicks - ticks > k_reach)
         return Unknown;
@@ -148,6 +206,7 @@ RangeContinuity::Verdict RangeContinuity::before(const SpoolMeas *meas, size_t c
         for (size_t j = 0; j < laterCount; ++j)
             if (sameSignal(m, later[j]) && usable(later[j])) {
                 residuals.push_back(residual(m, ticks, later[j], laterTicks));
+                rates.push_back(lastRate);
                 satellites.push_back(uint16_t(m.system << 8 | m.prn));
                 break;
             }

@@ -21,9 +21,10 @@ class RangeContinuity
 public:
     enum Verdict : uint8_t
     {
-        Unknown, // nothing to compare with
+        Unknown, // nothing to compare with, or too few to outvote
         Fits,
         Misfits,
+        Elsewhere, // of another time: its lock times say so
     };
 
     // How far apart two epochs may lie for the prediction to hold.
@@ -41,13 +42,22 @@ public:
     // The receiver clock's move the last verdict found, from how many
     // satellites, and how far from it a satellite may lie.
     double clock() const { return lastClock; }
-    size_t satellitesCompared() const { return perSatellite.size(); }
+    size_t satellitesCompared() const { return voting.size(); }
     double tolerance() const { return lastTolerance; }
     // Against a frame of a later epoch.
     Verdict before(const SpoolMeas *meas, size_t count, int64_t ticks, const SpoolMeas *later,
                    size_t laterCount, int64_t laterTicks) const;
     // Takes the values of a frame kept as the latest of their signals.
     void remember(const SpoolMeas *meas, size_t count, int64_t ticks);
+    // After a frame found to misfit by afterRemembered(): whether its
+    // satellites moved alike when set at another time, at least a second
+    // away: each moved by its own range rate times the error of its date.
+    bool ofAnotherTime() const;
+    // After a frame found to fit by afterRemembered(): counts of each of its
+    // satellites whether it lay within the tolerance of the clock's move.
+    // A satellite that mostly does not (its Doppler does not measure its
+    // range rate, as a geostationary satellite's) has no vote after.
+    void learn();
     // How many measurements the last verdict compared.
     size_t compared() const { return residuals.size(); }
     // Whether most of its measurements that could be judged say by their
@@ -62,6 +72,11 @@ private:
     double residual(const SpoolMeas &earlier, int64_t earlierTicks, const SpoolMeas &later,
                     int64_t laterTicks) const;
     Verdict verdict(double span, const double *clock) const;
+    bool votes(uint16_t satellite) const
+    {
+        const Record &r = records[satellite];
+        return r.outside * 2 <= r.judged;
+    }
 
     struct Latest
     {
@@ -71,11 +86,16 @@ private:
     };
     std::vector<Latest> latest;
     std::vector<double> signalWavelength, glonassWavelength; // by signal; by signal and number
-    mutable std::vector<double> residuals;
-    mutable double lastClock = 0, lastTolerance = 0;
+    mutable std::vector<double> residuals, rates;
+    mutable double lastClock = 0, lastTolerance = 0, lastRate = 0;
     mutable std::vector<uint16_t> satellites;
-    mutable std::vector<std::pair<uint16_t, double>> bySatellite;
-    mutable std::vector<double> perSatellite;
+    mutable std::vector<std::pair<uint16_t, double>> bySatellite, perSatellite;
+    mutable std::vector<double> voting;
+    struct Record
+    {
+        uint32_t judged = 0, outside = 0;
+    };
+    std::vector<Record> records; // by system and number
 };
 
 } // namespace k2rnx

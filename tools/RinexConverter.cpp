@@ -214,8 +214,16 @@ bool Conversion::run(std::string &error)
             << std::endl;
     }
     if (epochs_.strayFrames)
-        out << "k2rnx: " << epochs_.strayFrames << " frames out of time order left out"
+        out << "k2rnx: " << epochs_.strayFrames
+            << " stray frames left out (their values are of another time)" << std::endl;
+    if (epochs_.contestedValues)
+        out << "k2rnx: " << epochs_.contestedValues
+            << " contested values left out (two frames of one time give them, nothing tells "
+               "which is of that time)"
             << std::endl;
+    if (epochs_.lostEpochs)
+        out << "k2rnx: " << epochs_.lostEpochs
+            << " epochs lost (every frame of their time left out)" << std::endl;
     if (otherAntenna)
         out << "k2rnx: " << otherAntenna << " epochs of antenna 1 left out" << std::endl;
     if (epochs_.joinedFrames)
@@ -585,7 +593,7 @@ bool Conversion::survey(std::string &error)
         }
         return true;
     };
-    if (!epochs_.walk(false, look, error))
+    if (!epochs_.walk(look, error))
         return false;
     writtenStep = written.common();
     return true;
@@ -948,7 +956,7 @@ bool Conversion::writeObservations(StagedFile &file, std::string &error)
         }
         return true;
     };
-    if (!epochs_.walk(false, write, error))
+    if (!epochs_.walk(write, error))
         return false;
     if (!file.write(text))
         return file.failure(error);

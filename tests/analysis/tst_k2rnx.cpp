@@ -421,17 +421,141 @@ QByteArray redated(QByteArray f, double tow, int week = -1)
     return keobin_make_frame(0x03, 0x10, payload);
 }
 
+// The measurement records of a frame, 32 bytes each.
+QList<QByteArray> recordsOf(const QByteArray &f)
+{
+    QList<QByteArray> out;
+    const int n = quint8(f[6 + 11]);
+    for (int k = 0; k < n; ++k)
+        out << f.mid(6 + 16 + 32 * k, 32);
+    return out;
+}
+
+// Records as one frame dated as `like`.
+QByteArray measxFrameOf(const QByteArray &like, const QList<QByteArray> &records)
+{
+    QByteArray payload = like.mid(6, 16);
+    payload[11] = char(records.size());
+    for (const QByteArray &r : records)
+        payload += r;
+    return keobin_make_frame(0x03, 0x10, payload);
+}
+
+// A log as the epochs' frames in the order they came.
+using Log = QList<QList<QByteArray>>;
+
+// Each epoch of `log` again with the records `change` keeps (as it changes
+// them), in frames of at most `perFrame` in the receiver's order; with
+// `lastAlone` the epoch's last satellite in a frame of its own after them.
+Log reshaped(const Log &log, const std::function<bool(QByteArray &, int)> &change,
+             int perFrame = 32, bool lastAlone = false)
+{
+    Log out;
+    for (int e = 0; e < log.size(); ++e) {
+        QList<QByteArray> records, alone;
+        for (const QByteArray &f : log[e])
+            for (QByteArray r : recordsOf(f))
+                if (change(r, e))
+                    records << r;
+        if (lastAlone && !records.isEmpty()) {
+            const QByteArray last = records.last().mid(20, 2);
+            QList<QByteArray> rest;
+            for (const QByteArray &r : records)
+                (r.mid(20, 2) == last ? alone : rest) << r;
+            records = rest;
+        }
+        QList<QByteArray> frames;
+        for (int from = 0; from < records.size(); from += perFrame)
+            frames << measxFrameOf(log[e][0], records.mid(from, perFrame));
+        if (!alone.isEmpty())
+            frames << measxFrameOf(log[e][0], alone);
+        out << frames;
+    }
+    return out;
+}
+
+// A record's fields.
+template <typename T> T fieldOf(const QByteArray &r, int at)
+{
+    T v;
+    std::memcpy(&v, r.constData() + at, sizeof v);
+    return v;
+}
+template <typename T> void setField(QByteArray &r, int at, T v)
+{
+    std::memcpy(r.data() + at, &v, sizeof v);
+}
+
+// The wavelength of a record's carrier, m.
+double wavelengthOf(const QByteArray &r)
+{
+    const int gnssid = quint8(r[20]), svid = quint8(r[21]), signal = quint8(r[23]);
+    const QMap<int, double> megahertz{{0, 1575.42},  {1, 1227.60},   {2, 1176.45},
+                                      {3, 1575.42},  {7, 1575.42},   {8, 1176.45},
+                                      {9, 1207.14},  {11, 1561.098}, {13, 1268.52},
+                                      {14, 1575.42}, {5, 1602},      {6, 1246}};
+    double mhz = megahertz.value(signal);
+    if (gnssid == 2)
+        mhz += glonassChannel(svid) * (signal == 5 ? 0.5625 : 0.4375);
+    return 299792458.0 / (mhz * 1e6);
+}
+
+// A car's way over a day at 30 m/s: a turn of 90 degrees over 10 s each
+// minute, a stop of 30 s every four minutes; where it is and how fast it
+// goes, east and north, `t` seconds after it set out (steps of 0.1 s).
+struct Car
+{
+    std::vector<double> x{0}, y{0}, vx{0}, vy{0};
+
+    Car()
+    {
+        double heading = 0, px = 0, py = 0;
+        for (int k = 1; k <= 36000; ++k) {
+            const double t = k / 10.0, m = std::fmod(t, 240);
+            const double speed = m < 100   ? 30
+                                 : m < 110 ? 30 * (110 - m) / 10
+                                 : m < 140 ? 0
+                                 : m < 150 ? 30 * (m - 140) / 10
+                                           : 30;
+            if (std::fmod(t, 60) >= 40 && std::fmod(t, 60) < 50)
+                heading += gpsPi / 2 / 100;
+            px += speed * std::sin(heading) / 10;
+            py += speed * std::cos(heading) / 10;
+            x.push_back(px);
+            y.push_back(py);
+            vx.push_back(speed * std::sin(heading));
+            vy.push_back(speed * std::cos(heading));
+        }
+    }
+};
+
+// A record as the receiver in the car measures it `t` seconds after it set
+// out: each satellite seen in a direction of its own, its range shorter by
+// how far the car came towards it, its Doppler by how fast.
+void moved(QByteArray &r, double t)
+{
+    static const Car car;
+    const size_t k = std::min<size_t>(car.x.size() - 1, size_t(std::lround(t * 10)));
+    const int key = quint8(r[20]) * 37 + quint8(r[21]) * 53;
+    const double azimuth = (key % 360) * gpsPi / 180;
+    const double elevation = (15 + (quint8(r[21]) * 29) % 60) * gpsPi / 180;
+    const double east = std::cos(elevation) * std::sin(azimuth),
+                 north = std::cos(elevation) * std::cos(azimuth);
+    const double range = -(east * car.x[k] + north * car.y[k]);
+    const double rate = -(east * car.vx[k] + north * car.vy[k]);
+    const double lambda = wavelengthOf(r);
+    if (fieldOf<double>(r, 0) != 0)
+        setField<double>(r, 0, fieldOf<double>(r, 0) + range);
+    if (fieldOf<double>(r, 8) != 0)
+        setField<double>(r, 8, fieldOf<double>(r, 8) + range / lambda);
+    setField<float>(r, 16, float(fieldOf<float>(r, 16) - rate / lambda));
+}
+
 // A frame of the measurements of `from` whose signals none of the frames of
 // `epoch` give; empty when there are none.
 QByteArray lackingOnly(const QList<QByteArray> &from, const QList<QByteArray> &epoch)
 {
-    const auto records = [](const QByteArray &f) {
-        QList<QByteArray> out;
-        const int n = quint8(f[6 + 11]);
-        for (int k = 0; k < n; ++k)
-            out << f.mid(6 + 16 + 32 * k, 32);
-        return out;
-    };
+    const auto records = recordsOf;
     // System byte, satellite, signal.
     const auto key = [](const QByteArray &r) { return r.mid(20, 2) + r.mid(23, 1); };
     QSet<QByteArray> given;
@@ -465,6 +589,50 @@ double towOf(const QByteArray &f)
     double tow;
     std::memcpy(&tow, f.constData() + 6, sizeof tow);
     return tow;
+}
+
+// Epochs `from` to `to` of a 30 s log as a receiver logging every second
+// would give them: each signal's values drawn straight between the epochs
+// around, where both give it, its lock time counting on.
+Log perSecond(const Log &log, int from, int to)
+{
+    Log out;
+    for (int i = from; i < to; ++i) {
+        QMap<QByteArray, QByteArray> next;
+        for (const QByteArray &f : log[i + 1])
+            for (const QByteArray &r : recordsOf(f))
+                next.insert(r.mid(20, 2) + r.mid(23, 1), r);
+        for (int k = 0; k < 30; ++k) {
+            const double part = k / 30.0;
+            QList<QByteArray> records;
+            for (const QByteArray &f : log[i])
+                for (QByteArray r : recordsOf(f)) {
+                    const QByteArray later = next.value(r.mid(20, 2) + r.mid(23, 1));
+                    if (later.isEmpty())
+                        continue;
+                    for (const int at : {0, 8})
+                        if (fieldOf<double>(r, at) != 0 && fieldOf<double>(later, at) != 0)
+                            setField<double>(r, at,
+                                             fieldOf<double>(r, at) +
+                                                 (fieldOf<double>(later, at) -
+                                                  fieldOf<double>(r, at)) *
+                                                     part);
+                    setField<float>(r, 16,
+                                    float(fieldOf<float>(r, 16) +
+                                          (fieldOf<float>(later, 16) - fieldOf<float>(r, 16)) *
+                                              part));
+                    setField<quint16>(r, 24,
+                                      quint16(std::min(fieldOf<quint16>(r, 24) + 1000 * k, 65535)));
+                    records << r;
+                }
+            const QByteArray like = redated(log[i][0], towOf(log[i][0]) + k);
+            QList<QByteArray> frames;
+            for (int at = 0; at < records.size(); at += 32)
+                frames << measxFrameOf(like, records.mid(at, 32));
+            out << frames;
+        }
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- output
@@ -507,6 +675,51 @@ ConvertedObs readConverted(const QString &path)
         }
     }
     return c;
+}
+
+// How many pseudoranges an observation file holds, of every system.
+int pseudorangesWritten(const QByteArray &obs)
+{
+    QMap<char, QList<QByteArray>> types;
+    char system = 0;
+    int count = 0;
+    bool header = true;
+    for (const QByteArray &l : obs.split('\n')) {
+        if (header) {
+            if (l.mid(60).startsWith("SYS / # / OBS TYPES")) {
+                if (l[0] != ' ')
+                    system = l[0];
+                types[system] += l.mid(7, 53).simplified().split(' ');
+            }
+            header = !l.mid(60).startsWith("END OF HEADER");
+            continue;
+        }
+        if (l.isEmpty() || l.startsWith('>'))
+            continue;
+        const QList<QByteArray> &t = types.value(l[0]);
+        for (int k = 0; k < t.size(); ++k)
+            count += t[k].startsWith('C') && !l.mid(3 + 16 * k, 14).trimmed().isEmpty();
+    }
+    return count;
+}
+
+// How many valid pseudoranges the measurement frames of a log hold.
+int pseudorangesIn(const QByteArray &log)
+{
+    int count = 0;
+    for (qsizetype at = 0; at + 6 <= log.size();) {
+        if (quint8(log[at]) != 0xBA || quint8(log[at + 1]) != 0xCE) {
+            ++at;
+            continue;
+        }
+        const int len = qFromLittleEndian<quint16>(log.constData() + at + 2);
+        const QByteArray f = log.mid(at, 6 + len + 4);
+        if (f[4] == 0x03 && f[5] == 0x10)
+            for (const QByteArray &r : recordsOf(f))
+                count += quint8(r[30]) & 1;
+        at += f.size();
+    }
+    return count;
 }
 
 struct Run
@@ -1030,12 +1243,13 @@ void TestK2Rnx::epochOrderAndHeader_data()
                measxOf(115201, gpsSats(1, 32))
         << 1 << 0 << "1 frames joined" << QList<int>{42, 32} << QList<int>() << QByteArray()
         << QByteArray();
-    // The third frame gives G01 again: the receiver's next epoch, dated as
-    // this one, which it cannot be.
+    // The third frame gives G01 again with another value: the receiver's
+    // next epoch dated as this one, or this one's; with nothing to tell
+    // which, G01 is written from neither, the rest of both kept.
     QTest::newRow("a third frame giving a signal of the epoch again")
         << measxOf(115200, gpsSats(1, 32)) + measxOf(115200, galileo) +
-               measxOf(115200, beidou.mid(0, 31) + gpsSats(1, 1))
-        << 1 << 0 << "1 frames out of time order left out" << QList<int>{62} << QList<int>()
+               measxOf(115200, beidou.mid(0, 31) + gpsSats(1, 1), 2410, 50.0)
+        << 1 << 0 << "2 contested values left out" << QList<int>{92} << QList<int>()
         << QByteArray() << QByteArray();
     QTest::newRow("a signal given twice in one frame")
         << measxOf(115200, gpsSats(1, 32)) + measxOf(115200, galileo.mid(0, 29) + galileo.mid(0, 1))
@@ -1145,18 +1359,18 @@ void TestK2Rnx::onlyTheRealEpochs_data()
     const QByteArray real = epochs(0, 200);
     QTest::newRow("an hour ahead, before the real epoch")
         << epochs(0, 21) + stray(140) + epochs(21, 200) << real << 30
-        << "1 frames out of time order left out";
+        << "1 stray frames left out";
     QTest::newRow("an hour behind, after the real epoch")
         << epochs(0, 151) + stray(30) + epochs(151, 200) << real << 30
-        << "1 frames out of time order left out";
+        << "1 stray frames left out";
     QTest::newRow("frames 30 epochs back")
         << epochs(0, 101) + stray(70) + stray(71) + stray(72) + epochs(101, 200) << real << 30
-        << "3 frames out of time order left out";
+        << "3 stray frames left out";
     // The middle one fits between the other two, but the real epochs stand
     // among many more.
     QTest::newRow("frames 30 epochs ahead, before the real ones")
         << epochs(0, 101) + stray(130) + stray(131) + stray(132) + epochs(101, 200) << real << 30
-        << "3 frames out of time order left out";
+        << "3 stray frames left out";
 
     // Every tenth frame damaged, and an ephemeris too: the epochs missing
     // where they stood are counted, not the ephemeris.
@@ -1230,7 +1444,6 @@ void TestK2Rnx::realEpochsAmongStrays_data()
         QVERIFY(frames.size() >= 3);
     // Each epoch's frames, as many as given; a boundary between two frames
     // is named by its epoch and the frame after it (0 before the epoch).
-    using Log = QList<QList<QByteArray>>;
     const auto join = [](const Log &epochs) {
         QByteArray out;
         for (const auto &frames : epochs)
@@ -1250,7 +1463,7 @@ void TestK2Rnx::realEpochsAmongStrays_data()
         return epochs;
     };
     const auto strays = [](int n) {
-        return QStringLiteral("%1 frames out of time order left out").arg(n);
+        return QStringLiteral("%1 stray frames left out").arg(n);
     };
 
     QTest::newRow("A: a frame of another epoch between the frames of one")
@@ -1280,7 +1493,12 @@ void TestK2Rnx::realEpochsAmongStrays_data()
                 other = random.bounded(int(present.size()));
             while (std::abs(other - at) < 2);
             QList<QByteArray> &frames = log[present[at]];
-            const QByteArray copy = day[random.bounded(120)][random.bounded(3)];
+            // A copy of the epoch it is dated onto would be its own values.
+            int source;
+            do
+                source = random.bounded(120);
+            while (source == present[other]);
+            const QByteArray copy = day[source][random.bounded(3)];
             frames.insert(random.bounded(int(frames.size()) + 1),
                           redated(copy, tow(present[other])));
         }
@@ -1340,9 +1558,11 @@ void TestK2Rnx::realEpochsAmongStrays_data()
     }
 
     // C: a frame one second off between two epochs breaks no phase.
+    // Its values continue epoch 70 a second before its date: a stray, and
+    // its time, which no other frame gives, is lost.
     QTest::newRow("C: a frame 1 s off")
         << join(with(day, 71, 0, {redated(day[70][2], tow(70) + 1)})) << join(day)
-        << QStringList{"epochs written: 120,"};
+        << QStringList{strays(1), "1 epochs lost", "epochs written: 120,"};
 
     // D: a clock stepped back one epoch for one epoch: that epoch's values
     // are gone, the epoch before keeps its own.
@@ -1394,7 +1614,7 @@ void TestK2Rnx::realEpochsAmongStrays_data()
             << join(log) << join(without(gap, 70, 71))
             << QStringList{
                    QStringLiteral("%1 damaged frames skipped, 1 epochs lost").arg(day[70].size())};
-        log = with(day, 20, day[20].size(), {redated(day[100][0], tow(100))});
+        log = with(day, 20, day[20].size(), {redated(day[99][0], tow(100))});
         for (QByteArray &f : log[21])
             f = damaged(f);
         QTest::newRow("F: a damaged epoch after a stray")
@@ -1450,21 +1670,166 @@ void TestK2Rnx::realEpochsAmongStrays_data()
             }
         QTest::newRow("G: five epochs dated two ahead")
             << join(log) << join(without(day, 60, 65))
-            << QStringList{strays(frames), "epochs written: 115,"};
+            << QStringList{strays(frames), "3 epochs lost", "epochs written: 115,"};
         // A frame of half an hour away dated into an epoch, with only the
-        // signals that epoch lacks, in nine epochs.
+        // signals that epoch lacks, in eight epochs; not one of the log's
+        // first epoch, whose lock times are short and whose satellites no
+        // epoch within five minutes gives: nothing tells it from satellites
+        // just risen, and it is kept.
         log = day;
         int added = 0;
         for (int e = 10; e < 100; e += 10) {
             const QByteArray stray = lackingOnly(day[(e + 60) % 120], day[e]);
-            if (stray.isEmpty())
+            if (stray.isEmpty() || (e + 60) % 120 == 0)
                 continue;
             log[e].insert(1, redated(stray, tow(e)));
             ++added;
         }
-        QTest::newRow("G: a stray with only signals its epoch lacks, in nine epochs")
+        QTest::newRow("G: a stray with only signals its epoch lacks, in eight epochs")
             << join(log) << join(day) << QStringList{strays(added), "epochs written: 120,"};
         QVERIFY(added >= 5);
+    }
+
+    // I: days as real receivers make them, each alone and with misdated
+    // frames among its epochs: the last frame of every tenth epoch dated
+    // one epoch later where it stands, and copies of frames of the log
+    // dated onto epochs far from where they stand.
+    // Where measurements cannot tell (`contested`), the values a misdated
+    // frame gives again are written from neither frame.
+    const auto signalKeys = [](const QList<QByteArray> &frames) {
+        QSet<QByteArray> keys;
+        for (const QByteArray &f : frames)
+            for (const QByteArray &r : recordsOf(f))
+                keys << r.mid(20, 2) + r.mid(23, 1);
+        return keys;
+    };
+    const auto addDays = [&](const char *name, const Log &real, int strayCount = 5,
+                             int fromEnd = 1, bool contested = false) {
+        QTest::addRow("I: %s", name) << join(real) << join(real) << QStringList{};
+        Log log = real, kept = real;
+        int misdated = 0, values = 0;
+        for (int e = 5; e + 1 < real.size(); e += 10) {
+            if (real[e].size() < fromEnd || real[e + 1].isEmpty())
+                continue;
+            const int at = int(real[e].size()) - fromEnd;
+            log[e][at] = redated(real[e][at], towOf(real[e + 1][0]), weekOf(real[e + 1][0]));
+            kept[e].removeAt(at);
+            ++misdated;
+            if (!contested)
+                continue;
+            const QSet<QByteArray> given = signalKeys({real[e][at]});
+            for (QByteArray &f : kept[e + 1]) {
+                QList<QByteArray> left;
+                for (const QByteArray &r : recordsOf(f))
+                    (given.contains(r.mid(20, 2) + r.mid(23, 1)) ? (void)(values += 2)
+                                                                  : left.append(r));
+                f = measxFrameOf(f, left);
+            }
+        }
+        QRandomGenerator random{quint32(qHash(QByteArray(name)))};
+        for (int k = 0; k < strayCount; ++k) {
+            int at, onto, from;
+            do {
+                at = random.bounded(int(real.size()));
+                onto = random.bounded(int(real.size()));
+                from = random.bounded(int(real.size()));
+            } while (real[at].isEmpty() || kept[onto].isEmpty() || real[from].isEmpty() ||
+                     std::abs(onto - at) < 10 || std::abs(onto - from) < 10 ||
+                     !signalKeys({real[from][0]}).intersects(signalKeys(kept[onto])));
+            log[at].insert(random.bounded(int(log[at].size()) + 1),
+                           redated(real[from][0], towOf(real[onto][0]), weekOf(real[onto][0])));
+        }
+        QStringList said{strays(contested ? strayCount : misdated + strayCount)};
+        if (contested)
+            said << QStringLiteral("%1 contested values left out").arg(values);
+        QTest::addRow("I: %s, misdated frames and strays among them", name)
+            << join(log) << join(kept) << said;
+    };
+    // Two geostationary SBAS satellites, their Dopplers the few hertz of
+    // such a satellite, which do not measure how their ranges move.
+    Log sbas = reshaped(day, [](QByteArray &, int) { return true; });
+    {
+        Log extra = reshaped(day, [](QByteArray &r, int) {
+            if (quint8(r[20]) != 0 || quint8(r[23]) != 0 ||
+                (quint8(r[21]) != 7 && quint8(r[21]) != 11))
+                return false;
+            r[20] = 1;
+            r[21] = char(quint8(r[21]) == 7 ? 125 : 136);
+            r[23] = 3;
+            setField<double>(r, 0, fieldOf<double>(r, 0) + 15000000.0);
+            setField<double>(r, 8, 0.0);
+            r[30] = 1;
+            setField<float>(r, 16, -170.0f);
+            return true;
+        });
+        for (int e = 0; e < sbas.size(); ++e)
+            sbas[e] = reshaped({sbas[e] + extra[e]}, [](QByteArray &, int) { return true; })[0];
+    }
+    const auto all = [](QByteArray &, int) { return true; };
+    addDays("a day with two SBAS satellites", sbas);
+    addDays("the last satellite alone in its frame", reshaped(sbas, all, 16, true), 5, 2);
+    addDays("Dopplers missing on L5", reshaped(sbas, [](QByteArray &r, int) {
+                if (quint8(r[23]) == 2 || quint8(r[23]) == 8)
+                    setField<float>(r, 16, 0.0f);
+                return true;
+            }));
+    addDays("a clock step of 1 ms", reshaped(sbas, [](QByteArray &r, int e) {
+                if (e >= 60)
+                    setField<double>(r, 0, fieldOf<double>(r, 0) + 299792.458);
+                return true;
+            }));
+    {
+        Log two = sbas;
+        for (const auto &frames : sbas) {
+            QList<QByteArray> next;
+            for (const QByteArray &f : frames) {
+                double t = towOf(f) + 86400;
+                int week = weekOf(f);
+                if (t >= 604800) {
+                    t -= 604800;
+                    ++week;
+                }
+                next << redated(f, t, week);
+            }
+            two << next;
+        }
+        addDays("two days joined", two);
+    }
+    {
+        const double start = tow(0);
+        Log moving = reshaped(without(sbas, 50, 54), [&](QByteArray &r, int e) {
+            moved(r, towOf(day[e][0]) - start);
+            return true;
+        });
+        // Every second, the car through a tunnel of 120 s: the first epoch
+        // after it fits no prediction and is kept, and the next ones are
+        // judged against it.
+        Log second = perSecond(day, 30, 50);
+        for (int e = 0; e < second.size(); ++e)
+            second[e] = reshaped({second[e]}, [&](QByteArray &r, int) {
+                moved(r, e);
+                return true;
+            })[0];
+        addDays("a moving receiver every second through a tunnel of 120 s",
+                without(second, 200, 320));
+        // Over 30 s its Dopplers cannot predict its ranges through the
+        // turns: a frame dated one epoch later is told by nothing.
+        addDays("a moving receiver through an outage", moving, 5, 1, true);
+    }
+    const auto satellites = [&](QList<int> gps) {
+        return reshaped(day, [gps](QByteArray &r, int) {
+            return quint8(r[20]) == 0 && gps.contains(quint8(r[21]));
+        });
+    };
+    addDays("two satellites, one setting", satellites({7, 8}), 3);
+    addDays("three satellites, one setting", satellites({3, 7, 11}), 3);
+    for (const auto &[system, gnssid] :
+         {std::make_pair("GPS", 0), std::make_pair("GLONASS", 2), std::make_pair("Galileo", 3),
+          std::make_pair("BDS", 1)}) {
+        const int id = gnssid;
+        addDays(qPrintable(QStringLiteral("%1 alone").arg(QLatin1String(system))),
+                reshaped(
+                    day, [id](QByteArray &r, int) { return quint8(r[20]) == id; }, 8));
     }
 
     // H: a base receiver sends RTCM3 on the same port: its frames, real ones
@@ -1537,9 +1902,11 @@ void TestK2Rnx::realEpochsAmongStrays()
     // The GLONASS frequency channels come first, as a receiver gives them.
     log.prepend(glonassChannelsFrame());
     real.prepend(glonassChannelsFrame());
-    const Converted expected = convertLog(real, 30);
+    const Converted expected = convertLog(real, 1);
     QVERIFY2(expected.run.code == 0, expected.run.err.constData());
-    const Converted converted = convertLog(log, 30);
+    // The frames that really came give every pseudorange they hold.
+    QCOMPARE(pseudorangesWritten(expected.obs), pseudorangesIn(real));
+    const Converted converted = convertLog(log, 1);
     QVERIFY2(converted.run.code == 0, converted.run.err.constData());
     if (converted.obs != expected.obs) {
         // How many of the real rows are missing or differ, for the message.
@@ -1556,6 +1923,13 @@ void TestK2Rnx::realEpochsAmongStrays()
     }
     for (const QString &s : said)
         QVERIFY2(converted.run.out.contains(s.toUtf8()), converted.run.out.constData());
+    // Nothing else is said to be left out or lost.
+    for (const QByteArray &line : converted.run.out.split('\n'))
+        if ((line.contains("left out") || line.contains("lost")) &&
+            !line.startsWith("k2rnx: epochs written"))
+            QVERIFY2(std::any_of(said.begin(), said.end(),
+                                 [&](const QString &s) { return line.contains(s.toUtf8()); }),
+                     converted.run.out.constData());
 }
 
 // The temporary files never take a name in their folder, so a conversion
@@ -1689,9 +2063,9 @@ void TestK2Rnx::navigationRecords_data()
         << "ephemerides: 1 GPS, 0 BDS" << QByteArray(" 1.152000000000E+05");
     // Nor does a frame that repeats the time of an epoch elsewhere.
     QTest::newRow("received after a frame out of time order")
-        << epochsOf(115200, 1, 40, four) + measxOf(115205, four) + gps +
+        << epochsOf(115200, 1, 40, four) + measxOf(115205, four, 2410, 2313000.0) + gps +
                epochsOf(115240, 1, 10, four)
-        << "1 frames out of time order left out" << QByteArray(" 1.152000000000E+05");
+        << "1 stray frames left out" << QByteArray(" 1.152000000000E+05");
     QTest::newRow("BDS in its own time")
         << measxOf(115230, four) + bdsEphFrame(14400) << "ephemerides: 0 GPS, 1 BDS"
         << QByteArray(" 1.152160000000E+05");
