@@ -27,6 +27,12 @@ void EpochAssembler::add(int64_t ticks, const SpoolMeas *meas, uint32_t count, i
 {
     measBytes += frameBytes;
     const SpoolEpoch e{ticks, groupOf(ticks, meas, count), uint64_t(inputEpochs++), count, leap};
+    if (e.group >= sizes.size())
+        sizes.resize(size_t(e.group) + 1);
+    ++sizes[e.group].frames;
+    sizes[e.group].meas += count;
+    if (places.empty() || places.back().first != e.group)
+        places.emplace_back(e.group, ticks);
     if (std::fwrite(&e, sizeof e, 1, spool) != 1 ||
         std::fwrite(meas, sizeof(SpoolMeas), count, spool) != count)
         spoolErrno = spoolErrno ? spoolErrno : errno ? errno : EIO;
@@ -134,7 +140,7 @@ uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t 
 // of a few strays that fit each other the real stretch, longer, wins; then
 // its frames and measurements, as a stray is most often one frame of an
 // epoch.
-bool EpochAssembler::place(std::string &error)
+void EpochAssembler::place()
 {
     struct Facts
     {
@@ -144,22 +150,9 @@ bool EpochAssembler::place(std::string &error)
         uint8_t usual = 0; // sides at the log's usual spacing
     };
     std::vector<Facts> facts(static_cast<size_t>(groups));
-    // The groups in the order of the log, one entry for each place one
-    // stands in, and their times.
-    std::vector<std::pair<uint64_t, int64_t>> places;
-    SpoolCursor cursor(fileno(spool), 0, spoolSize, 1 << 20);
-    SpoolEpoch h;
-    while (!cursor.atEnd()) {
-        if (!cursor.read(&h, sizeof h) || h.count > 32 || h.group >= groups) {
-            error = "cannot read back the temporary file";
-            return false;
-        }
-        cursor.skip(uint64_t(h.count) * sizeof(SpoolMeas));
-        Facts &f = facts[h.group];
-        ++f.frames;
-        f.meas += h.count;
-        if (places.empty() || places.back().first != h.group)
-            places.emplace_back(h.group, h.ticks);
+    for (size_t g = 0; g < facts.size() && g < sizes.size(); ++g) {
+        facts[g].frames = sizes[g].frames;
+        facts[g].meas = sizes[g].meas;
     }
     const auto follows = [&](int64_t a, int64_t b) { return b > a && b - a <= loneLimit; };
     // Each side from where the group stands nearest it: its first place for
@@ -210,7 +203,6 @@ bool EpochAssembler::place(std::string &error)
                       uint64_t(std::min(f.left, f.right)) << 48 |
                       uint64_t(std::min<uint32_t>(f.frames, 0xFFFF)) << 32 | f.meas;
     }
-    return true;
 }
 
 // The epochs missing where damage stood: between the epochs kept on either
@@ -456,8 +448,7 @@ bool EpochAssembler::judge(std::string &error)
     logStep = logSpacings.common();
     framesPerEpoch = std::max<int64_t>(1, frameCounts.common());
     loneLimit = std::max<int64_t>(60 * k_tick, 10 * logStep);
-    if (!place(error))
-        return false;
+    place();
     leftOut.assign(size_t(groups), false);
     frameLeftOut.assign(size_t(inputEpochs), false);
     return true;

@@ -85,7 +85,7 @@ public:
 
 private:
     uint64_t groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t count);
-    bool place(std::string &error);
+    void place();
     bool flushed(std::string &error);
 
     std::string output;
@@ -109,6 +109,14 @@ private:
         std::vector<uint32_t> signals; // sorted
     };
     std::vector<RecentGroup> recent; // the last few, the current one last
+    // Of each group, its frames and measurements; the groups in the order
+    // of the log, one entry for each place one stands in, and their times.
+    struct Size
+    {
+        uint32_t frames = 0, meas = 0;
+    };
+    std::vector<Size> sizes;
+    std::vector<std::pair<uint64_t, int64_t>> places;
     // Of each group, how firmly it sits in its place in the log (place()),
     // and whether it was left out.
     std::vector<uint64_t> standing;

@@ -84,18 +84,20 @@ double RangeContinuity::residual(const SpoolMeas &earlier, int64_t earlierTicks,
 // satellites at least, as two that disagree cannot tell which of them is
 // wrong and one alone shows only the clock, unless the clock's move is known
 // from other frames of the epoch.
-RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clock) const
+RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clock,
+                                                  bool oneEach) const
 {
     // One residual a satellite, however many of its signals came: they
-    // share its range.
+    // share its range. afterRemembered() gives one already.
     bySatellite.clear();
     for (size_t k = 0; k < residuals.size(); ++k)
         bySatellite.emplace_back(satellites[k], residuals[k]);
-    std::sort(bySatellite.begin(), bySatellite.end());
+    if (!oneEach)
+        std::sort(bySatellite.begin(), bySatellite.end());
     perSatellite.clear();
     voting.clear();
     for (size_t k = 0; k < bySatellite.size(); ++k)
-        if (k == 0 || bySatellite[k].first != bySatellite[k - 1].first) {
+        if (oneEach || k == 0 || bySatellite[k].first != bySatellite[k - 1].first) {
             perSatellite.push_back(bySatellite[k]);
             if (votes(bySatellite[k].first))
                 voting.push_back(bySatellite[k].second);
@@ -187,7 +189,7 @@ RangeContinuity::Verdict RangeContinuity::afterRemembered(const SpoolMeas *meas,
         satellites.push_back(uint16_t(m.system << 8 | m.prn));
         oldest = std::min(oldest, l.ticks);
     }
-    return verdict(double(ticks - oldest) / 1e7, clock);
+    return verdict(double(ticks - oldest) / 1e7, clock, true);
 }
 
 RangeContinuity::Verdict RangeContinuity::before(const SpoolMeas *meas, size_t count, int64_t ticks,
@@ -211,7 +213,7 @@ RangeContinuity::Verdict RangeContinuity::before(const SpoolMeas *meas, size_t c
                 break;
             }
     }
-    return verdict(double(laterTicks - ticks) / 1e7, nullptr);
+    return verdict(double(laterTicks - ticks) / 1e7, nullptr, false);
 }
 
 void RangeContinuity::remember(const SpoolMeas *meas, size_t count, int64_t ticks)

@@ -71,7 +71,7 @@ private:
     // The residual of the later of two values of one signal.
     double residual(const SpoolMeas &earlier, int64_t earlierTicks, const SpoolMeas &later,
                     int64_t laterTicks) const;
-    Verdict verdict(double span, const double *clock) const;
+    Verdict verdict(double span, const double *clock, bool oneEach) const;
     bool votes(uint16_t satellite) const
     {
         const Record &r = records[satellite];
