@@ -517,7 +517,7 @@ const char *widestReadout(const QString &name)
     return "";
 }
 
-// Below this the read-outs are hard to read; the view scrolls instead.
+// Below this the read-outs are hard to read; they scroll instead.
 const qreal kSmallestReadoutPoints = 8.0;
 const qreal kSmallestNarrowReadoutPoints = 7.5;
 // The grid's side margins where the read-outs stand two or one a row.
@@ -557,7 +557,7 @@ void DataView::fitReadouts()
     // The form's margins; read-outs two or one a row keep narrower ones at
     // the sides, for the room they lack.
     if (m_formMargins.isNull())
-        m_formMargins = grid->contentsMargins();
+        m_formMargins = ui->viewLayout->contentsMargins();
     const auto marginsFor = [this](int columns) {
         QMargins m = m_formMargins;
         if (columns < 3) {
@@ -636,14 +636,18 @@ void DataView::fitReadouts()
         return width() - scrollBar - marginsFor(columns).left() - marginsFor(columns).right() -
                (2 * columns - 1) * spacing - 4;
     };
-    // The read-outs' rows stand within the view's height, the table
-    // scrolling below them where it must.
+    // The read-outs' rows stand within the view's height where they can,
+    // scrolling in their own area where they cannot.
     int rowSpacing = grid->verticalSpacing();
     if (rowSpacing < 0)
         rowSpacing = style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, this);
+    int viewSpacing = ui->viewLayout->spacing();
+    if (viewSpacing < 0)
+        viewSpacing = style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, this);
     // Below them the table keeps room for its header and three satellites.
     const int tableLeast = tableLeastHeight();
     ui->tableWidget->setMinimumHeight(tableLeast);
+    const int readoutRoom = height() - margins.top() - margins.bottom() - viewSpacing - tableLeast;
     const QLabel *sample = m_readouts.first().second;
     const int labelExtra = sample->sizeHint().height() - sample->fontMetrics().height();
     const auto fitsHeight = [&](qreal points, int columns) {
@@ -655,8 +659,7 @@ void DataView::fitReadouts()
             line = std::max({line, boldMetrics.size(0, pair.first->text()).height(),
                              plainMetrics.size(0, pair.second->text()).height()});
         line += labelExtra + rowSpacing;
-        return rowsOf(columns) * line <=
-               height() - margins.top() - margins.bottom() - 4 - tableLeast - rowSpacing;
+        return rowsOf(columns) * line <= readoutRoom - 4;
     };
     const auto fits = [&](qreal points, int columns) {
         return requiredWidth(points, columns) <= available(columns) && fitsHeight(points, columns);
@@ -698,14 +701,11 @@ void DataView::fitReadouts()
             grid->removeWidget(pair.first);
             grid->removeWidget(pair.second);
         }
-        grid->removeWidget(ui->tableWidget);
         for (int i = 0; i < pairs.size(); ++i) {
             grid->addWidget(pairs.at(i).first, i % rows, 2 * (i / rows) + 1);
             grid->addWidget(pairs.at(i).second, i % rows, 2 * (i / rows) + 2);
         }
-        // Below the read-outs, across them; the rows left empty take no room.
-        grid->addWidget(ui->tableWidget, 18, 1, 1, 2 * columns);
-        grid->setContentsMargins(marginsFor(columns));
+        ui->viewLayout->setContentsMargins(marginsFor(columns));
     }
     for (const auto &pair : std::as_const(m_readouts)) {
         for (QLabel *label : {pair.first, pair.second}) {
@@ -716,6 +716,17 @@ void DataView::fitReadouts()
             label->setFont(f);
         }
     }
+    // The table's header and three satellites come first: the read-outs take
+    // what height is left and scroll in it where it is less than they need;
+    // never less than one line of them, the view scrolling below that.
+    const int needed = ui->readouts->sizeHint().height();
+    const int line = m_readouts.first().second->sizeHint().height();
+    const int shown = std::min(needed, std::max(line, readoutRoom));
+    ui->readoutScroll->setFixedHeight(shown);
+    // Narrower than the read-outs the view scrolls across, as before; where
+    // they scroll down, their scroll bar takes its width beside them.
+    ui->readoutScroll->setMinimumWidth(ui->readouts->minimumSizeHint().width() +
+                                       (shown < needed ? scrollBar : 0));
 }
 
 void DataView::showEvent(QShowEvent *e)

@@ -51,8 +51,8 @@
 // under neither the ring distances nor the centre's coordinates, no ring runs
 // through the north mark and the legend hides no ring otherwise seen whole;
 // the data view's read-outs show whole, six-digit ones too, also where the
-// view was tiled before the data came, and, tiled in the largest window and
-// maximized, three satellite rows show, all without scrolling.
+// view was tiled before the data came, and three satellite rows show, all
+// without scrolling the view.
 class TestViewCapture : public QObject
 {
     Q_OBJECT
@@ -406,23 +406,41 @@ QStringList plotFaults(PlotsView *v)
 }
 
 // The read-outs above the satellite table: every caption and value shows
-// whole, inside what the view shows without scrolling; with rowsInSight,
-// the first three satellites' rows too.
-QStringList dataFaults(DataView *v, bool rowsInSight)
+// whole, inside what the view shows without scrolling, or where the
+// read-outs scroll in their own area, inside that area's width and reached
+// by scrolling it down; the first three satellites' rows show too.
+QStringList dataFaults(DataView *v)
 {
     QStringList faults;
-    auto *area = v->findChild<QScrollArea *>();
+    auto *area = v->findChild<QScrollArea *>(QStringLiteral("DataViewScroll"));
     QWidget *shown = area ? area->viewport() : v;
+    auto *readouts = v->findChild<QScrollArea *>(QStringLiteral("readoutScroll"));
+    // The read-outs' own area, as far as the view shows it.
+    QRect readoutView;
+    if (readouts) {
+        readoutView = QRect(readouts->viewport()->mapTo(shown, QPoint(0, 0)),
+                            readouts->viewport()->size());
+        if (!shown->rect().contains(readoutView))
+            faults << QStringLiteral("data view: read-outs' area cut by the view");
+    }
     for (const QLabel *label : v->findChildren<QLabel *>()) {
         if (!label->isVisible() || label->text().isEmpty())
             continue;
         // The text where the label's alignment puts it.
         const QSize text(label->fontMetrics().horizontalAdvance(label->text()),
                          label->fontMetrics().height());
-        const QRect box = QStyle::alignedRect(label->layoutDirection(), label->alignment(), text,
-                                              label->contentsRect())
-                              .translated(label->mapTo(shown, QPoint(0, 0)));
-        if (!shown->rect().contains(box))
+        QRect box = QStyle::alignedRect(label->layoutDirection(), label->alignment(), text,
+                                        label->contentsRect())
+                        .translated(label->mapTo(shown, QPoint(0, 0)));
+        // Scrolled into the read-outs' area, each shows whole there.
+        if (readouts && readouts->isAncestorOf(label)) {
+            const QRect inContent = box.translated(-readouts->widget()->mapTo(shown, QPoint(0, 0)));
+            box = inContent.translated(readoutView.topLeft());
+            if (inContent.bottom() >= readoutView.height())
+                box.translate(0, readoutView.height() - 1 - inContent.bottom());
+        }
+        if (!shown->rect().contains(box) || (readouts && readouts->isAncestorOf(label) &&
+                                             !readoutView.contains(box)))
             faults << QStringLiteral("data view: %1 at %2,%3 %4x%5 cut by the view's %6x%7")
                           .arg(label->text())
                           .arg(box.x())
@@ -437,7 +455,7 @@ QStringList dataFaults(DataView *v, bool rowsInSight)
     }
     // Below them the first three satellites' rows.
     auto *table = v->findChild<QTableWidget *>();
-    for (int row = 0; rowsInSight && table && row < 3; ++row) {
+    for (int row = 0; table && row < 3; ++row) {
         const QRect cells = table->visualRect(table->model()->index(row, 0));
         const QRect seen(table->viewport()->mapTo(shown, cells.topLeft()), cells.size());
         if (!table->viewport()->rect().contains(cells) || !shown->rect().contains(seen))
@@ -546,12 +564,6 @@ void TestViewCapture::everySatelliteAndLineInSight()
     // With ORBALYX_SCREENSHOT_DIR set each tiled layout's drawing views are
     // saved there to be looked at.
     const QString shots = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
-    // Tiled in the two smaller windows the read-outs and three rows of the
-    // table take more height than the view has.
-    const auto rowsInSight = [](const QString &at) {
-        return at.endsWith(QLatin1String("DataView maximized")) ||
-               (at.startsWith(QLatin1String("1600")) && at.endsWith(QLatin1String("tiled")));
-    };
     const auto check = [&](const QString &at) {
         settle();
         if (!shots.isEmpty() && at.endsWith(QLatin1String("tiled")))
@@ -562,7 +574,7 @@ void TestViewCapture::everySatelliteAndLineInSight()
                                            QString::fromLatin1(view->metaObject()->className())));
         for (const QString &f : cn0Faults(cn0, satellites) + skyFaults(sky, false, satellites) +
                                     plotFaults(plots) + fixFaults(fix) +
-                                    dataFaults(data, rowsInSight(at)))
+                                    dataFaults(data))
             faults << at + QStringLiteral(": ") + f;
         simple->setChecked(true);
         for (const QString &f : skyFaults(sky, true, satellites))
