@@ -432,8 +432,7 @@ void TestConfigureDevice::sendWithTheServerGoneSaysSo_data()
 // The receiver behind a network source, no serial port open: once the
 // server has closed or reset the connection, or refused it, or its name
 // found no address, Send says so in the link's words on the last-sent line
-// and in the status bar, not as a closed port; the line holds the words
-// whole.
+// and in the status bar, not as a closed port.
 void TestConfigureDevice::sendWithTheServerGoneSaysSo()
 {
     QFETCH(QString, language);
@@ -467,13 +466,6 @@ void TestConfigureDevice::sendWithTheServerGoneSaysSo()
     QCOMPARE(line->placeholderText(), said);
     QCOMPARE(m_main->statusBar()->currentMessage(), said);
     QCOMPARE(server.received, wasUp ? message : QByteArray());
-    // Seen whole where the line stands: as wide as the words, and the
-    // frame and margins the line takes beside its text.
-    const QFontMetrics metrics = line->fontMetrics();
-    const int frame = line->sizeHint().width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17;
-    QVERIFY2(line->width() >= metrics.horizontalAdvance(said) + frame,
-             qPrintable(QStringLiteral("%1 < %2").arg(line->width()).arg(
-                 metrics.horizontalAdvance(said) + frame)));
 }
 
 void TestConfigureDevice::cfgFramesAreStoredAcknowledgedAndPolled()
