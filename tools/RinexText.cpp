@@ -46,15 +46,20 @@ void fixed14_3(char *out, double value)
     const bool negative = value < 0;
     const double scaled = (negative ? -value : value) * 1000.0;
     const double whole = std::floor(scaled);
-    // Near a tie the product's rounding may decide otherwise than the exact
-    // value does: printf, which rounds the exact value, settles those.
-    if (std::fabs(scaled - whole - 0.5) < 1e-3 + scaled * 1e-15) {
+    // The product is rounded; fma gives what rounding took off, so the sum is
+    // the exact thousandfold value. Below 2^52 the fraction less one half,
+    // unless zero, outweighs that remainder: its sign decides.
+    // Only an exact tie is left to printf, whose rule for ties is its own.
+    const double remainder = std::fma(negative ? -value : value, 1000.0, -scaled);
+    const double past = (scaled - whole) - 0.5;
+    if (past == 0 && remainder == 0) {
         char text[32];
         std::snprintf(text, sizeof text, "%14.3f", value);
         std::memcpy(out, text, 14);
         return;
     }
-    unsigned long long m = static_cast<unsigned long long>(whole) + (scaled - whole > 0.5);
+    unsigned long long m =
+        static_cast<unsigned long long>(whole) + (past > 0 || (past == 0 && remainder > 0));
     char *p = out + 14;
     *--p = char('0' + m % 10);
     m /= 10;

@@ -3,6 +3,7 @@
 // as raw-measurement frames, its broadcast ephemerides as ephemeris frames),
 // which rtklib must then position exactly as it positions the station's own
 // files, and small logs of what goes wrong.
+#include "RinexText.h"
 #include "file_going_out.h"
 #include "preload_list.h"
 #include "keobin_reader.h"
@@ -28,6 +29,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -1002,6 +1004,8 @@ private Q_SLOTS:
     void earlierOutputReplaced_data();
     void earlierOutputReplaced();
     void twoConversionsToOneName();
+    void fixedFieldsAsPrintf_data();
+    void fixedFieldsAsPrintf();
 
 private:
     QTemporaryDir dir;
@@ -2481,4 +2485,43 @@ void TestK2Rnx::twoConversionsToOneName()
 }
 
 QTEST_GUILESS_MAIN(TestK2Rnx)
+// A range, phase or Doppler field is what printf's "%14.3f" gives, the
+// rounding of halves and of values a hair either side of a half included,
+// where the thousandfold product rounds onto the half or away from it.
+void TestK2Rnx::fixedFieldsAsPrintf_data()
+{
+    QTest::addColumn<double>("value");
+    const auto row = [](const char *name, double v) { QTest::newRow(name) << v; };
+    // Halves in binary: printf's own rule for ties, both parities of the digit.
+    row("exact half, even digit", 0.0625);
+    row("exact half, odd digit", 0.1875);
+    row("exact half, large", 23456789.0625);
+    row("exact half, negative", -2.1875);
+    // Decimal halves are not halves in binary: the product rounds onto
+    // 0.5, the value is above or below it.
+    row("0.0005, a hair above", 0.0005);
+    row("0.0015", 0.0015);
+    row("1.0005, a hair below", 1.0005);
+    row("123.4565", 123.4565);
+    row("-123.4565", -123.4565);
+    row("20000000.0005", 20000000.0005);
+    row("one ulp under 20000000.0005", std::nextafter(20000000.0005, 0.0));
+    row("one ulp over 20000000.0005", std::nextafter(20000000.0005, 1e300));
+    row("9999999999.9994", 9999999999.9994);
+    row("phase", 105099866.5716431);
+    row("nearly whole", 12.9999999999);
+    row("small negative", -0.0004);
+    row("zero", 0.0);
+}
+
+void TestK2Rnx::fixedFieldsAsPrintf()
+{
+    QFETCH(double, value);
+    char field[15] = {};
+    k2rnx::fixed14_3(field, value);
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%14.3f", value);
+    QCOMPARE(QByteArray(field, 14), QByteArray(printed));
+}
+
 #include "tst_k2rnx.moc"
