@@ -420,6 +420,10 @@ void PlotsView::arrangeButtons()
         mButtonGrid->removeWidget(button);
     for (int i = 0; i < mButtons.size(); ++i)
         mButtonGrid->addWidget(mButtons.at(i), i / columns, i % columns);
+    // This runs in the view's resize, after its scroll area has laid the
+    // content out for the old rows; lay it out again for the new ones now,
+    // or it keeps the old rows' width until some later resize.
+    ui->frame->parentWidget()->layout()->activate();
 }
 
 void PlotsView::resizeEvent(QResizeEvent *event)

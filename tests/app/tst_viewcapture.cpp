@@ -9,6 +9,7 @@
 #include "appearance.h"
 #include "fix_view_overlaps.h"
 #include "gnss_helpers.h"
+#include "tile_wholeness.h"
 #include "timer_turns.h"
 #include "window_test_support.h"
 
@@ -27,6 +28,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTranslator>
 #include <algorithm>
 #include <cmath>
@@ -598,6 +600,12 @@ void TestViewCapture::everySatelliteAndLineInSight()
     QVERIFY(simple);
     simple->setChecked(false);
 
+    QToolButton *tileButton = nullptr;
+    for (QToolButton *b : main.findChildren<QToolButton *>())
+        if (b->statusTip() == QCoreApplication::translate("MainWindow", "Tile views"))
+            tileButton = b;
+    QVERIFY(tileButton);
+
     QStringList faults;
     // Before any data: the empty plots' time labels.
     settle();
@@ -637,9 +645,15 @@ void TestViewCapture::everySatelliteAndLineInSight()
             QWidget *view = sub->widget();
             if (view != cn0 && view != sky && view != plots && view != fix && view != data)
                 continue;
+            const QRect tile = sub->geometry();
             sub->showMaximized();
             check(in + QStringLiteral(" %1 maximized").arg(view->metaObject()->className()));
-            sub->showNormal();
+            // Tiled again by the user's button, the view comes back whole to
+            // its tile.
+            tileButton->click();
+            settle();
+            for (const QString &f : view_tile_faults(sub, tile))
+                faults << in + QStringLiteral(" maximized, then tiled: ") + f;
         }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
