@@ -381,7 +381,9 @@ void PlotsView::fitKeyAxis(int index)
     if (!ticker)
         return;
     ticker->setSpace(axisWidth, labelWidth, secondsWidth, plot->axisRect()->margins().right());
-    if (index < int(mSeries.size()) && mSeries.at(index).hasValues())
+    // Every plot of the view on the same range, its times labelled alike,
+    // whether its own line reaches the last key or not.
+    if (mStarted)
         plot->xAxis->setRange(ticker->labelledRange(mFirstKey, mCurrentKey));
 }
 
@@ -440,17 +442,25 @@ void PlotsView::resizeEvent(QResizeEvent *event)
 
 void PlotsView::redrawPlots()
 {
+    // One time axis for the view: a new point on any plot moves the key
+    // axis of every shown one, so that none keeps an older range labelled
+    // another way.
+    bool moved = false;
+    for (int i = 0; i < PlotCount; ++i)
+        moved = moved || (mSeries.at(i).isDirty() && !mPlots.at(i)->isHidden());
+    if (!moved)
+        return;
     for (int i = 0; i < PlotCount; ++i) {
         TimePlotSeries &series = mSeries.at(i);
         QCustomPlot *plot = mPlots.at(i);
         // A hidden plot keeps its points and is drawn when it shows again.
-        if (!series.isDirty() || plot->isHidden())
+        if (plot->isHidden())
             continue;
-        series.setDirty(false);
         plot->xAxis->setRange(mFirstKey, mCurrentKey);
         fitKeyAxis(i);
-        if (i != PlotFixQuality && !bandOn(i))
+        if (series.isDirty() && i != PlotFixQuality && !bandOn(i))
             rescaleValueAxis(i);
+        series.setDirty(false);
         plot->replot(QCustomPlot::rpQueuedReplot);
     }
 }

@@ -358,10 +358,19 @@ QStringList plotFaults(PlotsView *v)
 {
     QStringList faults;
     v->grab();
+    // The view's time labels, the same on every shown plot.
+    QStringList times;
     for (QCustomPlot *plot : v->findChildren<QCustomPlot *>()) {
         if (!plot->isVisible())
             continue;
         plot->replot();
+        const QStringList own = QStringList(plot->xAxis->tickVectorLabels().toList());
+        if (times.isEmpty())
+            times = own;
+        else if (own != times)
+            faults << QStringLiteral("plots label time two ways: %1 and %2")
+                          .arg(times.join(QLatin1Char(' ')), own.join(QLatin1Char(' ')))
+                          .replace(QLatin1Char('\n'), QLatin1Char('/'));
         const QString name =
             plot->plotLayout()->elementCount() > 0 &&
                     qobject_cast<QCPTextElement *>(plot->plotLayout()->element(0, 0))
