@@ -6,6 +6,7 @@
 #include "QCustomPlotWrapper.h"
 #include "TimeAxisTicker.h"
 #include "TimePlotSeries.h"
+#include "color_contrast.h"
 #include "gnss_helpers.h"
 #include "plot_room.h"
 #include "ui_ChartView.h"
@@ -251,7 +252,14 @@ void PlotsView::setupPlot(int index)
         break;
     }
 
-    mSeries.emplace_back(plot->addGraph());
+    QCPGraph *graph = plot->addGraph();
+    // The library's blue where the window's colour lets it be seen (the
+    // light theme); mixed lighter on the dark theme's grey, where it would
+    // all but vanish.
+    QPen pen = graph->pen();
+    pen.setColor(color_with_contrast(pen.color(), window));
+    graph->setPen(pen);
+    mSeries.emplace_back(graph);
     plot->replot();
 }
 

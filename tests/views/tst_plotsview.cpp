@@ -6,6 +6,7 @@
 #include "QCustomPlotWrapper.h"
 #include "TimePlotSeries.h"
 #include "appearance.h"
+#include "color_contrast.h"
 #include "gnss_helpers.h"
 #include "time_limits.h"
 #include "timer_turns.h"
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void timeLabelsDoNotOverlap_data();
     void timeLabelsDoNotOverlap();
     void plotsLabelTimeAlike();
+    void curveStandsOutInEitherTheme_data();
+    void curveStandsOutInEitherTheme();
     void thinnedLineStaysDrawn_data();
     void thinnedLineStaysDrawn();
     void unitsConvertedWhenOptionsChange();
@@ -561,6 +564,54 @@ void TstPlotsView::plotsLabelTimeAlike()
         QCOMPARE(view->plot(plot)->xAxis->tickVectorLabels(),
                  view->plot(0)->xAxis->tickVectorLabels());
     }
+}
+
+void TstPlotsView::curveStandsOutInEitherTheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The curve against the plot's background, as the plot draws them: 3:1 or
+// more (WCAG's figure for graphics), the library's own blue kept where it
+// has that already.
+void TstPlotsView::curveStandsOutInEitherTheme()
+{
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    PlotsView view;
+    view.resize(600, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (int s = 0; s <= 10; ++s) {
+        view.onGnssTime(timeOf(QStringLiteral("08:00:%1.000").arg(s, 2, 10, QLatin1Char('0'))));
+        view.onGnssLatlong(position(31 + s * 1e-5, 121));
+    }
+    QCustomPlot *plot = view.plot(0);
+    QTRY_VERIFY_WITH_TIMEOUT(plot->xAxis->range().upper >= 28810, time_limit(5000));
+    plot->replot();
+    const QColor curve = plot->graph(0)->pen().color();
+    const QColor ground = plot->axisRect()->backgroundBrush().color();
+    QCOMPARE(ground, view.palette().color(QPalette::Window));
+    if (!dark)
+        QCOMPARE(curve, QColor(Qt::blue));
+    // The line's own pixels: the drawn colour nearest the pen's.
+    const QImage image = plot->toPixmap().toImage();
+    const QRect inside = plot->axisRect()->rect().adjusted(2, 2, -2, -2);
+    QColor drawn = ground;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (image.pixelColor(x, y) == curve)
+                drawn = curve;
+    QCOMPARE(drawn, curve);
+    QVERIFY2(color_contrast(drawn, ground) >= 3.0,
+             qPrintable(QStringLiteral("%1 on %2: %3:1")
+                            .arg(drawn.name(), ground.name())
+                            .arg(color_contrast(drawn, ground), 0, 'f', 2)));
 }
 
 void TstPlotsView::thinnedLineStaysDrawn_data()
