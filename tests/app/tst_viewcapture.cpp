@@ -490,6 +490,13 @@ QStringList dataFaults(DataView *v)
         // Scrolled into the read-outs' area, each shows whole there.
         if (readouts && readouts->isAncestorOf(label)) {
             const QRect inContent = box.translated(-readouts->widget()->mapTo(shown, QPoint(0, 0)));
+            // Unscrolled, the area ends below a whole line, not across one.
+            if (inContent.top() < readoutView.height() && inContent.bottom() >= readoutView.height())
+                faults << QStringLiteral("data view: %1 cut at the read-outs' edge, %2 of %3 px "
+                                         "in sight")
+                              .arg(label->text())
+                              .arg(readoutView.height() - inContent.top())
+                              .arg(inContent.height());
             box = inContent.translated(readoutView.topLeft());
             if (inContent.bottom() >= readoutView.height())
                 box.translate(0, readoutView.height() - 1 - inContent.bottom());
