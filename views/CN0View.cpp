@@ -550,9 +550,15 @@ void CN0View::drawSate2(QPainter *painter, int width, int height, int svid, int 
         const int x0 = j * b;
         const int x1 = j * b + b - 1;
         fillOnWindow(painter, QRect(QPoint(x0, -h), QPoint(x1, -1)), color, bg, fg);
-        // Black on the bar; where the bar is too short to hold the value,
-        // in a colour that stands out from the window.
-        painter->setPen(h >= 18 ? QColor(Qt::black) : color_with_contrast(Qt::black, bg));
+        // Black on the bar; where the bar is too short to hold the value, it
+        // stands on the bar and the window at once: black or the text
+        // colour, whichever stands out more from the one it stands out less
+        // from.
+        QColor value(Qt::black);
+        if (h < 18 && std::min(color_contrast(fg, color), color_contrast(fg, bg)) >
+                          std::min(color_contrast(value, color), color_contrast(value, bg)))
+            value = fg;
+        painter->setPen(value);
         // Over a bar too short for it the value stands above the baseline,
         // never over the signal name below it.
         const int top = qMin(-h, -18);
