@@ -2,6 +2,7 @@
 #include "ui_cn0view.h"
 
 #include "WrapCntDlg.h"
+#include "color_contrast.h"
 #include "dialog_hooks.h"
 #include "gnss_helpers.h"
 #include "view_colors.h"
@@ -30,6 +31,19 @@ void fillOutlined(QPainter *painter, const QRect &r, const QColor &fill, const Q
     painter->setPen(outline);
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+// A bar or box on the window's colour: outlined in that colour, which keeps
+// neighbours apart, where its fill stands out from it; where it does not (a
+// blue box on the dark theme's grey), inside a rim of the text colour.
+void fillOnWindow(QPainter *painter, const QRect &r, const QColor &fill, const QColor &bg,
+                  const QColor &fg)
+{
+    fillOutlined(painter, r, fill, bg);
+    if (color_contrast(fill, bg) < kGraphicsContrast && r.width() > 2 && r.height() > 2) {
+        painter->setPen(fg);
+        painter->drawRect(r.adjusted(1, 1, -2, -2));
+    }
 }
 
 } // namespace
@@ -446,6 +460,8 @@ void CN0View::paintEvent(QPaintEvent *)
                 continue;
             painter.fillRect(QRect(QPoint(0, 0), QPoint(15, 15)), band_legend_color(band));
             painter.setPen(fg);
+            if (color_contrast(band_legend_color(band), bg) < kGraphicsContrast)
+                painter.drawRect(QRect(QPoint(0, 0), QPoint(14, 14)));
             painter.drawText(QRect(18, 0, 24, 16), Qt::AlignLeft | Qt::AlignVCenter,
                              QString::fromLatin1(gnss_band_name(band)));
             painter.translate(40, 0);
@@ -533,8 +549,16 @@ void CN0View::drawSate2(QPainter *painter, int width, int height, int svid, int 
             color = m_scheme == 1 ? cn0_hue_color(sig.cn0) : signal_carrier_color(c, sig.id);
         const int x0 = j * b;
         const int x1 = j * b + b - 1;
-        fillOutlined(painter, QRect(QPoint(x0, -h), QPoint(x1, -1)), color, bg);
-        painter->setPen(Qt::black);
+        fillOnWindow(painter, QRect(QPoint(x0, -h), QPoint(x1, -1)), color, bg, fg);
+        // Black on the bar; where the bar is too short to hold the value, it
+        // stands on the bar and the window at once: black or the text
+        // colour, whichever stands out more from the one it stands out less
+        // from.
+        QColor value(Qt::black);
+        if (h < 18 && std::min(color_contrast(fg, color), color_contrast(fg, bg)) >
+                          std::min(color_contrast(value, color), color_contrast(value, bg)))
+            value = fg;
+        painter->setPen(value);
         // Over a bar too short for it the value stands above the baseline,
         // never over the signal name below it.
         const int top = qMin(-h, -18);
@@ -546,7 +570,7 @@ void CN0View::drawSate2(QPainter *painter, int width, int height, int svid, int 
         const char *name = gnss_signal_name(c, id);
         if (*name) {
             const QRect box(QPoint(x0, 1), QPoint(x1, 18));
-            fillOutlined(painter, box, signal_carrier_color(c, id), bg);
+            fillOnWindow(painter, box, signal_carrier_color(c, id), bg, fg);
             QString label = QString::fromLatin1(name);
             if (painter->fontMetrics().horizontalAdvance(label) > b)
                 label = label.left(2);
@@ -564,7 +588,7 @@ void CN0View::drawSate2(QPainter *painter, int width, int height, int svid, int 
     if (painter->fontMetrics().horizontalAdvance(label) > b * n)
         label = QString::number(sate.prn);
     if (sate.used) {
-        fillOutlined(painter, satBox, constellation_color(c), bg);
+        fillOnWindow(painter, satBox, constellation_color(c), bg, fg);
         painter->setPen(Qt::white);
     } else {
         fillOutlined(painter, QRect(QPoint(1, 20), QPoint(b * n - 2, 35)), bg, fg);

@@ -2,6 +2,7 @@
 #include "ui_constellationview.h"
 
 #include "appearance.h"
+#include "color_contrast.h"
 #include "gnss_helpers.h"
 #include "view_colors.h"
 #include "view_menus.h"
@@ -546,6 +547,14 @@ void ConstellationView::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         painter.drawEllipse(at[k], d / 2.0, d / 2.0);
+        // A fill too close to the window's colour (a blue marker on the dark
+        // theme's grey) gets a rim in the text colour, inside its disc, so
+        // the marker stands out as its colour alone would not.
+        if (color_contrast(color, bg) < kGraphicsContrast) {
+            painter.setPen(QPen(fg, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(at[k], d / 2.0 - 1, d / 2.0 - 1);
+        }
         const QString name = labelOf(c, e.prn);
         const QString number = QString::number(e.prn);
         QString text;
@@ -623,6 +632,11 @@ void ConstellationView::paintEvent(QPaintEvent *)
         if (!(m_filter & (1 << c)))
             continue;
         painter.fillRect(QRect(QPoint(0, 0), QPoint(15, 15)), constellation_color(c));
+        if (color_contrast(constellation_color(c), bg) < kGraphicsContrast) {
+            painter.setPen(fg);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRect(QPoint(0, 0), QPoint(14, 14)));
+        }
         painter.setPen(kClouds);
         painter.drawText(QRect(QPoint(0, 0), QPoint(15, 15)), Qt::AlignCenter,
                          QString(QLatin1Char(gnss_constellation_letter(c))));

@@ -156,6 +156,7 @@ DataView::DataView(QWidget *parent)
     ui->labelSpeed->installEventFilter(this);
     // The table takes a right click for itself; its menu must still come up.
     ui->tableWidget->viewport()->installEventFilter(this);
+    ui->readouts->installEventFilter(this);
 
     m_latlong.valid = 0;
     m_velocity.valid = 0;
@@ -721,12 +722,44 @@ void DataView::fitReadouts()
     // never less than one line of them, the view scrolling below that.
     const int needed = ui->readouts->sizeHint().height();
     const int line = m_readouts.first().second->sizeHint().height();
-    const int shown = std::min(needed, std::max(line, readoutRoom));
+    m_readoutRoom = std::max(line, readoutRoom);
+    const int shown = std::min(needed, m_readoutRoom);
     ui->readoutScroll->setFixedHeight(shown);
     // Narrower than the read-outs the view scrolls across, as before; where
     // they scroll down, their scroll bar takes its width beside them.
     ui->readoutScroll->setMinimumWidth(ui->readouts->minimumSizeHint().width() +
                                        (shown < needed ? scrollBar : 0));
+    endReadoutsOnAWholeRow();
+}
+
+// Where the read-outs scroll, their area ends below the last row it holds
+// whole, not across the next. A row's height follows its labels (an empty
+// value stands taller than a number), so this runs again after they are
+// laid out anew, as values arrive.
+void DataView::endReadoutsOnAWholeRow()
+{
+    if (m_readoutRoom <= 0)
+        return;
+    const int needed = ui->readouts->sizeHint().height();
+    int shown = std::min(needed, m_readoutRoom);
+    if (shown < needed) {
+        // Each row's top and bottom as laid out.
+        QMap<int, int> rows;
+        for (const auto &pair : std::as_const(m_readouts))
+            for (const QLabel *label : {pair.first, pair.second})
+                if (!label->isHidden())
+                    rows[label->y()] = std::max(rows.value(label->y()), label->geometry().bottom() + 1);
+        int bottom = 0;
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            if (bottom > 0 && it.value() > shown)
+                break;
+            bottom = std::max(bottom, it.value());
+        }
+        if (bottom > 0)
+            shown = bottom;
+    }
+    if (ui->readoutScroll->height() != shown || ui->readoutScroll->minimumHeight() != shown)
+        ui->readoutScroll->setFixedHeight(shown);
 }
 
 void DataView::showEvent(QShowEvent *e)
@@ -824,6 +857,19 @@ void DataView::mouseReleaseEvent(QMouseEvent *e)
 
 bool DataView::eventFilter(QObject *obj, QEvent *e)
 {
+    // Laid out anew (the layout has run before any filter sees the event).
+    if (obj == ui->readouts && !m_readoutEdgeDue &&
+        (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Resize)) {
+        // Once the layouts this started have all run.
+        m_readoutEdgeDue = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_readoutEdgeDue = false;
+                endReadoutsOnAWholeRow();
+            },
+            Qt::QueuedConnection);
+    }
     if (obj == ui->tableWidget->viewport() && e->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(e)->button() == Qt::RightButton)
         m_menu.popup(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());

@@ -86,6 +86,7 @@ protected:
 
 private:
     void fitReadouts();
+    void endReadoutsOnAWholeRow();
     struct cn0_stat
     {
         int32_t count;
@@ -140,6 +141,9 @@ private:
     // how many pairs a row they stand in now.
     QVector<QPair<QLabel *, QLabel *>> m_readouts;
     int m_readoutColumns = 3;
+    // The most height the read-outs' area may take, as last fitted.
+    int m_readoutRoom = 0;
+    bool m_readoutEdgeDue = false;
     QMargins m_formMargins;
     QSettings m_settings;
 

@@ -6,6 +6,7 @@
 #include "QCustomPlotWrapper.h"
 #include "TimeAxisTicker.h"
 #include "TimePlotSeries.h"
+#include "color_contrast.h"
 #include "gnss_helpers.h"
 #include "plot_room.h"
 #include "ui_ChartView.h"
@@ -251,7 +252,14 @@ void PlotsView::setupPlot(int index)
         break;
     }
 
-    mSeries.emplace_back(plot->addGraph());
+    QCPGraph *graph = plot->addGraph();
+    // The library's blue where the window's colour lets it be seen (the
+    // light theme); mixed lighter on the dark theme's grey, where it would
+    // all but vanish.
+    QPen pen = graph->pen();
+    pen.setColor(color_with_contrast(pen.color(), window));
+    graph->setPen(pen);
+    mSeries.emplace_back(graph);
     plot->replot();
 }
 
@@ -381,7 +389,9 @@ void PlotsView::fitKeyAxis(int index)
     if (!ticker)
         return;
     ticker->setSpace(axisWidth, labelWidth, secondsWidth, plot->axisRect()->margins().right());
-    if (index < int(mSeries.size()) && mSeries.at(index).hasValues())
+    // Every plot of the view on the same range, its times labelled alike,
+    // whether its own line reaches the last key or not.
+    if (mStarted)
         plot->xAxis->setRange(ticker->labelledRange(mFirstKey, mCurrentKey));
 }
 
@@ -420,6 +430,10 @@ void PlotsView::arrangeButtons()
         mButtonGrid->removeWidget(button);
     for (int i = 0; i < mButtons.size(); ++i)
         mButtonGrid->addWidget(mButtons.at(i), i / columns, i % columns);
+    // This runs in the view's resize, after its scroll area has laid the
+    // content out for the old rows; lay it out again for the new ones now,
+    // or it keeps the old rows' width until some later resize.
+    ui->frame->parentWidget()->layout()->activate();
 }
 
 void PlotsView::resizeEvent(QResizeEvent *event)
@@ -436,17 +450,25 @@ void PlotsView::resizeEvent(QResizeEvent *event)
 
 void PlotsView::redrawPlots()
 {
+    // One time axis for the view: a new point on any plot moves the key
+    // axis of every shown one, so that none keeps an older range labelled
+    // another way.
+    bool moved = false;
+    for (int i = 0; i < PlotCount; ++i)
+        moved = moved || (mSeries.at(i).isDirty() && !mPlots.at(i)->isHidden());
+    if (!moved)
+        return;
     for (int i = 0; i < PlotCount; ++i) {
         TimePlotSeries &series = mSeries.at(i);
         QCustomPlot *plot = mPlots.at(i);
         // A hidden plot keeps its points and is drawn when it shows again.
-        if (!series.isDirty() || plot->isHidden())
+        if (plot->isHidden())
             continue;
-        series.setDirty(false);
         plot->xAxis->setRange(mFirstKey, mCurrentKey);
         fitKeyAxis(i);
-        if (i != PlotFixQuality && !bandOn(i))
+        if (series.isDirty() && i != PlotFixQuality && !bandOn(i))
             rescaleValueAxis(i);
+        series.setDirty(false);
         plot->replot(QCustomPlot::rpQueuedReplot);
     }
 }

@@ -15,6 +15,10 @@ double labelRoom(int labelPixels)
     return labelPixels * 1.25;
 }
 
+// Where that is more than the axis has, labels stand this far apart at
+// least rather than the axis reach past the data.
+const double kTightGap = 4;
+
 } // namespace
 
 void TimeAxisTicker::setSpace(int axisPixels, int labelPixels, int secondsPixels, int rightRoom)
@@ -65,8 +69,8 @@ QString TimeAxisTicker::getTickLabel(double tick, const QLocale &locale, QChar f
     return QStringLiteral(":%1").arg(second < 0 ? second + 60 : second, 2, 10, QLatin1Char('0'));
 }
 
-bool TimeAxisTicker::fitRange(double first, double last, double step, int labelPixels, bool close,
-                              QCPRange *range) const
+bool TimeAxisTicker::fitRange(double first, double last, double step, int labelPixels,
+                              double room, bool close, QCPRange *range) const
 {
     // The first tick at or before the keys; the axis no shorter than puts
     // the next tick's label whole inside the plot.
@@ -75,7 +79,7 @@ bool TimeAxisTicker::fitRange(double first, double last, double step, int labelP
         return false;
     const double lower = std::floor(first / step) * step;
     const double size = std::max(last - lower, step * mAxisPixels / (mAxisPixels - overhang));
-    if (mAxisPixels * step / size < labelRoom(labelPixels) ||
+    if (mAxisPixels * step / size < room ||
         (close && (lower + size - last > step || last - first < size / 2)))
         return false;
     *range = QCPRange(lower, lower + size);
@@ -92,26 +96,33 @@ QCPRange TimeAxisTicker::labelledRange(double first, double last)
     // The smallest step that puts two whole labels or more on an axis from a
     // tick at or before the first key to the last key, the keys across half
     // of it or more; where whole labels need a step too long for that, the
-    // seconds alone, while a minute holds more than one of them. Only keys
-    // too close together for any of these widen the axis past the next tick,
-    // so far that its label is drawn.
+    // seconds alone, while a minute holds more than one of them; then whole
+    // labels closer together. Only keys closer than the shortest step widen
+    // the axis past the next tick, so far that its label is drawn; where
+    // nothing else fits, the axis keeps to the keys and shows the labels
+    // that fit on it, fewer than two if need be, rather than reach past the
+    // data.
     QCPRange range;
-    const auto trySteps = [&](int labelPixels, bool close, double below) {
+    const auto trySteps = [&](int labelPixels, double room, bool close, double below) {
         for (double step = niceStep(1); step < below; step = niceStep(step + 1))
-            if (fitRange(first, last, step, labelPixels, close, &range)) {
+            if (fitRange(first, last, step, labelPixels, room, close, &range)) {
                 mTickStep = step;
                 return true;
             }
         return false;
     };
     const double longest = std::max(120.0, 4 * (last - first));
-    if (trySteps(mLabelPixels, true, longest))
+    if (trySteps(mLabelPixels, labelRoom(mLabelPixels), true, longest))
         return range;
-    if (mSecondsPixels > 0 && trySteps(mSecondsPixels, true, 60)) {
+    if (mSecondsPixels > 0 &&
+        trySteps(mSecondsPixels, labelRoom(mSecondsPixels), true, 60)) {
         mSecondsOnly = true;
         return range;
     }
-    if (trySteps(mLabelPixels, false, 1e9))
+    if (trySteps(mLabelPixels, mLabelPixels + kTightGap, true, longest))
+        return range;
+    if (last - first < niceStep(1) &&
+        trySteps(mLabelPixels, labelRoom(mLabelPixels), false, 1e9))
         return range;
     return keys;
 }

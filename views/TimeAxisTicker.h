@@ -23,9 +23,10 @@ public:
     // The axis's range for keys from first to last: from the tick at or
     // before the first key to the last key, so that the keys lie across
     // most of the axis and two labels or more are drawn. Where whole labels
-    // do not fit twice on such a range, the labels show the seconds alone;
-    // only keys too close together for two labels of any kind widen the
-    // axis past the next tick, so far that its label is drawn.
+    // do not fit twice on such a range, the labels show the seconds alone,
+    // or whole ones stand closer; only keys closer than a second widen the
+    // axis past the next tick, so far that its label is drawn. Where none of
+    // these fits, the keys' own range: fewer labels, never a wider axis.
     QCPRange labelledRange(double first, double last);
     // Whether the labels of the last range show the seconds alone.
     bool secondsOnly() const { return mSecondsOnly; }
@@ -42,12 +43,13 @@ private:
     // of one apart on range.
     double fittedStep(const QCPRange &range, int labelPixels) const;
     // Whether an axis for keys from first to last, ticks of the step and
-    // labels of the given width has room for two labels or more, from the
+    // labels of the given width, each taking room pixels, has room for two
+    // labels or more, from the
     // tick at or before the first key (and, when close, ending no more than
     // a step past the last key, the keys across half of it or more); if so,
     // its range.
-    bool fitRange(double first, double last, double step, int labelPixels, bool close,
-                  QCPRange *range) const;
+    bool fitRange(double first, double last, double step, int labelPixels, double room,
+                  bool close, QCPRange *range) const;
 
     int mAxisPixels = 0;
     int mLabelPixels = 0;

@@ -9,12 +9,14 @@
 #include "appearance.h"
 #include "fix_view_overlaps.h"
 #include "gnss_helpers.h"
+#include "tile_wholeness.h"
 #include "timer_turns.h"
 #include "window_test_support.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,7 +28,9 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTranslator>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -154,50 +158,92 @@ double distance(const QRectF &box, QPointF p)
     return std::hypot(nx - p.x(), ny - p.y());
 }
 
-// Whether any pixel of the plot's lines (horizon, elevation circles, spokes),
-// walked half a pixel at a time, lies inside box.
+// Whether the segment from a to b meets box (its edges included): the
+// segment clipped to the box's slab on each axis in turn.
+bool segmentMeets(const QRectF &box, QPointF a, QPointF b)
+{
+    double t0 = 0, t1 = 1;
+    const double d[2] = {b.x() - a.x(), b.y() - a.y()};
+    const double from[2] = {a.x(), a.y()};
+    const double low[2] = {box.left(), box.top()};
+    const double high[2] = {box.right(), box.bottom()};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0) {
+            if (from[k] < low[k] || from[k] > high[k])
+                return false;
+            continue;
+        }
+        double enter = (low[k] - from[k]) / d[k], leave = (high[k] - from[k]) / d[k];
+        if (enter > leave)
+            std::swap(enter, leave);
+        t0 = std::max(t0, enter);
+        t1 = std::min(t1, leave);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+// Whether any of the plot's lines (horizon, elevation circles, spokes) meets
+// box: a circle does where the box's nearest point lies inside it and its
+// farthest corner outside.
 bool lineThrough(const QRectF &box, QPointF centre, int radius, int rings, int spokes)
 {
+    const double nearest = distance(box, centre);
+    double farthest = 0;
+    for (const QPointF corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+        farthest = std::max(farthest, QLineF(centre, corner).length());
     for (int i = 0; i < rings; ++i) {
         const double r = double((rings - i) * radius) / rings;
-        const int steps = int(2 * M_PI * r * 2) + 1;
-        for (int k = 0; k < steps; ++k) {
-            const double a = 2 * M_PI * k / steps;
-            if (box.contains(centre + QPointF(std::sin(a) * r, -std::cos(a) * r)))
-                return true;
-        }
+        if (nearest <= r && r <= farthest)
+            return true;
     }
     for (int j = 0; j < spokes; ++j) {
         const double a = 2 * M_PI * j / spokes;
-        for (double t = 0; t <= radius; t += 0.5)
-            if (box.contains(centre + QPointF(std::sin(a) * t, -std::cos(a) * t)))
-                return true;
+        if (segmentMeets(box, centre, centre + QPointF(std::sin(a), -std::cos(a)) * radius))
+            return true;
     }
     return false;
 }
 
-// How many rows of ink the digits of a name show in its font, as drawn.
-int digitInkRows(const QFont &font, const QString &text)
+// The rows of ink of one digit in a font, drawn on a baseline at row
+// kInkBaseline; each glyph is drawn and read once per font.
+const int kInkBaseline = 80;
+const QVector<bool> &digitInk(const QFont &font, QChar digit)
 {
-    QString digits;
-    for (const QChar c : text)
-        if (c.isDigit())
-            digits += c;
-    QImage image(200, 100, QImage::Format_RGB32);
+    static QHash<QString, QVector<bool>> drawn;
+    const QString key = font.key() + QLatin1Char('/') + digit;
+    auto it = drawn.find(key);
+    if (it != drawn.end())
+        return *it;
+    QImage image(120, 2 * kInkBaseline, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(image.rect(), Qt::AlignCenter, digits);
+    painter.drawText(QPointF(10, kInkBaseline), QString(digit));
     painter.end();
-    int rows = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 170) {
-                ++rows;
-                break;
-            }
-    return rows;
+    QVector<bool> rows(image.height(), false);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width() && !rows[y]; ++x)
+            rows[y] = qGray(line[x]) < 170;
+    }
+    return *drawn.insert(key, rows);
+}
+
+// How many rows of ink the digits of a name show in its font: the rows any
+// of its digits inks on their common baseline.
+int digitInkRows(const QFont &font, const QString &text)
+{
+    QVector<bool> rows(2 * kInkBaseline, false);
+    for (const QChar c : text)
+        if (c.isDigit()) {
+            const QVector<bool> &ink = digitInk(font, c);
+            for (int y = 0; y < rows.size(); ++y)
+                rows[y] = rows[y] || ink.at(y);
+        }
+    return int(std::count(rows.cbegin(), rows.cend(), true));
 }
 
 // The markers: each within its radius of its satellite's place and inside
@@ -271,18 +317,18 @@ QStringList skyFaults(ConstellationView *v, bool simple, int least)
             l.kind == ConstellationView::MarkerLabel || l.kind == ConstellationView::SideLabel;
         if (name && l.mark < 0)
             faults << QStringLiteral("name %1 of no marker").arg(l.text);
-        if (name && digitInkRows(l.font, l.text) < 6)
+        const int ink = name ? digitInkRows(l.font, l.text) : 0;
+        if (name && ink < 6)
             faults << QStringLiteral("name %1 with %2 px of ink at %3 px")
                           .arg(l.text)
-                          .arg(digitInkRows(l.font, l.text))
+                          .arg(ink)
                           .arg(QFontInfo(l.font).pixelSize());
         if (l.kind == ConstellationView::ElevationLabel)
             for (const QLineF &spoke : v->drawnSpokes())
-                for (double t = 0; t <= 1; t += 0.25 / std::max(1.0, spoke.length()))
-                    if (l.box.contains(spoke.pointAt(t))) {
-                        faults << QStringLiteral("a spoke through label %1").arg(l.text);
-                        break;
-                    }
+                if (segmentMeets(l.box, spoke.p1(), spoke.p2())) {
+                    faults << QStringLiteral("a spoke through label %1").arg(l.text);
+                    break;
+                }
         if (l.kind == ConstellationView::MarkerLabel && l.box.width() > d)
             faults << QStringLiteral("label %1 %2 px wide in a marker of %3")
                           .arg(l.text)
@@ -312,10 +358,19 @@ QStringList plotFaults(PlotsView *v)
 {
     QStringList faults;
     v->grab();
+    // The view's time labels, the same on every shown plot.
+    QStringList times;
     for (QCustomPlot *plot : v->findChildren<QCustomPlot *>()) {
         if (!plot->isVisible())
             continue;
         plot->replot();
+        const QStringList own = QStringList(plot->xAxis->tickVectorLabels().toList());
+        if (times.isEmpty())
+            times = own;
+        else if (own != times)
+            faults << QStringLiteral("plots label time two ways: %1 and %2")
+                          .arg(times.join(QLatin1Char(' ')), own.join(QLatin1Char(' ')))
+                          .replace(QLatin1Char('\n'), QLatin1Char('/'));
         const QString name =
             plot->plotLayout()->elementCount() > 0 &&
                     qobject_cast<QCPTextElement *>(plot->plotLayout()->element(0, 0))
@@ -435,6 +490,13 @@ QStringList dataFaults(DataView *v)
         // Scrolled into the read-outs' area, each shows whole there.
         if (readouts && readouts->isAncestorOf(label)) {
             const QRect inContent = box.translated(-readouts->widget()->mapTo(shown, QPoint(0, 0)));
+            // Unscrolled, the area ends below a whole line, not across one.
+            if (inContent.top() < readoutView.height() && inContent.bottom() >= readoutView.height())
+                faults << QStringLiteral("data view: %1 cut at the read-outs' edge, %2 of %3 px "
+                                         "in sight")
+                              .arg(label->text())
+                              .arg(readoutView.height() - inContent.top())
+                              .arg(inContent.height());
             box = inContent.translated(readoutView.topLeft());
             if (inContent.bottom() >= readoutView.height())
                 box.translate(0, readoutView.height() - 1 - inContent.bottom());
@@ -554,6 +616,12 @@ void TestViewCapture::everySatelliteAndLineInSight()
     QVERIFY(simple);
     simple->setChecked(false);
 
+    QToolButton *tileButton = nullptr;
+    for (QToolButton *b : main.findChildren<QToolButton *>())
+        if (b->statusTip() == QCoreApplication::translate("MainWindow", "Tile views"))
+            tileButton = b;
+    QVERIFY(tileButton);
+
     QStringList faults;
     // Before any data: the empty plots' time labels.
     settle();
@@ -593,9 +661,15 @@ void TestViewCapture::everySatelliteAndLineInSight()
             QWidget *view = sub->widget();
             if (view != cn0 && view != sky && view != plots && view != fix && view != data)
                 continue;
+            const QRect tile = sub->geometry();
             sub->showMaximized();
             check(in + QStringLiteral(" %1 maximized").arg(view->metaObject()->className()));
-            sub->showNormal();
+            // Tiled again by the user's button, the view comes back whole to
+            // its tile.
+            tileButton->click();
+            settle();
+            for (const QString &f : view_tile_faults(sub, tile))
+                faults << in + QStringLiteral(" maximized, then tiled: ") + f;
         }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

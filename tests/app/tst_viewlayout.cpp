@@ -7,6 +7,7 @@
 #include "QCustomPlotWrapper.h"
 #include "ViewFactory.h"
 #include "appearance.h"
+#include "tile_wholeness.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -300,9 +301,34 @@ void TestViewLayout::viewsKeepWidgetsApart()
                                 .arg(sub->height())
                                 .arg(sub->minimumSizeHint().width())
                                 .arg(sub->minimumSizeHint().height())));
+        const QRect tile = sub->geometry();
         sub->showMaximized();
         check(QStringLiteral("maximized") + at);
-        sub->showNormal();
+        // Back from the maximize by every road to its tile: the view comes
+        // back whole there, not at the maximized width it laid out for.
+        const std::pair<const char *, std::function<void()>> roads[] = {
+            {"tiled", [&] { area->tileSubWindows(); }},
+            {"restored", [&] { sub->showNormal(); }},
+            {"restored and tiled",
+             [&] {
+                 sub->showNormal();
+                 settle();
+                 area->tileSubWindows();
+             }},
+            {"cascaded and tiled", [&] {
+                 area->cascadeSubWindows();
+                 settle();
+                 area->tileSubWindows();
+             }}};
+        for (const auto &road : roads) {
+            sub->showMaximized();
+            settle();
+            road.second();
+            settle();
+            for (const QString &f : view_tile_faults(sub, tile))
+                faults << QStringLiteral("maximized, then %1%2: %3").arg(road.first, at, f);
+            check(QStringLiteral("maximized, then %1").arg(road.first) + at);
+        }
     }
     main->resize(1600, 1000);
     settle();

@@ -1,4 +1,5 @@
 #include "CN0View.h"
+#include "color_contrast.h"
 #include "dialog_hooks.h"
 #include "gnss_helpers.h"
 #include "sate_table_fixture.h"
@@ -202,8 +203,10 @@ void TestCN0View::barsForEverySignal()
 
     // GPS 1: L1 first (45 dB-Hz: 122 px), then L5 (30: 81 px), in the hue
     // of their C/N0.
+    // A hue too light for the window stands inside a rim of the text colour.
     QCOMPARE(img.pixel(20, kBase - 100), rgb(cn0_hue_color(45)));
-    QCOMPARE(img.pixel(20, kBase - 121), rgb(cn0_hue_color(45)));
+    QCOMPARE(img.pixel(20, kBase - 120), rgb(cn0_hue_color(45)));
+    QCOMPARE(img.pixel(20, kBase - 121), fg);
     QCOMPARE(img.pixel(20, kBase - 124), bg);
     QCOMPARE(img.pixel(50, kBase - 60), rgb(cn0_hue_color(30)));
     QCOMPARE(img.pixel(50, kBase - 102), bg);
@@ -476,6 +479,13 @@ void TestCN0View::followsThePalette()
     QCOMPARE(img.pixel(72, kBase), qRgb(0xEC, 0xF0, 0xF1));
     QCOMPARE(img.pixel(78, kBase + 26), qRgb(0xEC, 0xF0, 0xF1));
     QCOMPARE(img.pixel(80, kBase + 22), qRgb(0x35, 0x35, 0x35));
+    // GPS blue all but vanishes on the dark grey: its satellite box stands
+    // inside a rim that keeps 3:1 against the window (WCAG's figure for
+    // graphics); the light bars need none.
+    QCOMPARE(img.pixel(8, kBase + 22), rgb(constellation_color(GNSS_GPS)));
+    QVERIFY(color_contrast(img.pixelColor(8, kBase + 20), QColor(0x35, 0x35, 0x35)) >= 3);
+    QCOMPARE(img.pixel(20, kBase - 120), rgb(cn0_hue_color(45)));
+    QCOMPARE(img.pixel(20, kBase - 121), rgb(cn0_hue_color(45)));
 }
 
 void TestCN0View::optionsPersist()

@@ -1,6 +1,8 @@
 #include "ConstellationView.h"
 #include "appearance.h"
+#include "color_contrast.h"
 #include "gnss_helpers.h"
+#include "gnss_numbering.h"
 #include "sate_table_fixture.h"
 #include "view_colors.h"
 #include "view_test_support.h"
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 // A 600 x 400 view: centre (300, 200), R0 200, plot radius R 170; the legend
 // and the scale keep to its corners, clear of the plot.
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void namesClearOfSpokeLabels_data();
     void namesClearOfSpokeLabels();
     void digitSheetFollowsTheTheme();
+    void markersStandOutInEitherTheme_data();
+    void markersStandOutInEitherTheme();
     void elevationLabelsUntilSectorZeroHasSamples();
     void contextMenuOnRightRelease();
     void optionsPersistAndCapture();
@@ -265,9 +270,9 @@ void TestConstellationView::satellitesAndLegend()
     sate_fixture_add(&m_table, 210, 10, 30, 180, false, {{1, 30}}); // south, unused
     v.onGnssSatesInfo(m_table);
     QImage img = render(v);
-    // Discs below their labels.
+    // Discs below their labels, inside the rim a grey one has on the window.
     QCOMPARE(img.pixel(kCentre + QPoint(85, 12)), constellation_color(GNSS_GPS).rgb());
-    QCOMPARE(img.pixel(kCentre + QPoint(0, 113 + 12)), qRgb(0x95, 0xA5, 0xA6));
+    QCOMPARE(img.pixel(kCentre + QPoint(0, 113 + 10)), qRgb(0x95, 0xA5, 0xA6));
     // Legend squares 20 px apart from (1, 3), one per selected constellation.
     for (int c = 0; c < 7; ++c)
         QCOMPARE(img.pixel(2, 4 + 20 * c), constellation_color(c).rgb());
@@ -456,7 +461,7 @@ void TestConstellationView::markersStayAtTheirPlaces()
     QCOMPARE(v.mark(1).y, v.mark(2).y);
     // G4 is drawn before the others (internal order), G7 last: the centre of
     // the 0/0 pile shows G7's grey, not a GPS blue.
-    QCOMPARE(img.pixel(int(v.mark(3).x), int(v.mark(3).y) + d / 2 - 2), qRgb(0x95, 0xA5, 0xA6));
+    QCOMPARE(img.pixel(int(v.mark(3).x), int(v.mark(3).y) + d / 2 - 4), qRgb(0x95, 0xA5, 0xA6));
 }
 
 void TestConstellationView::namesClearOfSpokeLabels_data()
@@ -519,6 +524,87 @@ void TestConstellationView::digitSheetFollowsTheTheme()
     ConstellationView dark;
     QCOMPARE(dark.digits().glyphHeight(), 12);
     QCOMPARE(dark.digits().sheet()->toImage().pixel(0, 0), qRgb(0x53, 0x53, 0x53));
+}
+
+void TestConstellationView::markersStandOutInEitherTheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Every marker, used or not, of every constellation, and every legend
+// square: its edge as drawn stands 3:1 or more against the window's colour
+// (WCAG's figure for graphics) all round, by its fill or by a rim.
+void TestConstellationView::markersStandOutInEitherTheme()
+{
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    if (dark) {
+        appTheme = QStringLiteral("dark");
+        QApplication::setPalette(darkPalette());
+    }
+    const int systems[] = {GNSS_GPS, GNSS_BDS, GNSS_GLN, GNSS_GAL, GNSS_QZSS, GNSS_SBAS, GNSS_IRNSS};
+    int n = 0;
+    for (const int c : systems)
+        for (const bool used : {true, false}) {
+            const int prn = c == GNSS_SBAS ? 120 + n : c == GNSS_QZSS ? 193 + n % 5 : 1 + n;
+            const int index = gnss_svid_to_index(c, prn);
+            QVERIFY2(index >= 0 && index < GNSS_SATE_TABLE_SIZE, qPrintable(QString::number(c)));
+            sate_fixture_add(&m_table, index, prn, 45, n * 360 / 14, used, {{1, 40}});
+            ++n;
+        }
+    ConstellationView v;
+    // The plain plot: no cells under the markers, the window's colour around them.
+    QAction *simple = nullptr;
+    for (QAction *a : v.contextMenu()->actions())
+        if (!simple && a->isCheckable())
+            simple = a;
+    QVERIFY(simple);
+    simple->setChecked(true);
+    v.onGnssSatesInfo(m_table);
+    const QImage img = render(v, 900, 700);
+    const QColor bg = v.palette().color(QPalette::Window);
+    QCOMPARE(int(v.markCount()), n);
+    const double d = v.markerSize();
+    QStringList faults;
+    // The most contrast in a band just inside the edge, each way round.
+    const auto edgeFaults = [&](const QString &what, const std::function<QPointF(double, double)> &at) {
+        for (int k = 0; k < 16; ++k) {
+            double most = 1;
+            for (double in = 0.5; in <= 2.5; in += 0.5) {
+                const QPointF f = at(2 * M_PI * k / 16, in);
+                const QPoint p(int(std::floor(f.x())), int(std::floor(f.y())));
+                most = std::max(most, color_contrast(img.pixelColor(p), bg));
+            }
+            if (most < kGraphicsContrast) {
+                faults << QStringLiteral("%1: %2:1 at its edge toward %3")
+                              .arg(what)
+                              .arg(most, 0, 'f', 2)
+                              .arg(k * 360 / 16);
+                return;
+            }
+        }
+    };
+    for (unsigned i = 0; i < v.markCount(); ++i) {
+        const sky_mark &m = v.mark(int(i));
+        edgeFaults(QStringLiteral("marker %1%2")
+                       .arg(QChar::fromLatin1(gnss_constellation_letter(m.constellation)))
+                       .arg(m.prn),
+                   [&](double a, double in) {
+                       return QPointF(m.x + std::sin(a) * (d / 2 - in),
+                                      m.y - std::cos(a) * (d / 2 - in));
+                   });
+    }
+    // The legend's squares of 16 px from (1, 3), 20 px apart.
+    for (int c = 0; c < 7; ++c)
+        edgeFaults(QStringLiteral("legend square %1").arg(c), [&](double a, double in) {
+            const double r = 8 - in;
+            const double s = std::max(std::abs(std::sin(a)), std::abs(std::cos(a)));
+            return QPointF(1 + 8 + std::sin(a) * r / s, 3 + 20 * c + 8 - std::cos(a) * r / s);
+        });
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestConstellationView::elevationLabelsUntilSectorZeroHasSamples()

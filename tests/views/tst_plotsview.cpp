@@ -6,6 +6,7 @@
 #include "QCustomPlotWrapper.h"
 #include "TimePlotSeries.h"
 #include "appearance.h"
+#include "color_contrast.h"
 #include "gnss_helpers.h"
 #include "time_limits.h"
 #include "timer_turns.h"
@@ -43,6 +44,9 @@ private Q_SLOTS:
     void toggleButtonsAtTheTiledSize();
     void timeLabelsDoNotOverlap_data();
     void timeLabelsDoNotOverlap();
+    void plotsLabelTimeAlike();
+    void curveStandsOutInEitherTheme_data();
+    void curveStandsOutInEitherTheme();
     void thinnedLineStaysDrawn_data();
     void thinnedLineStaysDrawn();
     void unitsConvertedWhenOptionsChange();
@@ -427,23 +431,31 @@ void TstPlotsView::timeLabelsDoNotOverlap_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("start"); // seconds after 08:00:00 of the first point
     QTest::addColumn<int>("span");  // seconds of data, one point a second
+    QTest::addColumn<int>("least"); // time labels drawn, at least
     // A single epoch, and the width of a tile in a 1024 x 768 window.
-    QTest::addRow("tiled 1024, one epoch") << 334 << 0 << 0;
-    QTest::addRow("tiled 1024, 1 s") << 334 << 0 << 1;
+    QTest::addRow("tiled 1024, one epoch") << 334 << 0 << 0 << 2;
+    QTest::addRow("tiled 1024, 1 s") << 334 << 0 << 1 << 2;
     for (int span : {4, 10, 30, 150}) {
-        QTest::addRow("tiled 1024, %d s", span) << 334 << 0 << span;
-        QTest::addRow("tiled small, %d s", span) << 440 << 0 << span;
-        QTest::addRow("tiled 1600, %d s", span) << 532 << 0 << span;
-        QTest::addRow("medium, %d s", span) << 640 << 0 << span;
-        QTest::addRow("wide, %d s", span) << 1400 << 0 << span;
+        QTest::addRow("tiled 1024, %d s", span) << 334 << 0 << span << 2;
+        QTest::addRow("tiled small, %d s", span) << 440 << 0 << span << 2;
+        QTest::addRow("tiled 1600, %d s", span) << 532 << 0 << span << 2;
+        QTest::addRow("medium, %d s", span) << 640 << 0 << span << 2;
+        QTest::addRow("wide, %d s", span) << 1400 << 0 << span << 2;
     }
+    // The README's sample, 08:00:00 to 08:02:59, at the width the Chinese
+    // view leaves its axes tiled in a 1024 x 768 window (127 px, beside the
+    // view's scroll bar): two labels on the keys, not an axis to 08:07.
+    QTest::addRow("README sample, 127 px") << 328 << 0 << 179 << 2;
+    // Narrower still, where two whole labels cannot fit on the keys: fewer
+    // labels, not a wider axis.
+    QTest::addRow("README sample, 99 px") << 300 << 0 << 179 << 0;
     // Across a round minute, or a round hour: no step puts two whole labels
     // on so narrow an axis without widening it far past the data.
     for (int width : {334, 440}) {
-        QTest::addRow("%d px, 29 s across a minute", width) << width << 50 << 29;
-        QTest::addRow("%d px, 29 s across a quarter hour", width) << width << 885 << 29;
-        QTest::addRow("%d px, 8 min", width) << width << 200 << 480;
-        QTest::addRow("%d px, an hour", width) << width << 1500 << 3600;
+        QTest::addRow("%d px, 29 s across a minute", width) << width << 50 << 29 << 2;
+        QTest::addRow("%d px, 29 s across a quarter hour", width) << width << 885 << 29 << 2;
+        QTest::addRow("%d px, 8 min", width) << width << 200 << 480 << 2;
+        QTest::addRow("%d px, an hour", width) << width << 1500 << 3600 << 2;
     }
 }
 
@@ -452,6 +464,7 @@ void TstPlotsView::timeLabelsDoNotOverlap()
     QFETCH(int, width);
     QFETCH(int, start);
     QFETCH(int, span);
+    QFETCH(int, least);
     // The application's own font, wider than the test's default one.
     QFont wide = registerAppFont(0);
     const QFont before = QApplication::font();
@@ -478,7 +491,6 @@ void TstPlotsView::timeLabelsDoNotOverlap()
     const QCPRange range = plot->xAxis->range();
     const QVector<double> ticks = plot->xAxis->tickVector();
     const QVector<QString> texts = plot->xAxis->tickVectorLabels();
-    QVERIFY(ticks.size() >= 2);
     const QFontMetrics metrics(plot->xAxis->tickLabelFont());
     const auto widthOf = [&](int i) {
         int w = 0;
@@ -491,15 +503,16 @@ void TstPlotsView::timeLabelsDoNotOverlap()
                               .arg(range.upper, 0, 'f', 1)
                               .arg(plot->axisRect()->width())
                               .arg(QStringList(texts.toList()).join(QLatin1Char(' ')));
-    // Two labels or more are drawn: on the axis, and whole inside the plot
-    // (one the plot's edge would cut is not drawn at all).
+    // Two labels or more are drawn (where the row asks for them): on the
+    // axis, and whole inside the plot (one the plot's edge would cut is not
+    // drawn at all).
     int labels = 0;
     for (int i = 0; i < ticks.size(); ++i) {
         const double x = plot->xAxis->coordToPixel(ticks.at(i));
         labels += range.contains(ticks.at(i)) && x - widthOf(i) / 2.0 >= plot->viewport().left() &&
                   x + widthOf(i) / 2.0 <= plot->viewport().right();
     }
-    QVERIFY2(labels >= 2, qPrintable(QStringLiteral("%1 labels, %2").arg(labels).arg(where)));
+    QVERIFY2(labels >= least, qPrintable(QStringLiteral("%1 labels, %2").arg(labels).arg(where)));
     for (int i = 1; i < ticks.size(); ++i) {
         const double gap =
             plot->xAxis->coordToPixel(ticks.at(i)) - plot->xAxis->coordToPixel(ticks.at(i - 1));
@@ -509,11 +522,96 @@ void TstPlotsView::timeLabelsDoNotOverlap()
     // The data across at least half of the axis, with no more than a tick's
     // step of margin at either end.
     if (span >= 4) {
-        const double step = ticks.at(1) - ticks.at(0);
+        const double step = ticks.size() >= 2 ? ticks.at(1) - ticks.at(0) : 0;
         QVERIFY2(span >= range.size() / 2 && first - range.lower <= step &&
                      range.upper - last <= step,
                  qPrintable(QStringLiteral("%1 s of data, %2").arg(span).arg(where)));
     }
+}
+
+// A plot whose values stopped (the altitude of a receiver that no longer
+// gives one) shares the view's time axis with those still fed: the same
+// range and the same labels, not an older range labelled another way.
+void TstPlotsView::plotsLabelTimeAlike()
+{
+    QMdiArea area;
+    PlotsView *view = showInSubWindow(area, 334, 600);
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    view->findChild<QPushButton *>(QStringLiteral("2"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(view->plot(2)->isVisible(), time_limit(5000));
+    const auto feed = [&](int from, int to, bool altitude) {
+        for (int s = from; s <= to; ++s) {
+            view->onGnssTime(timeOf(QStringLiteral("08:%1:%2.000")
+                                        .arg(s / 60, 2, 10, QLatin1Char('0'))
+                                        .arg(s % 60, 2, 10, QLatin1Char('0'))));
+            view->onGnssLatlong(position(31 + s * 1e-6, 121));
+            if (altitude)
+                view->onGnssAltitude(gnss_altitude{10.0 + s, 1});
+        }
+    };
+    // The altitude's 20 s drawn, then 130 s more without it.
+    feed(0, 19, true);
+    QTRY_VERIFY_WITH_TIMEOUT(view->plot(2)->xAxis->range().upper >= 28819, time_limit(5000));
+    feed(20, 150, false);
+    QTRY_VERIFY_WITH_TIMEOUT(view->plot(0)->xAxis->range().upper >= 28950, time_limit(5000));
+    for (int plot : {0, 1, 2}) {
+        view->plot(plot)->replot();
+        view->plot(plot)->replot();
+    }
+    for (int plot : {1, 2}) {
+        QCOMPARE(view->plot(plot)->xAxis->range().lower, view->plot(0)->xAxis->range().lower);
+        QCOMPARE(view->plot(plot)->xAxis->range().upper, view->plot(0)->xAxis->range().upper);
+        QCOMPARE(view->plot(plot)->xAxis->tickVectorLabels(),
+                 view->plot(0)->xAxis->tickVectorLabels());
+    }
+}
+
+void TstPlotsView::curveStandsOutInEitherTheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The curve against the plot's background, as the plot draws them: 3:1 or
+// more (WCAG's figure for graphics), the library's own blue kept where it
+// has that already.
+void TstPlotsView::curveStandsOutInEitherTheme()
+{
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    PlotsView view;
+    view.resize(600, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (int s = 0; s <= 10; ++s) {
+        view.onGnssTime(timeOf(QStringLiteral("08:00:%1.000").arg(s, 2, 10, QLatin1Char('0'))));
+        view.onGnssLatlong(position(31 + s * 1e-5, 121));
+    }
+    QCustomPlot *plot = view.plot(0);
+    QTRY_VERIFY_WITH_TIMEOUT(plot->xAxis->range().upper >= 28810, time_limit(5000));
+    plot->replot();
+    const QColor curve = plot->graph(0)->pen().color();
+    const QColor ground = plot->axisRect()->backgroundBrush().color();
+    QCOMPARE(ground, view.palette().color(QPalette::Window));
+    if (!dark)
+        QCOMPARE(curve, QColor(Qt::blue));
+    // The line's own pixels: the drawn colour nearest the pen's.
+    const QImage image = plot->toPixmap().toImage();
+    const QRect inside = plot->axisRect()->rect().adjusted(2, 2, -2, -2);
+    QColor drawn = ground;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (image.pixelColor(x, y) == curve)
+                drawn = curve;
+    QCOMPARE(drawn, curve);
+    QVERIFY2(color_contrast(drawn, ground) >= 3.0,
+             qPrintable(QStringLiteral("%1 on %2: %3:1")
+                            .arg(drawn.name(), ground.name())
+                            .arg(color_contrast(drawn, ground), 0, 'f', 2)));
 }
 
 void TstPlotsView::thinnedLineStaysDrawn_data()
