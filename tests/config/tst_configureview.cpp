@@ -62,6 +62,7 @@ private Q_SLOTS:
     void groupPagesSendNothing();
     void saveSendsTheSameOnEveryPage();
     void baudChangeWaitsForTheRetuneBeforeIt();
+    void closingDuringTheRetuneSendsWhatItHeld();
     void ackMarkShowsAndHides();
     void answers_data();
     void answers();
@@ -538,6 +539,34 @@ void TestConfigureView::baudChangeWaitsForTheRetuneBeforeIt()
     QCOMPARE(w<QLineEdit>("lineEditSend")->text(), QString::fromLatin1(nmea_test_sentence("PKEO01,5")));
     QVERIFY(stepTo(ConfigureView::kBaudChangeDelayMs, 4));
     QCOMPARE(events.last(), QByteArray("retune 115200"));
+    QVERIFY(!m_view->baudChangePending());
+    monotonic.advance(5000);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(events.size(), 4);
+}
+
+// The view closed within the retune second: what it held for the new rate
+// goes at it, a further rate change among it followed by the port at once,
+// rather than nowhere.
+void TestConfigureView::closingDuringTheRetuneSendsWhatItHeld()
+{
+    ManualMonotonicClock monotonic;
+    QList<QByteArray> events;
+    connect(m_view.get(), &ConfigureView::sendMessage, this,
+            [&](const QByteArray &message) { events << message; });
+    connect(m_view.get(), &ConfigureView::baudrateChanged, this,
+            [&](int rate) { events << "retune " + QByteArray::number(rate); });
+    w<QPushButton>("pushButtonQueryOnSelect")->setChecked(false);
+    tree()->setCurrentItem(item(1));
+    setWidget(QStringLiteral("comboBoxBaudrate=38400"));
+    pressSend();
+    monotonic.advance(200);
+    setWidget(QStringLiteral("comboBoxBaudrate=115200"));
+    pressSend();
+    QCOMPARE(events.size(), 1);
+    m_view->close();
+    QCOMPARE(events, (QList<QByteArray>{nmea_test_sentence("PKEO01,3"), "retune 38400",
+                                        nmea_test_sentence("PKEO01,5"), "retune 115200"}));
     QVERIFY(!m_view->baudChangePending());
     monotonic.advance(5000);
     QVERIFY(let_earlier_timers_fire());
