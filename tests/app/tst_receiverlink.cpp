@@ -1069,7 +1069,7 @@ void TestReceiverLink::networkSourceDownIsSaid()
         QVERIFY(QMetaObject::invokeMethod(win.get(), "onSendSerialData",
                                           Q_ARG(QByteArray, QByteArray("$PKEO10,0*0C\r\n"))));
         // The system's own timers find it gone, in real time.
-        QVERIFY(down.wait(time_limit(30000)) || !down.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), time_limit(30000));
     } else {
         QVERIFY(server.endLink(*win, how));
     }

@@ -83,7 +83,7 @@ bool ReceiverServer::waitDown(ShellWindow &window, const std::function<void()> &
         return false;
     QSignalSpy down(&window, &ShellWindow::broadcastLinkDown);
     end();
-    return down.wait(time_limit(guardMs)) || !down.isEmpty();
+    return QTest::qWaitFor([&] { return !down.isEmpty(); }, time_limit(guardMs));
 }
 
 void ReceiverServer::stopAnswering()
