@@ -83,6 +83,9 @@ private:
     QTreeWidgetItem *item(int pageId) const;
     void doubleClick(int pageId) { Q_EMIT tree()->itemDoubleClicked(item(pageId), 0); }
     void setWidget(const QString &assignment);
+    // Sets page 1's rate and presses Send.
+    void sendBaudrate(int rate);
+    void recordSendsAndRetunes(QList<QByteArray> &events);
     void feed(const QByteArray &bytes) { nmea_test_feed(m_parser, *m_reader, bytes); }
     void pressSend() { w<QPushButton>("pushButtonSend")->click(); }
 
@@ -141,6 +144,21 @@ QTreeWidgetItem *TestConfigureView::item(int pageId) const
 void TestConfigureView::setWidget(const QString &assignment)
 {
     QVERIFY2(config_test_set(m_view.get(), assignment), qPrintable(assignment));
+}
+
+void TestConfigureView::sendBaudrate(int rate)
+{
+    setWidget(QStringLiteral("comboBoxBaudrate=%1").arg(rate));
+    pressSend();
+}
+
+// Every sentence the view sends and every retune it asks for, in order.
+void TestConfigureView::recordSendsAndRetunes(QList<QByteArray> &events)
+{
+    connect(m_view.get(), &ConfigureView::sendMessage, this,
+            [&events](const QByteArray &message) { events << message; });
+    connect(m_view.get(), &ConfigureView::baudrateChanged, this,
+            [&events](int rate) { events << "retune " + QByteArray::number(rate); });
 }
 
 void TestConfigureView::opensOnTheNmeaGroup()
@@ -503,10 +521,7 @@ void TestConfigureView::baudChangeWaitsForTheRetuneBeforeIt()
 {
     ManualMonotonicClock monotonic;
     QList<QByteArray> events;
-    connect(m_view.get(), &ConfigureView::sendMessage, this,
-            [&](const QByteArray &message) { events << message; });
-    connect(m_view.get(), &ConfigureView::baudrateChanged, this,
-            [&](int rate) { events << "retune " + QByteArray::number(rate); });
+    recordSendsAndRetunes(events);
     // Steps the clock by ms in two: nothing new a millisecond before, count
     // events in all at it.
     auto stepTo = [&](qint64 ms, int count) {
@@ -520,15 +535,12 @@ void TestConfigureView::baudChangeWaitsForTheRetuneBeforeIt()
     };
     w<QPushButton>("pushButtonQueryOnSelect")->setChecked(false);
     tree()->setCurrentItem(item(1));
-    setWidget(QStringLiteral("comboBoxBaudrate=38400"));
-    pressSend();
+    sendBaudrate(38400);
     QCOMPARE(events, QList<QByteArray>{nmea_test_sentence("PKEO01,3")});
     monotonic.advance(200);
-    setWidget(QStringLiteral("comboBoxBaudrate=57600"));
-    pressSend();
+    sendBaudrate(57600);
     monotonic.advance(100);
-    setWidget(QStringLiteral("comboBoxBaudrate=115200"));
-    pressSend();
+    sendBaudrate(115200);
     QCOMPARE(events.size(), 1);
     QCOMPARE(m_view->pendingBaudrate(), 38400);
     QCOMPARE(w<QLineEdit>("lineEditSend")->text(), QString::fromLatin1(nmea_test_sentence("PKEO01,3")));
@@ -552,17 +564,12 @@ void TestConfigureView::closingDuringTheRetuneSendsWhatItHeld()
 {
     ManualMonotonicClock monotonic;
     QList<QByteArray> events;
-    connect(m_view.get(), &ConfigureView::sendMessage, this,
-            [&](const QByteArray &message) { events << message; });
-    connect(m_view.get(), &ConfigureView::baudrateChanged, this,
-            [&](int rate) { events << "retune " + QByteArray::number(rate); });
+    recordSendsAndRetunes(events);
     w<QPushButton>("pushButtonQueryOnSelect")->setChecked(false);
     tree()->setCurrentItem(item(1));
-    setWidget(QStringLiteral("comboBoxBaudrate=38400"));
-    pressSend();
+    sendBaudrate(38400);
     monotonic.advance(200);
-    setWidget(QStringLiteral("comboBoxBaudrate=115200"));
-    pressSend();
+    sendBaudrate(115200);
     QCOMPARE(events.size(), 1);
     m_view->close();
     QCOMPARE(events, (QList<QByteArray>{nmea_test_sentence("PKEO01,3"), "retune 38400",
