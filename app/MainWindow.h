@@ -95,9 +95,9 @@ public:
     static constexpr qint64 NetworkReadSlice = 64 * 1024;
     // A receiver server whose end stops acknowledging (a box powered off,
     // a bridge hung) is given up this long after what waits for it was
-    // last acknowledged, or after it last sent anything while the link is
-    // idle; an idle link is asked whether it is there after the first of
-    // these and then every second.
+    // last acknowledged or, while nothing waits, after it was last heard
+    // from; a quiet link is probed once it has been quiet for the second
+    // of these, then every second.
     static constexpr int NetworkSilenceMs = 8000;
     static constexpr int NetworkIdleProbeMs = 4000;
 
