@@ -93,6 +93,13 @@ public:
     // the window's turn costs at most a slice's worth of the road, and TCP
     // holds the rest at the source rather than in this process.
     static constexpr qint64 NetworkReadSlice = 64 * 1024;
+    // A receiver server whose end stops acknowledging (a box powered off,
+    // a bridge hung) is given up this long after what waits for it was
+    // last acknowledged or, while nothing waits, after it was last heard
+    // from; a quiet link is probed once it has been quiet for the second
+    // of these, then every second.
+    static constexpr int NetworkSilenceMs = 8000;
+    static constexpr int NetworkIdleProbeMs = 4000;
 
 public Q_SLOTS:
     // The shell's services to the views (ShellWindow).
@@ -228,6 +235,7 @@ private:
     void watchNetworkLine();
     void forgetNetworkLine();
     bool networkLineReset() const;
+    void showNetworkFailure(const QString &text);
     void clearNetworkFailure();
     void setSerialPortIcon();
     void resumeNetworkRead();
@@ -361,6 +369,8 @@ private:
     // How the network source's connection ended, as far as known: the
     // user's abort or the server's close, or an error of the line.
     bool networkClosed = false;
+    // The user ended it: nothing to tell.
+    bool networkLetGo = false;
     // The second hold on the connection (-1: none), the server the last
     // attempt went to as "host:port", and why it was not reached, kept in
     // the corner's tip until the next attempt.

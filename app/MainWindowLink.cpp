@@ -506,6 +506,7 @@ void MainWindow::onNetworkSource(bool)
 {
     if (networkSocket->state() == QAbstractSocket::ConnectedState) {
         networkClosed = true;
+        networkLetGo = true;
         networkSocket->abort();
         return;
     }
@@ -726,14 +727,19 @@ void MainWindow::onNetworkError(QAbstractSocket::SocketError error)
         text = tr("The receiver server %1 could not be reached.").arg(networkTarget) +
                QStringLiteral(" (%1)").arg(networkSocket->errorString());
     }
-    networkFailure = text;
-    networkIcon->setToolTip(text);
-    networkText->setToolTip(text);
-    onStatusMessage(text, 0);
+    showNetworkFailure(text);
     // With the serial port open the attempt was for no sends; the port's
     // own close speaks for the link.
     if (!serialPort->isOpen())
         linkDown = why;
+}
+
+void MainWindow::showNetworkFailure(const QString &text)
+{
+    networkFailure = text;
+    networkIcon->setToolTip(text);
+    networkText->setToolTip(text);
+    onStatusMessage(text, 0);
 }
 
 void MainWindow::clearNetworkFailure()
@@ -745,7 +751,22 @@ void MainWindow::watchNetworkLine()
 {
     forgetNetworkLine();
 #ifdef Q_OS_LINUX
-    networkLine = ::fcntl(int(networkSocket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    const int handle = int(networkSocket->socketDescriptor());
+    networkLine = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+    // A server that goes silent without closing would otherwise hold the
+    // link up for a quarter of an hour with our bytes unacknowledged, and
+    // for ever while neither end sends: the system gives it up, and the
+    // socket reports the connection ended with a timed-out error.
+    const int on = 1;
+    const int idle = NetworkIdleProbeMs / 1000;
+    const int interval = 1;
+    const int probes = NetworkSilenceMs / 1000;
+    const unsigned silence = NetworkSilenceMs;
+    ::setsockopt(handle, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    ::setsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &silence, sizeof silence);
 #endif
 }
 
@@ -778,6 +799,15 @@ void MainWindow::onNetworkDisconnected()
     forgetNetworkLine();
     const LinkDown why = networkClosed ? LinkDown::ServerClosed : LinkDown::ServerLost;
     networkClosed = false;
+    // A drop the user did not ask for stays in the status bar and the
+    // corner's tip until the next attempt, as a failed attempt does.
+    if (!std::exchange(networkLetGo, false)) {
+        const QString text =
+            why == LinkDown::ServerClosed
+                ? tr("The receiver server %1 closed the connection.").arg(networkTarget)
+                : tr("The connection to the receiver server %1 was lost.").arg(networkTarget);
+        showNetworkFailure(text);
+    }
     // With the serial port open the connection carried nothing to the
     // receiver; the port's own close speaks for the link.
     if (serialPort->isOpen())

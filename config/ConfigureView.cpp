@@ -501,10 +501,13 @@ void ConfigureView::closeEvent(QCloseEvent *event)
     if (m_sendFile.isOpen())
         m_sendFile.close();
     // The receiver has left the rate the port runs at: the port follows it
-    // now rather than never, and the window stops holding its road.
-    if (m_baudDelay.isActive()) {
+    // now rather than never, and the window stops holding its road. What
+    // was held for the new rate goes at it, each further rate change among
+    // it followed at once in turn.
+    while (m_baudDelay.isActive()) {
         m_baudDelay.stop(this);
         Q_EMIT baudrateChanged(m_pendingBaudrate);
+        sendHeldCommands();
     }
     saveSettings();
     QWidget::closeEvent(event);

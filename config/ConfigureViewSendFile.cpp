@@ -54,7 +54,7 @@ void ConfigureView::sendFile()
         return;
     }
     if (!m_sendFile.open(QIODevice::ReadOnly)) {
-        showSendFileFailure(QStringLiteral("Failed to open file."));
+        showSendFileFailure(tr("Failed to open file."));
         return;
     }
 
@@ -80,7 +80,7 @@ void ConfigureView::sendFile()
             // The file shrank or cannot be read any more: without this the
             // loop would send empty packages for ever (or, in Ack mode, wait
             // for an answer to nothing).
-            failSendFile(QStringLiteral("Failed to read file."));
+            failSendFile(tr("Failed to read file."));
             return;
         }
         sent += package.size();

@@ -1551,6 +1551,14 @@
       <translation>文件大小(%1)小于 0</translation>
     </message>
     <message>
+      <source>Failed to open file.</source>
+      <translation>无法打开文件。</translation>
+    </message>
+    <message>
+      <source>Failed to read file.</source>
+      <translation>无法读取文件。</translation>
+    </message>
+    <message>
       <source>Stop</source>
       <translation>停止</translation>
     </message>
@@ -3141,6 +3149,14 @@
       <translation>无法连接到接收机服务器 %1。</translation>
     </message>
     <message>
+      <source>The receiver server %1 closed the connection.</source>
+      <translation>接收机服务器 %1 关闭了连接。</translation>
+    </message>
+    <message>
+      <source>The connection to the receiver server %1 was lost.</source>
+      <translation>与接收机服务器 %1 的连接已中断。</translation>
+    </message>
+    <message>
       <source>Echo: the replay goes at the pace of %1 at %2 baud.</source>
       <translation>回送：回放按 %1（%2 波特）线路的速度进行。</translation>
     </message>
@@ -3618,6 +3634,14 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Port too slow for the corrections: %1 frames dropped</source>
       <translation>串口速率低于改正数据流：已丢弃 %1 帧</translation>
+    </message>
+    <message>
+      <source>Link to the receiver server too slow for the corrections: %1 frames dropped</source>
+      <translation>到接收机服务器的链路速率低于改正数据流：已丢弃 %1 帧</translation>
+    </message>
+    <message>
+      <source>No data from the caster for %1 s: no corrections.</source>
+      <translation>播发服务器已 %1 秒无数据：无改正数据。</translation>
     </message>
     <message>
       <source>Port closed: corrections not delivered.</source>

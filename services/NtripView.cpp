@@ -519,9 +519,10 @@ void NtripView::deliver(const QList<QByteArray> &pieces)
         m_lastSlowDropMs = m_steady();
         if (!m_slowTold) {
             m_slowTold = true;
-            log(tr("Port too slow for the corrections: %1 frames dropped").arg(m_slowFrames));
+            log(slowText());
         }
     }
+    m_quietSinceMs = -1;
     endQuietSpell();
     showDelivery();
 }
@@ -554,6 +555,7 @@ void NtripView::letStreamGo()
 {
     Q_EMIT dropQueuedCorrections();
     m_portClosed = false;
+    m_quietSinceMs = -1;
     endSlowSpell();
     showDelivery();
 }
@@ -563,11 +565,24 @@ void NtripView::showDelivery()
     QString state;
     if (m_portClosed)
         state = undeliveredText(m_drops.why());
+    else if (m_quietSinceMs >= 0)
+        state = tr("No data from the caster for %1 s: no corrections.")
+                    .arg((m_steady() - m_quietSinceMs) / 1000);
     else if (m_slowFrames > 0)
-        state = tr("Port too slow for the corrections: %1 frames dropped").arg(m_slowFrames);
+        state = slowText();
     if (ui->labelDelivery->text() != state)
         ui->labelDelivery->setText(state);
     ui->labelDelivery->setVisible(!state.isEmpty());
+}
+
+// A receiver server's link has no port: what is too slow there may be the
+// server or the network to it.
+QString NtripView::slowText() const
+{
+    if (m_slowUnpaced)
+        return tr("Link to the receiver server too slow for the corrections: %1 frames dropped")
+            .arg(m_slowFrames);
+    return tr("Port too slow for the corrections: %1 frames dropped").arg(m_slowFrames);
 }
 
 QString NtripView::undeliveredText(LinkDown why)
@@ -818,6 +833,9 @@ void NtripView::tick()
     if (m_caster->state() == QAbstractSocket::ConnectedState &&
         m_steady() - m_lastDataMs >= DataTimeoutMs) {
         log(QStringLiteral("No data from the caster for %1 s.").arg(DataTimeoutMs / 1000));
+        // The log soon scrolls past it with the attempts that follow.
+        if (m_quietSinceMs < 0)
+            m_quietSinceMs = m_lastDataMs;
         if (!keep) {
             m_userDisconnect = true;
             log(QStringLiteral("Disconnect from RTCM Server."));

@@ -181,6 +181,7 @@ private:
     void showDelivery();
     // Corrections that found no link, in the words of the link that failed.
     static QString undeliveredText(LinkDown why);
+    QString slowText() const;
     // Ends a spell of drops for a slow port once it has been quiet long
     // enough, or at once.
     void endQuietSpell();
@@ -241,6 +242,10 @@ private:
     bool m_slowUnpaced = false;
     std::function<bool()> m_linkPaced = [] { return true; };
     qint64 m_lastSlowDropMs = 0; // on the steady clock
+    // Since when the caster has sent nothing, once that was found too long
+    // (-1: corrections come); said under the log until corrections come
+    // again, through every attempt to ask for them anew.
+    qint64 m_quietSinceMs = -1;
     // Frames of the pipe from a provider, passed on whole.
     NtripReplyReader m_pipeFrames;
     QFile m_saveFile;

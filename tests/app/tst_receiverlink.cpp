@@ -151,6 +151,7 @@ private Q_SLOTS:
     void networkSourceConnectReceiveAbort();
     void networkSourceDownIsSaid_data();
     void networkSourceDownIsSaid();
+    void networkSourceLetGoIsNotSaid();
     void networkSourceWaitsWhileHeld_data();
     void networkSourceWaitsWhileHeld();
     void networkFloodTakenASliceATurn();
@@ -1018,57 +1019,94 @@ void TestReceiverLink::networkSourceDownIsSaid_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<LinkEnd>("how");
+    // A silent server's link ends while a command waits for it to be
+    // acknowledged, or while nothing is sent at all.
+    QTest::addColumn<bool>("sendWaits");
     QTest::addColumn<LinkDown>("why");
-    // What the attempt said, with the server as "host:port"; empty where
-    // the link came up.
+    // What the status bar says, with the server as "host:port".
     QTest::addColumn<QString>("said");
     const char *const refused = "The receiver server %1 refused the connection.";
     const char *const notFound = "The receiver server's address %1 was not found.";
+    const char *const closed = "The receiver server %1 closed the connection.";
+    const char *const lost = "The connection to the receiver server %1 was lost.";
     for (const char *language : {"en", "zh"}) {
         QTest::addRow("refused, %s", language)
-            << language << LinkEnd::Refused << LinkDown::ServerRefused << refused;
+            << language << LinkEnd::Refused << false << LinkDown::ServerRefused << refused;
         QTest::addRow("not found, %s", language)
-            << language << LinkEnd::NotFound << LinkDown::ServerNotFound << notFound;
+            << language << LinkEnd::NotFound << false << LinkDown::ServerNotFound << notFound;
+        QTest::addRow("closed, %s", language)
+            << language << LinkEnd::Closed << false << LinkDown::ServerClosed << closed;
+        QTest::addRow("silent while a send waits, %s", language)
+            << language << LinkEnd::Silent << true << LinkDown::ServerLost << lost;
     }
-    QTest::newRow("closed") << "en" << LinkEnd::Closed << LinkDown::ServerClosed << QString();
-    QTest::newRow("reset") << "en" << LinkEnd::Reset << LinkDown::ServerLost << QString();
+    QTest::newRow("reset") << "en" << LinkEnd::Reset << false << LinkDown::ServerLost << lost;
+    QTest::newRow("silent and idle") << "en" << LinkEnd::Silent << false << LinkDown::ServerLost
+                                     << lost;
 }
 
 // No serial port open: a receiver server that refused the connection, a
-// name that found no address, a connection the server closed and one it
-// reset. An attempt that failed is said at once, in the status bar and the
-// corner's tip, in the words of what failed it; whatever is sent next is
-// reported dropped for that reason, not for a closed port.
+// name that found no address, a connection the server closed, one it reset
+// and one whose server stopped answering without closing (nothing of it
+// acknowledged any more), with a command waiting for it or idle. Each is
+// said in the status bar and the corner's tip, in the words of what failed
+// it; whatever is sent next is reported dropped for that reason, not for a
+// closed port.
 void TestReceiverLink::networkSourceDownIsSaid()
 {
     QFETCH(QString, language);
     QFETCH(LinkEnd, how);
+    QFETCH(bool, sendWaits);
     QFETCH(LinkDown, why);
     QFETCH(QString, said);
     auto win = makeWindow();
     const ScopedLanguage shown(language);
     ReceiverServer server;
-    QVERIFY(server.endLink(*win, how));
-    QCOMPARE(socket(win.get())->state(), QAbstractSocket::UnconnectedState);
-    if (!said.isEmpty()) {
-        const QString target = QStringLiteral("%1:%2").arg(
-            QSettings().value(QStringLiteral("NetworkAddr")).toString(),
-            QSettings().value(QStringLiteral("NetworkPort")).toString());
-        const QString text =
-            QCoreApplication::translate("MainWindow", qPrintable(said)).arg(target);
-        if (language == QLatin1String("zh"))
-            QVERIFY(!text.startsWith(QStringLiteral("The")));
-        QCOMPARE(win->statusBar()->currentMessage(), text);
-        refresh(win.get());
-        QCOMPARE(win->networkText->text(), QCoreApplication::translate("MainWindow", "No connection"));
-        QCOMPARE(win->networkText->toolTip(), text);
+    QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
+    if (sendWaits) {
+        QVERIFY(server.listen());
+        QVERIFY(server.connectWindow(*win));
+        server.stopAnswering();
+        QVERIFY(QMetaObject::invokeMethod(win.get(), "onSendSerialData",
+                                          Q_ARG(QByteArray, QByteArray("$PKEO10,0*0C\r\n"))));
+        // The system's own timers find it gone, in real time.
+        QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), time_limit(30000));
+    } else {
+        QVERIFY(server.endLink(*win, how));
     }
+    QCOMPARE(socket(win.get())->state(), QAbstractSocket::UnconnectedState);
+    if (how == LinkEnd::Closed || how == LinkEnd::Reset || how == LinkEnd::Silent)
+        QCOMPARE(down.size(), 1);
+    const QString target = QStringLiteral("%1:%2").arg(
+        QSettings().value(QStringLiteral("NetworkAddr")).toString(),
+        QSettings().value(QStringLiteral("NetworkPort")).toString());
+    const QString text = QCoreApplication::translate("MainWindow", qPrintable(said)).arg(target);
+    if (language == QLatin1String("zh"))
+        QVERIFY(!text.startsWith(QStringLiteral("The")));
+    QCOMPARE(win->statusBar()->currentMessage(), text);
+    refresh(win.get());
+    QCOMPARE(win->networkText->text(), QCoreApplication::translate("MainWindow", "No connection"));
+    QCOMPARE(win->networkText->toolTip(), text);
 
     QSignalSpy dropped(win.get(), &ShellWindow::broadcastSendDropped);
     QVERIFY(QMetaObject::invokeMethod(win.get(), "onSendSerialData",
                                       Q_ARG(QByteArray, QByteArray("$PKEO10,0*0C\r\n"))));
     QCOMPARE(dropped.size(), 1);
     QCOMPARE(dropped.at(0).at(1).value<LinkDown>(), why);
+}
+
+// The user's own end of the link is no failure: nothing is said of it.
+void TestReceiverLink::networkSourceLetGoIsNotSaid()
+{
+    auto win = makeWindow();
+    ReceiverServer server;
+    QVERIFY(server.listen());
+    QVERIFY(server.connectWindow(*win));
+    win->statusBar()->clearMessage();
+    QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
+    button(win.get(), QStringLiteral("Setup receiver server"))->click();
+    QCOMPARE(down.size(), 1);
+    QCOMPARE(win->statusBar()->currentMessage(), QString());
+    QCOMPARE(win->networkText->toolTip(), QString());
 }
 
 void TestReceiverLink::networkSourceWaitsWhileHeld_data()

@@ -420,6 +420,9 @@ void TestConfigureDevice::sendWithTheServerGoneSaysSo_data()
         QTest::addRow("reset, %s", language)
             << language << LinkEnd::Reset
             << "Connection to the receiver server lost: nothing was sent.";
+        QTest::addRow("silent, %s", language)
+            << language << LinkEnd::Silent
+            << "Connection to the receiver server lost: nothing was sent.";
         QTest::addRow("refused, %s", language)
             << language << LinkEnd::Refused
             << "The receiver server refused the connection: nothing was sent.";
@@ -430,7 +433,8 @@ void TestConfigureDevice::sendWithTheServerGoneSaysSo_data()
 }
 
 // The receiver behind a network source, no serial port open: once the
-// server has closed or reset the connection, or refused it, or its name
+// server has closed or reset the connection, or stopped answering (found
+// by the system within seconds, idle as the link is), or refused it, or its name
 // found no address, Send says so in the link's words on the last-sent line
 // and in the status bar, not as a closed port.
 void TestConfigureDevice::sendWithTheServerGoneSaysSo()
@@ -447,7 +451,7 @@ void TestConfigureDevice::sendWithTheServerGoneSaysSo()
     auto *line = w<QLineEdit>("lineEditSend");
     auto *send = w<QPushButton>("pushButtonSend");
     ReceiverServer server;
-    const bool wasUp = how == LinkEnd::Closed || how == LinkEnd::Reset;
+    const bool wasUp = how == LinkEnd::Closed || how == LinkEnd::Reset || how == LinkEnd::Silent;
     if (wasUp) {
         QVERIFY(server.listen());
         QVERIFY(server.connectWindow(*m_main));

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void packageWithoutAckStopsTheSending();
     void sendStopsTheSendingAndTheResultClearsLater();
     void relayStartsAndStops();
+    void fileShrinkingMidwayEndsTheSending_data();
     void fileShrinkingMidwayEndsTheSending();
     void failuresAreReported_data();
     void failuresAreReported();
@@ -374,8 +375,20 @@ void TestConfigureSendFile::relayStartsAndStops()
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
 }
 
+void TestConfigureSendFile::fileShrinkingMidwayEndsTheSending_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
 void TestConfigureSendFile::fileShrinkingMidwayEndsTheSending()
 {
+    QFETCH(QString, language);
+    const ScopedLanguage shown(language);
+    const QString failed = QCoreApplication::translate("ConfigureView", "Failed to read file.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(failed != QLatin1String("Failed to read file."));
     const QString path = writeFile(100000);
     setUpPage(path, 256, false, 0, 1);
     bool cut = false;
@@ -386,8 +399,9 @@ void TestConfigureSendFile::fileShrinkingMidwayEndsTheSending()
     QSignalSpy packages(m_view.data(), &ConfigureView::sendMessage);
     pressSend();
     QVERIFY(cut);
-    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Failed to read file."));
-    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), failed);
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(),
+             QCoreApplication::translate("ConfigureView", "Send"));
     QVERIFY(packages.size() < 100000 / 256);
     for (const QList<QVariant> &args : std::as_const(packages))
         QCOMPARE(args.at(0).toByteArray().size(), 256);
@@ -707,37 +721,82 @@ void TestConfigureSendFile::stopOnAStalledLineCallsTheFileBack()
 void TestConfigureSendFile::serverClosingCutsTheSending_data()
 {
     QTest::addColumn<QString>("language");
-    QTest::newRow("en") << "en";
-    QTest::newRow("zh") << "zh";
+    QTest::addColumn<LinkEnd>("how");
+    QTest::addColumn<int>("mode"); // 0 Timer, 1 Ack
+    QTest::addColumn<QString>("said");
+    const char *const closed = "Connection to the receiver server closed: %1 of %2 packages sent.";
+    const char *const lost = "Connection to the receiver server lost: %1 of %2 packages sent.";
+    for (const char *language : {"en", "zh"}) {
+        QTest::addRow("closed, Ack, %s", language) << language << LinkEnd::Closed << 1 << closed;
+        QTest::addRow("silent, Timer, %s", language) << language << LinkEnd::Silent << 0 << lost;
+    }
+    // The receiver's own silence is said first, in its words; the link's
+    // follows in the status bar.
+    QTest::newRow("silent, Ack") << "en" << LinkEnd::Silent << 1
+                                 << "No acknowledgement from the receiver.";
 }
 
 // The receiver behind a network source, no serial port open: its server
 // closing the connection cuts a sending off at once, as a closed port does,
-// in the link's words; no answer is awaited any more.
+// in the link's words; no answer is awaited any more. A server that has
+// stopped answering without closing is found gone by the system within
+// seconds while the packages wait for it: the sending ends in the link's
+// words, and the status bar says the link lost.
 void TestConfigureSendFile::serverClosingCutsTheSending()
 {
     QFETCH(QString, language);
-    setUpPage(writeFile(256 * 4), 256, false, 1, 0);
+    QFETCH(LinkEnd, how);
+    QFETCH(int, mode);
+    QFETCH(QString, said);
+    const int total = how == LinkEnd::Silent ? 64 : 4;
+    setUpPage(writeFile(256 * total), 256, false, mode, 0);
     window_tool_button(*m_main, QCoreApplication::translate("MainWindow", "Select serial port"))
         ->click();
     QVERIFY(!m_main->serialPortObject()->isOpen());
     ReceiverServer server;
     QVERIFY(server.listen());
     QVERIFY(server.connectWindow(*m_main));
-    server.onData = [&server] {
-        if (server.received.size() >= 256)
-            server.closeNow();
-    };
+    if (how == LinkEnd::Closed) {
+        server.onData = [&server] {
+            if (server.received.size() >= 256)
+                server.closeNow();
+        };
+    } else {
+        server.stopAnswering();
+    }
     const ScopedLanguage shown(language);
-    const char *closed = "Connection to the receiver server closed: %1 of %2 packages sent.";
+    const QByteArray source = said.toUtf8();
     if (language == QLatin1String("zh"))
-        QVERIFY(QCoreApplication::translate("ConfigureView", closed) != QLatin1String(closed));
+        QVERIFY(QCoreApplication::translate("ConfigureView", source) != said);
+    QSignalSpy down(m_main.get(), &ShellWindow::broadcastLinkDown);
+    QElapsedTimer clock;
+    clock.start();
     pressSend();
     const QString text = w<QLabel>("labelSendFileLog")->text();
-    QVERIFY2(countSaid(text, closed, 4) == 1, qPrintable(text));
+    if (said.contains(QLatin1String("%1")))
+        QVERIFY2(countSaid(text, source.constData(), total) >= 0, qPrintable(text));
+    else
+        QCOMPARE(text, QCoreApplication::translate("ConfigureView", source.constData()));
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(),
              QCoreApplication::translate("ConfigureView", "Send"));
-    QCOMPARE(server.received.size(), 256);
+    if (how == LinkEnd::Closed) {
+        QCOMPARE(server.received.size(), 256);
+        return;
+    }
+    // The system's timers are real time: a guard against a link never
+    // found gone, not a measure.
+    QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), time_limit(30000));
+    qDebug() << "link found lost after" << clock.elapsed() << "ms";
+    QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerLost);
+    const QString lost = QCoreApplication::translate(
+        "MainWindow", "The connection to the receiver server %1 was lost.");
+    const QString status = m_main->statusBar()->currentMessage();
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(
+                                    QRegularExpression::escape(lost).replace(
+                                        QStringLiteral("\\%1"), QStringLiteral("127\\.0\\.0\\.1:\\d+"))))
+                 .match(status)
+                 .hasMatch(),
+             qPrintable(status));
 }
 
 void TestConfigureSendFile::failuresAreReported_data()
@@ -753,12 +812,20 @@ void TestConfigureSendFile::failuresAreReported_data()
                            << "File size(0) smaller than 0";
     QTest::newRow("unreadable") << "folder"
                                 << "Failed to open file.";
+    QTest::newRow("unreadable, zh") << "folder"
+                                    << "Failed to open file.";
 }
 
 void TestConfigureSendFile::failuresAreReported()
 {
     QFETCH(QString, path);
     QFETCH(QString, text);
+    const bool zh = QByteArray(QTest::currentDataTag()).endsWith(", zh");
+    const ScopedLanguage shown(QLatin1String(zh ? "zh" : "en"));
+    const QString english = text;
+    text = QCoreApplication::translate("ConfigureView", qPrintable(text));
+    if (zh)
+        QVERIFY(text != english);
 
     if (path == "empty") {
         // A finished sending before it leaves its reset pending.

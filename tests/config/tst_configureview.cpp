@@ -62,6 +62,7 @@ private Q_SLOTS:
     void groupPagesSendNothing();
     void saveSendsTheSameOnEveryPage();
     void baudChangeWaitsForTheRetuneBeforeIt();
+    void closingDuringTheRetuneSendsWhatItHeld();
     void ackMarkShowsAndHides();
     void answers_data();
     void answers();
@@ -82,6 +83,9 @@ private:
     QTreeWidgetItem *item(int pageId) const;
     void doubleClick(int pageId) { Q_EMIT tree()->itemDoubleClicked(item(pageId), 0); }
     void setWidget(const QString &assignment);
+    // Sets page 1's rate and presses Send.
+    void sendBaudrate(int rate);
+    void recordSendsAndRetunes(QList<QByteArray> &events);
     void feed(const QByteArray &bytes) { nmea_test_feed(m_parser, *m_reader, bytes); }
     void pressSend() { w<QPushButton>("pushButtonSend")->click(); }
 
@@ -140,6 +144,21 @@ QTreeWidgetItem *TestConfigureView::item(int pageId) const
 void TestConfigureView::setWidget(const QString &assignment)
 {
     QVERIFY2(config_test_set(m_view.get(), assignment), qPrintable(assignment));
+}
+
+void TestConfigureView::sendBaudrate(int rate)
+{
+    setWidget(QStringLiteral("comboBoxBaudrate=%1").arg(rate));
+    pressSend();
+}
+
+// Every sentence the view sends and every retune it asks for, in order.
+void TestConfigureView::recordSendsAndRetunes(QList<QByteArray> &events)
+{
+    connect(m_view.get(), &ConfigureView::sendMessage, this,
+            [&events](const QByteArray &message) { events << message; });
+    connect(m_view.get(), &ConfigureView::baudrateChanged, this,
+            [&events](int rate) { events << "retune " + QByteArray::number(rate); });
 }
 
 void TestConfigureView::opensOnTheNmeaGroup()
@@ -502,10 +521,7 @@ void TestConfigureView::baudChangeWaitsForTheRetuneBeforeIt()
 {
     ManualMonotonicClock monotonic;
     QList<QByteArray> events;
-    connect(m_view.get(), &ConfigureView::sendMessage, this,
-            [&](const QByteArray &message) { events << message; });
-    connect(m_view.get(), &ConfigureView::baudrateChanged, this,
-            [&](int rate) { events << "retune " + QByteArray::number(rate); });
+    recordSendsAndRetunes(events);
     // Steps the clock by ms in two: nothing new a millisecond before, count
     // events in all at it.
     auto stepTo = [&](qint64 ms, int count) {
@@ -519,15 +535,12 @@ void TestConfigureView::baudChangeWaitsForTheRetuneBeforeIt()
     };
     w<QPushButton>("pushButtonQueryOnSelect")->setChecked(false);
     tree()->setCurrentItem(item(1));
-    setWidget(QStringLiteral("comboBoxBaudrate=38400"));
-    pressSend();
+    sendBaudrate(38400);
     QCOMPARE(events, QList<QByteArray>{nmea_test_sentence("PKEO01,3")});
     monotonic.advance(200);
-    setWidget(QStringLiteral("comboBoxBaudrate=57600"));
-    pressSend();
+    sendBaudrate(57600);
     monotonic.advance(100);
-    setWidget(QStringLiteral("comboBoxBaudrate=115200"));
-    pressSend();
+    sendBaudrate(115200);
     QCOMPARE(events.size(), 1);
     QCOMPARE(m_view->pendingBaudrate(), 38400);
     QCOMPARE(w<QLineEdit>("lineEditSend")->text(), QString::fromLatin1(nmea_test_sentence("PKEO01,3")));
@@ -538,6 +551,29 @@ void TestConfigureView::baudChangeWaitsForTheRetuneBeforeIt()
     QCOMPARE(w<QLineEdit>("lineEditSend")->text(), QString::fromLatin1(nmea_test_sentence("PKEO01,5")));
     QVERIFY(stepTo(ConfigureView::kBaudChangeDelayMs, 4));
     QCOMPARE(events.last(), QByteArray("retune 115200"));
+    QVERIFY(!m_view->baudChangePending());
+    monotonic.advance(5000);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(events.size(), 4);
+}
+
+// The view closed within the retune second: what it held for the new rate
+// goes at it, a further rate change among it followed by the port at once,
+// rather than nowhere.
+void TestConfigureView::closingDuringTheRetuneSendsWhatItHeld()
+{
+    ManualMonotonicClock monotonic;
+    QList<QByteArray> events;
+    recordSendsAndRetunes(events);
+    w<QPushButton>("pushButtonQueryOnSelect")->setChecked(false);
+    tree()->setCurrentItem(item(1));
+    sendBaudrate(38400);
+    monotonic.advance(200);
+    sendBaudrate(115200);
+    QCOMPARE(events.size(), 1);
+    m_view->close();
+    QCOMPARE(events, (QList<QByteArray>{nmea_test_sentence("PKEO01,3"), "retune 38400",
+                                        nmea_test_sentence("PKEO01,5"), "retune 115200"}));
     QVERIFY(!m_view->baudChangePending());
     monotonic.advance(5000);
     QVERIFY(let_earlier_timers_fire());

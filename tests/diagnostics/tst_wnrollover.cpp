@@ -330,6 +330,8 @@ void TestWnRollOver::resultShowsWholeAtOpeningSize_data()
             << language << -2 << LinkEnd::Closed << "Server closed: command not sent.";
         QTest::addRow("%s, server reset", language)
             << language << -2 << LinkEnd::Reset << "Server lost: command not sent.";
+        QTest::addRow("%s, server silent", language)
+            << language << -2 << LinkEnd::Silent << "Server lost: command not sent.";
         QTest::addRow("%s, server refused", language)
             << language << -2 << LinkEnd::Refused
             << "Server refused: command not sent.";

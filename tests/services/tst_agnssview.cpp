@@ -771,11 +771,16 @@ void TestAgnssView::closedServerStopsTheAidData_data()
     // resets the connection: what waited is lost, and said so.
     QTest::newRow("closed while the data waits") << "en" << true << LinkEnd::Closed << lost;
     QTest::newRow("reset while the data waits") << "en" << true << LinkEnd::Reset << lost;
+    // One that stops answering without closing, as a box powered off.
+    for (const char *language : {"en", "zh"})
+        QTest::addRow("silent while the data waits, %s", language)
+            << language << true << LinkEnd::Silent << lost;
 }
 
 // The receiver behind a network source, no serial port open: a server that
 // closed or reset its connection before the data was sent, or while the
-// data still waited for it to take it, or that was never reached, is said
+// data still waited for it to take it, that stopped answering while it
+// waited, or that was never reached, is said
 // in the link's words, never as a closed port nor as all data gone out.
 void TestAgnssView::closedServerStopsTheAidData()
 {

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -559,6 +560,16 @@ void TestNtripUpload::silentStreamIsGivenUp()
     steady += 1;
     rig.view->tick();
     QCOMPARE(count(rig.view, silent), 1);
+    // The log scrolls past its line with the attempts that follow; the note
+    // under it says that no corrections come until they come again.
+    QLabel *note = child<QLabel>(rig.view, "labelDelivery");
+    const auto quiet = [](int seconds) {
+        return QCoreApplication::translate("NtripView",
+                                           "No data from the caster for %1 s: no corrections.")
+            .arg(seconds);
+    };
+    QVERIFY(!note->isHidden());
+    QCOMPARE(note->text(), quiet(NtripView::DataTimeoutMs / 1000));
 
     if (keep) {
         // Asked for again as after a close, and the stream goes on.
@@ -574,9 +585,14 @@ void TestNtripUpload::silentStreamIsGivenUp()
         QCOMPARE(count(rig.view, QStringLiteral("Keep Connection: stream resumed.")), 0);
         QTRY_COMPARE_WITH_TIMEOUT(count(rig.view, QStringLiteral("Caster accepted: ICY 200 OK")), 3,
                                   time_limit(5000));
+        // Through the attempts and their answers, with the quiet counted on.
+        rig.view->tick();
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), quiet(2 * NtripView::DataTimeoutMs / 1000));
         const QByteArray after = Str2strCaster::rtcm1005(9);
         QVERIFY(feed(after));
         QTRY_COMPARE_WITH_TIMEOUT(rig.received, sent + after, time_limit(5000));
+        QVERIFY(note->isHidden());
         // Only data resumes the stream and sets the pause back.
         QCOMPARE(count(rig.view, QStringLiteral("Keep Connection: stream resumed.")), 1);
         if (!str2str)
@@ -590,6 +606,8 @@ void TestNtripUpload::silentStreamIsGivenUp()
         rig.view->tick();
         QCOMPARE(count(rig.view, QStringLiteral("Connecting to RTCM Server.")), 1);
         QCOMPARE(count(rig.view, silent), 1);
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), quiet(11 * NtripView::DataTimeoutMs / 1000));
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QSerialPort>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -463,6 +465,9 @@ void TestNtripView::closedServerToldInItsWords_data()
         QTest::addRow("reset, %s", language)
             << language << LinkEnd::Reset
             << "Connection to the receiver server lost: corrections not delivered.";
+        QTest::addRow("silent, %s", language)
+            << language << LinkEnd::Silent
+            << "Connection to the receiver server lost: corrections not delivered.";
         QTest::addRow("refused, %s", language)
             << language << LinkEnd::Refused
             << "The receiver server refused the connection: corrections not delivered.";
@@ -473,8 +478,10 @@ void TestNtripView::closedServerToldInItsWords_data()
 }
 
 // The receiver behind a network source, no serial port open: once its
-// server has closed or reset the connection, or was never reached, the log
-// and the note under it say so in the link's words, not as a closed port.
+// server has closed or reset the connection, has stopped answering while
+// corrections wait for it, or was never reached, the log and the note
+// under it say so in the link's words, not as a closed port nor as a port
+// too slow.
 // The note is in sight, whole, at the view's opening size, once the log's
 // own line has scrolled away.
 void TestNtripView::closedServerToldInItsWords()
@@ -491,7 +498,7 @@ void TestNtripView::closedServerToldInItsWords()
     QVERIFY(!rig.main->serialPortObject()->isOpen());
     const ScopedLanguage shown(language);
     ReceiverServer server;
-    const bool wasUp = how == LinkEnd::Closed || how == LinkEnd::Reset;
+    const bool wasUp = how == LinkEnd::Closed || how == LinkEnd::Reset || how == LinkEnd::Silent;
     if (wasUp) {
         QVERIFY(server.listen());
         QVERIFY(server.connectWindow(*rig.main));
@@ -504,7 +511,21 @@ void TestNtripView::closedServerToldInItsWords()
                                  time_limit(5000));
     }
 
-    QVERIFY(server.endLink(*rig.main, how));
+    if (how == LinkEnd::Silent) {
+        // Corrections go on coming and wait for the silent end, and beyond
+        // the road's wait are dropped for it; within seconds its system
+        // gives the link up.
+        QSignalSpy down(rig.main.get(), &ShellWindow::broadcastLinkDown);
+        server.stopAnswering();
+        QDeadlineTimer guard(time_limit(30000));
+        for (int station = 100; down.isEmpty() && !guard.hasExpired(); ++station) {
+            QVERIFY(feedAndSee(view, station));
+            down.wait(200);
+        }
+        QCOMPARE(down.size(), 1);
+    } else {
+        QVERIFY(server.endLink(*rig.main, how));
+    }
     QVERIFY(feedAndSee(view, 2));
     QVERIFY(feedAndSee(view, 3));
     // Enough more that the log's own line scrolls away.

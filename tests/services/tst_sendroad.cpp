@@ -586,7 +586,9 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
     QVERIFY2(latest <= CorrectionsWaitMs + 1000, qPrintable(QString::number(latest)));
     // Dropped, and said once.
     QVERIFY(got.size() < total);
-    QCOMPARE(countOf(rig.view, QStringLiteral("Port too slow for the corrections: ")), 1);
+    // A receiver server's link is no port.
+    QCOMPARE(countOf(rig.view, QStringLiteral("Link to the receiver server too slow for the corrections: ")), 1);
+    QCOMPARE(countOf(rig.view, QStringLiteral("Port too slow")), 0);
 }
 
 bool TestSendRoad::startOnNetwork(NtripRig &rig, quint16 port)
@@ -619,7 +621,8 @@ void TestSendRoad::networkSpellSaidOnceThroughItsBursts()
     rig.view->setSteadyClock([] { return MonotonicTimer::now(); });
     QSignalSpy drops(rig.main.get(), &ShellWindow::broadcastCorrectionDropped);
     QLabel *state = child<QLabel>(rig.view, "labelDelivery");
-    const QString slow = QStringLiteral("Port too slow for the corrections: ");
+    const QString slow =
+        QStringLiteral("Link to the receiver server too slow for the corrections: ");
     const auto shownCount = [&] {
         return state->isHidden() ? 0 : state->text().mid(slow.size()).section(' ', 0, 0).toInt();
     };

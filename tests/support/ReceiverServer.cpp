@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+#include <linux/filter.h>
 #include <sys/socket.h>
 
 bool ReceiverServer::listen(int readRoom, bool reading)
@@ -76,13 +77,36 @@ bool ReceiverServer::connectWindow(ShellWindow &window)
     return QTest::qWaitFor([&] { return m_client && button->isChecked(); }, time_limit(5000));
 }
 
-bool ReceiverServer::waitDown(ShellWindow &window, const std::function<void()> &end)
+bool ReceiverServer::waitDown(ShellWindow &window, const std::function<void()> &end, int guardMs)
 {
     if (!m_client)
         return false;
     QSignalSpy down(&window, &ShellWindow::broadcastLinkDown);
     end();
-    return down.wait(time_limit(5000)) || !down.isEmpty();
+    return QTest::qWaitFor([&] { return !down.isEmpty(); }, time_limit(guardMs));
+}
+
+void ReceiverServer::stopAnswering()
+{
+    if (!m_client)
+        return;
+    m_reading = false;
+    // A filter that passes nothing: this end's system drops every segment
+    // of the connection before TCP sees it, so it acknowledges nothing, as
+    // a powered-off box would not. A process that merely stops (SIGSTOP)
+    // would still have its system acknowledge, and a full window would
+    // still answer every probe.
+    sock_filter dropAll = BPF_STMT(BPF_RET | BPF_K, 0);
+    const sock_fprog program{1, &dropAll};
+    ::setsockopt(int(m_client->socketDescriptor()), SOL_SOCKET, SO_ATTACH_FILTER, &program,
+                 sizeof program);
+}
+
+bool ReceiverServer::silence(ShellWindow &window)
+{
+    // The window's system gives the link up some seconds after its last
+    // word from here; the guard only catches one that never does.
+    return waitDown(window, [this] { stopAnswering(); }, 30000);
 }
 
 bool ReceiverServer::close(ShellWindow &window)
@@ -102,11 +126,13 @@ bool ReceiverServer::reset(ShellWindow &window)
 
 bool ReceiverServer::endLink(ShellWindow &window, LinkEnd how)
 {
-    if (how == LinkEnd::Closed || how == LinkEnd::Reset) {
+    if (how == LinkEnd::Closed || how == LinkEnd::Reset || how == LinkEnd::Silent) {
         // Connected first, unless it is already.
         if (!m_client &&
             !((m_server.isListening() || listen()) && connectWindow(window)))
             return false;
+        if (how == LinkEnd::Silent)
+            return silence(window);
         return how == LinkEnd::Closed ? close(window) : reset(window);
     }
     quint16 port = 0;

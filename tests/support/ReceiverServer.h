@@ -17,9 +17,11 @@ class ShellWindow;
 
 // How the window's network source is left down: connected here, then
 // closed from this end or reset (as a server that crashes or a line that
-// fails does); or it never comes up: refused at a closed loopback port, or
-// asked for by a name that resolves to nothing.
-enum class LinkEnd { Closed, Reset, Refused, NotFound };
+// fails does), or silent (as a box powered off or a hung bridge: nothing
+// more is acknowledged or sent, and the connection is never closed); or it
+// never comes up: refused at a closed loopback port, or asked for by a
+// name that resolves to nothing.
+enum class LinkEnd { Closed, Reset, Silent, Refused, NotFound };
 Q_DECLARE_METATYPE(LinkEnd)
 
 class ReceiverServer
@@ -41,6 +43,13 @@ public:
     // Resets the connection from this end; true once the window has found
     // its link down.
     bool reset(ShellWindow &window);
+    // From now on this end's system takes nothing more of the connection:
+    // no byte the window sends is acknowledged, nothing is sent, and the
+    // connection stays open. Only the window's own system can find it gone.
+    void stopAnswering();
+    // Stops answering; true once the window has found its link down, which
+    // its system's timers decide in real time, within seconds.
+    bool silence(ShellWindow &window);
     // Leaves the window's network source down as how says, connecting it
     // here first where it is not; true once the window has found it down,
     // or has said why it did not come up.
@@ -52,7 +61,7 @@ public:
 
 private:
     bool dialWindow(ShellWindow &window, const QString &host, quint16 port);
-    bool waitDown(ShellWindow &window, const std::function<void()> &end);
+    bool waitDown(ShellWindow &window, const std::function<void()> &end, int guardMs = 5000);
 
     QTcpServer m_server;
     QPointer<QTcpSocket> m_client;
