@@ -1024,19 +1024,22 @@ void TestReceiverLink::networkSourceDownIsSaid_data()
     QTest::addColumn<QString>("said");
     const char *const refused = "The receiver server %1 refused the connection.";
     const char *const notFound = "The receiver server's address %1 was not found.";
+    const char *const unreachable = "The receiver server %1 could not be reached.";
     for (const char *language : {"en", "zh"}) {
         QTest::addRow("refused, %s", language)
             << language << LinkEnd::Refused << LinkDown::ServerRefused << refused;
         QTest::addRow("not found, %s", language)
             << language << LinkEnd::NotFound << LinkDown::ServerNotFound << notFound;
+        QTest::addRow("not reached, %s", language)
+            << language << LinkEnd::Unreachable << LinkDown::ServerUnreachable << unreachable;
     }
     QTest::newRow("closed") << "en" << LinkEnd::Closed << LinkDown::ServerClosed << QString();
     QTest::newRow("reset") << "en" << LinkEnd::Reset << LinkDown::ServerLost << QString();
 }
 
 // No serial port open: a receiver server that refused the connection, a
-// name that found no address, a connection the server closed and one it
-// reset. An attempt that failed is said at once, in the status bar and the
+// name that found no address, an address no connection goes to, a
+// connection the server closed and one it reset. An attempt that failed is said at once, in the status bar and the
 // corner's tip, in the words of what failed it; whatever is sent next is
 // reported dropped for that reason, not for a closed port.
 void TestReceiverLink::networkSourceDownIsSaid()
@@ -1054,8 +1057,10 @@ void TestReceiverLink::networkSourceDownIsSaid()
         const QString target = QStringLiteral("%1:%2").arg(
             QSettings().value(QStringLiteral("NetworkAddr")).toString(),
             QSettings().value(QStringLiteral("NetworkPort")).toString());
-        const QString text =
-            QCoreApplication::translate("MainWindow", qPrintable(said)).arg(target);
+        QString text = QCoreApplication::translate("MainWindow", qPrintable(said)).arg(target);
+        // Where no route took it, the system's own words say why.
+        if (how == LinkEnd::Unreachable)
+            text += QStringLiteral(" (%1)").arg(socket(win.get())->errorString());
         if (language == QLatin1String("zh"))
             QVERIFY(!text.startsWith(QStringLiteral("The")));
         QCOMPARE(win->statusBar()->currentMessage(), text);

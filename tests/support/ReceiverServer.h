@@ -17,9 +17,10 @@ class ShellWindow;
 
 // How the window's network source is left down: connected here, then
 // closed from this end or reset (as a server that crashes or a line that
-// fails does); or it never comes up: refused at a closed loopback port, or
-// asked for by a name that resolves to nothing.
-enum class LinkEnd { Closed, Reset, Refused, NotFound };
+// fails does); or it never comes up: refused at a closed loopback port,
+// asked for by a name that resolves to nothing, or at an address no
+// connection can go to.
+enum class LinkEnd { Closed, Reset, Refused, NotFound, Unreachable };
 Q_DECLARE_METATYPE(LinkEnd)
 
 class ReceiverServer
