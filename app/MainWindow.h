@@ -79,6 +79,9 @@ public:
     static constexpr int CorrectionWaitMs = 3000;
     static constexpr int HandAheadMs = 500;
     static constexpr qint64 HandLeast = 64;
+    // A network link is handed at most this much ahead of what the server's
+    // end has acknowledged.
+    static constexpr qint64 NetworkAheadMost = 4096;
     // A replay's echo: the replay waits while more than this much of what
     // the link's rate drains waits for it, and the line is handed at most
     // this much of it ahead; the echo goes to the road in blocks of whole
@@ -213,8 +216,12 @@ private:
     // The network source as the link to the receiver: connected while the
     // serial port is closed.
     bool networkLinkUp() const;
-    // Bytes the system still holds unsent for the network source's socket.
+    // Bytes the system still holds for the network source's socket: not yet
+    // acknowledged by the server's end.
     qint64 socketHeld() const;
+    // Blocks handed to the socket: which of them the server's end has
+    // acknowledged.
+    void settleNetworkEnds() const;
     // What the link holds beyond the send road's queue, and its rate.
     qint64 linkHeld() const;
     qint64 linkRate() const;
@@ -361,6 +368,10 @@ private:
     // the rate the link has lately drained at.
     qint64 networkToSystem = 0;
     LinkDrainRate networkDrain;
+    // Bytes handed to the socket on this connection, and the blocks whose
+    // last byte lies among them by where it ends, until acknowledged.
+    quint64 networkHanded = 0;
+    mutable std::deque<PortHeldEnd> networkEnds;
     bool networkPumping = false;
     // What the link that last went down is blamed with when a send finds
     // none; the serial port's words until a receiver server's connection

@@ -358,6 +358,8 @@ quint64 MainWindow::roadBlocksLeft() const
 {
     if (serialPort->isOpen())
         settleLineEnds();
+    else
+        settleNetworkEnds();
     return roadLeft;
 }
 
@@ -583,6 +585,27 @@ qint64 MainWindow::socketHeld() const
     return 0;
 }
 
+void MainWindow::settleNetworkEnds() const
+{
+    if (networkEnds.empty())
+        return;
+    // Written to the system but not yet acknowledged by the server's end;
+    // asked through the second hold, which outlives the socket's own handle
+    // when the connection ends. Unanswered, nothing more counts as there.
+    int unacked = 0;
+#if defined(Q_OS_LINUX) && defined(SIOCOUTQ)
+    if (networkLine < 0 || ::ioctl(networkLine, SIOCOUTQ, &unacked) != 0)
+        return;
+#else
+    return;
+#endif
+    const qint64 acked = networkToSystem - std::max(unacked, 0);
+    while (!networkEnds.empty() && qint64(networkEnds.front().position) <= acked) {
+        roadLeft = std::max(roadLeft, networkEnds.front().number);
+        networkEnds.pop_front();
+    }
+}
+
 bool MainWindow::networkLinkUp() const
 {
     return !serialPort->isOpen() && networkSocket->state() == QAbstractSocket::ConnectedState;
@@ -661,7 +684,10 @@ void MainWindow::pumpNetwork()
         return;
     const QScopedValueRollback<bool> pumping(networkPumping, true);
     lookAtNetworkDrain();
-    const qint64 ahead = std::max(HandLeast, networkDrain.rate() * HandAheadMs / 1000);
+    // No more than a few KB unacknowledged, however fast the server's end
+    // takes: what a stop or a lost link leaves on its way stays small.
+    const qint64 ahead =
+        std::clamp(networkDrain.rate() * HandAheadMs / 1000, HandLeast, NetworkAheadMost);
     while (!sendQueue.isEmpty() && networkLinkUp()) {
         const qint64 room = ahead - linkHeld();
         if (room <= 0)
@@ -675,11 +701,14 @@ void MainWindow::pumpNetwork()
                                         LinkDown::ServerLost);
             break;
         }
-        networkSocket->flush();
-        // The socket's own buffer keeps what it took for the connection.
-        for (const SendQueue::End &end : qAsConst(ends))
+        // A block is there once the server's end has acknowledged its last
+        // byte, by where it lies in the bytes handed to the socket.
+        for (const SendQueue::End &end : qAsConst(ends)) {
             roadGone = std::max(roadGone, end.number);
-        roadLeft = roadGone;
+            networkEnds.push_back({end.number, networkHanded + quint64(end.offset)});
+        }
+        networkHanded += quint64(bytes.size());
+        networkSocket->flush();
         for (const QByteArray &block : qAsConst(ended))
             Q_EMIT broadcastSendToReceiver(block);
     }
@@ -697,6 +726,10 @@ void MainWindow::onNetworkBytesWritten(qint64 bytes)
 
 void MainWindow::onNetworkLinkChanged()
 {
+    // What the connection that ended had acknowledged, before its counts go.
+    settleNetworkEnds();
+    networkEnds.clear();
+    networkHanded = 0;
     // A new connection or none: what waited was for the one before, and
     // what it drained at says nothing of the next.
     if (!serialPort->isOpen())

@@ -88,6 +88,9 @@ public:
     // and still waits for the right answer once the receiver has answered it
     // with another.
     static constexpr int kWrongAckWaitMs = 3000;
+    // A click on Send this soon after a file sending ended was a stop aimed
+    // at it, and starts nothing.
+    static constexpr int kLateStopMs = 700;
     // The custom messages the history keeps, the newest last; a longer list
     // would only make the menu taller than any screen.
     static constexpr int kHistoryLimit = 100;
@@ -257,7 +260,11 @@ private:
     // What a sending cut off by the link says: how many of its packages
     // reached the receiver.
     QString sendFileCutText();
+    QString sendFileCutText(const FileSendCount::Count &count, bool server) const;
     void settleSendFileCount();
+    // After an event in a wait of the sending: ends it, and true, when the
+    // user stopped it or the link was cut.
+    bool sendFileEndedInWait(quint64 lastNumber);
     // Arms the wait after which the port follows the receiver, or marks the
     // change Send is building as one to hold while an earlier one is still
     // waited out.
@@ -336,6 +343,8 @@ private:
     qint64 m_sendFileTotal = 0;
     // The sending has ended and part of the file is still on its way.
     bool m_sendFileTail = false;
+    // Since the last file sending ended.
+    MonotonicTimer m_sendFileEnded;
     std::function<quint64()> m_roadTaken;
     std::function<quint64()> m_roadGone;
     std::function<quint64()> m_roadLeft;

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +39,10 @@ void ConfigureView::sendFile()
         ui->pushButtonSend->setText(tr("Send"));
         return;
     }
+    // The button read Stop a moment ago: a click now was aimed at that, and
+    // would otherwise send the whole file again.
+    if (m_sendFileEnded.isValid() && m_sendFileEnded.elapsed() < kLateStopMs)
+        return;
 
     m_sendFile.setFileName(ui->lineEditSendFile->text());
     const qint64 size = QFileInfo(m_sendFile.fileName()).size();
@@ -109,7 +114,8 @@ void ConfigureView::sendFile()
             return;
         }
 
-        const int progress = int(sent * 100.0 / size);
+        // 100 % only once "Send finished." can be said.
+        const int progress = std::min(int(sent * 100.0 / size), 99);
         if (progress != ui->progressBarSendFile->value())
             ui->progressBarSendFile->setValue(progress);
 
@@ -161,26 +167,44 @@ void ConfigureView::sendFile()
                 return;
             if (ackMode && m_sendFileAck)
                 m_sendFileCount.acknowledged();
-            if (!m_sendFile.isOpen()) {
-                // Stopped, or the view closed: what of the file still waits
-                // in the road is called back (the wait above lets no more
-                // than the last package wait there), the rest goes on.
-                if (m_dropRoadBlock && lastNumber > 0 && m_dropRoadBlock(lastNumber))
-                    m_sendFileCount.dropped(lastNumber);
-                finishSendFile(tr("Send stopped: %1 of %2 packages sent.")
-                                   .arg(m_sendFileCount.kept())
-                                   .arg(m_sendFileTotal));
+            if (sendFileEndedInWait(lastNumber))
                 return;
-            }
-            if (m_sendFileCut != SendFileCut::None) {
-                // No answer can come any more, nor would the rest go.
-                failSendFile(sendFileCutText());
-                return;
-            }
         }
     }
 
+    // Timer mode: the last package is at the receiver only once the line
+    // can have carried it at its rate and its driver holds none of it, or
+    // the server's end has acknowledged it. (In Ack mode the receiver has
+    // said so.)
+    while (!ackMode && m_roadLeft && m_roadLeft() < lastNumber) {
+        wake.start(kAckWaitSliceMs);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (!self || sendFileEndedInWait(lastNumber))
+            return;
+    }
+    ui->progressBarSendFile->setValue(100);
     finishSendFile(QStringLiteral("Send finished."));
+}
+
+bool ConfigureView::sendFileEndedInWait(quint64 lastNumber)
+{
+    if (!m_sendFile.isOpen()) {
+        // Stopped, or the view closed: what of the file still waits in the
+        // road is called back (the waits let no more than the last package
+        // wait there), the rest goes on.
+        if (m_dropRoadBlock && lastNumber > 0 && m_dropRoadBlock(lastNumber))
+            m_sendFileCount.dropped(lastNumber);
+        finishSendFile(tr("Send stopped: %1 of %2 packages sent.")
+                           .arg(m_sendFileCount.kept())
+                           .arg(m_sendFileTotal));
+        return true;
+    }
+    if (m_sendFileCut != SendFileCut::None) {
+        // No answer can come any more, nor would the rest go.
+        failSendFile(sendFileCutText());
+        return true;
+    }
+    return false;
 }
 
 void ConfigureView::settleSendFileCount()
@@ -192,6 +216,7 @@ void ConfigureView::settleSendFileCount()
 void ConfigureView::finishSendFile(const QString &outcome)
 {
     m_sendFile.close();
+    m_sendFileEnded.restart();
     ui->labelSendFileLog->setText(outcome);
     startSendFileReset();
     ui->pushButtonSend->setText(tr("Send"));
@@ -204,6 +229,7 @@ void ConfigureView::finishSendFile(const QString &outcome)
 void ConfigureView::failSendFile(const QString &reason)
 {
     m_sendFile.close();
+    m_sendFileEnded.restart();
     m_sendFileTail = false;
     showSendFileFailure(reason);
     ui->pushButtonSend->setText(tr("Send"));
@@ -212,45 +238,61 @@ void ConfigureView::failSendFile(const QString &reason)
 QString ConfigureView::sendFileCutText()
 {
     settleSendFileCount();
-    const FileSendCount::Count count =
-        m_sendFileCount.count(m_sendFileCut == SendFileCut::PortGone);
-    const qint64 total = m_sendFileTotal;
-    if (m_sendFileCut == SendFileCut::PortGone)
-        return count.atLeast ? tr("The port went away: at least %1 of %2 packages sent.")
-                                   .arg(count.packages)
-                                   .arg(total)
-                             : tr("The port went away: %1 of %2 packages sent.")
-                                   .arg(count.packages)
-                                   .arg(total);
     // The receiver server's connection ended, or a package found no link
     // with no port closed meanwhile.
     const bool server = m_sendFileCut == SendFileCut::ServerEnded ||
                         (m_sendFileCut == SendFileCut::None && m_dropWhy != LinkDown::PortClosed);
-    if (server && m_dropWhy == LinkDown::ServerClosed)
-        return tr("Connection to the receiver server closed: %1 of %2 packages sent.")
-            .arg(count.packages)
-            .arg(total);
-    if (server && m_dropWhy == LinkDown::ServerLost)
-        return tr("Connection to the receiver server lost: %1 of %2 packages sent.")
-            .arg(count.packages)
-            .arg(total);
-    if (server && m_dropWhy == LinkDown::ServerRefused)
-        return tr("The receiver server refused the connection: %1 of %2 packages sent.")
-            .arg(count.packages)
-            .arg(total);
-    if (server && m_dropWhy == LinkDown::ServerNotFound)
-        return tr("The receiver server's address was not found: %1 of %2 packages sent.")
-            .arg(count.packages)
-            .arg(total);
-    if (server && m_dropWhy == LinkDown::ServerUnreachable)
-        return tr("The receiver server could not be reached: %1 of %2 packages sent.")
-            .arg(count.packages)
-            .arg(total);
-    return count.atLeast
-               ? tr("The port is closed: at least %1 of %2 packages sent.")
-                     .arg(count.packages)
-                     .arg(total)
-               : tr("The port is closed: %1 of %2 packages sent.").arg(count.packages).arg(total);
+    // A device gone takes what is still on its line along, as does a
+    // connection that ended what its server's end had not acknowledged.
+    return sendFileCutText(
+        m_sendFileCount.count(server || m_sendFileCut == SendFileCut::PortGone), server);
+}
+
+QString ConfigureView::sendFileCutText(const FileSendCount::Count &count, bool server) const
+{
+    // Each a whole sentence, so that it translates as one. Over a network
+    // link only what the server's end acknowledged counts: it may not have
+    // read it.
+    struct CutText
+    {
+        SendFileCut cut;
+        LinkDown why; // for a receiver server's end
+        bool atLeast;
+        const char *text;
+    };
+    static const CutText texts[] = {
+        {SendFileCut::PortGone, LinkDown::PortClosed, true,
+         QT_TR_NOOP("The port went away: at least %1 of %2 packages sent.")},
+        {SendFileCut::PortGone, LinkDown::PortClosed, false,
+         QT_TR_NOOP("The port went away: %1 of %2 packages sent.")},
+        {SendFileCut::ServerEnded, LinkDown::ServerClosed, false,
+         QT_TR_NOOP("Connection to the receiver server closed: %1 of %2 packages acknowledged "
+                    "by the server.")},
+        {SendFileCut::ServerEnded, LinkDown::ServerLost, false,
+         QT_TR_NOOP("Connection to the receiver server lost: %1 of %2 packages acknowledged by "
+                    "the server.")},
+        {SendFileCut::ServerEnded, LinkDown::ServerRefused, false,
+         QT_TR_NOOP("The receiver server refused the connection: %1 of %2 packages acknowledged "
+                    "by the server.")},
+        {SendFileCut::ServerEnded, LinkDown::ServerNotFound, false,
+         QT_TR_NOOP("The receiver server's address was not found: %1 of %2 packages "
+                    "acknowledged by the server.")},
+        {SendFileCut::ServerEnded, LinkDown::ServerUnreachable, false,
+         QT_TR_NOOP("The receiver server could not be reached: %1 of %2 packages acknowledged "
+                    "by the server.")},
+    };
+    // A port closed lets its driver drain what it holds to the receiver:
+    // what had reached the driver is there, never merely "at least".
+    const char *said = QT_TR_NOOP("The port is closed: %1 of %2 packages sent.");
+    for (const CutText &text : texts) {
+        const bool match = server ? text.cut == SendFileCut::ServerEnded && text.why == m_dropWhy
+                                  : text.cut == m_sendFileCut && text.atLeast == count.atLeast;
+        if (match) {
+            said = text.text;
+            break;
+        }
+    }
+    return tr(said).arg(count.packages).arg(m_sendFileTotal);
 }
 
 void ConfigureView::watchRoad(std::function<quint64()> taken, std::function<quint64()> gone,
@@ -286,14 +328,20 @@ void ConfigureView::onLinkDown(LinkDown why)
 // The link went down after the sending had ended, with some of the file
 // still on its way: said only where the receiver may have less than the
 // outcome shown.
+//
+// What was said is not taken back on a guess: after a port's end what had
+// reached its driver counts (the window's own buffers went with the port),
+// as the line's pace is no measure of a port that takes bytes faster; after
+// a connection's end what its server's end acknowledged.
 void ConfigureView::cutSendFileTail(SendFileCut cut)
 {
     m_sendFileTail = false;
     m_sendFileCut = cut;
     settleSendFileCount();
-    const FileSendCount::Count count = m_sendFileCount.count(cut == SendFileCut::PortGone);
-    if (count.packages < m_sendFileCount.kept() || count.atLeast)
-        showSendFileFailure(sendFileCutText());
+    const bool server = cut == SendFileCut::ServerEnded;
+    const FileSendCount::Count count = m_sendFileCount.count(server);
+    if (count.packages < m_sendFileCount.kept())
+        showSendFileFailure(sendFileCutText({count.packages, false}, server));
 }
 
 // A failure stays, with the progress it got to, until the next sending: a

@@ -27,7 +27,7 @@ void FileSendCount::settle(quint64 gone, quint64 left)
     }
 }
 
-FileSendCount::Count FileSendCount::count(bool deviceGone) const
+FileSendCount::Count FileSendCount::count(bool onlyLeft) const
 {
     qint64 onLine = 0;
     for (const quint64 number : m_onTheWay) {
@@ -35,7 +35,7 @@ FileSendCount::Count FileSendCount::count(bool deviceGone) const
             break;
         ++onLine;
     }
-    const qint64 sure = deviceGone ? m_left : m_left + onLine;
+    const qint64 sure = onlyLeft ? m_left : m_left + onLine;
     const qint64 packages = std::max(sure, std::min(m_acked, m_kept));
     return {packages, m_left + onLine > packages};
 }

@@ -28,12 +28,13 @@ public:
     // The receiver acknowledged a package: all before it have come too.
     void acknowledged() { ++m_acked; }
     // The road's numbers: the last block gone to the line (or socket), and
-    // the last that has left the line.
+    // the last that has left the line (or been acknowledged).
     void settle(quint64 gone, quint64 left);
-    // What reached the receiver once the link is cut: with the device gone
-    // only what had left the line; after a close also what the driver
+    // What reached the receiver once the link is cut: with the device gone,
+    // or a connection ended, only what had left the line (what the
+    // server's end acknowledged); after a port's close also what its driver
     // still held, which it drains to the receiver.
-    Count count(bool deviceGone) const;
+    Count count(bool onlyLeft) const;
     // Packages the road kept (taken and not dropped).
     qint64 kept() const { return m_kept; }
     // Whether every package kept is known to have left the line.

@@ -32,13 +32,16 @@ public:
     // The send road numbers the blocks it takes, from 1 in the order handed
     // to it: the number of the last one taken, and of the last one whose
     // last byte has gone to the line (or the socket). The road keeps the
-    // order of blocks and drops only corrections, so any other block is at
-    // the receiver whole once its number is at most the second.
+    // order of blocks and drops only corrections, so any other block goes
+    // to the receiver whole once its number is at most the second, unless
+    // the link is cut first.
     virtual quint64 roadBlocksTaken() const { return 0; }
     virtual quint64 roadBlocksGone() const { return 0; }
     // The number of the last block whose last byte has also left the line
-    // below the port, as far as the line's rate and its driver tell it:
-    // what is still on the line when its device goes away is lost with it.
+    // below the port, as far as the line's rate and its driver tell it, or
+    // on a network link has been acknowledged by the server's end: what is
+    // still on the line when its device goes away, or not acknowledged when
+    // the connection ends, is lost with it.
     virtual quint64 roadBlocksLeft() const { return roadBlocksGone(); }
 
 Q_SIGNALS:

@@ -1595,10 +1595,6 @@
       <translation>端口已断开：至少已发送 %1/%2 个数据包。</translation>
     </message>
     <message>
-      <source>The port is closed: at least %1 of %2 packages sent.</source>
-      <translation>端口已关闭：至少已发送 %1/%2 个数据包。</translation>
-    </message>
-    <message>
       <source>Send stopped: %1 of %2 packages sent.</source>
       <translation>发送已停止：已发送 %1/%2 个数据包。</translation>
     </message>
@@ -1615,14 +1611,6 @@
       <translation>与接收机服务器的连接已中断：没有发送任何内容。</translation>
     </message>
     <message>
-      <source>Connection to the receiver server closed: %1 of %2 packages sent.</source>
-      <translation>与接收机服务器的连接已关闭：已发送 %1/%2 个数据包。</translation>
-    </message>
-    <message>
-      <source>Connection to the receiver server lost: %1 of %2 packages sent.</source>
-      <translation>与接收机服务器的连接已中断：已发送 %1/%2 个数据包。</translation>
-    </message>
-    <message>
       <source>The receiver server refused the connection: nothing was sent.</source>
       <translation>接收机服务器拒绝了连接：没有发送任何内容。</translation>
     </message>
@@ -1635,16 +1623,24 @@
       <translation>无法连接到接收机服务器：没有发送任何内容。</translation>
     </message>
     <message>
-      <source>The receiver server refused the connection: %1 of %2 packages sent.</source>
-      <translation>接收机服务器拒绝了连接：已发送 %1/%2 个数据包。</translation>
+      <source>Connection to the receiver server closed: %1 of %2 packages acknowledged by the server.</source>
+      <translation>与接收机服务器的连接已关闭：服务器已确认收到 %1/%2 个数据包。</translation>
     </message>
     <message>
-      <source>The receiver server's address was not found: %1 of %2 packages sent.</source>
-      <translation>找不到接收机服务器的地址：已发送 %1/%2 个数据包。</translation>
+      <source>Connection to the receiver server lost: %1 of %2 packages acknowledged by the server.</source>
+      <translation>与接收机服务器的连接已中断：服务器已确认收到 %1/%2 个数据包。</translation>
     </message>
     <message>
-      <source>The receiver server could not be reached: %1 of %2 packages sent.</source>
-      <translation>无法连接到接收机服务器：已发送 %1/%2 个数据包。</translation>
+      <source>The receiver server refused the connection: %1 of %2 packages acknowledged by the server.</source>
+      <translation>接收机服务器拒绝了连接：服务器已确认收到 %1/%2 个数据包。</translation>
+    </message>
+    <message>
+      <source>The receiver server's address was not found: %1 of %2 packages acknowledged by the server.</source>
+      <translation>找不到接收机服务器的地址：服务器已确认收到 %1/%2 个数据包。</translation>
+    </message>
+    <message>
+      <source>The receiver server could not be reached: %1 of %2 packages acknowledged by the server.</source>
+      <translation>无法连接到接收机服务器：服务器已确认收到 %1/%2 个数据包。</translation>
     </message>
   </context>
   <context>

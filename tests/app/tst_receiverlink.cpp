@@ -1029,6 +1029,7 @@ void TestReceiverLink::networkSourceDownIsSaid_data()
     const char *const notFound = "The receiver server's address %1 was not found.";
     const char *const closed = "The receiver server %1 closed the connection.";
     const char *const lost = "The connection to the receiver server %1 was lost.";
+    const char *const unreachable = "The receiver server %1 could not be reached.";
     for (const char *language : {"en", "zh"}) {
         QTest::addRow("refused, %s", language)
             << language << LinkEnd::Refused << false << LinkDown::ServerRefused << refused;
@@ -1038,6 +1039,9 @@ void TestReceiverLink::networkSourceDownIsSaid_data()
             << language << LinkEnd::Closed << false << LinkDown::ServerClosed << closed;
         QTest::addRow("silent while a send waits, %s", language)
             << language << LinkEnd::Silent << true << LinkDown::ServerLost << lost;
+        QTest::addRow("not reached, %s", language)
+            << language << LinkEnd::Unreachable << false << LinkDown::ServerUnreachable
+            << unreachable;
     }
     QTest::newRow("reset") << "en" << LinkEnd::Reset << false << LinkDown::ServerLost << lost;
     QTest::newRow("silent and idle") << "en" << LinkEnd::Silent << false << LinkDown::ServerLost
@@ -1045,12 +1049,12 @@ void TestReceiverLink::networkSourceDownIsSaid_data()
 }
 
 // No serial port open: a receiver server that refused the connection, a
-// name that found no address, a connection the server closed, one it reset
-// and one whose server stopped answering without closing (nothing of it
-// acknowledged any more), with a command waiting for it or idle. Each is
-// said in the status bar and the corner's tip, in the words of what failed
-// it; whatever is sent next is reported dropped for that reason, not for a
-// closed port.
+// name that found no address, an address no connection goes to, a
+// connection the server closed, one it reset and one whose server stopped
+// answering without closing (nothing of it acknowledged any more), with a
+// command waiting for it or idle. Each is said in the status bar and the
+// corner's tip, in the words of what failed it; whatever is sent next is
+// reported dropped for that reason, not for a closed port.
 void TestReceiverLink::networkSourceDownIsSaid()
 {
     QFETCH(QString, language);
@@ -1079,7 +1083,10 @@ void TestReceiverLink::networkSourceDownIsSaid()
     const QString target = QStringLiteral("%1:%2").arg(
         QSettings().value(QStringLiteral("NetworkAddr")).toString(),
         QSettings().value(QStringLiteral("NetworkPort")).toString());
-    const QString text = QCoreApplication::translate("MainWindow", qPrintable(said)).arg(target);
+    QString text = QCoreApplication::translate("MainWindow", qPrintable(said)).arg(target);
+    // Where no route took it, the system's own words say why.
+    if (how == LinkEnd::Unreachable)
+        text += QStringLiteral(" (%1)").arg(socket(win.get())->errorString());
     if (language == QLatin1String("zh"))
         QVERIFY(!text.startsWith(QStringLiteral("The")));
     QCOMPARE(win->statusBar()->currentMessage(), text);

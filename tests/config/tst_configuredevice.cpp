@@ -429,6 +429,9 @@ void TestConfigureDevice::sendWithTheServerGoneSaysSo_data()
         QTest::addRow("not found, %s", language)
             << language << LinkEnd::NotFound
             << "The receiver server's address was not found: nothing was sent.";
+        QTest::addRow("not reached, %s", language)
+            << language << LinkEnd::Unreachable
+            << "The receiver server could not be reached: nothing was sent.";
     }
 }
 

@@ -6,6 +6,7 @@
 #include "FileReceiverModel.h"
 #include "MainWindow.h"
 #include "ManualMonotonicClock.h"
+#include "NetworkDlg.h"
 #include "NmeaParser.h"
 #include "PtyPair.h"
 #include "ReceiverServer.h"
@@ -47,6 +48,78 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// A receiver server that reads only when the case tells it to, so it can
+// be as slow as the case wants: what it has not read waits in its receive
+// buffer, kept small, and then unacknowledged in the window's socket. It
+// can be killed as a crashed server is: its end resets the connection and
+// what it had not read is lost.
+class SlowServer : public QTcpServer
+{
+public:
+    ~SlowServer() override { kill(); }
+    bool listen(int room)
+    {
+        if (!QTcpServer::listen(QHostAddress::LocalHost))
+            return false;
+        // Taken over by the accepted socket.
+        return ::setsockopt(int(socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &room,
+                            sizeof room) == 0;
+    }
+    bool accepted() const { return m_fd >= 0; }
+    // Reads at most n bytes of what has come; how many it read.
+    qint64 take(qint64 n)
+    {
+        if (m_fd < 0 || n <= 0)
+            return 0;
+        QByteArray bytes(n, Qt::Uninitialized);
+        const ssize_t got = ::recv(m_fd, bytes.data(), size_t(n), 0);
+        if (got <= 0)
+            return 0;
+        received += bytes.left(got);
+        return got;
+    }
+    // What its end holds: read, or acknowledged and not yet read.
+    qint64 held() const
+    {
+        int unread = 0;
+        if (m_fd >= 0 && ::ioctl(m_fd, SIOCINQ, &unread) != 0)
+            unread = 0;
+        return received.size() + unread;
+    }
+    void answer(const QByteArray &bytes)
+    {
+        if (m_fd >= 0 && ::send(m_fd, bytes.constData(), size_t(bytes.size()), 0) != bytes.size())
+            qWarning("the answer did not go whole");
+    }
+    void kill()
+    {
+        if (m_fd < 0)
+            return;
+        const linger now{1, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+    QByteArray received;
+
+protected:
+    void incomingConnection(qintptr fd) override
+    {
+        m_fd = int(fd);
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    }
+
+private:
+    int m_fd = -1;
+};
+
 class TestConfigureSendFile : public QObject
 {
     Q_OBJECT
@@ -65,6 +138,13 @@ private Q_SLOTS:
     void fastPortCountIsWithinWhatCame_data();
     void fastPortCountIsWithinWhatCame();
     void stopOnAStalledLineCallsTheFileBack();
+    void stopCallsBackAPackageHeldForARetune_data();
+    void stopCallsBackAPackageHeldForARetune();
+    void stopJustAfterTheEndStartsNothing();
+    void timerFinishedOnceTheLastByteCanHaveCome_data();
+    void timerFinishedOnceTheLastByteCanHaveCome();
+    void networkCountIsWhatTheServerAcknowledged_data();
+    void networkCountIsWhatTheServerAcknowledged();
     void serverClosingCutsTheSending_data();
     void serverClosingCutsTheSending();
     void packageWithoutAckStopsTheSending_data();
@@ -87,6 +167,8 @@ private:
     void setUpPage(const QString &path, int packageSize, bool withXor, int mode, int intervalMs);
     void pressSend() { w<QPushButton>("pushButtonSend")->click(); }
     void stepTheWait(ManualMonotonicClock &monotonic);
+    // No serial port: the window's network source connected to server.
+    void useServer(class SlowServer &server);
     // The count in text said as source (translated, "%1" the count, "%2"
     // total), or -1 when the text is not that.
     static int countSaid(const QString &text, const char *source, int total);
@@ -194,13 +276,15 @@ void TestConfigureSendFile::timerModeSendsPackages()
     QTimer::singleShot(0, this, [&] { eventsRan = true; });
 
     pressSend(); // the sending runs inside the press
-    QCOMPARE(eventsRan, intervalMs > 0);
+    // Also without an interval: the last package is waited for at the
+    // line's pace.
+    QVERIFY(eventsRan);
     QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
     QList<int> values;
     for (const QList<QVariant> &args : std::as_const(progress))
         values << args.at(0).toInt();
-    QCOMPARE(values, (QList<int>{25, 51, 76, 100}));
+    QCOMPARE(values, (QList<int>{25, 51, 76, 99, 100}));
 
     const int extra = withXor ? 1 : 0;
     QCOMPARE(packages.size(), 4);
@@ -311,6 +395,7 @@ void TestConfigureSendFile::packageWithoutAckStopsTheSending()
     QCOMPARE(w<QLabel>("labelSendFileLog")->text(), outcome);
     QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 25);
     w<QLineEdit>("lineEditSendFile")->clear();
+    monotonic.advance(ConfigureView::kLateStopMs);
     pressSend();
     QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("File size(0) smaller than 0"));
     QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 0);
@@ -608,26 +693,32 @@ void TestConfigureSendFile::fastPortCountIsWithinWhatCame_data()
 {
     QTest::addColumn<int>("mode"); // 0 Timer, 1 Ack
     QTest::addColumn<QString>("language");
-    QTest::addColumn<bool>("afterFinished"); // the device goes after "Send finished."
-    QTest::newRow("Ack, midway") << 1 << "en" << false;
-    QTest::newRow("Timer, midway") << 0 << "en" << false;
-    QTest::newRow("Timer, midway, zh") << 0 << "zh" << false;
-    QTest::newRow("Timer, after Send finished") << 0 << "en" << true;
+    // When the device goes: "midway", after "Send finished." or after a stop.
+    QTest::addColumn<QString>("end");
+    QTest::newRow("Ack, midway") << 1 << "en" << "midway";
+    QTest::newRow("Timer, midway") << 0 << "en" << "midway";
+    QTest::newRow("Timer, midway, zh") << 0 << "zh" << "midway";
+    QTest::newRow("Timer, after Send finished") << 0 << "en" << "finished";
+    QTest::newRow("Ack, after Send finished, zh") << 1 << "zh" << "finished";
+    QTest::newRow("Timer, after Stop") << 0 << "en" << "stopped";
+    QTest::newRow("Ack, after Stop, zh") << 1 << "zh" << "stopped";
 }
 
 // A pseudo-terminal takes bytes far faster than its 9600 baud, as a USB
 // serial port does, and its receiver here reads them at once: by the line's
 // pace, on a clock that stands still, nothing has left it. When the device
-// goes, the count said is what is known: never more than the packages the
-// receiver has, never fewer than it acknowledged, and "at least" where it
-// may have more; also for a file already said finished.
+// goes midway, the count said is what is known: never more than the
+// packages the receiver has, never fewer than it acknowledged, and "at
+// least" where it may have more. Gone after the end, it takes back neither
+// "Send finished." nor a stop's count: the receiver has them.
 void TestConfigureSendFile::fastPortCountIsWithinWhatCame()
 {
     QFETCH(int, mode);
     QFETCH(QString, language);
-    QFETCH(bool, afterFinished);
-    const int packages = afterFinished ? 4 : 400;
-    const int cutAt = 200; // the package (from 0) whose arrival cuts a sending midway
+    QFETCH(QString, end);
+    const bool midway = end == QLatin1String("midway");
+    const int packages = end == QLatin1String("finished") ? 4 : 400;
+    const int cutAt = 200; // the package (from 0) whose arrival cuts or stops a sending
     ManualMonotonicClock monotonic;
     setUpPage(writeFile(256 * packages), 256, false, mode, 0);
     const ScopedLanguage shown(language);
@@ -636,37 +727,54 @@ void TestConfigureSendFile::fastPortCountIsWithinWhatCame()
         m_receiver->detach();
         m_pty->stop();
     };
-    if (!afterFinished) {
+    if (packages > cutAt) {
         connect(m_device.get(), &FileReceiverModel::packageReceived, &row, [&](int index) {
             if (index == cutAt) {
                 m_device->setAnswer(FileReceiverModel::Answer::None);
-                QTimer::singleShot(0, &row, cut);
+                QTimer::singleShot(0, &row, midway ? std::function<void()>(cut)
+                                                   : std::function<void()>([&] { pressSend(); }));
             }
         });
     }
+    // The last package of a Timer sending waits for the line's pace.
+    QTimer stepper;
+    connect(&stepper, &QTimer::timeout, &row, [] { ManualMonotonicClock::advance(10); });
+    if (end == QLatin1String("finished") && mode == 0)
+        stepper.start(2);
     pressSend();
-    if (afterFinished) {
-        QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+    stepper.stop();
+    QString said = w<QLabel>("labelSendFileLog")->text();
+    if (!midway) {
+        if (end == QLatin1String("finished"))
+            QCOMPARE(said, QStringLiteral("Send finished."));
+        const int stopped = countSaid(said, "Send stopped: %1 of %2 packages sent.", packages);
+        if (end == QLatin1String("stopped"))
+            QVERIFY2(stopped > cutAt, qPrintable(said));
+        const int all = stopped >= 0 ? stopped : packages;
         // All came, but the line's pace has not yet said so.
-        QTRY_COMPARE_WITH_TIMEOUT(m_device->packageCount(), packages, time_limit(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->packageCount() == all && m_main->sendBacklog() == 0,
+                                 time_limit(5000));
         cut();
         QTRY_VERIFY_WITH_TIMEOUT(!m_main->serialPortObject()->isOpen(), time_limit(5000));
+        QVERIFY(let_earlier_timers_fire());
+        QCOMPARE(w<QLabel>("labelSendFileLog")->text(), said);
+        QCOMPARE(m_device->packageCount(), all);
+        return;
     }
     QVERIFY(!m_main->serialPortObject()->isOpen());
-    const QString text = w<QLabel>("labelSendFileLog")->text();
     const char *atLeast = "The port went away: at least %1 of %2 packages sent.";
     const char *exact = "The port went away: %1 of %2 packages sent.";
     if (language == QLatin1String("zh"))
         QVERIFY(QCoreApplication::translate("ConfigureView", atLeast) != QLatin1String(atLeast));
-    const int lower = countSaid(text, atLeast, packages);
-    const int sent = lower >= 0 ? lower : countSaid(text, exact, packages);
-    QVERIFY2(sent >= 0, qPrintable(text));
+    const int lower = countSaid(said, atLeast, packages);
+    const int sent = lower >= 0 ? lower : countSaid(said, exact, packages);
+    QVERIFY2(sent >= 0, qPrintable(said));
     const int came = m_device->packageCount();
-    QVERIFY2(sent <= came, qPrintable(QStringLiteral("%1; %2 came").arg(text).arg(came)));
+    QVERIFY2(sent <= came, qPrintable(QStringLiteral("%1; %2 came").arg(said).arg(came)));
     if (lower < 0)
         QCOMPARE(sent, came);
     if (mode == 1)
-        QVERIFY2(sent >= cutAt, qPrintable(text));
+        QVERIFY2(sent >= cutAt, qPrintable(said));
 }
 
 // The page's default pace is far faster than a 9600-baud line: the line
@@ -718,14 +826,234 @@ void TestConfigureSendFile::stopOnAStalledLineCallsTheFileBack()
     QCOMPARE(m_device->data(), m_file.left(256 * sent));
 }
 
+void TestConfigureSendFile::stopCallsBackAPackageHeldForARetune_data()
+{
+    QTest::addColumn<int>("mode"); // 0 Timer, 1 Ack
+    QTest::newRow("Timer") << 0;
+    QTest::newRow("Ack") << 1;
+}
+
+// The receiver was just told to change its rate: what is handed to the
+// window now waits, none of it begun, until the port follows. A stop then
+// calls the package back: it is not counted, and it never goes.
+void TestConfigureSendFile::stopCallsBackAPackageHeldForARetune()
+{
+    QFETCH(int, mode);
+    setUpPage(writeFile(256 * 4), 256, false, mode, 0);
+    m_device->setAnswer(FileReceiverModel::Answer::None);
+    // As a baud-rate command sent from another page does.
+    m_main->onRetuneStarted();
+    QObject row;
+    connect(m_view.data(), &ConfigureView::sendMessage, &row,
+            [&] { QTimer::singleShot(0, &row, [&] { pressSend(); }); });
+    pressSend();
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(),
+             QStringLiteral("Send stopped: 0 of 4 packages sent."));
+    // The port follows; nothing of the file is left to go.
+    m_main->onBaudrateChanged(9600);
+    QTRY_COMPARE_WITH_TIMEOUT(m_main->sendBacklog(), 0, time_limit(5000));
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(m_receiver->received(), QByteArray());
+}
+
+// A click that meant Stop, come a moment after a fast sending ended, meets
+// the button that reads Send again: it starts nothing. A click later on
+// starts the next sending.
+void TestConfigureSendFile::stopJustAfterTheEndStartsNothing()
+{
+    ManualMonotonicClock monotonic;
+    setUpPage(writeFile(256 * 4), 256, false, 1, 0);
+    QSignalSpy packages(m_view.data(), &ConfigureView::sendMessage);
+    pressSend();
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+    QCOMPARE(packages.size(), 4);
+    monotonic.advance(ConfigureView::kLateStopMs - 1);
+    QTest::mouseClick(w<QPushButton>("pushButtonSend"), Qt::LeftButton);
+    QVERIFY(let_earlier_timers_fire());
+    QCOMPARE(packages.size(), 4);
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
+
+    monotonic.advance(1);
+    m_device->expectFile(256 * 4, 256, false);
+    QTest::mouseClick(w<QPushButton>("pushButtonSend"), Qt::LeftButton);
+    QCOMPARE(packages.size(), 8);
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+}
+
+void TestConfigureSendFile::useServer(SlowServer &server)
+{
+    window_tool_button(*m_main, QCoreApplication::translate("MainWindow", "Select serial port"))
+        ->click();
+    QVERIFY(!m_main->serialPortObject()->isOpen());
+    // Small: what the server has not read soon holds the window's bytes.
+    QVERIFY(server.listen(2048));
+    const quint16 port = server.serverPort();
+    dialog_hooks::setExecDialogHook([port](QDialog *dialog) {
+        auto *network = qobject_cast<NetworkDlg *>(dialog);
+        if (!network)
+            return int(QDialog::Rejected);
+        network->setServer(QStringLiteral("127.0.0.1"), port);
+        return int(QDialog::Accepted);
+    });
+    QToolButton *button = window_tool_button(
+        *m_main, QCoreApplication::translate("MainWindow", "Setup receiver server"));
+    QVERIFY(button);
+    button->click();
+    dialog_hooks::setExecDialogHook({});
+    QTRY_VERIFY_WITH_TIMEOUT(server.accepted() && button->isChecked(), time_limit(5000));
+}
+
+void TestConfigureSendFile::timerFinishedOnceTheLastByteCanHaveCome_data()
+{
+    QTest::addColumn<bool>("network");
+    QTest::newRow("port at 9600 baud") << false;
+    QTest::newRow("server that reads slowly") << true;
+}
+
+// Timer mode says "Send finished." and shows 100 % only once the last byte
+// can have reached the receiver: on a port once the line can have carried
+// it at its rate (here a receiver at the other end of a 9600-baud line, on
+// a clock that moves only once it has taken what the port was handed); on
+// a network link once the server's end has acknowledged it.
+void TestConfigureSendFile::timerFinishedOnceTheLastByteCanHaveCome()
+{
+    QFETCH(bool, network);
+    const int packages = network ? 256 : 8;
+    setUpPage(writeFile(256 * packages), 256, false, 0, 0);
+    QObject row;
+    SlowServer server;
+    QTimer stepper;
+    stepper.setTimerType(Qt::PreciseTimer);
+    std::optional<ManualMonotonicClock> monotonic;
+    qint64 portTook = 0;
+    if (network) {
+        useServer(server);
+        connect(&stepper, &QTimer::timeout, &row, [&] { server.take(64); });
+    } else {
+        m_receiver->setInboundRate(960);
+        monotonic.emplace();
+        connect(m_main.get(), &MainWindow::broadcastSendToReceiver, &row,
+                [&](const QByteArray &block) { portTook += block.size(); });
+        connect(&stepper, &QTimer::timeout, &row, [&] {
+            if (m_receiver->bytesTaken() >= portTook)
+                ManualMonotonicClock::advance(10);
+        });
+    }
+    stepper.start(1);
+    pressSend();
+    stepper.stop();
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+    QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 100);
+    if (network) {
+        QCOMPARE(server.held(), qint64(m_file.size()));
+    } else {
+        // The clock stands still: what has not crossed the line by now
+        // never does.
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->complete(), time_limit(5000));
+        QCOMPARE(m_device->data(), m_file);
+    }
+}
+
+void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged_data()
+{
+    QTest::addColumn<int>("mode"); // 0 Timer, 1 Ack
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("killed"); // or stopped by the user
+    QTest::newRow("Timer, killed") << 0 << "en" << true;
+    QTest::newRow("Ack, killed") << 1 << "en" << true;
+    QTest::newRow("Timer, killed, zh") << 0 << "zh" << true;
+    QTest::newRow("Ack, killed, zh") << 1 << "zh" << true;
+    QTest::newRow("Timer, stopped") << 0 << "en" << false;
+    QTest::newRow("Ack, stopped") << 1 << "en" << false;
+}
+
+// A receiver server that reads slowly (in Ack mode it answers each package
+// once it has read it), killed or stopped midway. Killed, the count said is
+// what its end had acknowledged, and said so: never more than its end had,
+// never less than it had read. Stopped, the count is what then arrives,
+// and no more than a few KB of it go after the stop.
+void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, language);
+    QFETCH(bool, killed);
+    const int packages = 1600;
+    const int size = 256;
+    const qint64 endAt = 200 * size; // read by the server when it is killed or stopped
+    setUpPage(writeFile(size * packages), size, false, mode, 0);
+    SlowServer server;
+    useServer(server);
+    const ScopedLanguage shown(language);
+    QObject row;
+    qint64 hadAtEnd = -1;
+    qint64 readAtEnd = -1;
+    QTimer reader;
+    reader.setTimerType(Qt::PreciseTimer);
+    connect(&reader, &QTimer::timeout, &row, [&] {
+        const qint64 before = server.received.size();
+        server.take(256);
+        if (mode == 1) {
+            for (qint64 n = before / size + 1; n <= server.received.size() / size; ++n)
+                server.answer(FileReceiverModel::ackSentence());
+        }
+        if (hadAtEnd < 0 && server.received.size() >= endAt) {
+            hadAtEnd = server.held();
+            readAtEnd = server.received.size();
+            if (killed) {
+                reader.stop();
+                server.kill();
+            } else {
+                QTimer::singleShot(0, &row, [&] { pressSend(); });
+            }
+        }
+    });
+    reader.start(1);
+    pressSend();
+    const QString said = w<QLabel>("labelSendFileLog")->text();
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(),
+             QCoreApplication::translate("ConfigureView", "Send"));
+    QVERIFY2(hadAtEnd >= 0, qPrintable(said));
+    if (killed) {
+        const char *lost = "Connection to the receiver server lost: %1 of %2 packages "
+                           "acknowledged by the server.";
+        if (language == QLatin1String("zh"))
+            QVERIFY(QCoreApplication::translate("ConfigureView", lost) != QLatin1String(lost));
+        const int count = countSaid(said, lost, packages);
+        qInfo("said %d packages; the server had read %lld and held %lld bytes", count, readAtEnd,
+              hadAtEnd);
+        QVERIFY2(count >= readAtEnd / size && count <= hadAtEnd / size,
+                 qPrintable(QStringLiteral("%1; the server read %2 bytes and held %3")
+                                .arg(said)
+                                .arg(readAtEnd)
+                                .arg(hadAtEnd)));
+        return;
+    }
+    const int count = countSaid(said, "Send stopped: %1 of %2 packages sent.", packages);
+    QVERIFY2(count > 0, qPrintable(said));
+    // The server reads on to the end of what comes.
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->sendBacklog() == 0 && server.held() == server.received.size(),
+                             time_limit(10000));
+    reader.stop();
+    QVERIFY(let_earlier_timers_fire());
+    server.take(size * packages);
+    const qint64 after = server.received.size() - hadAtEnd;
+    qInfo("stopped at %d packages; the server held %lld bytes then, %lld came after", count,
+          hadAtEnd, after);
+    QCOMPARE(server.received.size(), qint64(count) * size);
+    QVERIFY2(after <= MainWindow::NetworkAheadMost + size, qPrintable(QString::number(after)));
+}
+
 void TestConfigureSendFile::serverClosingCutsTheSending_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<LinkEnd>("how");
     QTest::addColumn<int>("mode"); // 0 Timer, 1 Ack
     QTest::addColumn<QString>("said");
-    const char *const closed = "Connection to the receiver server closed: %1 of %2 packages sent.";
-    const char *const lost = "Connection to the receiver server lost: %1 of %2 packages sent.";
+    const char *const closed = "Connection to the receiver server closed: %1 of %2 packages "
+                               "acknowledged by the server.";
+    const char *const lost = "Connection to the receiver server lost: %1 of %2 packages "
+                             "acknowledged by the server.";
     for (const char *language : {"en", "zh"}) {
         QTest::addRow("closed, Ack, %s", language) << language << LinkEnd::Closed << 1 << closed;
         QTest::addRow("silent, Timer, %s", language) << language << LinkEnd::Silent << 0 << lost;
@@ -773,10 +1101,14 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
     clock.start();
     pressSend();
     const QString text = w<QLabel>("labelSendFileLog")->text();
-    if (said.contains(QLatin1String("%1")))
-        QVERIFY2(countSaid(text, source.constData(), total) >= 0, qPrintable(text));
-    else
+    // A server that closes after the first package has acknowledged just
+    // that one; a silent one no more than it was sent.
+    if (said.contains(QLatin1String("%1"))) {
+        const int count = countSaid(text, source.constData(), total);
+        QVERIFY2(how == LinkEnd::Closed ? count == 1 : count >= 0, qPrintable(text));
+    } else {
         QCOMPARE(text, QCoreApplication::translate("ConfigureView", source.constData()));
+    }
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(),
              QCoreApplication::translate("ConfigureView", "Send"));
     if (how == LinkEnd::Closed) {
@@ -827,11 +1159,15 @@ void TestConfigureSendFile::failuresAreReported()
     if (zh)
         QVERIFY(text != english);
 
+    std::optional<ManualMonotonicClock> monotonic;
     if (path == "empty") {
         // A finished sending before it leaves its reset pending.
         setUpPage(writeFile(300), 256, false, 0, 0);
         pressSend();
         QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+        // A click as soon after would be a stop come late.
+        monotonic.emplace();
+        monotonic->advance(ConfigureView::kLateStopMs);
     }
     QString file;
     if (path == "missing")
@@ -849,6 +1185,7 @@ void TestConfigureSendFile::failuresAreReported()
     // A failure stays until the next sending, also when a finished one
     // left its reset pending; one row waits past it.
     if (QTest::currentDataTag() == QLatin1String("empty")) {
+        monotonic->advance(ConfigureView::kSendFileResetMs);
         QVERIFY(let_earlier_timers_fire(ConfigureView::kSendFileResetMs + 200));
         QCOMPARE(w<QLabel>("labelSendFileLog")->text(), text);
     }

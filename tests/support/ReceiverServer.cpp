@@ -143,10 +143,15 @@ bool ReceiverServer::endLink(ShellWindow &window, LinkEnd how)
         if (!gone.listen(QHostAddress::LocalHost))
             return false;
         port = gone.serverPort();
-    } else {
+    } else if (how == LinkEnd::NotFound) {
         // Not a host name at all: turned down before any question leaves
         // this machine.
         host = QStringLiteral("no such receiver.invalid");
+        port = 1000;
+    } else {
+        // The limited broadcast address: the system refuses a connection
+        // to it at once (ENETUNREACH), and no packet leaves this machine.
+        host = QStringLiteral("255.255.255.255");
         port = 1000;
     }
     // The attempt's failure is said in the status bar.

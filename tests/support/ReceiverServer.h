@@ -19,9 +19,9 @@ class ShellWindow;
 // closed from this end or reset (as a server that crashes or a line that
 // fails does), or silent (as a box powered off or a hung bridge: nothing
 // more is acknowledged or sent, and the connection is never closed); or it
-// never comes up: refused at a closed loopback port, or asked for by a
-// name that resolves to nothing.
-enum class LinkEnd { Closed, Reset, Silent, Refused, NotFound };
+// never comes up: refused at a closed loopback port, asked for by a name
+// that resolves to nothing, or at an address no connection can go to.
+enum class LinkEnd { Closed, Reset, Silent, Refused, NotFound, Unreachable };
 Q_DECLARE_METATYPE(LinkEnd)
 
 class ReceiverServer
