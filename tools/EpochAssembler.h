@@ -119,7 +119,7 @@ private:
     std::vector<std::pair<uint64_t, int64_t>> places;
     // Of each group, how firmly it sits in its place in the log (place()),
     // and whether it was left out.
-    std::vector<uint64_t> standing;
+    std::vector<GroupStanding> standing;
     std::vector<bool> leftOut;
     // Of each frame by its place in the log, how its measurements continue
     // its neighbours', and whether it was left out.
