@@ -521,10 +521,9 @@ void EpochAssembler::account(const MergedEpoch &e, bool lone)
         leftOut[g] = true;
     for (const uint64_t f : e.leftOutFrames)
         frameLeftOut[f] = true;
-    if (e.frames == 0) {
-        ++lostEpochs;
+    // A time whose every frame is of another time was no epoch.
+    if (e.frames == 0)
         return;
-    }
     joinedFrames += e.frames - 1;
     if (lone) {
         ++loneEpochs;

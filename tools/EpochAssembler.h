@@ -78,7 +78,7 @@ public:
     }
 
     long long inputEpochs = 0, logEpochs = 0, loneEpochs = 0, strayFrames = 0, joinedFrames = 0,
-              damagedFrames = 0, contestedValues = 0, lostEpochs = 0;
+              damagedFrames = 0, contestedValues = 0;
     // The log's own spacing of epochs and the distance from both neighbours
     // that leaves an epoch out.
     int64_t logStep = 0, loneLimit = 0;

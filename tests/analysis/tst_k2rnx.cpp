@@ -502,17 +502,18 @@ double wavelengthOf(const QByteArray &r)
 }
 
 // A car's way over a day at 30 m/s: a turn of 90 degrees over 10 s each
-// minute, a stop of 30 s every four minutes; where it is and how fast it
-// goes, east and north, `t` seconds after it set out (steps of 0.1 s).
+// minute, a stop of 30 s every four minutes (braking and setting off at
+// 3 m/s^2) or none; where it is and how fast it goes, east and north, `t`
+// seconds after it set out (steps of 0.1 s).
 struct Car
 {
     std::vector<double> x{0}, y{0}, vx{0}, vy{0};
 
-    Car()
+    explicit Car(bool stops = true)
     {
         double heading = 0, px = 0, py = 0;
         for (int k = 1; k <= 36000; ++k) {
-            const double t = k / 10.0, m = std::fmod(t, 240);
+            const double t = k / 10.0, m = stops ? std::fmod(t, 240) : 0;
             const double speed = m < 100   ? 30
                                  : m < 110 ? 30 * (110 - m) / 10
                                  : m < 140 ? 0
@@ -533,9 +534,10 @@ struct Car
 // A record as the receiver in the car measures it `t` seconds after it set
 // out: each satellite seen in a direction of its own, its range shorter by
 // how far the car came towards it, its Doppler by how fast.
-void moved(QByteArray &r, double t)
+void moved(QByteArray &r, double t, bool stops = true)
 {
-    static const Car car;
+    static const Car withStops(true), without(false);
+    const Car &car = stops ? withStops : without;
     const size_t k = std::min<size_t>(car.x.size() - 1, size_t(std::lround(t * 10)));
     const int key = quint8(r[20]) * 37 + quint8(r[21]) * 53;
     const double azimuth = (key % 360) * gpsPi / 180;
@@ -592,10 +594,10 @@ double towOf(const QByteArray &f)
     return tow;
 }
 
-// Epochs `from` to `to` of a 30 s log as a receiver logging every second
-// would give them: each signal's values drawn straight between the epochs
-// around, where both give it, its lock time counting on.
-Log perSecond(const Log &log, int from, int to)
+// Epochs `from` to `to` of a 30 s log as a receiver logging `steps` times
+// every 30 s would give them: each signal's values drawn straight between
+// the epochs around, where both give it, its lock time counting on.
+Log perStep(const Log &log, int from, int to, int steps)
 {
     Log out;
     for (int i = from; i < to; ++i) {
@@ -603,8 +605,8 @@ Log perSecond(const Log &log, int from, int to)
         for (const QByteArray &f : log[i + 1])
             for (const QByteArray &r : recordsOf(f))
                 next.insert(r.mid(20, 2) + r.mid(23, 1), r);
-        for (int k = 0; k < 30; ++k) {
-            const double part = k / 30.0;
+        for (int k = 0; k < steps; ++k) {
+            const double part = double(k) / steps;
             QList<QByteArray> records;
             for (const QByteArray &f : log[i])
                 for (QByteArray r : recordsOf(f)) {
@@ -621,11 +623,12 @@ Log perSecond(const Log &log, int from, int to)
                         r, 16,
                         float(fieldOf<float>(r, 16) +
                               (fieldOf<float>(later, 16) - fieldOf<float>(r, 16)) * part));
-                    setField<quint16>(r, 24,
-                                      quint16(std::min(fieldOf<quint16>(r, 24) + 1000 * k, 65535)));
+                    setField<quint16>(
+                        r, 24,
+                        quint16(std::min(fieldOf<quint16>(r, 24) + 30000 * k / steps, 65535)));
                     records << r;
                 }
-            const QByteArray like = redated(log[i][0], towOf(log[i][0]) + k);
+            const QByteArray like = redated(log[i][0], towOf(log[i][0]) + 30.0 * k / steps);
             QList<QByteArray> frames;
             for (int at = 0; at < records.size(); at += 32)
                 frames << measxFrameOf(like, records.mid(at, 32));
@@ -790,7 +793,7 @@ Run runConverter(const QStringList &arguments, bool unprivileged = false,
     return finished(p);
 }
 
-QStringList arguments(const QString &output, const QString &input, int interval = 1)
+QStringList arguments(const QString &output, const QString &input, double interval = 1)
 {
     return {
         "-n", QString::number(interval), "-r", "Ann", "-a", "Pemrix Lab", "-b", "Bo", "-o", output,
@@ -955,7 +958,7 @@ struct Converted
     QByteArray obs;
 };
 
-Converted convertLog(const QByteArray &log, int interval)
+Converted convertLog(const QByteArray &log, double interval)
 {
     QTemporaryDir work;
     const QString input = work.filePath(QStringLiteral("in.log"));
@@ -1045,6 +1048,8 @@ private:
     QString path(const QString &name) const { return dir.filePath(name); }
     // Of rows whose planted frames may lie within the bound, those frames.
     QHash<QByteArray, QByteArray> plantedWithin;
+    // Of rows whose epochs come closer than every second, their spacing.
+    QHash<QByteArray, double> intervals;
 };
 
 void TestK2Rnx::initTestCase()
@@ -1594,10 +1599,10 @@ void TestK2Rnx::realEpochsAmongStrays_data()
 
     // C: a frame one second off between two epochs breaks no phase.
     // Its values continue epoch 70 a second before its date: a stray, and
-    // its time, which no other frame gives, is lost.
+    // its time, which no other frame gives, was no epoch.
     QTest::newRow("C: a frame 1 s off")
         << join(with(day, 71, 0, {redated(day[70][2], tow(70) + 1)})) << join(day)
-        << QStringList{strays(1), "1 epochs lost", "epochs written: 120,"};
+        << QStringList{strays(1), "epochs written: 120,"};
 
     // D: a clock stepped back one epoch for one epoch: that epoch's values
     // are gone, the epoch before keeps its own.
@@ -1837,7 +1842,7 @@ void TestK2Rnx::realEpochsAmongStrays_data()
         // Every second, the car through a tunnel of 120 s: the first epoch
         // after it fits no prediction and is kept, and the next ones are
         // judged against it.
-        Log second = perSecond(day, 30, 50);
+        Log second = perStep(day, 30, 50, 30);
         for (int e = 0; e < second.size(); ++e)
             second[e] = reshaped({second[e]}, [&](QByteArray &r, int) {
                 moved(r, e);
@@ -1846,6 +1851,124 @@ void TestK2Rnx::realEpochsAmongStrays_data()
         addDays("a moving receiver every second through a tunnel of 120 s",
                 without(second, 200, 320));
         addDays("a moving receiver through an outage", moving);
+    }
+    // J: a receiver in a car through turns and stops, at 30 s, 1 s and
+    // 0.2 s: its ranges depart from what its Dopplers predict by up to a
+    // kilometre over 30 s, within what a real receiver can do, and every
+    // value of the clean log is kept. Copies of frames of ten minutes or
+    // more away dated onto its epochs, or onto an epoch the log lacks, are
+    // left out and said.
+    {
+        const double start = tow(0);
+        const auto inCar = [&](const Log &from, bool stops) {
+            return reshaped(from, [&](QByteArray &r, int e) {
+                moved(r, towOf(from[e][0]) - start, stops);
+                return true;
+            });
+        };
+        const Log car = inCar(sbas, true);
+        // `n` copies of frames of `from` dated onto epochs of `log` at least
+        // ten minutes from their own time, each put among the frames of
+        // an epoch of its own.
+        const auto planted = [](Log log, const Log &from, int n, quint32 seed) {
+            QRandomGenerator random{seed};
+            for (int k = 0; k < n; ++k) {
+                int onto, source;
+                do {
+                    onto = random.bounded(int(log.size()));
+                    source = random.bounded(int(from.size()));
+                } while (log[onto].isEmpty() || from[source].isEmpty() ||
+                         std::fabs(towOf(from[source][0]) - towOf(log[onto][0])) < 600);
+                const int at = random.bounded(int(log.size()));
+                const QByteArray copy = from[source][random.bounded(int(from[source].size()))];
+                log[at].insert(random.bounded(int(log[at].size()) + 1),
+                               redated(copy, towOf(log[onto][0]), weekOf(log[onto][0])));
+            }
+            return log;
+        };
+        const auto addCar = [&](const char *name, const Log &clean, Log log, int strays,
+                                QStringList said = {}) {
+            said << QStringLiteral("%1 stray frames left out").arg(strays)
+                 << QStringLiteral("epochs written: %1,").arg(
+                        std::count_if(clean.begin(), clean.end(),
+                                      [](const QList<QByteArray> &f) { return !f.isEmpty(); }));
+            QTest::addRow("J: %s", name) << join(log) << join(clean) << said;
+        };
+        {
+            // A frame of 50 minutes before dated onto an epoch the log
+            // lacks, and eight dated onto real epochs.
+            const Log clean = without(car, 100, 101);
+            Log log = planted(clean, car, 8, 1);
+            log[99].append(redated(car[0][1], tow(100)));
+            addCar("a car at 30 s", clean, log, 9);
+        }
+        const Log noStops = inCar(sbas, false);
+        addCar("a car at 30 s without stops", noStops, planted(noStops, noStops, 8, 2), 8);
+        {
+            // Every epoch in eight frames.
+            Log eight;
+            for (const auto &frames : car) {
+                QList<QByteArray> records;
+                for (const QByteArray &f : frames)
+                    records << recordsOf(f);
+                const int per = int(records.size() + 7) / 8;
+                QList<QByteArray> split;
+                for (int from = 0; from < records.size(); from += per)
+                    split << measxFrameOf(frames[0], records.mid(from, per));
+                eight << split;
+            }
+            QVERIFY(std::all_of(eight.begin(), eight.end(),
+                                [](const QList<QByteArray> &f) { return f.size() == 8; }));
+            addCar("a car at 30 s, eight frames an epoch", eight, planted(eight, eight, 8, 3), 8);
+        }
+        {
+            // The second half three hours later, and across the end of a
+            // week.
+            Log gap = car, week = car;
+            for (int e = 0; e < car.size(); ++e)
+                for (int k = 0; k < car[e].size(); ++k) {
+                    if (e >= 60)
+                        gap[e][k] = redated(car[e][k], towOf(car[e][k]) + 10800);
+                    const double t = towOf(car[e][k]) - tow(60) + 604800;
+                    week[e][k] = t < 604800 ? redated(car[e][k], t, 2410)
+                                            : redated(car[e][k], t - 604800, 2411);
+                }
+            addCar("a car at 30 s, a gap of three hours", gap, planted(gap, gap, 8, 4), 8);
+            addCar("a car at 30 s across the end of a week", week, planted(week, week, 8, 5), 8);
+        }
+        {
+            // Fifty epochs sent twice: the same values again are no stray.
+            Log twice = car;
+            for (int e = 30; e < 80; ++e)
+                twice[e] += car[e];
+            addCar("a car at 30 s, 50 epochs sent twice", car, planted(twice, car, 8, 6), 8,
+                   {"measurements repeated within their epoch left out"});
+        }
+        {
+            // A reset dates ten epochs ten minutes early, then the clock is
+            // right again: their values are of no time the log holds.
+            Log reset = car;
+            int frames = 0;
+            for (int e = 70; e < 80; ++e)
+                for (QByteArray &f : reset[e]) {
+                    f = redated(f, towOf(f) - 600);
+                    ++frames;
+                }
+            const Log clean = without(car, 70, 80);
+            addCar("a car at 30 s, a reset dating ten epochs ten minutes early", clean,
+                   planted(reset, car, 8, 7), frames + 8);
+        }
+        // Every second for ten minutes, and five times a second for five.
+        for (const auto &[steps, epochs] : {std::make_pair(30, 20), std::make_pair(150, 10)}) {
+            const Log fast = perStep(sbas, 30, 30 + epochs, steps);
+            const Log moving = reshaped(fast, [&](QByteArray &r, int e) {
+                moved(r, towOf(fast[e][0]) - start);
+                return true;
+            });
+            const char *name = steps == 30 ? "a car every second" : "a car five times a second";
+            addCar(name, moving, planted(moving, car, 8, quint32(steps)), 8);
+            intervals.insert(QByteArray("J: ") + name, 30.0 / steps);
+        }
     }
     const auto satellites = [&](QList<int> gps) {
         return reshaped(day, [gps](QByteArray &r, int) {
@@ -1932,11 +2055,12 @@ void TestK2Rnx::realEpochsAmongStrays()
     // The GLONASS frequency channels come first, as a receiver gives them.
     log.prepend(glonassChannelsFrame());
     real.prepend(glonassChannelsFrame());
-    const Converted expected = convertLog(real, 1);
+    const double interval = intervals.value(QTest::currentDataTag(), 1);
+    const Converted expected = convertLog(real, interval);
     QVERIFY2(expected.run.code == 0, expected.run.err.constData());
     // The frames that really came give every pseudorange they hold.
     QCOMPARE(pseudorangesWritten(expected.obs), pseudorangesIn(real));
-    const Converted converted = convertLog(log, 1);
+    const Converted converted = convertLog(log, interval);
     QVERIFY2(converted.run.code == 0, converted.run.err.constData());
     const QByteArray planted = plantedWithin.value(QTest::currentDataTag());
     if (!planted.isEmpty()) {
