@@ -352,14 +352,15 @@ bool EpochAssembler::judge(std::string &error)
             }
             // Where the values before it cannot judge it, the frames of the
             // next few times do. Where they put it beyond the bound, the
-            // next time's frames, no farther from it, may put it within:
-            // then the values before were another time's within the bound
-            // (the only frame of a missing epoch), and must not cost the
-            // real epochs after it.
+            // next time's frames, not much farther from it, may put it within:
+            // then the values before were another time's (the only frame of
+            // a missing epoch within the bound, or the end of another piece
+            // of a log joined of pieces), and must not cost the real epochs
+            // after it.
             const int64_t behind = continuity.span();
             if (v == RangeContinuity::Unknown ||
                 (v == RangeContinuity::Elsewhere && window.size() > 1 &&
-                 window[1].ticks - t.ticks <= behind)) {
+                 window[1].ticks - t.ticks <= 2 * behind)) {
                 const size_t ahead = v == RangeContinuity::Unknown ? window.size() : 2;
                 int fits = 0, elsewhere = 0;
                 for (size_t n = 1; n < ahead; ++n)

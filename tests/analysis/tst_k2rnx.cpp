@@ -1042,6 +1042,7 @@ private Q_SLOTS:
     void twoConversionsToOneName();
     void fixedFieldsAsPrintf_data();
     void fixedFieldsAsPrintf();
+    void wholeLongLogs();
 
 private:
     QTemporaryDir dir;
@@ -1889,9 +1890,10 @@ void TestK2Rnx::realEpochsAmongStrays_data()
         const auto addCar = [&](const char *name, const Log &clean, Log log, int strays,
                                 QStringList said = {}) {
             said << QStringLiteral("%1 stray frames left out").arg(strays)
-                 << QStringLiteral("epochs written: %1,").arg(
-                        std::count_if(clean.begin(), clean.end(),
-                                      [](const QList<QByteArray> &f) { return !f.isEmpty(); }));
+                 << QStringLiteral("epochs written: %1,")
+                        .arg(
+                            std::count_if(clean.begin(), clean.end(),
+                                          [](const QList<QByteArray> &f) { return !f.isEmpty(); }));
             QTest::addRow("J: %s", name) << join(log) << join(clean) << said;
         };
         {
@@ -2692,7 +2694,6 @@ void TestK2Rnx::twoConversionsToOneName()
     }
 }
 
-QTEST_GUILESS_MAIN(TestK2Rnx)
 // A range, phase or Doppler field is what printf's "%14.3f" gives, the
 // rounding of halves and of values a hair either side of a half included,
 // where the thousandfold product rounds onto the half or away from it.
@@ -2732,4 +2733,71 @@ void TestK2Rnx::fixedFieldsAsPrintf()
     QCOMPARE(QByteArray(field, 14), QByteArray(printed));
 }
 
+// Whole logs of days, too long for every run: with K2RNX_LONG_LOGS naming a
+// folder, the station hour repeated hour after hour over ten days (static
+// and in the car), joined to itself a day later, and an hour of it every
+// second and five times a second in the car, each written there and
+// converted: every pseudorange is written and nothing is said left out.
+// The benchmark times the ten days (K2RNX_STATION_LOG).
+void TestK2Rnx::wholeLongLogs()
+{
+    const QString folder = qEnvironmentVariable("K2RNX_LONG_LOGS");
+    if (folder.isEmpty())
+        QSKIP("K2RNX_LONG_LOGS names no folder to write the long logs in");
+    QList<QByteArray> types;
+    const Log day = multiSystemEpochs(readStationObs(&types));
+    const double start = towOf(day[0][0]);
+    const auto dated = [](const QByteArray &f, double seconds) {
+        double t = towOf(f) + seconds;
+        int week = weekOf(f);
+        for (; t >= 604800; t -= 604800)
+            ++week;
+        return redated(f, t, week);
+    };
+    const auto hours = [&](int n, bool car, double apart) {
+        QByteArray out = glonassChannelsFrame();
+        for (int h = 0; h < n; ++h)
+            for (const auto &frames : day)
+                for (const QByteArray &f : frames) {
+                    QList<QByteArray> records = recordsOf(f);
+                    if (car)
+                        for (QByteArray &r : records)
+                            moved(r, towOf(f) - start);
+                    out += dated(measxFrameOf(f, records), h * apart);
+                }
+        return out;
+    };
+    const auto fast = [&](int steps, bool car) {
+        QByteArray out = glonassChannelsFrame();
+        for (const auto &frames : perStep(day, 0, int(day.size()) - 1, steps))
+            for (const QByteArray &f : frames) {
+                QList<QByteArray> records = recordsOf(f);
+                if (car)
+                    for (QByteArray &r : records)
+                        moved(r, towOf(f) - start);
+                out += measxFrameOf(f, records);
+            }
+        return out;
+    };
+    const QList<std::tuple<QString, QByteArray, double>> logs{
+        {"static-30s-ten-days.log", hours(240, false, 3600), 30},
+        {"car-30s-ten-days.log", hours(240, true, 3600), 30},
+        {"static-30s-two-days.log", hours(2, false, 86400), 30},
+        {"static-1s-hour.log", fast(30, false), 1},
+        {"car-1s-hour.log", fast(30, true), 1},
+        {"car-5hz-hour.log", fast(150, true), 0.2}};
+    for (const auto &[name, log, interval] : logs) {
+        const QString input = QDir(folder).filePath(name);
+        QVERIFY(writeFile(input, log));
+        const QString output = path(name + QStringLiteral(".rnx"));
+        const Run run = runConverter(arguments(output, input, interval));
+        QVERIFY2(run.code == 0, run.err.constData());
+        QCOMPARE(pseudorangesWritten(readFile(output)), pseudorangesIn(log));
+        for (const QByteArray &line : run.out.split('\n'))
+            QVERIFY2(!line.contains("left out") || line.startsWith("k2rnx: epochs written"),
+                     run.out.constData());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestK2Rnx)
 #include "tst_k2rnx.moc"
