@@ -680,32 +680,6 @@ ConvertedObs readConverted(const QString &path)
     return c;
 }
 
-// How many pseudoranges an observation file holds, of every system.
-int pseudorangesWritten(const QByteArray &obs)
-{
-    QMap<char, QList<QByteArray>> types;
-    char system = 0;
-    int count = 0;
-    bool header = true;
-    for (const QByteArray &l : obs.split('\n')) {
-        if (header) {
-            if (l.mid(60).startsWith("SYS / # / OBS TYPES")) {
-                if (l[0] != ' ')
-                    system = l[0];
-                types[system] += l.mid(7, 53).simplified().split(' ');
-            }
-            header = !l.mid(60).startsWith("END OF HEADER");
-            continue;
-        }
-        if (l.isEmpty() || l.startsWith('>'))
-            continue;
-        const QList<QByteArray> &t = types.value(l[0]);
-        for (int k = 0; k < t.size(); ++k)
-            count += t[k].startsWith('C') && !l.mid(3 + 16 * k, 14).trimmed().isEmpty();
-    }
-    return count;
-}
-
 // Every field of an observation file's epochs: epoch line, satellite and
 // observation type to the field as written.
 QMap<QByteArray, QByteArray> fieldsOf(const QByteArray &obs)
@@ -739,6 +713,14 @@ QMap<QByteArray, QByteArray> fieldsOf(const QByteArray &obs)
         }
     }
     return fields;
+}
+
+// How many pseudoranges an observation file holds, of every system.
+int pseudorangesWritten(const QByteArray &obs)
+{
+    const QList<QByteArray> keys = fieldsOf(obs).keys();
+    return int(std::count_if(keys.begin(), keys.end(),
+                             [](const QByteArray &key) { return key.at(key.size() - 3) == 'C'; }));
 }
 
 // How many valid pseudoranges the measurement frames of a log hold.
