@@ -379,11 +379,28 @@ bool EpochAssembler::judge(std::string &error)
                         elsewhere += w == RangeContinuity::Elsewhere;
                         seen |= continuity.compared() > 0;
                     }
-                if (v == RangeContinuity::Unknown)
+                if (v == RangeContinuity::Unknown) {
                     v = elsewhere > fits   ? RangeContinuity::Elsewhere
                         : fits > elsewhere ? RangeContinuity::Fits
                                            : RangeContinuity::Unknown;
-                else if (fits > 0 && elsewhere == 0)
+                    // Judged by the frames after it alone, only where they
+                    // continue each other: in a log whose Dopplers follow
+                    // no range, they say nothing.
+                    if (v == RangeContinuity::Elsewhere && window.size() > 2) {
+                        int later = 0;
+                        for (const EpochMerge::Given &a : window[1].frames)
+                            for (const EpochMerge::Given &b : window[2].frames) {
+                                const auto w = continuity.before(
+                                    window[1].meas.data() + a.at, a.count, window[1].ticks,
+                                    window[2].meas.data() + b.at, b.count, window[2].ticks);
+                                later += w == RangeContinuity::Fits        ? 1
+                                         : w == RangeContinuity::Elsewhere ? -1
+                                                                           : 0;
+                            }
+                        if (later <= 0)
+                            v = RangeContinuity::Unknown;
+                    }
+                } else if (fits > 0 && elsewhere == 0)
                     v = RangeContinuity::Fits;
             }
             verdicts[f.frame] = v;
