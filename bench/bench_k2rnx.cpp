@@ -13,6 +13,9 @@
 // move, as a receiver's do (so every epoch is judged by its measurements):
 // seven rounds, each converter in turn, the one first alternating; the end
 // prints the median CPU time (user and system) of each and their ratio.
+// With K2RNX_STATION_LOG naming a log too (such as the ten days of 30 s
+// station data the converter suite writes with K2RNX_LONG_LOGS), seven more
+// rounds do the same on it.
 //
 // A second row converts a log of a million distinct ephemerides (GPS and
 // BDS, every issue new) between a thousand epochs, once, and prints its time
@@ -110,8 +113,8 @@ QByteArray judgedEpoch(int e)
             r.CN0 = uint8_t(35 + sat % 15);
             r.TrkStat = 0x07;
         }
-        out += keobin_make_frame(
-            0x03, 0x10, QByteArray(reinterpret_cast<const char *>(&m), 16 + 16 * 32));
+        out += keobin_make_frame(0x03, 0x10,
+                                 QByteArray(reinterpret_cast<const char *>(&m), 16 + 16 * 32));
     }
     return out;
 }
@@ -339,8 +342,8 @@ void BM_ManyEphemerides(benchmark::State &state)
 double childCpu(const std::string &program, const std::string &log)
 {
     const std::string output = scratch().filePath(QStringLiteral("child.rnx")).toStdString();
-    std::vector<std::string> args{program, "-n", "1", "-r", "bench", "-a", "bench", "-b",
-                                  "bench", "-o", output, log};
+    std::vector<std::string> args{program, "-n", "1",     "-r", "bench", "-a",
+                                  "bench", "-b", "bench", "-o", output,  log};
     std::vector<char *> argv;
     for (std::string &a : args)
         argv.push_back(a.data());
@@ -363,29 +366,48 @@ double childCpu(const std::string &program, const std::string &log)
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-Times g_before, g_after;
+// Of the judged day, and of the station log.
+Times g_before, g_after, g_stationBefore, g_stationAfter;
 
 void BM_BeforeAndAfter(benchmark::State &state)
 {
-    const std::string log = judgedDayLog();
-    const std::string before = std::getenv("K2RNX_BEFORE");
-    const std::string after =
+    const bool station = state.range(1) != 0;
+    const std::string log = station ? std::getenv("K2RNX_STATION_LOG") : judgedDayLog();
+    Times &before = station ? g_stationBefore : g_before;
+    Times &after = station ? g_stationAfter : g_after;
+    const std::string beforeProgram = std::getenv("K2RNX_BEFORE");
+    const std::string afterProgram =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../tools/k2rnx.exe")
             .string();
     for (auto _ : state) {
         for (int k = 0; k < 2; ++k) {
             const bool first = (state.range(0) + k) % 2 == 0;
-            const double cpu = childCpu(first ? before : after, log);
+            const double cpu = childCpu(first ? beforeProgram : afterProgram, log);
             if (cpu < 0) {
                 state.SkipWithError("a converter failed");
                 return;
             }
-            (first ? g_before : g_after).cpu.push_back(cpu);
+            (first ? before : after).cpu.push_back(cpu);
         }
-        state.SetIterationTime(g_after.cpu.back());
-        state.counters["before_cpu_s"] = g_before.cpu.back();
-        state.counters["after_cpu_s"] = g_after.cpu.back();
+        state.SetIterationTime(after.cpu.back());
+        state.counters["before_cpu_s"] = before.cpu.back();
+        state.counters["after_cpu_s"] = after.cpu.back();
     }
+}
+
+void printBeforeAndAfter(const char *what, const std::string &log, const Times &before,
+                         const Times &after)
+{
+    if (after.cpu.empty())
+        return;
+    std::printf("k2rnx, %s (%.1f MB) in processes of their own: CPU %.2f s (%.2f-%.2f) this "
+                "build, %.2f s (%.2f-%.2f) %s; ratio of medians %.3f; load average %.1f\n",
+                what, double(QFile(QString::fromStdString(log)).size()) / 1e6, median(after.cpu),
+                *std::min_element(after.cpu.begin(), after.cpu.end()),
+                *std::max_element(after.cpu.begin(), after.cpu.end()), median(before.cpu),
+                *std::min_element(before.cpu.begin(), before.cpu.end()),
+                *std::max_element(before.cpu.begin(), before.cpu.end()),
+                std::getenv("K2RNX_BEFORE"), median(after.cpu) / median(before.cpu), loadAverage());
 }
 
 } // namespace
@@ -410,13 +432,20 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kSecond);
     }
     if (std::getenv("K2RNX_BEFORE"))
-        for (int round = 0; round < 7; ++round)
-            benchmark::RegisterBenchmark(
-                ("BM_BeforeAndAfter/round" + std::to_string(round)).c_str(), BM_BeforeAndAfter)
-                ->Arg(round)
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Unit(benchmark::kSecond);
+        for (const int station : {0, 1}) {
+            if (station && !std::getenv("K2RNX_STATION_LOG"))
+                continue;
+            for (int round = 0; round < 7; ++round)
+                benchmark::RegisterBenchmark(
+                    ((station ? "BM_BeforeAndAfterStation/round" : "BM_BeforeAndAfter/round") +
+                     std::to_string(round))
+                        .c_str(),
+                    BM_BeforeAndAfter)
+                    ->Args({round, station})
+                    ->UseManualTime()
+                    ->Iterations(1)
+                    ->Unit(benchmark::kSecond);
+        }
     benchmark::RegisterBenchmark("BM_ManyEphemerides", BM_ManyEphemerides)
         ->UseManualTime()
         ->Iterations(1)
@@ -431,19 +460,10 @@ int main(int argc, char **argv)
                     "wall %.2f, CPU %.2f; load average %.1f before, %.1f after\n",
                     g_megabytes, convWall, convCpu, refWall, refCpu, refWall / convWall,
                     refCpu / convCpu, loadBefore, loadAverage());
-    if (!g_after.cpu.empty())
-        std::printf("k2rnx, a judged day of 1 Hz MEASX (%.1f MB) in processes of their own: "
-                    "CPU %.2f s (%.2f-%.2f) this build, %.2f s (%.2f-%.2f) %s; ratio of medians "
-                    "%.3f; load average %.1f\n",
-                    double(QFile(QString::fromStdString(judgedDayLog())).size()) / 1e6,
-                    median(g_after.cpu),
-                    *std::min_element(g_after.cpu.begin(), g_after.cpu.end()),
-                    *std::max_element(g_after.cpu.begin(), g_after.cpu.end()),
-                    median(g_before.cpu),
-                    *std::min_element(g_before.cpu.begin(), g_before.cpu.end()),
-                    *std::max_element(g_before.cpu.begin(), g_before.cpu.end()),
-                    std::getenv("K2RNX_BEFORE"), median(g_after.cpu) / median(g_before.cpu),
-                    loadAverage());
+    printBeforeAndAfter("a judged day of 1 Hz MEASX", judgedDayLog(), g_before, g_after);
+    if (std::getenv("K2RNX_STATION_LOG"))
+        printBeforeAndAfter("the station log", std::getenv("K2RNX_STATION_LOG"), g_stationBefore,
+                            g_stationAfter);
     if (g_ephWall > 0)
         std::printf("k2rnx, %d ephemerides among 1000 epochs (%.1f MB): %.2f s wall, a %.1f MB "
                     "navigation file; peak resident memory %.1f MB above the %.1f MB before; "

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <deque>
 #include <iterator>
+#include <tuple>
 
 namespace k2rnx {
 
@@ -199,9 +200,8 @@ void EpochAssembler::place()
     standing.resize(size_t(groups));
     for (size_t g = 0; g < facts.size(); ++g) {
         const Facts &f = facts[g];
-        standing[g] = uint64_t(int(f.fitsLeft) + int(f.fitsRight)) << 58 | uint64_t(f.usual) << 56 |
-                      uint64_t(std::min(f.left, f.right)) << 48 |
-                      uint64_t(std::min<uint32_t>(f.frames, 0xFFFF)) << 32 | f.meas;
+        standing[g] = {uint8_t(int(f.fitsLeft) + int(f.fitsRight)), f.usual,
+                       std::min(f.left, f.right), f.frames, f.meas};
     }
 }
 
@@ -256,14 +256,13 @@ bool EpochAssembler::epochsLostToDamage(long long &lost, std::string &error) con
 // The log's spacing and frames an epoch, read on the way; then each frame
 // judged by its measurements, against the newest values of its signals
 // before it, or where those are too old or give none of its signals, against
-// the frames of the next few times: more of them fitting than not, it fits.
-// It is of another time when its satellites move alike once it is dated
-// otherwise, or when none of them can judge it and its signals claim by their
-// lock times to have been tracked when the epoch kept last was measured,
-// though that gave none of them. A verdict only ranks the frames that give
-// one signal at one time: a frame that fits nothing is still kept where no
-// other claims its place. A log whose measurements mostly fail to continue
-// each other (a moving receiver at long spacings) is judged by place alone.
+// the frames of the next few times. It is of another time where its values
+// lie beyond what a real receiver's motion and clock can make them depart
+// from their prediction (RangeContinuity::bound()), or where none of them can
+// be compared and its signals claim by their lock times to have been tracked
+// when the epoch kept last was measured, though that gave none of them.
+// Within the bound, only its place in the log tells whether it is out of
+// time order (EpochMerge).
 bool EpochAssembler::judge(std::string &error)
 {
     if (!flushed(error))
@@ -271,7 +270,6 @@ bool EpochAssembler::judge(std::string &error)
     Spacings logSpacings, frameCounts;
     RangeContinuity continuity(glonassChannels);
     verdicts.assign(size_t(inputEpochs), RangeContinuity::Unknown);
-    long long fitting = 0, misfitting = 0;
     struct Time
     {
         int64_t ticks;
@@ -280,12 +278,28 @@ bool EpochAssembler::judge(std::string &error)
     };
     const size_t lookahead = 3;
     std::deque<Time> window;
-    const std::vector<uint64_t> noStanding;
+    const std::vector<GroupStanding> noStanding;
     const std::vector<uint8_t> noVerdicts;
     EpochMerge merge(fileno(spool), runs, false, noStanding, noVerdicts);
     MergedEpoch e;
     std::vector<SpoolMeas> meas;
-    int64_t previous = 0, lastKept = 0;
+    // The log's spacing and each group's place first: the place in the log
+    // says which of the values of a time to judge the next epochs by.
+    {
+        std::vector<int64_t> times;
+        times.reserve(places.size());
+        for (const auto &p : places)
+            times.push_back(p.second);
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+        logEpochs = (long long)times.size();
+        for (size_t k = 1; k < times.size(); ++k)
+            logSpacings.add(times[k] - times[k - 1]);
+    }
+    logStep = logSpacings.common();
+    loneLimit = std::max<int64_t>(60 * k_tick, 10 * logStep);
+    place();
+    int64_t lastKept = 0;
     bool more = true, haveKept = false;
     // Of each frame of the time, whether any of its values met one to compare.
     std::vector<uint8_t> compared;
@@ -296,16 +310,20 @@ bool EpochAssembler::judge(std::string &error)
         size_t satellites;
     };
     std::vector<FrameClock> clocks;
-    std::vector<uint64_t> byLockTimes;
+    // A signal a frame of the time gives, and how its group stands.
+    struct Claim
+    {
+        uint32_t signal;
+        std::tuple<uint8_t, uint8_t, uint8_t> place;
+        const SpoolMeas *meas;
+    };
+    std::vector<Claim> keys;
     for (;;) {
         while (more && window.size() <= lookahead) {
             if (!merge.next(e, meas)) {
                 more = false;
                 break;
             }
-            if (logEpochs++ > 0)
-                logSpacings.add(e.ticks - previous);
-            previous = e.ticks;
             frameCounts.add(e.frames);
             window.push_back({e.ticks, merge.frames(), merge.measurements()});
         }
@@ -320,50 +338,97 @@ bool EpochAssembler::judge(std::string &error)
             const SpoolMeas *m = t.meas.data() + f.at;
             RangeContinuity::Verdict v = continuity.afterRemembered(m, f.count, t.ticks);
             bool seen = continuity.compared() > 0;
-            if (v == RangeContinuity::Misfits && continuity.ofAnotherTime())
-                v = RangeContinuity::Elsewhere;
+            // A satellite whose Doppler does not follow its range (as a
+            // geostationary one's) lies beyond the bound in most frames, its
+            // own ones too: it loses its vote, and the frame is judged
+            // without it.
+            if (v != RangeContinuity::Unknown)
+                continuity.learn(v == RangeContinuity::Fits);
+            if (v == RangeContinuity::Elsewhere)
+                v = continuity.afterRemembered(m, f.count, t.ticks);
             if (v == RangeContinuity::Fits) {
-                continuity.learn();
                 clocks.push_back({k, continuity.clock(), continuity.tolerance(),
                                   continuity.satellitesCompared()});
             }
-            if (v == RangeContinuity::Unknown) {
-                int fits = 0, misfits = 0, elsewhere = 0;
-                for (size_t n = 1; n < window.size(); ++n)
+            // Where the values before it cannot judge it, the frames of the
+            // next few times do. Where they put it beyond the bound, the
+            // next time's frames, not much farther from it, may put it within:
+            // then the values before were another time's (the only frame of
+            // a missing epoch within the bound, or the end of another piece
+            // of a log joined of pieces), and must not cost the real epochs
+            // after it.
+            const int64_t behind = continuity.span();
+            if (v == RangeContinuity::Unknown ||
+                (v == RangeContinuity::Elsewhere && window.size() > 1 &&
+                 window[1].ticks - t.ticks <= 2 * behind)) {
+                const size_t ahead = v == RangeContinuity::Unknown ? window.size() : 2;
+                int fits = 0, elsewhere = 0;
+                for (size_t n = 1; n < ahead; ++n)
                     for (const EpochMerge::Given &g : window[n].frames) {
-                        const auto w =
-                            continuity.before(m, f.count, t.ticks, window[n].meas.data() + g.at,
-                                              g.count, window[n].ticks);
+                        const auto judgeAhead = [&] {
+                            return continuity.before(m, f.count, t.ticks,
+                                                     window[n].meas.data() + g.at, g.count,
+                                                     window[n].ticks);
+                        };
+                        auto w = judgeAhead();
+                        if (w != RangeContinuity::Unknown)
+                            continuity.learn(w == RangeContinuity::Fits);
+                        if (w == RangeContinuity::Elsewhere)
+                            w = judgeAhead();
                         fits += w == RangeContinuity::Fits;
-                        misfits += w == RangeContinuity::Misfits;
-                        elsewhere += w == RangeContinuity::Misfits && continuity.ofAnotherTime();
+                        elsewhere += w == RangeContinuity::Elsewhere;
                         seen |= continuity.compared() > 0;
                     }
-                v = elsewhere > fits ? RangeContinuity::Elsewhere
-                    : fits > misfits ? RangeContinuity::Fits
-                    : misfits > fits ? RangeContinuity::Misfits
-                                     : RangeContinuity::Unknown;
+                if (v == RangeContinuity::Unknown) {
+                    v = elsewhere > fits   ? RangeContinuity::Elsewhere
+                        : fits > elsewhere ? RangeContinuity::Fits
+                                           : RangeContinuity::Unknown;
+                    // Judged by the frames after it alone, only where they
+                    // continue each other: in a log whose Dopplers follow
+                    // no range, they say nothing.
+                    if (v == RangeContinuity::Elsewhere && window.size() > 2) {
+                        int later = 0;
+                        for (const EpochMerge::Given &a : window[1].frames)
+                            for (const EpochMerge::Given &b : window[2].frames) {
+                                const auto w = continuity.before(
+                                    window[1].meas.data() + a.at, a.count, window[1].ticks,
+                                    window[2].meas.data() + b.at, b.count, window[2].ticks);
+                                later += w == RangeContinuity::Fits        ? 1
+                                         : w == RangeContinuity::Elsewhere ? -1
+                                                                           : 0;
+                            }
+                        if (later <= 0)
+                            v = RangeContinuity::Unknown;
+                    }
+                } else if (fits > 0 && elsewhere == 0)
+                    v = RangeContinuity::Fits;
             }
             verdicts[f.frame] = v;
             compared[k] = seen;
         }
         // The receiver clock moved alike for every frame of an epoch: in
         // each group the move most of the satellites found to fit show is
-        // its, and a frame of the group that fits its neighbours with
-        // another is of another epoch (its satellites moving alike, as one
-        // satellite's signals do). Frames too small to judge alone are
-        // judged against their group's move, or the time's where their
+        // its, and a frame of the group whose own move lies beyond the
+        // bound from it is of another time. Frames too small to judge alone
+        // are judged against their group's move, or the time's where their
         // group shows none.
+        // How many satellites of the group's (or the time's) fitting frames
+        // showed the clock's move `a` did.
+        const auto supportOf = [&](const FrameClock &a, const uint64_t *group) {
+            size_t support = 0;
+            for (const FrameClock &b : clocks)
+                if ((!group || t.frames[b.frame].group == *group) &&
+                    RangeContinuity::clockApart(a.clock, b.clock) <=
+                        std::min(a.tolerance, b.tolerance))
+                    support += b.satellites;
+            return support;
+        };
         const auto consensus = [&](const uint64_t *group, double &clock) {
             size_t best = 0;
             for (const FrameClock &a : clocks) {
                 if (group && t.frames[a.frame].group != *group)
                     continue;
-                size_t support = 0;
-                for (const FrameClock &b : clocks)
-                    if ((!group || t.frames[b.frame].group == *group) &&
-                        std::fabs(a.clock - b.clock) <= a.tolerance)
-                        support += b.satellites;
+                const size_t support = supportOf(a, group);
                 if (support > best) {
                     best = support;
                     clock = a.clock;
@@ -385,52 +450,74 @@ bool EpochAssembler::judge(std::string &error)
                 verdicts[f.frame] = continuity.afterRemembered(m, f.count, t.ticks, &clock);
                 compared[k] |= continuity.compared() > 0;
             }
-            // Set against the clock's move of its time, a misfitting frame
-            // shows which of its satellites do not follow their Dopplers
-            // (such as an SBAS satellite alone or beside one other); they
-            // lose their votes and it is judged again.
-            if (verdicts[f.frame] == RangeContinuity::Misfits && timeSupport >= 3) {
+            // Set against the clock's move of its time, a frame beyond the
+            // bound shows which of its satellites do not follow their
+            // Dopplers (such as an SBAS satellite alone or beside one
+            // other); they lose their votes and it is judged again.
+            if (verdicts[f.frame] == RangeContinuity::Elsewhere && timeSupport >= 3) {
                 continuity.afterRemembered(m, f.count, t.ticks, &clock);
-                continuity.learn();
+                continuity.learn(true);
                 verdicts[f.frame] = continuity.afterRemembered(m, f.count, t.ticks, &clock);
             }
+            // Only a move more satellites showed than the frame's own.
             for (const FrameClock &a : clocks)
-                if (best > 0 && a.frame == k && std::fabs(a.clock - clock) > a.tolerance)
-                    verdicts[f.frame] = RangeContinuity::Misfits;
+                if (best > 0 && a.frame == k &&
+                    RangeContinuity::clockApart(a.clock, clock) > a.tolerance &&
+                    supportOf(a, &f.group) < best)
+                    verdicts[f.frame] = RangeContinuity::Elsewhere;
         }
         for (size_t k = 0; k < t.frames.size(); ++k) {
             const EpochMerge::Given &f = t.frames[k];
             const SpoolMeas *m = t.meas.data() + f.at;
-            RangeContinuity::Verdict v = RangeContinuity::Verdict(verdicts[f.frame]);
             // Signals that no epoch around gives, their lock times saying
             // they were tracked through the epoch kept last: a frame of
             // another time, of satellites not in view now.
             if (!compared[k] && haveKept && t.ticks - lastKept <= RangeContinuity::k_reach &&
-                continuity.trackedSince(m, f.count, t.ticks - lastKept)) {
-                v = RangeContinuity::Elsewhere;
-                byLockTimes.push_back(f.frame);
-            }
-            verdicts[f.frame] = v;
-            kept |= v != RangeContinuity::Elsewhere;
+                continuity.trackedSince(m, f.count, t.ticks - lastKept))
+                verdicts[f.frame] = RangeContinuity::Elsewhere;
+            kept |= verdicts[f.frame] != RangeContinuity::Elsewhere;
         }
         if (kept) {
             lastKept = t.ticks;
             haveKept = true;
         }
-        // The newest values are the latest of their signals, however they
-        // were judged: a frame that fits no prediction (after an outage, a
-        // turn, a clock reset) is kept unless another frame claims its
-        // place, and the next epoch continues it. Where frames of the time
-        // give one signal, the one found to fit stands over the others.
-        for (const uint8_t wanted :
-             {RangeContinuity::Misfits, RangeContinuity::Unknown, RangeContinuity::Fits})
+        // The newest values are the latest of their signals that were not
+        // found of another time: a frame that fits no prediction within
+        // reach (after an outage, a clock reset) is kept unless another
+        // frame claims its place, and the next epoch continues it. Where
+        // frames of the time give one signal with other values, the one
+        // whose group stands best in the log is the value written, and the
+        // one to judge the next epochs by; standing alike, none is.
+        bool severalGroups = false;
+        for (const EpochMerge::Given &f : t.frames)
+            severalGroups |= f.group != t.frames[0].group;
+        if (!severalGroups) {
             for (const EpochMerge::Given &f : t.frames)
-                if (verdicts[f.frame] == wanted)
+                if (verdicts[f.frame] != RangeContinuity::Elsewhere)
                     continuity.remember(t.meas.data() + f.at, f.count, t.ticks);
-        for (const EpochMerge::Given &f : t.frames) {
-            fitting += verdicts[f.frame] == RangeContinuity::Fits;
-            misfitting += verdicts[f.frame] == RangeContinuity::Misfits ||
-                          verdicts[f.frame] == RangeContinuity::Elsewhere;
+        } else {
+            keys.clear();
+            for (const EpochMerge::Given &f : t.frames)
+                if (verdicts[f.frame] != RangeContinuity::Elsewhere)
+                    for (uint32_t j = 0; j < f.count; ++j)
+                        keys.push_back({EpochMerge::signalKey(t.meas[f.at + j]),
+                                        standing[f.group].place(), &t.meas[f.at + j]});
+            std::sort(keys.begin(), keys.end(), [](const Claim &a, const Claim &b) {
+                return std::tie(a.signal, b.place) < std::tie(b.signal, a.place);
+            });
+            for (size_t a = 0; a < keys.size();) {
+                size_t b = a + 1;
+                bool tie = false;
+                for (; b < keys.size() && keys[b].signal == keys[a].signal; ++b)
+                    tie |= keys[b].place == keys[a].place &&
+                           !(keys[b].meas->pr == keys[a].meas->pr &&
+                             keys[b].meas->doppler == keys[a].meas->doppler);
+                if (tie)
+                    continuity.forget(*keys[a].meas);
+                else
+                    continuity.remember(keys[a].meas, 1, t.ticks);
+                a = b;
+            }
         }
         window.pop_front();
     }
@@ -438,17 +525,7 @@ bool EpochAssembler::judge(std::string &error)
         error = "cannot read back the temporary file";
         return false;
     }
-    // Where the measurements cannot tell, only the lock times' evidence is
-    // kept.
-    if (fitting == 0 || misfitting * 2 > fitting) {
-        verdicts.assign(verdicts.size(), RangeContinuity::Unknown);
-        for (const uint64_t f : byLockTimes)
-            verdicts[f] = RangeContinuity::Elsewhere;
-    }
-    logStep = logSpacings.common();
     framesPerEpoch = std::max<int64_t>(1, frameCounts.common());
-    loneLimit = std::max<int64_t>(60 * k_tick, 10 * logStep);
-    place();
     leftOut.assign(size_t(groups), false);
     frameLeftOut.assign(size_t(inputEpochs), false);
     return true;
@@ -462,10 +539,9 @@ void EpochAssembler::account(const MergedEpoch &e, bool lone)
         leftOut[g] = true;
     for (const uint64_t f : e.leftOutFrames)
         frameLeftOut[f] = true;
-    if (e.frames == 0) {
-        ++lostEpochs;
+    // A time whose every frame is of another time was no epoch.
+    if (e.frames == 0)
         return;
-    }
     joinedFrames += e.frames - 1;
     if (lone) {
         ++loneEpochs;

@@ -78,7 +78,7 @@ public:
     }
 
     long long inputEpochs = 0, logEpochs = 0, loneEpochs = 0, strayFrames = 0, joinedFrames = 0,
-              damagedFrames = 0, contestedValues = 0, lostEpochs = 0;
+              damagedFrames = 0, contestedValues = 0;
     // The log's own spacing of epochs and the distance from both neighbours
     // that leaves an epoch out.
     int64_t logStep = 0, loneLimit = 0;
@@ -119,7 +119,7 @@ private:
     std::vector<std::pair<uint64_t, int64_t>> places;
     // Of each group, how firmly it sits in its place in the log (place()),
     // and whether it was left out.
-    std::vector<uint64_t> standing;
+    std::vector<GroupStanding> standing;
     std::vector<bool> leftOut;
     // Of each frame by its place in the log, how its measurements continue
     // its neighbours', and whether it was left out.

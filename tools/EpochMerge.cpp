@@ -6,7 +6,8 @@
 namespace k2rnx {
 
 EpochMerge::EpochMerge(int fd, const std::vector<SpoolRun> &runs, bool choosing,
-                       const std::vector<uint64_t> &standing, const std::vector<uint8_t> &verdicts)
+                       const std::vector<GroupStanding> &standing,
+                       const std::vector<uint8_t> &verdicts)
     : choosing(choosing), standing(standing), verdicts(verdicts)
 {
     const size_t buffer = cursorBuffer(runs.size(), sizeof(SpoolEpoch) + 32 * sizeof(SpoolMeas));
@@ -67,50 +68,48 @@ bool EpochMerge::next(MergedEpoch &e, std::vector<SpoolMeas> &meas)
 }
 
 // A frame is left out only on evidence that its values are of another
-// time: its lock times say so, or another frame of the time gives its
-// signals and fits it better, by its measurements or else by its place in
-// the log. Two frames that give one signal and that nothing tells apart
-// each keep the values the other does not give; those both give are
-// contested and neither is written. The epoch is the group of frames that
-// fits best, the frames of other groups joining it with what they add.
+// time: its measurements lie beyond what a real receiver can make them
+// depart from their prediction, or another frame of its time gives one of
+// its signals with other values and its group stands better in the log.
+// Two frames that give one signal with other values and stand alike each
+// keep the values the other does not give; the signals both give are
+// contested and written from neither, each counted once, as one of them is
+// real. The epoch is the group that stands best, the frames of other groups
+// joining it with what they add.
 void EpochMerge::choose(MergedEpoch &e, std::vector<SpoolMeas> &meas)
 {
     e.group = given.front().group;
     bool found = false;
-    std::pair<int, uint64_t> best;
     bool oneGroup = true;
     for (const Given &g : given) {
         oneGroup &= g.group == given.front().group;
-        if (verdictOf(g) == RangeContinuity::Elsewhere)
+        if (ofAnotherTime(g))
             continue;
-        const std::pair<int, uint64_t> rating{groupRank(g.group), standingOf(g.group)};
-        if (!found || rating > best) {
-            best = rating;
+        if (!found || standingOf(e.group) < standingOf(g.group))
             e.group = g.group;
-            found = true;
-        }
+        found = true;
     }
     taken.assign(given.size(), false);
     contested.clear();
     if (oneGroup) {
         // A group holds each signal once: nothing to contest.
         for (size_t k = 0; k < given.size(); ++k)
-            taken[k] = verdictOf(given[k]) != RangeContinuity::Elsewhere;
+            taken[k] = !ofAnotherTime(given[k]);
     } else {
         order.clear();
         for (size_t k = 0; k < given.size(); ++k)
-            if (verdictOf(given[k]) != RangeContinuity::Elsewhere)
+            if (!ofAnotherTime(given[k]))
                 order.push_back(k);
         const auto key = [&](size_t k) {
-            const Given &g = given[k];
-            return std::make_tuple(rank(verdictOf(g)), placeOf(g.group), g.group == e.group,
-                                   standingOf(g.group));
+            const GroupStanding s = standingOf(given[k].group);
+            return std::make_tuple(s.place(), given[k].group == e.group, s);
         };
         std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return key(a) > key(b); });
+                         [&](size_t a, size_t b) { return key(b) < key(a); });
         owners.clear();
         for (const size_t k : order) {
             const Given &g = given[k];
+            const auto place = standingOf(g.group).place();
             bool beaten = false;
             clashes.clear();
             for (uint32_t j = 0; j < g.count && !beaten; ++j) {
@@ -123,9 +122,7 @@ void EpochMerge::choose(MergedEpoch &e, std::vector<SpoolMeas> &meas)
                     // The same values twice are no contest.
                     if (other.pr == m.pr && other.cp == m.cp && other.doppler == m.doppler)
                         break;
-                    if (std::make_pair(rank(verdictOf(given[by.first])),
-                                       placeOf(given[by.first].group)) >
-                        std::make_pair(rank(verdictOf(g)), placeOf(g.group)))
+                    if (place < standingOf(given[by.first].group).place())
                         beaten = true;
                     else
                         clashes.push_back(signal);
@@ -141,6 +138,8 @@ void EpochMerge::choose(MergedEpoch &e, std::vector<SpoolMeas> &meas)
                                     std::make_pair(k, size_t(g.at + j)));
         }
         std::sort(contested.begin(), contested.end());
+        contested.erase(std::unique(contested.begin(), contested.end()), contested.end());
+        e.contestedValues = int(contested.size());
     }
     // Its own group's frames first, so a signal a frame repeats keeps the
     // value of the epoch's own frames.
@@ -154,12 +153,9 @@ void EpochMerge::choose(MergedEpoch &e, std::vector<SpoolMeas> &meas)
                 e.leap = g.leap;
             for (uint32_t j = 0; j < g.count; ++j) {
                 const SpoolMeas &m = pending[g.at + j];
-                if (!contested.empty() &&
-                    std::binary_search(contested.begin(), contested.end(), signalKey(m))) {
-                    ++e.contestedValues;
-                    continue;
-                }
-                meas.push_back(m);
+                if (contested.empty() ||
+                    !std::binary_search(contested.begin(), contested.end(), signalKey(m)))
+                    meas.push_back(m);
             }
         }
     for (size_t k = 0; k < given.size(); ++k) {
@@ -175,26 +171,6 @@ void EpochMerge::choose(MergedEpoch &e, std::vector<SpoolMeas> &meas)
             std::find(e.strayGroups.begin(), e.strayGroups.end(), group) == e.strayGroups.end())
             e.strayGroups.push_back(group);
     }
-}
-
-int EpochMerge::rank(RangeContinuity::Verdict v)
-{
-    return v == RangeContinuity::Fits ? 2 : v == RangeContinuity::Unknown ? 1 : 0;
-}
-
-int EpochMerge::groupRank(uint64_t group) const
-{
-    int best = 0;
-    for (const Given &g : given)
-        if (g.group == group)
-            best = std::max(best, rank(verdictOf(g)));
-    return best;
-}
-
-RangeContinuity::Verdict EpochMerge::verdictOf(const Given &g) const
-{
-    return g.frame < verdicts.size() ? RangeContinuity::Verdict(verdicts[g.frame])
-                                     : RangeContinuity::Unknown;
 }
 
 uint32_t EpochMerge::signalKey(const SpoolMeas &m)

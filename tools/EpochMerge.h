@@ -1,6 +1,7 @@
 #ifndef EPOCHMERGE_H
 #define EPOCHMERGE_H
 
+#include "GroupStanding.h"
 #include "RangeContinuity.h"
 #include "SpoolCursor.h"
 #include "SpoolRecords.h"
@@ -13,17 +14,17 @@
 namespace k2rnx {
 
 // The epochs of the spool in order of time, whatever order the log wrote
-// them in: its runs merged. Where several frames of one time give one
-// signal, how their measurements continue their neighbours (`verdicts`, by
-// the frame's place in the log), then how firmly their group sits in its
-// place in the log (`standing`), decide which is of that time (choose()).
+// them in: its runs merged. A frame whose measurements were found of another
+// time (`verdicts`, by the frame's place in the log) is left out; of the
+// rest, how firmly their groups sit in their places in the log (`standing`)
+// decides which are of that time (choose()).
 class EpochMerge
 {
 public:
     // Without `choosing`, next() gives the time and the frames of its first
     // group, and frames() every frame of the time.
     EpochMerge(int fd, const std::vector<SpoolRun> &runs, bool choosing,
-               const std::vector<uint64_t> &standing, const std::vector<uint8_t> &verdicts);
+               const std::vector<GroupStanding> &standing, const std::vector<uint8_t> &verdicts);
 
     // The next epoch and every measurement of its frames; false at the end.
     bool next(MergedEpoch &e, std::vector<SpoolMeas> &meas);
@@ -49,10 +50,12 @@ public:
     const std::vector<Given> &frames() const { return given; }
     const std::vector<SpoolMeas> &measurements() const { return pending; }
 
+    static uint32_t signalKey(const SpoolMeas &m);
+
 private:
-    uint64_t standingOf(uint64_t group) const
+    GroupStanding standingOf(uint64_t group) const
     {
-        return group < standing.size() ? standing[group] : 0;
+        return group < standing.size() ? standing[group] : GroupStanding();
     }
 
     // The next head of run i; false at its end.
@@ -61,7 +64,7 @@ private:
     void push(size_t i);
 
     bool choosing;
-    const std::vector<uint64_t> &standing;
+    const std::vector<GroupStanding> &standing;
     const std::vector<uint8_t> &verdicts;
     bool bad = false, loaded = false;
     std::vector<SpoolCursor> cursors;
@@ -77,14 +80,10 @@ private:
     std::vector<uint32_t> clashes, contested;
 
     void choose(MergedEpoch &e, std::vector<SpoolMeas> &meas);
-    RangeContinuity::Verdict verdictOf(const Given &g) const;
-    static int rank(RangeContinuity::Verdict v);
-    // The best rank of the group's frames.
-    int groupRank(uint64_t group) const;
-    // How firmly the group sits in its place: the sides it fits, at the
-    // usual spacing, and the run it stands in; not its size.
-    uint64_t placeOf(uint64_t group) const { return standingOf(group) >> 48; }
-    static uint32_t signalKey(const SpoolMeas &m);
+    bool ofAnotherTime(const Given &g) const
+    {
+        return g.frame < verdicts.size() && verdicts[g.frame] == RangeContinuity::Elsewhere;
+    }
 };
 
 } // namespace k2rnx

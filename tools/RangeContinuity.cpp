@@ -12,6 +12,15 @@ namespace {
 
 const int k_glonassNumbers = 33;
 
+// How far light goes in a millisecond, m: a receiver steps its clock by
+// whole milliseconds, moving every range of an epoch alike.
+const double k_millisecond = 299792.458;
+
+// The receiver taken: a car or an aircraft, at most 300 m/s and 10 m/s^2
+// (a car braking or cornering as hard as its tyres hold, an airliner's
+// steepest turn).
+const double k_speed = 300, k_acceleration = 10;
+
 // A Doppler of 0 is one the receiver did not measure.
 bool usable(const SpoolMeas &m)
 {
@@ -40,8 +49,7 @@ inline size_t RangeContinuity::slot(const SpoolMeas &m) const
 RangeContinuity::RangeContinuity(const int glonassChannels[33])
     : latest(size_t(SystemCount) * k_maxPrn * size_t(k_signalCount)),
       signalWavelength(size_t(k_signalCount)),
-      glonassWavelength(size_t(k_signalCount) * k_glonassNumbers),
-      records(size_t(SystemCount) << 8)
+      glonassWavelength(size_t(k_signalCount) * k_glonassNumbers), records(size_t(SystemCount) << 8)
 {
     for (int s = 0; s < k_signalCount; ++s) {
         if (k_signals[s].system != SysGlonass) {
@@ -75,17 +83,38 @@ double RangeContinuity::residual(const SpoolMeas &earlier, int64_t earlierTicks,
 {
     const double seconds = double(laterTicks - earlierTicks) / 1e7;
     const double rate = -wavelength(later) * (double(earlier.doppler) + double(later.doppler)) / 2;
-    lastRate = rate;
     return later.pr - earlier.pr - rate * seconds;
 }
 
-// Most of the residuals agree with their median within what noise and an
-// unmodelled change of the range rate leave over `span` seconds; three
-// satellites at least, as two that disagree cannot tell which of them is
-// wrong and one alone shows only the clock, unless the clock's move is known
-// from other frames of the epoch.
-RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clock,
-                                                  bool oneEach) const
+// Over `seconds` the Dopplers at both ends predict a range to within how
+// far the receiver's own motion departs from the straight line between
+// them: with an acceleration of at most a, at most a t^2 / 4 along any line
+// of sight, and never more than twice the way its speed covers; every
+// satellite's residual holds that departure along its own line, so two
+// satellites differ by twice it at most. Beside it the measurement noise
+// and multipath (30 m) and the change of a satellite's own range rate the
+// mean of two Dopplers leaves (2e-6 t^3). The clock's steps and drift move
+// every satellite alike.
+double RangeContinuity::bound(double seconds)
+{
+    const double motion = std::min(k_acceleration * seconds * seconds / 4, 2 * k_speed * seconds);
+    return 30 + 2e-6 * seconds * seconds * seconds + 2 * motion;
+}
+
+double RangeContinuity::clockApart(double a, double b)
+{
+    const double d = a - b;
+    return std::fabs(d - k_millisecond * std::nearbyint(d / k_millisecond));
+}
+
+// The residuals, one a voting satellite, set against their median (or the
+// clock's move other frames of the epoch showed): within the bound of `span`
+// seconds for three fifths of them, the frame fits; beyond it for more than
+// half, it is of another time. Three satellites at least, as two that
+// disagree cannot tell which of them is wrong and one alone shows only the
+// clock, unless the clock's move is known.
+RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clock, bool oneEach,
+                                                  bool severalTimes) const
 {
     // One residual a satellite, however many of its signals came: they
     // share its range. afterRemembered() gives one already.
@@ -105,61 +134,36 @@ RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clo
     std::vector<double> &r = voting;
     if (r.empty() || (!clock && r.size() < 2))
         return Unknown;
+    // Against values of several times, a clock step between them moves
+    // those after it alike: the residuals are set beside each other but for
+    // whole milliseconds.
+    if (severalTimes) {
+        const double origin = clock ? *clock : r[0];
+        for (double &x : r)
+            x = origin + (x - origin) -
+                k_millisecond * std::nearbyint((x - origin) / k_millisecond);
+    }
     const size_t half = r.size() / 2;
     std::nth_element(r.begin(), r.begin() + ptrdiff_t(half), r.end());
     const double median = clock ? *clock : r[half];
     lastClock = median;
-    const double tolerance = 30 + 2e-6 * span * span * span;
+    const double tolerance = bound(span);
     lastTolerance = tolerance;
     size_t agree = 0;
     for (const double x : r)
         agree += std::fabs(x - median) <= tolerance;
     if (agree * 5 >= r.size() * 3)
         return Fits;
-    return clock || r.size() > 2 ? Misfits : Unknown;
+    return (clock || r.size() > 2) && (r.size() - agree) * 2 > r.size() ? Elsewhere : Unknown;
 }
 
-bool RangeContinuity::ofAnotherTime() const
-{
-    // One residual and range rate a voting satellite.
-    std::vector<std::pair<double, double>> v; // residual, rate
-    for (size_t k = 0; k < residuals.size(); ++k) {
-        bool first = true;
-        for (size_t j = 0; j < k && first; ++j)
-            first = satellites[j] != satellites[k];
-        if (first && votes(satellites[k]))
-            v.emplace_back(residuals[k], rates[k]);
-    }
-    // Two satellites give a date error; two more at least must confirm it.
-    if (v.size() < 4)
-        return false;
-    // The date error two satellites of well apart range rates give, which
-    // most of them must agree with.
-    size_t best = 0;
-    double bestError = 0;
-    for (size_t a = 0; a < v.size(); ++a)
-        for (size_t b = a + 1; b < v.size(); ++b) {
-            if (std::fabs(v[a].second - v[b].second) < 50)
-                continue;
-            const double error = (v[a].first - v[b].first) / (v[a].second - v[b].second);
-            const double clock = v[a].first - v[a].second * error;
-            size_t agree = 0;
-            for (const auto &[x, rate] : v)
-                agree += std::fabs(x - clock - rate * error) <= lastTolerance;
-            if (agree > best) {
-                best = agree;
-                bestError = error;
-            }
-        }
-    return best * 5 >= v.size() * 3 && std::fabs(bestError) >= 1;
-}
-
-void RangeContinuity::learn()
+void RangeContinuity::learn(bool againstAgreedClock)
 {
     for (const auto &[satellite, x] : perSatellite) {
         Record &r = records[satellite];
         ++r.judged;
-        r.outside += std::fabs(x - lastClock) > lastTolerance;
+        (againstAgreedClock ? r.outside : r.outsideBeyond) +=
+            clockApart(x, lastClock) > lastTolerance;
     }
 }
 
@@ -167,9 +171,8 @@ RangeContinuity::Verdict RangeContinuity::afterRemembered(const SpoolMeas *meas,
                                                           int64_t ticks, const double *clock) const
 {
     residuals.clear();
-    rates.clear();
     satellites.clear();
-    int64_t oldest = ticks;
+    int64_t oldest = ticks, newest = INT64_MIN;
     // One residual a satellite is all the verdict takes.
     uint64_t judged[SystemCount] = {};
     for (size_t k = 0; k < count; ++k) {
@@ -185,11 +188,12 @@ RangeContinuity::Verdict RangeContinuity::afterRemembered(const SpoolMeas *meas,
         earlier.pr = l.pr;
         earlier.doppler = l.doppler;
         residuals.push_back(residual(earlier, l.ticks, m, ticks));
-        rates.push_back(lastRate);
         satellites.push_back(uint16_t(m.system << 8 | m.prn));
         oldest = std::min(oldest, l.ticks);
+        newest = std::max(newest, l.ticks);
     }
-    return verdict(double(ticks - oldest) / 1e7, clock, true);
+    lastSpan = ticks - oldest;
+    return verdict(double(ticks - oldest) / 1e7, clock, true, newest > oldest);
 }
 
 RangeContinuity::Verdict RangeContinuity::before(const SpoolMeas *meas, size_t count, int64_t ticks,
@@ -197,7 +201,6 @@ RangeContinuity::Verdict RangeContinuity::before(const SpoolMeas *meas, size_t c
                                                  int64_t laterTicks) const
 {
     residuals.clear();
-    rates.clear();
     satellites.clear();
     if (laterTicks <= ticks || laterTicks - ticks > k_reach)
         return Unknown;
@@ -208,12 +211,11 @@ RangeContinuity::Verdict RangeContinuity::before(const SpoolMeas *meas, size_t c
         for (size_t j = 0; j < laterCount; ++j)
             if (sameSignal(m, later[j]) && usable(later[j])) {
                 residuals.push_back(residual(m, ticks, later[j], laterTicks));
-                rates.push_back(lastRate);
                 satellites.push_back(uint16_t(m.system << 8 | m.prn));
                 break;
             }
     }
-    return verdict(double(laterTicks - ticks) / 1e7, nullptr, false);
+    return verdict(double(laterTicks - ticks) / 1e7, nullptr, false, false);
 }
 
 void RangeContinuity::remember(const SpoolMeas *meas, size_t count, int64_t ticks)
@@ -221,6 +223,12 @@ void RangeContinuity::remember(const SpoolMeas *meas, size_t count, int64_t tick
     for (size_t k = 0; k < count; ++k)
         if (usable(meas[k]) && wavelength(meas[k]) > 0)
             latest[slot(meas[k])] = {meas[k].pr, meas[k].doppler, ticks};
+}
+
+void RangeContinuity::forget(const SpoolMeas &m)
+{
+    if (usable(m) && wavelength(m) > 0)
+        latest[slot(m)].ticks = INT64_MIN;
 }
 
 } // namespace k2rnx

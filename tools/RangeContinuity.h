@@ -11,21 +11,27 @@
 namespace k2rnx {
 
 // Whether the pseudoranges of a frame continue those of other epochs as
-// their Dopplers predict. The receiver's clock moves every pseudorange of an
-// epoch alike, so the satellites are compared against each other: what each
-// moved beyond its prediction must be the same for most of them. A frame of
-// another epoch dated here moved each satellite by its own range rate
-// times the error of its date, kilometres apart.
+// their Dopplers predict, within what a real receiver can make them depart
+// from that prediction (bound()). The receiver's clock moves every
+// pseudorange of an epoch alike, so the satellites are compared against each
+// other: what each moved beyond its prediction must be the same for most of
+// them, within the bound. A frame of another time dated here moved each
+// satellite by its own range rate times the error of its date.
 class RangeContinuity
 {
 public:
     enum Verdict : uint8_t
     {
-        Unknown, // nothing to compare with, or too few to outvote
-        Fits,
-        Misfits,
-        Elsewhere, // of another time: its lock times say so
+        Unknown,   // nothing to compare with, or too few to outvote
+        Fits,      // within the bound
+        Elsewhere, // of another time: beyond the bound, or its lock times say so
     };
+
+    // The most a real receiver's ranges can depart from their prediction,
+    // each against the others, over `seconds` (see the converter's notes).
+    static double bound(double seconds);
+    // How far apart two moves of the clock lie beside whole-millisecond steps.
+    static double clockApart(double a, double b);
 
     // How far apart two epochs may lie for the prediction to hold.
     static constexpr int64_t k_reach = 300 * 10000000LL;
@@ -44,20 +50,23 @@ public:
     double clock() const { return lastClock; }
     size_t satellitesCompared() const { return voting.size(); }
     double tolerance() const { return lastTolerance; }
+    // The span of the last verdict against the values remembered.
+    int64_t span() const { return lastSpan; }
     // Against a frame of a later epoch.
     Verdict before(const SpoolMeas *meas, size_t count, int64_t ticks, const SpoolMeas *later,
                    size_t laterCount, int64_t laterTicks) const;
     // Takes the values of a frame kept as the latest of their signals.
     void remember(const SpoolMeas *meas, size_t count, int64_t ticks);
-    // After a frame found to misfit by afterRemembered(): whether its
-    // satellites moved alike when set at another time, at least a second
-    // away: each moved by its own range rate times the error of its date.
-    bool ofAnotherTime() const;
-    // After a frame found to fit by afterRemembered(): counts of each of its
-    // satellites whether it lay within the tolerance of the clock's move.
-    // A satellite that mostly does not (its Doppler does not measure its
-    // range rate, as a geostationary satellite's) has no vote after.
-    void learn();
+    // Forgets the value remembered of the measurement's signal.
+    void forget(const SpoolMeas &m);
+    // After a verdict: counts of each of its satellites whether it lay
+    // within the bound of the clock's move. A satellite that mostly does not
+    // (its Doppler does not measure its range rate, as a geostationary
+    // satellite's) has no vote after. Against a clock most satellites
+    // agreed on (the frame fits, or its time's other frames gave it), one
+    // outside is evidence at once; in a frame beyond the bound, which may be
+    // of another time, only from the third on.
+    void learn(bool againstAgreedClock);
     // How many measurements the last verdict compared.
     size_t compared() const { return residuals.size(); }
     // Whether most of its measurements that could be judged say by their
@@ -71,11 +80,11 @@ private:
     // The residual of the later of two values of one signal.
     double residual(const SpoolMeas &earlier, int64_t earlierTicks, const SpoolMeas &later,
                     int64_t laterTicks) const;
-    Verdict verdict(double span, const double *clock, bool oneEach) const;
+    Verdict verdict(double span, const double *clock, bool oneEach, bool severalTimes) const;
     bool votes(uint16_t satellite) const
     {
         const Record &r = records[satellite];
-        return r.outside * 2 <= r.judged;
+        return (r.outside + (r.outsideBeyond >= 3 ? r.outsideBeyond : 0)) * 2 <= r.judged;
     }
 
     struct Latest
@@ -86,14 +95,15 @@ private:
     };
     std::vector<Latest> latest;
     std::vector<double> signalWavelength, glonassWavelength; // by signal; by signal and number
-    mutable std::vector<double> residuals, rates;
-    mutable double lastClock = 0, lastTolerance = 0, lastRate = 0;
+    mutable std::vector<double> residuals;
+    mutable double lastClock = 0, lastTolerance = 0;
+    mutable int64_t lastSpan = 0;
     mutable std::vector<uint16_t> satellites;
     mutable std::vector<std::pair<uint16_t, double>> bySatellite, perSatellite;
     mutable std::vector<double> voting;
     struct Record
     {
-        uint32_t judged = 0, outside = 0;
+        uint32_t judged = 0, outside = 0, outsideBeyond = 0;
     };
     std::vector<Record> records; // by system and number
 };

@@ -218,12 +218,9 @@ bool Conversion::run(std::string &error)
             << " stray frames left out (their values are of another time)" << std::endl;
     if (epochs_.contestedValues)
         out << "k2rnx: " << epochs_.contestedValues
-            << " contested values left out (two frames of one time give them, nothing tells "
+            << " contested values left out (two frames of one time give each, nothing tells "
                "which is of that time)"
             << std::endl;
-    if (epochs_.lostEpochs)
-        out << "k2rnx: " << epochs_.lostEpochs
-            << " epochs lost (every frame of their time left out)" << std::endl;
     if (otherAntenna)
         out << "k2rnx: " << otherAntenna << " epochs of antenna 1 left out" << std::endl;
     if (epochs_.joinedFrames)
