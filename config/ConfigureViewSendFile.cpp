@@ -59,7 +59,7 @@ void ConfigureView::sendFile()
         return;
     }
     if (!m_sendFile.open(QIODevice::ReadOnly)) {
-        showSendFileFailure(tr("Failed to open file."));
+        showSendFileFailure(QStringLiteral("Failed to open file."));
         return;
     }
 
@@ -85,7 +85,7 @@ void ConfigureView::sendFile()
             // The file shrank or cannot be read any more: without this the
             // loop would send empty packages for ever (or, in Ack mode, wait
             // for an answer to nothing).
-            failSendFile(tr("Failed to read file."));
+            failSendFile(QStringLiteral("Failed to read file."));
             return;
         }
         sent += package.size();

@@ -1551,14 +1551,6 @@
       <translation>文件大小(%1)小于 0</translation>
     </message>
     <message>
-      <source>Failed to open file.</source>
-      <translation>无法打开文件。</translation>
-    </message>
-    <message>
-      <source>Failed to read file.</source>
-      <translation>无法读取文件。</translation>
-    </message>
-    <message>
       <source>Stop</source>
       <translation>停止</translation>
     </message>

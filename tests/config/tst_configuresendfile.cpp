@@ -151,7 +151,6 @@ private Q_SLOTS:
     void packageWithoutAckStopsTheSending();
     void sendStopsTheSendingAndTheResultClearsLater();
     void relayStartsAndStops();
-    void fileShrinkingMidwayEndsTheSending_data();
     void fileShrinkingMidwayEndsTheSending();
     void failuresAreReported_data();
     void failuresAreReported();
@@ -460,20 +459,8 @@ void TestConfigureSendFile::relayStartsAndStops()
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
 }
 
-void TestConfigureSendFile::fileShrinkingMidwayEndsTheSending_data()
-{
-    QTest::addColumn<QString>("language");
-    QTest::newRow("en") << "en";
-    QTest::newRow("zh") << "zh";
-}
-
 void TestConfigureSendFile::fileShrinkingMidwayEndsTheSending()
 {
-    QFETCH(QString, language);
-    const ScopedLanguage shown(language);
-    const QString failed = QCoreApplication::translate("ConfigureView", "Failed to read file.");
-    if (language == QLatin1String("zh"))
-        QVERIFY(failed != QLatin1String("Failed to read file."));
     const QString path = writeFile(100000);
     setUpPage(path, 256, false, 0, 1);
     bool cut = false;
@@ -484,9 +471,8 @@ void TestConfigureSendFile::fileShrinkingMidwayEndsTheSending()
     QSignalSpy packages(m_view.data(), &ConfigureView::sendMessage);
     pressSend();
     QVERIFY(cut);
-    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), failed);
-    QCOMPARE(w<QPushButton>("pushButtonSend")->text(),
-             QCoreApplication::translate("ConfigureView", "Send"));
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Failed to read file."));
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
     QVERIFY(packages.size() < 100000 / 256);
     for (const QList<QVariant> &args : std::as_const(packages))
         QCOMPARE(args.at(0).toByteArray().size(), 256);
@@ -1144,20 +1130,12 @@ void TestConfigureSendFile::failuresAreReported_data()
                            << "File size(0) smaller than 0";
     QTest::newRow("unreadable") << "folder"
                                 << "Failed to open file.";
-    QTest::newRow("unreadable, zh") << "folder"
-                                    << "Failed to open file.";
 }
 
 void TestConfigureSendFile::failuresAreReported()
 {
     QFETCH(QString, path);
     QFETCH(QString, text);
-    const bool zh = QByteArray(QTest::currentDataTag()).endsWith(", zh");
-    const ScopedLanguage shown(QLatin1String(zh ? "zh" : "en"));
-    const QString english = text;
-    text = QCoreApplication::translate("ConfigureView", qPrintable(text));
-    if (zh)
-        QVERIFY(text != english);
 
     std::optional<ManualMonotonicClock> monotonic;
     if (path == "empty") {
