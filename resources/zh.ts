@@ -4395,6 +4395,10 @@ Enable this will increase filesize of KML.</source>
   <context>
     <name>WholeFileWriter</name>
     <message>
+      <source>the files of a set must share a folder</source>
+      <translation>一组文件必须位于同一文件夹</translation>
+    </message>
+    <message>
       <source>no file name</source>
       <translation>没有文件名</translation>
     </message>
