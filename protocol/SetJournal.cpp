@@ -42,33 +42,25 @@ int unlinkQuietly(int folder, const QByteArray &name)
 
 } // namespace
 
-// A record as written: the set's folders (its own first) with the name of the
-// record or pointer in each, and the files. A pointer names only the
-// record's folder and the record.
+// A record as written: its folder, with the record's own name, and the
+// files. The folder line and each file's folder number (always 0) keep the
+// record readable by a program that put sets of several folders in place.
 struct SetJournal::Record
 {
-    struct Place
-    {
-        dev_t device = 0;
-        ino_t inode = 0;
-        QByteArray path;
-        QByteArray record;
-    };
     bool complete = false;
-    bool pointer = false;
-    std::vector<Place> folders;
+    dev_t device = 0;
+    ino_t inode = 0;
+    QByteArray path;
+    QByteArray name;
     std::vector<Entry> entries;
 
     QByteArray text() const
     {
-        QByteArray t = pointer ? "pointer\n" : "set\n";
-        for (const Place &p : folders)
-            t += "folder " + QByteArray::number(qulonglong(p.device)) + ' ' +
-                 QByteArray::number(qulonglong(p.inode)) + ' ' + hex(p.path) + ' ' +
-                 hex(p.record) + '\n';
+        QByteArray t = "set\nfolder " + QByteArray::number(qulonglong(device)) + ' ' +
+                       QByteArray::number(qulonglong(inode)) + ' ' + hex(path) + ' ' + hex(name) +
+                       '\n';
         for (const Entry &e : entries)
-            t += (e.removal ? "remove " : "file ") + QByteArray::number(qulonglong(e.folder)) +
-                 ' ' + hex(e.name) + ' ' + hex(e.aside) + ' ' +
+            t += (e.removal ? "remove 0 " : "file 0 ") + hex(e.name) + ' ' + hex(e.aside) + ' ' +
                  QByteArray::number(qulonglong(e.device)) + ' ' +
                  QByteArray::number(qulonglong(e.inode)) + '\n';
         return t + "end\n";
@@ -80,57 +72,31 @@ struct SetJournal::Record
     {
         Record r;
         const QList<QByteArray> lines = text.split('\n');
-        if (lines.size() < 3 || !lines.last().isEmpty() || lines[lines.size() - 2] != "end")
+        if (lines.size() < 4 || !lines.last().isEmpty() || lines[lines.size() - 2] != "end")
             return r;
-        if (lines[0] != "set" && lines[0] != "pointer")
+        if (lines[0] != "set" || !lines[1].startsWith("folder "))
             return r;
-        r.pointer = lines[0] == "pointer";
-        for (int i = 1; i < lines.size() - 2; ++i) {
+        for (int i = 2; i < lines.size() - 2; ++i) {
             const QList<QByteArray> f = lines[i].split(' ');
-            const bool folder = f[0] == "folder";
-            if (f.size() != (folder ? 5 : 6) || (!folder && f[0] != "file" && f[0] != "remove"))
+            if (f.size() != 6 || (f[0] != "file" && f[0] != "remove") || f[1] != "0")
                 return Record();
-            // Two numbers: a folder's after its kind, a file's at the end.
             bool ok = true, more = true;
-            const int at = folder ? 1 : 4;
-            const qulonglong device = f[at].toULongLong(&ok), inode = f[at + 1].toULongLong(&more);
-            if (!ok || !more)
-                return Record();
-            if (folder) {
-                r.folders.push_back({dev_t(device), ino_t(inode), unhex(f[3]), unhex(f[4])});
-                continue;
-            }
             Entry e;
-            e.folder = size_t(f[1].toULongLong(&ok));
             e.removal = f[0] == "remove";
             e.name = unhex(f[2]);
             e.aside = unhex(f[3]);
-            e.device = dev_t(device);
-            e.inode = ino_t(inode);
-            if (!ok || e.folder >= r.folders.size() || e.name.isEmpty() || e.name.contains('/') ||
-                e.aside.contains('/'))
+            e.device = dev_t(f[4].toULongLong(&ok));
+            e.inode = ino_t(f[5].toULongLong(&more));
+            if (!ok || !more || e.name.isEmpty() || e.name.contains('/') || e.aside.contains('/'))
                 return Record();
             r.entries.push_back(e);
         }
-        r.complete = !r.folders.empty() && (!r.pointer || r.folders.size() == 1);
+        r.complete = true;
         return r;
     }
 };
 
 namespace {
-
-// A folder of a set, reopened by its path for a set whose writer is gone;
-// -1 unless it is still the folder the set was put in.
-int reopenPlace(const QByteArray &path, dev_t device, ino_t inode)
-{
-    const int fd = open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && (fstat(fd, &st) != 0 || !sameFile(st, device, inode))) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // One file of the set as it was before: its earlier file back under its name
 // where that name is empty or holds the set's new file (or the earlier file
@@ -160,10 +126,9 @@ void putBack(int folder, const SetJournal::Entry &e)
 
 enum class Found { Nothing, Live, Settled };
 
-// The record or pointer name in folder, its writer gone: a record's set is
-// put back in every folder and the record goes; a pointer goes once the
-// record it names is settled (gone meanwhile: the set was in place).
-Found settle(int folder, const QByteArray &name, bool followPointer)
+// The record name in folder, its writer gone: the set is put back and the
+// record goes.
+Found settle(int folder, const QByteArray &name)
 {
     const int fd = openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -193,37 +158,11 @@ Found settle(int folder, const QByteArray &name, bool followPointer)
     Found found = Found::Settled;
     // Cut short, it was written before anything took a name; a file of
     // other contents is not the program's.
-    const auto begins = [&text](const QByteArray &kind) {
-        return text.startsWith(kind) || kind.startsWith(text);
-    };
-    if (!r.complete && !begins(QByteArrayLiteral("set\n")) &&
-        !begins(QByteArrayLiteral("pointer\n"))) {
+    const QByteArray set = QByteArrayLiteral("set\n");
+    if (!r.complete && !text.startsWith(set) && !set.startsWith(text))
         found = Found::Nothing;
-    } else if (r.complete && r.pointer) {
-        if (!followPointer)
-            found = Found::Nothing; // not a set's own record
-        const SetJournal::Record::Place &p = r.folders.front();
-        const int home = followPointer ? reopenPlace(p.path, p.device, p.inode) : -1;
-        if (home >= 0) {
-            if (settle(home, p.record, false) == Found::Live)
-                found = Found::Live;
-            close(home);
-        }
-    } else if (r.complete) {
-        std::vector<int> folders;
-        for (size_t i = 0; i < r.folders.size(); ++i) {
-            const SetJournal::Record::Place &p = r.folders[i];
-            folders.push_back(i == 0 ? folder : reopenPlace(p.path, p.device, p.inode));
-        }
-        for (const SetJournal::Entry &e : r.entries)
-            if (folders[e.folder] >= 0)
-                putBack(folders[e.folder], e);
-        for (size_t i = 1; i < folders.size(); ++i)
-            if (folders[i] >= 0) {
-                unlinkat(folders[i], r.folders[i].record.constData(), 0);
-                close(folders[i]);
-            }
-    }
+    for (const SetJournal::Entry &e : r.entries)
+        putBack(folder, e);
     if (found == Found::Settled)
         unlinkat(folder, name.constData(), 0);
     close(fd);
@@ -234,8 +173,8 @@ Found settle(int folder, const QByteArray &name, bool followPointer)
 
 SetJournal::~SetJournal()
 {
-    for (int fd : m_fds)
-        close(fd);
+    if (m_fd >= 0)
+        close(m_fd);
 }
 
 QByteArray SetJournal::hiddenName(const QByteArray &name, const QByteArray &kind)
@@ -266,55 +205,41 @@ bool SetJournal::isRecordName(const QByteArray &entry)
            isHiddenName(entry, entry.mid(1, at - 1), k_record);
 }
 
-bool SetJournal::begin(const std::vector<Folder> &folders, const std::vector<Entry> &entries)
+bool SetJournal::begin(const Folder &folder, const std::vector<Entry> &entries)
 {
+    m_folder = folder.fd;
     m_entries = entries;
+    if (entries.empty())
+        return true;
     Record record;
-    for (const Folder &f : folders) {
-        m_folders.push_back(f.fd);
-        struct stat st;
-        if (fstat(f.fd, &st) != 0)
-            return false;
-        QByteArray name;
-        for (const Entry &e : entries)
-            if (&folders[e.folder] == &f) {
-                name = hiddenName(e.name, k_record);
-                break;
-            }
-        if (name.isEmpty())
-            name = hiddenName(QByteArrayLiteral("set"), k_record);
-        record.folders.push_back({st.st_dev, st.st_ino, f.path, name});
-    }
+    struct stat st;
+    if (fstat(folder.fd, &st) != 0)
+        return false;
+    record.device = st.st_dev;
+    record.inode = st.st_ino;
+    record.path = folder.path;
+    record.name = hiddenName(entries.front().name, k_record);
     record.entries = entries;
-    // The record first: a pointer without one belongs to a set in place.
-    for (size_t i = 0; i < record.folders.size(); ++i) {
-        Record pointer;
-        pointer.pointer = true;
-        pointer.folders.push_back(record.folders.front());
-        const QByteArray text = i == 0 ? record.text() : pointer.text();
-        const QByteArray &name = record.folders[i].record;
-        const int fd = openat(m_folders[i], name.constData(),
-                              O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) {
+    const QByteArray text = record.text();
+    const int fd = openat(m_folder, record.name.constData(),
+                          O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    m_name = record.name;
+    m_fd = fd;
+    flock(fd, LOCK_EX | LOCK_NB);
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.constData() + done, size_t(text.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
             drop();
             return false;
         }
-        m_names.push_back(name);
-        m_fds.push_back(fd);
-        flock(fd, LOCK_EX | LOCK_NB);
-        qsizetype done = 0;
-        while (done < text.size()) {
-            const ssize_t n = write(fd, text.constData() + done, size_t(text.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                if (n == 0)
-                    errno = ENOSPC;
-                drop();
-                return false;
-            }
-            done += n;
-        }
+        done += n;
     }
     return true;
 }
@@ -322,25 +247,21 @@ bool SetJournal::begin(const std::vector<Folder> &folders, const std::vector<Ent
 void SetJournal::rollBack()
 {
     for (const Entry &e : m_entries)
-        putBack(m_folders[e.folder], e);
+        putBack(m_folder, e);
     drop();
 }
 
-// The pointers first, the record last: killed in between, the record still
-// puts the set back, which is done already.
 void SetJournal::drop()
 {
-    for (size_t i = m_names.size(); i-- > 0;)
-        unlinkQuietly(m_folders[i], m_names[i]);
-    m_names.clear();
+    if (!m_name.isEmpty())
+        unlinkQuietly(m_folder, m_name);
+    m_name.clear();
 }
 
-// The record first: from that moment on the set is in place.
+// From the moment the record goes the set is in place.
 void SetJournal::end()
 {
-    for (size_t i = 0; i < m_names.size(); ++i)
-        unlinkQuietly(m_folders[i], m_names[i]);
-    m_names.clear();
+    drop();
 }
 
 bool SetJournal::recover(int folder)
@@ -360,6 +281,6 @@ bool SetJournal::recover(int folder)
     closedir(dir);
     bool live = false;
     for (const QByteArray &name : records)
-        live = settle(folder, name, true) == Found::Live || live;
+        live = settle(folder, name) == Found::Live || live;
     return live;
 }

@@ -9,16 +9,15 @@
 
 // The record of a set of files being put in place, so that a writer killed
 // halfway leaves every file of the set earlier, not some new beside some
-// earlier. It is written, in the first folder of the set, before anything
-// takes a name, and lists for each file its name, the hidden name its earlier
-// file is kept under meanwhile, and the new file; every other folder of the
-// set holds a pointer to it. Dropping it is the moment the set is in place:
-// until then whoever finds it, its writer gone (the next write to one of the
-// names, or a helper that outlives the writer), puts every earlier file back.
+// earlier. It is written before anything takes a name, and lists for each
+// file its name, the hidden name its earlier file is kept under meanwhile,
+// and the new file. Dropping it is the moment the set is in place: until
+// then whoever finds it, its writer gone (the next write to one of the names,
+// or a helper that outlives the writer), puts every earlier file back.
 //
-// The records are hidden files ".<name>.set-XXXXXX" beside the set's files;
-// the writer holds a lock on each for as long as it lives. The caller holds
-// the folders' locks around all of it.
+// The files of a set share one folder. The record is a hidden file
+// ".<name>.set-XXXXXX" beside them; the writer holds a lock on it for as long
+// as it lives. The caller holds the folder's lock around all of it.
 class SetJournal
 {
 public:
@@ -29,7 +28,6 @@ public:
     };
     struct Entry
     {
-        size_t folder = 0; // in the folders given to begin()
         QByteArray name;
         QByteArray aside; // empty: no earlier file
         bool removal = false;
@@ -42,19 +40,18 @@ public:
     SetJournal(const SetJournal &) = delete;
     SetJournal &operator=(const SetJournal &) = delete;
 
-    // Writes the record and its pointers. False with errno when one cannot
-    // be written; nothing of them is then left.
-    bool begin(const std::vector<Folder> &folders, const std::vector<Entry> &entries);
+    // Writes the record. False with errno when it cannot be written; nothing
+    // of it is then left.
+    bool begin(const Folder &folder, const std::vector<Entry> &entries);
     // Every earlier file back where it was, the new ones gone; then the
     // record goes.
     void rollBack();
-    // The set is in place: the record and its pointers go.
+    // The set is in place: the record goes.
     void end();
 
     // What the sets of killed writers left in folder is put right: each such
-    // set's earlier files go back, in every folder of the set. True when a
-    // set whose writer lives has a record there (its hidden files are not
-    // yet leftovers).
+    // set's earlier files go back. True when a set whose writer lives has a
+    // record there (its hidden files are not yet leftovers).
     static bool recover(int folder);
     static bool isRecordName(const QByteArray &entry);
 
@@ -71,9 +68,9 @@ public:
 private:
     void drop();
 
-    std::vector<int> m_folders; // not owned
-    std::vector<QByteArray> m_names; // of the record, then of each pointer
-    std::vector<int> m_fds;
+    int m_folder = -1; // not owned
+    QByteArray m_name; // of the record; empty once it is gone
+    int m_fd = -1;
     std::vector<Entry> m_entries;
 };
 

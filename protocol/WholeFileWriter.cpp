@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -535,38 +534,43 @@ bool WholeFileWriter::commitAll(std::initializer_list<WholeFileWriter *> writers
         }
         return false;
     };
+    if (writers.size() == 0)
+        return true;
     for (WholeFileWriter *w : writers)
         if (!w->finish())
             return discardAll();
 
-    // Every folder of the set locked, in one order, for as long as its files
-    // are put in place: another set given the same names waits for this one.
-    std::vector<std::pair<std::pair<dev_t, ino_t>, int>> folders;
+    // The set's folder locked for as long as its files are put in place:
+    // another set given the same names waits for this one.
+    struct stat st;
+    std::pair<dev_t, ino_t> folderId;
     for (WholeFileWriter *w : writers) {
-        struct stat st;
-        if (fstat(w->m_folder, &st) == 0)
-            folders.push_back({{st.st_dev, st.st_ino}, w->m_folder});
-    }
-    std::sort(folders.begin(), folders.end());
-    std::vector<int> locks;
-    for (size_t i = 0; i < folders.size(); ++i)
-        if (i == 0 || folders[i].first != folders[i - 1].first) {
-            locks.push_back(lockFolder(folders[i].second));
-            // Sets cut short in the folder are put back before this one
-            // replaces their files, never over it afterwards.
-            if (locks.back() >= 0)
-                SetJournal::recover(folders[i].second);
+        if (fstat(w->m_folder, &st) != 0) {
+            w->failWithErrno(errno);
+            return discardAll();
         }
+        if (w == *writers.begin()) {
+            folderId = {st.st_dev, st.st_ino};
+        } else if (folderId != std::make_pair(st.st_dev, st.st_ino)) {
+            w->failWith(tr("the files of a set must share a folder"));
+            return discardAll();
+        }
+    }
+    const int folder = (*writers.begin())->m_folder;
+    const int lock = lockFolder(folder);
+    // Sets cut short in the folder are put back before this one replaces
+    // their files, never over it afterwards.
+    if (lock >= 0)
+        SetJournal::recover(folder);
     struct Unlock
     {
-        std::vector<int> &fds;
+        int fd;
         ~Unlock()
         {
-            for (int fd : fds)
-                if (fd >= 0)
-                    ::close(fd);
+            if (fd >= 0)
+                ::close(fd);
         }
-    } unlock{locks};
+    } unlock{lock};
 
     // The files first, then the removals. Each earlier file is kept aside
     // under a second name until every file is in place, and the set's record
@@ -579,22 +583,9 @@ bool WholeFileWriter::commitAll(std::initializer_list<WholeFileWriter *> writers
     for (WholeFileWriter *w : writers)
         if (w->m_removal)
             order.push_back(w);
-    std::vector<SetJournal::Folder> setFolders;
-    std::vector<std::pair<dev_t, ino_t>> folderIds;
     std::vector<SetJournal::Entry> entries;
     for (WholeFileWriter *w : order) {
         SetJournal::Entry e;
-        struct stat st;
-        if (fstat(w->m_folder, &st) != 0) {
-            w->failWithErrno(errno);
-            return discardAll();
-        }
-        const auto id = std::make_pair(st.st_dev, st.st_ino);
-        e.folder = size_t(std::find(folderIds.begin(), folderIds.end(), id) - folderIds.begin());
-        if (e.folder == folderIds.size()) {
-            folderIds.push_back(id);
-            setFolders.push_back({w->m_folder, encoded(w->m_folderPath)});
-        }
         e.name = w->m_leaf;
         e.removal = w->m_removal;
         if (!e.removal) {
@@ -623,7 +614,7 @@ bool WholeFileWriter::commitAll(std::initializer_list<WholeFileWriter *> writers
         entries.push_back(e);
     }
     SetJournal journal;
-    if (!journal.begin(setFolders, entries)) {
+    if (!journal.begin({folder, encoded(order.front()->m_folderPath)}, entries)) {
         order.front()->failWithErrno(errno);
         return discardAll();
     }

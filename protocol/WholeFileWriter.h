@@ -90,8 +90,8 @@ public:
     // Files that belong together: each is put in place only once all are
     // complete, and when one cannot be, those already put in place get their
     // earlier contents back (or go, where there was none). Removals come
-    // after the files. False with the reason in the writer that failed;
-    // every writer is then closed.
+    // after the files. The files of a set share one folder. False with the
+    // reason in the writer that failed; every writer is then closed.
     //
     // Each earlier file waits under a hidden name beside its target until
     // all are in place (where the file system has no links, it is moved

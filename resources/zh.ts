@@ -4430,6 +4430,10 @@ Enable this will increase filesize of KML.</source>
       <source>Can not write %1: %2</source>
       <translation>无法写入 %1: %2</translation>
     </message>
+    <message>
+      <source>the files of a set must share a folder</source>
+      <translation>一组文件必须位于同一文件夹</translation>
+    </message>
   </context>
   <context>
     <name>WrapCntDlg</name>

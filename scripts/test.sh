@@ -3,7 +3,16 @@
 # built with AddressSanitizer (leak checks on) and UndefinedBehaviorSanitizer;
 # ends with CTest's summary of each and fails when either run failed, or when
 # the suites left a file behind in the checkout.
+started=$SECONDS
+# The time each phase took, for the run's log.
+phase() {
+  printf '== %s: %d min %d s (%d min %d s in all)\n' "$1" $(((SECONDS - mark) / 60)) \
+    $(((SECONDS - mark) % 60)) $(((SECONDS - started) / 60)) $(((SECONDS - started) % 60))
+  mark=$SECONDS
+}
+mark=$SECONDS
 . "$(dirname "$0")/build.sh"
+phase "set-up and configuration"
 
 # What the checkout holds before the run (a developer's own changes
 # included), to tell afterwards what the suites added or changed.
@@ -21,7 +30,9 @@ before=$(checkout_state)
 cmake -S "$top" -B "$top/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DORBALYX_FUZZ=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$top/build/fuzz" -j "$jobs"
+phase "fuzz build"
 cmake --build "$top/build" -j "$jobs"
+phase "main build"
 
 # The sanitizer build: GCC, no fuzz targets, no benchmarks. Both builds with
 # every suite do not fit the CI's time on two cores, so there it makes and runs
@@ -40,6 +51,7 @@ asan_build=$!
 
 status=0
 (cd "$top/build" && ctest --output-on-failure -j "$jobs") || status=1
+phase "main suites (the sanitizer build beside them)"
 
 # With the main suites done, the lowest priority no longer leaves room to
 # anything of ours: on a machine busy with other work it would starve the
@@ -49,8 +61,10 @@ renice -n 0 -g "$asan_build" >/dev/null 2>&1 || true
 asan_status=0
 wait "$asan_build" || asan_status=$?
 cat "$asan_log"
+phase "rest of the sanitizer build"
 [ "$asan_status" -eq 0 ] || exit "$asan_status"
 (cd "$top/build/asan" && ctest --output-on-failure -j "$jobs") || status=1
+phase "sanitizer suites"
 
 # The suites work in scratch folders of their own: anything new or changed in
 # the checkout is a suite writing where it must not.

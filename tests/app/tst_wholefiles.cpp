@@ -539,6 +539,18 @@ void TestWholeFiles::filesPutInPlaceTogether()
     QCOMPARE(readAll(first), QByteArray("new first"));
     QCOMPARE(readAll(second), QByteArray("new second"));
     QCOMPARE(listing(m_dir->path()), (QStringList{"nav.txt", "obs.txt"}));
+
+    // A set spread over two folders is refused whole: neither file moves.
+    const QString other = m_dir->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkdir(other));
+    WholeFileWriter c(first), d(other + QStringLiteral("/nav.txt"));
+    QVERIFY(c.open() && c.write("newer first") && d.open() && d.write("newer second"));
+    QVERIFY(!WholeFileWriter::commitAll({&c, &d}));
+    QCOMPARE(d.errorString(), QStringLiteral("the files of a set must share a folder"));
+    QVERIFY(!c.isOpen() && !d.isOpen());
+    QCOMPARE(readAll(first), QByteArray("new first"));
+    QCOMPARE(listing(m_dir->path()), (QStringList{"nav.txt", "obs.txt"}));
+    QCOMPARE(listing(other), QStringList());
 }
 
 // A file of a set that this time has none goes with the set's placing: the

@@ -651,7 +651,11 @@ void TestFixView::pointCap()
     };
     const int extra = 400;
     const int total = int(FixView::kMaxPoints) + extra;
+    // Shown, as a user has it: a hidden view formats its read-outs at every
+    // fix, most of this case's time over a million fixes, and none of what
+    // it checks.
     FixView live;
+    live.show();
     centreWithEditor(live);
     for (int i = 0; i < int(FixView::kMaxPoints); ++i)
         fix(live, i);
@@ -674,6 +678,7 @@ void TestFixView::pointCap()
 
     // What it shows is what a view holding only the remaining points shows.
     FixView fresh;
+    fresh.show();
     centreWithEditor(fresh);
     for (int i = extra; i < total; ++i)
         fix(fresh, i);
