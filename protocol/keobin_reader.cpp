@@ -82,40 +82,25 @@ static bool endsBefore(const keobin_reader &r, uint16_t a, uint16_t b)
     return ex != ey ? ex < ey : at(r, x.start) < at(r, y.start);
 }
 
+// The open starts are a heap in the reader's own array, the earliest end at
+// open[0]: the record stays one fixed block that is cleared by memset and
+// copied whole from one byte source to the next, so no container that
+// allocates can hold them. The standard heap wants the greatest on top.
+static auto laterEnd(const keobin_reader &r)
+{
+    return [&r](uint16_t a, uint16_t b) { return endsBefore(r, b, a); };
+}
+
 static void openPush(keobin_reader &r, uint16_t slot)
 {
-    int i = r.openCount++;
-    while (i > 0) {
-        const int parent = (i - 1) / 2;
-        if (!endsBefore(r, slot, r.open[parent]))
-            break;
-        r.open[i] = r.open[parent];
-        i = parent;
-    }
-    r.open[i] = slot;
+    r.open[r.openCount++] = slot;
+    std::push_heap(r.open, r.open + r.openCount, laterEnd(r));
 }
 
 static uint16_t openPop(keobin_reader &r)
 {
-    const uint16_t top = r.open[0];
-    const int n = --r.openCount;
-    if (n == 0)
-        return top;
-    const uint16_t last = r.open[n];
-    int i = 0;
-    for (;;) {
-        int c = 2 * i + 1;
-        if (c >= n)
-            break;
-        if (c + 1 < n && endsBefore(r, r.open[c + 1], r.open[c]))
-            ++c;
-        if (!endsBefore(r, r.open[c], last))
-            break;
-        r.open[i] = r.open[c];
-        i = c;
-    }
-    r.open[i] = last;
-    return top;
+    std::pop_heap(r.open, r.open + r.openCount, laterEnd(r));
+    return r.open[--r.openCount];
 }
 
 // Notes every sync pair whose length has come since the last look.
@@ -174,6 +159,8 @@ static void giveUpFront(keobin_reader &r)
     r.count = kept;
     r.origin = uint16_t(r.origin + to);
     r.scan -= to;
+    // Counts moved: the next byte is looked at, whatever follows now.
+    r.watch = 0;
 }
 
 // The sync pairs inside a frame reported are its payload.
@@ -287,6 +274,12 @@ static bool take(keobin_reader &r, uint8_t b)
             r.count = 0;
         return false;
     }
+    // Before the next byte to look at, a byte other than a sync byte starts
+    // nothing and ends nothing: it is only stored, as keobin_reader_take
+    // stores a run of them. A caller pushing a byte at a time would
+    // otherwise look at every byte of every frame it is given.
+    if (r.count < r.watch && b != 0xBA)
+        return false;
     return advance(r);
 }
 
