@@ -159,6 +159,8 @@ static void giveUpFront(keobin_reader &r)
     r.count = kept;
     r.origin = uint16_t(r.origin + to);
     r.scan -= to;
+    // Counts moved: the next byte is looked at, whatever follows now.
+    r.watch = 0;
 }
 
 // The sync pairs inside a frame reported are its payload.
@@ -272,6 +274,12 @@ static bool take(keobin_reader &r, uint8_t b)
             r.count = 0;
         return false;
     }
+    // Before the next byte to look at, a byte other than a sync byte starts
+    // nothing and ends nothing: it is only stored, as keobin_reader_take
+    // stores a run of them. A caller pushing a byte at a time would
+    // otherwise look at every byte of every frame it is given.
+    if (r.count < r.watch && b != 0xBA)
+        return false;
     return advance(r);
 }
 

@@ -345,6 +345,19 @@ bool Conversion::read(std::string &error)
         const size_t n = std::fread(piece.data(), 1, piece.size(), in.get());
         skipped.add(piece.data(), n);
         for (size_t i = 0; i < n; ++i) {
+            // Inside a frame the bytes before the next one the reader must
+            // look at are only stored: a run of them goes in at once.
+            if (!reader->done && reader->count >= 4 && keobin_reader_pending(*reader)) {
+                const uint8_t *p = piece.data() + i;
+                const auto run = size_t(keobin_reader_take(*reader, p, piece.data() + n) - p);
+                if (run) {
+                    pushed += run;
+                    i += run;
+                    lineLength = -1;
+                    if (i == n)
+                        break;
+                }
+            }
             const uint8_t b = piece[i];
             ++pushed;
             if (keobin_reader_push(*reader, b)) {
