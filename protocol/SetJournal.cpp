@@ -42,25 +42,19 @@ int unlinkQuietly(int folder, const QByteArray &name)
 
 } // namespace
 
-// A record as written: its folder, with the record's own name, and the
-// files. The folder line and each file's folder number (always 0) keep the
-// record readable by a program that put sets of several folders in place.
+// A record as written: "set", a line for each file, "end". Records written
+// before also had a line naming their folder after "set" and a 0 after each
+// file's kind; a writer killed then left such a record, so it is read too.
 struct SetJournal::Record
 {
     bool complete = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    QByteArray path;
-    QByteArray name;
     std::vector<Entry> entries;
 
     QByteArray text() const
     {
-        QByteArray t = "set\nfolder " + QByteArray::number(qulonglong(device)) + ' ' +
-                       QByteArray::number(qulonglong(inode)) + ' ' + hex(path) + ' ' + hex(name) +
-                       '\n';
+        QByteArray t = "set\n";
         for (const Entry &e : entries)
-            t += (e.removal ? "remove 0 " : "file 0 ") + hex(e.name) + ' ' + hex(e.aside) + ' ' +
+            t += (e.removal ? "remove " : "file ") + hex(e.name) + ' ' + hex(e.aside) + ' ' +
                  QByteArray::number(qulonglong(e.device)) + ' ' +
                  QByteArray::number(qulonglong(e.inode)) + '\n';
         return t + "end\n";
@@ -71,27 +65,32 @@ struct SetJournal::Record
     static Record parse(const QByteArray &text)
     {
         Record r;
-        const QList<QByteArray> lines = text.split('\n');
-        if (lines.size() < 4 || !lines.last().isEmpty() || lines[lines.size() - 2] != "end")
+        QList<QByteArray> lines = text.split('\n');
+        if (lines.size() < 3 || !lines.last().isEmpty() || lines[lines.size() - 2] != "end" ||
+            lines[0] != "set")
             return r;
-        if (lines[0] != "set" || !lines[1].startsWith("folder "))
-            return r;
-        for (int i = 2; i < lines.size() - 2; ++i) {
-            const QList<QByteArray> f = lines[i].split(' ');
-            if (f.size() != 6 || (f[0] != "file" && f[0] != "remove") || f[1] != "0")
+        const bool earlier = lines[1].startsWith("folder ");
+        for (int i = earlier ? 2 : 1; i < lines.size() - 2; ++i) {
+            QList<QByteArray> f = lines[i].split(' ');
+            if (earlier) {
+                if (f.size() != 6 || f[1] != "0")
+                    return Record();
+                f.removeAt(1);
+            }
+            if (f.size() != 5 || (f[0] != "file" && f[0] != "remove"))
                 return Record();
             bool ok = true, more = true;
             Entry e;
             e.removal = f[0] == "remove";
-            e.name = unhex(f[2]);
-            e.aside = unhex(f[3]);
-            e.device = dev_t(f[4].toULongLong(&ok));
-            e.inode = ino_t(f[5].toULongLong(&more));
+            e.name = unhex(f[1]);
+            e.aside = unhex(f[2]);
+            e.device = dev_t(f[3].toULongLong(&ok));
+            e.inode = ino_t(f[4].toULongLong(&more));
             if (!ok || !more || e.name.isEmpty() || e.name.contains('/') || e.aside.contains('/'))
                 return Record();
             r.entries.push_back(e);
         }
-        r.complete = true;
+        r.complete = !r.entries.empty();
         return r;
     }
 };
@@ -205,27 +204,21 @@ bool SetJournal::isRecordName(const QByteArray &entry)
            isHiddenName(entry, entry.mid(1, at - 1), k_record);
 }
 
-bool SetJournal::begin(const Folder &folder, const std::vector<Entry> &entries)
+bool SetJournal::begin(int folder, const std::vector<Entry> &entries)
 {
-    m_folder = folder.fd;
+    m_folder = folder;
     m_entries = entries;
     if (entries.empty())
         return true;
     Record record;
-    struct stat st;
-    if (fstat(folder.fd, &st) != 0)
-        return false;
-    record.device = st.st_dev;
-    record.inode = st.st_ino;
-    record.path = folder.path;
-    record.name = hiddenName(entries.front().name, k_record);
     record.entries = entries;
     const QByteArray text = record.text();
-    const int fd = openat(m_folder, record.name.constData(),
+    const QByteArray name = hiddenName(entries.front().name, k_record);
+    const int fd = openat(m_folder, name.constData(),
                           O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    m_name = record.name;
+    m_name = name;
     m_fd = fd;
     flock(fd, LOCK_EX | LOCK_NB);
     qsizetype done = 0;

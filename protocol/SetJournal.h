@@ -21,11 +21,6 @@
 class SetJournal
 {
 public:
-    struct Folder
-    {
-        int fd = -1; // not owned
-        QByteArray path;
-    };
     struct Entry
     {
         QByteArray name;
@@ -40,9 +35,9 @@ public:
     SetJournal(const SetJournal &) = delete;
     SetJournal &operator=(const SetJournal &) = delete;
 
-    // Writes the record. False with errno when it cannot be written; nothing
-    // of it is then left.
-    bool begin(const Folder &folder, const std::vector<Entry> &entries);
+    // Writes the record in folder (not owned). False with errno when it
+    // cannot be written; nothing of it is then left.
+    bool begin(int folder, const std::vector<Entry> &entries);
     // Every earlier file back where it was, the new ones gone; then the
     // record goes.
     void rollBack();

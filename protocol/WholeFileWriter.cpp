@@ -614,7 +614,7 @@ bool WholeFileWriter::commitAll(std::initializer_list<WholeFileWriter *> writers
         entries.push_back(e);
     }
     SetJournal journal;
-    if (!journal.begin({folder, encoded(order.front()->m_folderPath)}, entries)) {
+    if (!journal.begin(folder, entries)) {
         order.front()->failWithErrno(errno);
         return discardAll();
     }

@@ -1,6 +1,5 @@
 #include "AGNSSView.h"
 
-#include "WholeFileWriter.h"
 #include "agnss_lines.h"
 #include "agnss_request.h"
 #include "aid_slices.h"
@@ -83,8 +82,7 @@ AGNSSView::AGNSSView(QWidget *parent) : QWidget(parent), ui(new Ui::AGNSSView)
 
     m_listTimer.setSingleShot(true);
     connect(&m_listTimer, &QTimer::timeout, this, &AGNSSView::listStep);
-    m_saveTimer.setSingleShot(true);
-    connect(&m_saveTimer, &QTimer::timeout, this, &AGNSSView::saveStep);
+    connect(&m_save, &BackgroundFileWrite::finished, this, &AGNSSView::endSaving);
     m_sendTimer.setSingleShot(true);
     connect(&m_sendTimer, &QTimer::timeout, this, [this] {
         if (m_draining)
@@ -246,8 +244,7 @@ void AGNSSView::on_pushButtonAGNSS_clicked()
     m_requested = false;
     // A save or listing still running belongs to the download before; its
     // file is dropped unfinished, so the earlier aid file stays.
-    m_saveTimer.stop();
-    m_saveFile.reset();
+    m_save.cancel();
     m_listTimer.stop();
     m_listData.clear();
     m_listPos = 0;
@@ -337,47 +334,22 @@ void AGNSSView::onClientError(QAbstractSocket::SocketError)
 void AGNSSView::takeDataPart()
 {
     // Whole or not at all, and said only once it is so: a full disk leaves
-    // an earlier aid file as it was. A reply of many megabytes takes longer
-    // to write than the window may stand still, so it goes out in slices
-    // between turns of the event loop, as the listing after it does.
+    // an earlier aid file as it was. A reply of many megabytes can take the
+    // disk longer than the window may stand still (under pressure from other
+    // writers a single write blocks for a good part of a second), so it is
+    // written off the window's thread; the listing follows once it is done.
     app_data_folder();
-    m_saveFile = std::make_unique<WholeFileWriter>(savedFileName());
-    m_savePos = 0;
-    if (!m_saveFile->open()) {
-        endSaving();
-        return;
-    }
-    saveStep();
+    m_save.start(savedFileName(), m_reply);
 }
 
-void AGNSSView::saveStep()
+void AGNSSView::endSaving(const QString &name, const QString &error)
 {
-    constexpr qsizetype slice = 256 * 1024;
-    QElapsedTimer clock;
-    clock.start();
-    while (m_savePos < m_reply.size() && !m_saveFile->failed() && clock.elapsed() < ListSliceMs) {
-        const qsizetype n = std::min(slice, m_reply.size() - m_savePos);
-        m_saveFile->write(m_reply.constData() + m_savePos, n);
-        m_savePos += n;
-    }
-    if (m_savePos < m_reply.size() && !m_saveFile->failed()) {
-        m_saveTimer.start(0);
-        return;
-    }
-    if (m_saveFile->commit())
-        keep_app_data_file_private(m_saveFile->fileName());
-    endSaving();
-}
-
-void AGNSSView::endSaving()
-{
-    const QString name = m_saveFile->fileName();
-    if (m_saveFile->failed())
-        log(QStringLiteral("Can not save aid data to file: \"%1\": %2")
-                .arg(name, m_saveFile->errorString()));
-    else
+    if (!error.isEmpty()) {
+        log(QStringLiteral("Can not save aid data to file: \"%1\": %2").arg(name, error));
+    } else {
+        keep_app_data_file_private(name);
         log(QStringLiteral("Save aid data to file: \"%1\"").arg(name));
-    m_saveFile.reset();
+    }
 
     // The data goes to the receiver after the listing.
     beginListing(m_reply);

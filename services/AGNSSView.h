@@ -7,6 +7,7 @@
 // assembled by AgnssReply.
 
 #include "AgnssReply.h"
+#include "BackgroundFileWrite.h"
 #include "KeobinParser.h"
 #include "KeobinSender.h"
 #include "SendDropWatch.h"
@@ -25,8 +26,6 @@
 
 class QIODevice;
 class QTcpSocket;
-
-class WholeFileWriter;
 
 namespace Ui {
 class AGNSSView;
@@ -125,8 +124,7 @@ private:
     bool takesLine();
     // Save, list and send the data part of a completed reply.
     void takeDataPart();
-    void saveStep();
-    void endSaving();
+    void endSaving(const QString &name, const QString &error);
     void listStep();
     void sendDataPart();
     // The next slices of the aid data, as far as the link's backlog and the
@@ -165,10 +163,7 @@ private:
     // While frames are listed their lines gather here and reach the pane
     // in one piece.
     QStringList *m_batch = nullptr;
-    // The aid file is written a slice per turn of the event loop too.
-    std::unique_ptr<WholeFileWriter> m_saveFile;
-    qsizetype m_savePos = 0;
-    QTimer m_saveTimer;
+    BackgroundFileWrite m_save;
     QByteArray m_listData;
     qsizetype m_listPos = 0;
     qint64 m_bytesListed = 0;

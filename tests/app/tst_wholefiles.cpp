@@ -18,6 +18,7 @@
 #include "file_going_out.h"
 #include "kml_test_support.h"
 #include "preload_list.h"
+#include "suite_main.h"
 #include "time_limits.h"
 #include "unprivileged_child.h"
 
@@ -243,6 +244,8 @@ private Q_SLOTS:
     void filesPutInPlaceUnderTheFolderLock();
     void staleTemporaryFileRemoved();
     void onlyCopyPutBack();
+    void killedSetsRecordRead_data();
+    void killedSetsRecordRead();
     void fileSizeLimitFailsWritesNotTheProgram();
     void killedWriter();
     void killedMidWrite_data();
@@ -758,6 +761,41 @@ void TestWholeFiles::onlyCopyPutBack()
     QCOMPARE(listing(folder), (QStringList{"run.nav", "run.obs"}));
 }
 
+void TestWholeFiles::killedSetsRecordRead_data()
+{
+    QTest::addColumn<QByteArray>("start");  // of the record, before the file lines
+    QTest::addColumn<QByteArray>("kind");   // of a file line, before its fields
+    QTest::newRow("as written now") << QByteArray("set\n") << QByteArray("file ");
+    // Records of a killed writer of earlier versions stay on the disk: a
+    // line naming the folder and a 0 after each file's kind.
+    QTest::newRow("as written before")
+        << QByteArray("set\nfolder 2049 131 2f746d70 2e72756e2e6f62732e7365742d517731324572\n")
+        << QByteArray("file 0 ");
+}
+
+// A set's record left by a killed writer, its new file in place and its
+// earlier one aside: the next write to the name puts the earlier file back
+// and clears the record.
+void TestWholeFiles::killedSetsRecordRead()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(QByteArray, kind);
+    const QString folder = m_dir->path();
+    const QString target = folder + QStringLiteral("/run.obs");
+    QVERIFY(writeAll(target, "the killed set's new file"));
+    QVERIFY(writeAll(folder + QStringLiteral("/.run.obs.aside-Ab12Cd"), earlier));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+    const QByteArray record = start + kind + QByteArray("run.obs").toHex() + ' ' +
+                              QByteArray(".run.obs.aside-Ab12Cd").toHex() + ' ' +
+                              QByteArray::number(qulonglong(st.st_dev)) + ' ' +
+                              QByteArray::number(qulonglong(st.st_ino)) + "\nend\n";
+    QVERIFY(writeAll(folder + QStringLiteral("/.run.obs.set-Qw12Er"), record));
+    WholeFileWriter::removeLeftovers(target);
+    QCOMPARE(readAll(target), earlier);
+    QCOMPARE(listing(folder), QStringList{QStringLiteral("run.obs")});
+}
+
 // Under a file-size limit (ulimit -f) the program itself starts and keeps
 // running: the status log, already at the limit, fails with its reason
 // instead of the signal ending the program at start. The program as a user
@@ -1033,7 +1071,7 @@ static int runAsChild(const QString &mode)
     return 0;
 }
 
-int main(int argc, char *argv[])
+static int suiteMain(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Pemrix"));
@@ -1044,5 +1082,6 @@ int main(int argc, char *argv[])
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
+ORBALYX_SUITE_MAIN(suiteMain)
 
 #include "tst_wholefiles.moc"

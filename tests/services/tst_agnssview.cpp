@@ -273,9 +273,11 @@ bool TestAgnssView::download(Rig &rig, Service &service, const QByteArray &reply
                          time_limit(5000)))
         return false;
     service.write(reply);
+    // A reply taken is done with once its aid file is in place or was
+    // refused (the file is written off the window's thread).
     return QTest::qWaitFor(
         [&] {
-            return logText(rig.view).contains(QStringLiteral("All data(")) ||
+            return logText(rig.view).contains(QStringLiteral("aid data to file: ")) ||
                    logText(rig.view).contains(QStringLiteral("Reply rejected"));
         },
         time_limit(5000));

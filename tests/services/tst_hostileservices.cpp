@@ -11,6 +11,7 @@
 #include "MainWindow.h"
 #include "NtripView.h"
 #include "SimulatedReceiver.h"
+#include "WholeFileWriter.h"
 #include "Str2strCaster.h"
 #include "agnss_fixtures.h"
 #include "cpu_time.h"
@@ -36,13 +37,17 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTextBlock>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTextBlock>
+#include <QThread>
+#include <atomic>
 #include <memory>
 #include <sched.h>
 #include <sys/stat.h>
@@ -103,6 +108,7 @@ private Q_SLOTS:
     void dataServiceFramesNoReceiverKnows();
     void hostileAnswersDuringInjection();
     void dataServiceLargestReply();
+    void aidFileWrittenOffTheWindow();
     void longTermFilesThatNeverEnd_data();
     void longTermFilesThatNeverEnd();
     void hostileProfileRecords();
@@ -379,7 +385,9 @@ void TestHostileServices::providerFlood()
                    {QStringLiteral("-u"), QStringLiteral("OPEN:") + flood.fileName(),
                     QStringLiteral("UNIX-LISTEN:") + socket});
     QVERIFY(provider.waitForStarted(time_limit(5000)));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), time_limit(5000));
+    // Listening, not only bound: a press in between is refused and nothing
+    // ever arrives.
+    QTRY_VERIFY_WITH_TIMEOUT(unix_socket_listening(socket), time_limit(5000));
     const CpuStopwatch cpu(CpuStopwatch::WholeProcess);
     child<QPushButton>(rig.view, "pushButtonConsumer")->click();
     // All but the last bytes, which could still begin a frame.
@@ -536,6 +544,63 @@ void TestHostileServices::dataServiceLargestReply()
         largestChunk = std::max(largestChunk, it.next().captured(1).toLongLong());
     QVERIFY2(largestChunk > 0 && largestChunk <= AGNSSView::ReadBound,
              qPrintable(QString::number(largestChunk)));
+}
+
+namespace {
+
+// A disk that takes the aid file's bytes only when the test lets it: each
+// write waits for the release, at most 3 s.
+std::atomic<bool> s_diskReleased{false};
+std::atomic<int> s_diskWaits{0};
+
+void slowDisk()
+{
+    ++s_diskWaits;
+    QElapsedTimer waited;
+    waited.start();
+    while (!s_diskReleased && waited.elapsed() < 3000)
+        QThread::msleep(1);
+}
+
+} // namespace
+
+void TestHostileServices::aidFileWrittenOffTheWindow()
+{
+    // The aid file of a reply goes to a disk that blocks each write: the
+    // window answers meanwhile and says nothing of the file until it is in
+    // place, whole.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    AgnssRig rig;
+    QVERIFY(rig.start());
+    QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    const QString target = dir.filePath(QStringLiteral("slow.ful"));
+    child<QLineEdit>(rig.view, "lineEditSaveName")->setText(target);
+    const QByteArray data = agnss_data_part(20);
+    HostilePeer service;
+    service.script = agnss_reply_header(data.size()) + data;
+    QVERIFY(service.listen());
+    s_diskReleased = false;
+    s_diskWaits = 0;
+    WholeFileWriter::setWriteHook(slowDisk);
+    const auto unhook = qScopeGuard([] {
+        s_diskReleased = true;
+        WholeFileWriter::setWriteHook(nullptr);
+    });
+    rig.download(service.server.serverPort());
+    const WindowPause pause = longest_window_pause_until(
+        [&] { return s_diskWaits > 0 && logText(rig.view).contains(QStringLiteral("All data(")); },
+        pauseLimit(), time_limit(20000));
+    QVERIFY2(pause.within(), qPrintable(pause.text()));
+    QVERIFY(!logText(rig.view).contains(QStringLiteral("aid data to file")));
+    QVERIFY(!QFileInfo::exists(target));
+    s_diskReleased = true;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).contains(QStringLiteral("Save aid data to file: \"%1\"").arg(target)),
+        time_limit(10000));
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll() == data);
 }
 
 void TestHostileServices::longTermFilesThatNeverEnd_data()

@@ -227,7 +227,7 @@ void TestNtripPipe::socatProviderFeedsTheReceiver()
     Socat provider;
     QVERIFY(provider.start({QStringLiteral("-u"), QStringLiteral("-"),
                             QStringLiteral("UNIX-LISTEN:") + socketPath()}));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socketPath()), time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(unix_socket_listening(socketPath()), time_limit(5000));
     button(view, "pushButtonConsumer")->click();
     QTRY_VERIFY_WITH_TIMEOUT(
         logText(view).contains(QStringLiteral("Connected to Provider: %1.").arg(socketPath())),

@@ -5,6 +5,7 @@
 #include "window_test_support.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QPlainTextEdit>
@@ -96,4 +97,22 @@ QString ntripScreenshotPrefix()
     return dir + QStringLiteral("/%1-%2-NtripView-")
                      .arg(qEnvironmentVariable("ORBALYX_THEME", "light"),
                           qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
+}
+
+bool unix_socket_listening(const QString &path)
+{
+    // Num RefCount Protocol Flags Type St Inode Path; the flag 0x10000
+    // (__SO_ACCEPTCON) marks a listening socket.
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray wanted = QFile::encodeName(path);
+    table.readLine();
+    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8 && fields.at(7) == wanted &&
+            (fields.at(3).toUInt(nullptr, 16) & 0x10000u) != 0)
+            return true;
+    }
+    return false;
 }

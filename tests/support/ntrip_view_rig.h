@@ -45,6 +45,10 @@ bool start_test_caster(Str2strCaster &caster, bool relayBack = false);
 void setServer(QWidget *view, const QString &host, int port);
 void setCredentials(QWidget *view, const QString &user, const QString &password);
 void setMountPoints(QWidget *view, const QStringList &mounts);
+// Whether a Unix socket listens at path (/proc/net/unix). A provider's
+// socket file appears when it is bound, before it listens: a connection in
+// between is refused.
+bool unix_socket_listening(const QString &path);
 // Where a screenshot test saves the view's pictures, as a path prefix with
 // theme and language; empty when no screenshots are asked for.
 QString ntripScreenshotPrefix();
