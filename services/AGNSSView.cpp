@@ -351,9 +351,10 @@ void AGNSSView::endSaving(const QString &name, const QString &error)
         log(QStringLiteral("Save aid data to file: \"%1\"").arg(name));
     }
 
-    // The data goes to the receiver after the listing.
+    // The data goes to the receiver after the listing, which starts on a
+    // turn of its own: this one may already hold a slice of other work.
     beginListing(m_reply);
-    listStep();
+    m_listTimer.start(0);
 }
 
 void AGNSSView::listStep()
