@@ -974,6 +974,7 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
     QObject row;
     qint64 hadAtEnd = -1;
     qint64 readAtEnd = -1;
+    qint64 aheadAtStop = -1;
     QTimer reader;
     reader.setTimerType(Qt::PreciseTimer);
     connect(&reader, &QTimer::timeout, &row, [&] {
@@ -990,7 +991,10 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
                 reader.stop();
                 server.kill();
             } else {
-                QTimer::singleShot(0, &row, [&] { pressSend(); });
+                QTimer::singleShot(0, &row, [&] {
+                    aheadAtStop = m_main->networkLinkPace().handAhead();
+                    pressSend();
+                });
             }
         }
     });
@@ -1027,7 +1031,9 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
     qInfo("stopped at %d packages; the server held %lld bytes then, %lld came after", count,
           hadAtEnd, after);
     QCOMPARE(server.received.size(), qint64(count) * size);
-    QVERIFY2(after <= MainWindow::NetworkAheadMost + size, qPrintable(QString::number(after)));
+    // No more goes on than the link was let hold ahead when stopped.
+    QVERIFY2(after <= aheadAtStop + size,
+             qPrintable(QStringLiteral("%1 after, %2 ahead").arg(after).arg(aheadAtStop)));
 }
 
 void TestConfigureSendFile::serverClosingCutsTheSending_data()
