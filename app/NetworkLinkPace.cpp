@@ -83,6 +83,7 @@ void NetworkLinkPace::detach(bool resetIt)
         return;
     // The last word on what arrived, before the hold goes.
     settle();
+    m_lastAcked = std::max(m_lastAcked, acknowledged());
 #ifdef Q_OS_LINUX
     if (resetIt) {
         const linger now{1, 0};

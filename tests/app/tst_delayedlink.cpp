@@ -121,6 +121,11 @@ void TestDelayedLink::correctionsGoWhole_data()
     QTest::addColumn<int>("roundTripMs");
     QTest::newRow("300 ms") << 300;
     QTest::newRow("1 s") << 1000;
+    // The figures at a short and a very long round trip, on request.
+    if (qEnvironmentVariableIsSet("ORBALYX_LINK_FIGURES")) {
+        QTest::newRow("50 ms") << 50;
+        QTest::newRow("2 s") << 2000;
+    }
 }
 
 // NTRIP corrections at 5 KB/s, one 512-byte frame every 100 ms: none is
@@ -176,6 +181,11 @@ void TestDelayedLink::timerFileKeepsItsPace_data()
     QTest::addColumn<int>("roundTripMs");
     QTest::newRow("300 ms") << 300;
     QTest::newRow("1 s") << 1000;
+    // The figures at a short and a very long round trip, on request.
+    if (qEnvironmentVariableIsSet("ORBALYX_LINK_FIGURES")) {
+        QTest::newRow("50 ms") << 50;
+        QTest::newRow("2 s") << 2000;
+    }
 }
 
 // A file sent in Timer mode: a 1 KB package every 90 ms (11.4 KB/s, about
@@ -243,7 +253,9 @@ void TestDelayedLink::pausedServerGetsAll()
     QVERIFY(QTest::qWaitFor([w] { return !w->linkNotTaking(); }, time_limit(5000)));
     QCOMPARE(notTaking.size(), 2);
     QVERIFY2(down.isEmpty(), qPrintable(w->statusBar()->currentMessage()));
-    QCOMPARE(win->roadBlocksLeft(), win->roadBlocksTaken());
+    // Acknowledged half a round trip after it was read.
+    QVERIFY(QTest::qWaitFor([w] { return w->roadBlocksLeft() == w->roadBlocksTaken(); },
+                            time_limit(5000)));
 }
 
 // 400 KB of aid data into a server that reads 960 bytes a second, with its

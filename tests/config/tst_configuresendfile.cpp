@@ -141,6 +141,8 @@ private Q_SLOTS:
     void stopCallsBackAPackageHeldForARetune_data();
     void stopCallsBackAPackageHeldForARetune();
     void stopJustAfterTheEndStartsNothing();
+    void sendASecondOrMoreAfterTheEndStarts_data();
+    void sendASecondOrMoreAfterTheEndStarts();
     void timerFinishedOnceTheLastByteCanHaveCome_data();
     void timerFinishedOnceTheLastByteCanHaveCome();
     void networkCountIsWhatTheServerAcknowledged_data();
@@ -861,6 +863,31 @@ void TestConfigureSendFile::stopJustAfterTheEndStartsNothing()
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(), QStringLiteral("Send"));
 
     monotonic.advance(1);
+    m_device->expectFile(256 * 4, 256, false);
+    QTest::mouseClick(w<QPushButton>("pushButtonSend"), Qt::LeftButton);
+    QCOMPARE(packages.size(), 8);
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+}
+
+void TestConfigureSendFile::sendASecondOrMoreAfterTheEndStarts_data()
+{
+    QTest::addColumn<int>("afterMs");
+    QTest::newRow("1 s") << 1000;
+    QTest::newRow("6 s") << 6000;
+}
+
+// Only a click that came with the Stop still in sight is taken for one: a
+// Send a second or more after a sending ended starts the next, whatever
+// the guard's own figure.
+void TestConfigureSendFile::sendASecondOrMoreAfterTheEndStarts()
+{
+    QFETCH(int, afterMs);
+    ManualMonotonicClock monotonic;
+    setUpPage(writeFile(256 * 4), 256, false, 1, 0);
+    QSignalSpy packages(m_view.data(), &ConfigureView::sendMessage);
+    pressSend();
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+    monotonic.advance(afterMs);
     m_device->expectFile(256 * 4, 256, false);
     QTest::mouseClick(w<QPushButton>("pushButtonSend"), Qt::LeftButton);
     QCOMPARE(packages.size(), 8);
