@@ -19,8 +19,11 @@ public:
     static constexpr qint64 FirstRate = 960;
 
     // A look at the link at nowMs (never decreasing): drained is what it
-    // has passed on in all, waiting whether bytes now wait for it.
-    void look(qint64 nowMs, qint64 drained, bool waiting);
+    // has passed on in all, waiting whether bytes now wait for it. A link
+    // whose word on what it passed on comes late (a round trip) tells its
+    // rate only over leastBusyMs of busy time at least, taken over a window
+    // twice that where it is longer than WindowMs.
+    void look(qint64 nowMs, qint64 drained, bool waiting, qint64 leastBusyMs = LeastBusyMs);
     // Bytes per second.
     qint64 rate() const { return m_rate; }
     void reset();

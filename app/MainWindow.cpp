@@ -156,6 +156,7 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     connect(serialPort, &QSerialPort::readyRead, this, &MainWindow::onSerialReadyRead);
     connect(serialPort, &QSerialPort::errorOccurred, this, &MainWindow::onSerialPortError);
     connect(serialPort, &QSerialPort::bytesWritten, this, &MainWindow::onSerialBytesWritten);
+    serialPace.setPort(serialPort);
     linePumpTimer.setSingleShot(true);
     linePumpTimer.setInterval(10);
     connect(&linePumpTimer, &QTimer::timeout, this, &MainWindow::pumpSendQueue);
@@ -164,10 +165,10 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     networkSocket->setReadBufferSize(NetworkReadSlice);
     connect(networkSocket, &QTcpSocket::readyRead, this, &MainWindow::onSocketReadyRead);
     connect(networkSocket, &QTcpSocket::bytesWritten, this, &MainWindow::onNetworkBytesWritten);
-    connect(networkSocket, &QTcpSocket::connected, this, &MainWindow::onNetworkLinkChanged);
-    connect(networkSocket, &QTcpSocket::disconnected, this, &MainWindow::onNetworkLinkChanged);
+    connect(networkSocket, &QTcpSocket::connected, this, &MainWindow::onNetworkConnected);
     connect(networkSocket, &QTcpSocket::disconnected, this, &MainWindow::onNetworkDisconnected);
-    connect(networkSocket, &QTcpSocket::connected, this, &MainWindow::watchNetworkLine);
+    networkWatch.setInterval(NetworkWatchMs);
+    connect(&networkWatch, &QTimer::timeout, this, &MainWindow::lookAtNetwork);
     connect(networkSocket, &QTcpSocket::errorOccurred, this, &MainWindow::onNetworkError);
     trackSocket = new QTcpSocket;
     connect(trackSocket, &QTcpSocket::readyRead, this, &MainWindow::onTrackClientReadyRead);
@@ -221,7 +222,7 @@ MainWindow::~MainWindow()
     trackSocket->disconnect(this);
     serialPort->close();
     networkSocket->abort();
-    forgetNetworkLine();
+    networkPace.detach();
     trackSocket->abort();
     saveFile->close();
     delete serialPort;

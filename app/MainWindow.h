@@ -1,13 +1,14 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
-#include "LinkDrainRate.h"
 #include "MonotonicDelay.h"
 #include "MonotonicTicker.h"
 #include "MonotonicTimer.h"
+#include "NetworkLinkPace.h"
 #include "SendDropWatch.h"
 #include "SendQueue.h"
 #include "SerialLineModel.h"
+#include "SerialLinkPace.h"
 #include "ShellWindow.h"
 #include "gnss_types.h"
 #include "keobin_reader.h"
@@ -76,12 +77,15 @@ public:
 
     // Corrections may wait this long at the port's rate before the oldest
     // are dropped; the port itself is handed at most this much ahead.
-    static constexpr int CorrectionWaitMs = 3000;
-    static constexpr int HandAheadMs = 500;
-    static constexpr qint64 HandLeast = 64;
-    // A network link is handed at most this much ahead of what the server's
-    // end has acknowledged.
-    static constexpr qint64 NetworkAheadMost = 4096;
+    static constexpr int CorrectionWaitMs = SerialLinkPace::CorrectionWaitMs;
+    static constexpr int HandAheadMs = SerialLinkPace::HandAheadMs;
+    static constexpr qint64 HandLeast = SerialLinkPace::HandLeast;
+    // The pace of the link that carries the road now: the serial port's
+    // while it is open, else the receiver server's connection's.
+    const LinkPace &linkPace() const;
+    // The receiver server's connection as its system sees it.
+    const NetworkLinkPace &networkLinkPace() const { return networkPace; }
+    bool linkNotTaking() const override { return networkNotTaking; }
     // A replay's echo: the replay waits while more than this much of what
     // the link's rate drains waits for it, and the line is handed at most
     // this much of it ahead; the echo goes to the road in blocks of whole
@@ -96,13 +100,9 @@ public:
     // the window's turn costs at most a slice's worth of the road, and TCP
     // holds the rest at the source rather than in this process.
     static constexpr qint64 NetworkReadSlice = 64 * 1024;
-    // A receiver server whose end stops acknowledging (a box powered off,
-    // a bridge hung) is given up this long after what waits for it was
-    // last acknowledged or, while nothing waits, after it was last heard
-    // from; a quiet link is probed once it has been quiet for the second
-    // of these, then every second.
-    static constexpr int NetworkSilenceMs = 8000;
-    static constexpr int NetworkIdleProbeMs = 4000;
+    // The receiver server's connection is looked at this often while it is
+    // up: whether its end still answers, and whether it takes what waits.
+    static constexpr int NetworkWatchMs = 250;
 
 public Q_SLOTS:
     // The shell's services to the views (ShellWindow).
@@ -208,7 +208,10 @@ private:
     // as far as the line's rate tells it, in bytes.
     qint64 echoBacklog() const;
     // Blocks whose last byte is at the line: which of them have left it.
-    void settleLineEnds() const;
+    // The count moves on here; the const asks only look.
+    void settleLineEnds();
+    quint64 lineLeftPosition() const;
+    quint64 lineLeftNow() const;
     // Hands the serial port what waits, as far as it may run ahead.
     void pumpSendQueue();
     // Bytes the serial line holds below the port's own buffer.
@@ -219,29 +222,23 @@ private:
     // Bytes the system still holds for the network source's socket: not yet
     // acknowledged by the server's end.
     qint64 socketHeld() const;
-    // Blocks handed to the socket: which of them the server's end has
-    // acknowledged.
-    void settleNetworkEnds() const;
-    // What the link holds beyond the send road's queue, and its rate.
+    // What the link holds beyond the send road's queue.
     qint64 linkHeld() const;
-    qint64 linkRate() const;
     void pumpNetwork();
-    void lookAtNetworkDrain();
+    void lookAtNetwork();
     void onNetworkBytesWritten(qint64 bytes);
-    void onNetworkLinkChanged();
+    void onNetworkConnected();
     // The network source's connection ended: by the user, by the server,
-    // or by a failure of the line.
+    // or by a failure of the line. Its last count is settled first.
     void onNetworkDisconnected();
+    // Whether the receiver server takes what waits for it, said once it
+    // changes; a server that answers nothing any more is given up.
+    void followNetworkLiveness();
+    void sayNetworkNotTaking(bool notTaking);
     // A failure of the network source: an attempt that never came up is
     // said at once, in the words of what failed it; a connection's end is
     // told apart as closed or lost.
     void onNetworkError(QAbstractSocket::SocketError error);
-    // The socket's close of a reset connection reads as the server's close:
-    // a second hold on the connection still tells the one from the other
-    // once the socket has let go of it.
-    void watchNetworkLine();
-    void forgetNetworkLine();
-    bool networkLineReset() const;
     void showNetworkFailure(const QString &text);
     void clearNetworkFailure();
     void setSerialPortIcon();
@@ -357,22 +354,25 @@ private:
     // where it lies in the bytes the line was handed. Blocks that had not
     // left it when the device went away never reached the receiver.
     SerialLineModel lineModel;
-    mutable std::deque<PortHeldEnd> lineEnds;
-    mutable quint64 roadLeft = 0;
+    std::deque<PortHeldEnd> lineEnds;
+    quint64 roadLeft = 0;
     // The line below the port drains without a word: looked at again.
     QTimer linePumpTimer;
     // While the port waits to follow the receiver to a new rate, blocks
     // from this number on wait in the road (0: no retune under way).
     quint64 retuneHeldFrom = 0;
-    // What the network source's socket has handed the system in all, and
-    // the rate the link has lately drained at.
-    qint64 networkToSystem = 0;
-    LinkDrainRate networkDrain;
-    // Bytes handed to the socket on this connection, and the blocks whose
-    // last byte lies among them by where it ends, until acknowledged.
-    quint64 networkHanded = 0;
-    mutable std::deque<PortHeldEnd> networkEnds;
+    // The paces of the two links. The connection's keeps a second hold on
+    // it, so that its last count and the way it ended (a reset or a close)
+    // can be read once the socket has let go of it.
+    SerialLinkPace serialPace;
+    NetworkLinkPace networkPace;
+    QTimer networkWatch;
     bool networkPumping = false;
+    // The receiver server answers but has long taken nothing; its text.
+    bool networkNotTaking = false;
+    QString networkNotTakingText;
+    // The window itself gave the connection up: its server answered nothing.
+    bool networkGivenUp = false;
     // What the link that last went down is blamed with when a send finds
     // none; the serial port's words until a receiver server's connection
     // has ended with no serial port open.
@@ -382,10 +382,8 @@ private:
     bool networkClosed = false;
     // The user ended it: nothing to tell.
     bool networkLetGo = false;
-    // The second hold on the connection (-1: none), the server the last
-    // attempt went to as "host:port", and why it was not reached, kept in
-    // the corner's tip until the next attempt.
-    int networkLine = -1;
+    // The server the last attempt went to as "host:port", and why it was
+    // not reached, kept in the corner's tip until the next attempt.
     QString networkTarget;
     QString networkFailure;
     track_state trackState{};

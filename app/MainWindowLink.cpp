@@ -335,15 +335,28 @@ void MainWindow::forgetPortHeldEnds()
     lineModel.reset();
 }
 
-void MainWindow::settleLineEnds() const
+quint64 MainWindow::lineLeftPosition() const
 {
-    if (lineEnds.empty())
-        return;
     // Left by the line's rate, and by the driver's word where it gives one.
     const quint64 handed = lineModel.handed();
     const quint64 driverLeft = handed - quint64(std::clamp<qint64>(lineHeld(), 0, qint64(handed)));
-    const quint64 left =
-        std::min(lineModel.left(MonotonicTimer::nowNs(), sendRate()), driverLeft);
+    return std::min(lineModel.left(MonotonicTimer::nowNs(), sendRate()), driverLeft);
+}
+
+quint64 MainWindow::lineLeftNow() const
+{
+    const quint64 left = lineLeftPosition();
+    const auto past = std::upper_bound(
+        lineEnds.begin(), lineEnds.end(), left,
+        [](quint64 position, const PortHeldEnd &end) { return position < end.position; });
+    return past == lineEnds.begin() ? 0 : std::prev(past)->number;
+}
+
+void MainWindow::settleLineEnds()
+{
+    if (lineEnds.empty())
+        return;
+    const quint64 left = lineLeftPosition();
     // A line that takes more than its rate (a pseudo-terminal set slower
     // than its peer reads) would keep ever more of them: the oldest count
     // as left.
@@ -357,10 +370,8 @@ void MainWindow::settleLineEnds() const
 quint64 MainWindow::roadBlocksLeft() const
 {
     if (serialPort->isOpen())
-        settleLineEnds();
-    else
-        settleNetworkEnds();
-    return roadLeft;
+        return std::max(roadLeft, lineLeftNow());
+    return std::max(roadLeft, networkPace.left());
 }
 
 void MainWindow::setSerialPortIcon()
@@ -576,34 +587,7 @@ qint64 MainWindow::lineHeld() const
 
 qint64 MainWindow::socketHeld() const
 {
-#if defined(Q_OS_LINUX) && defined(SIOCOUTQ)
-    int held = 0;
-    if (networkSocket->state() == QAbstractSocket::ConnectedState &&
-        ::ioctl(int(networkSocket->socketDescriptor()), SIOCOUTQ, &held) == 0)
-        return std::max(held, 0);
-#endif
-    return 0;
-}
-
-void MainWindow::settleNetworkEnds() const
-{
-    if (networkEnds.empty())
-        return;
-    // Written to the system but not yet acknowledged by the server's end;
-    // asked through the second hold, which outlives the socket's own handle
-    // when the connection ends. Unanswered, nothing more counts as there.
-    int unacked = 0;
-#if defined(Q_OS_LINUX) && defined(SIOCOUTQ)
-    if (networkLine < 0 || ::ioctl(networkLine, SIOCOUTQ, &unacked) != 0)
-        return;
-#else
-    return;
-#endif
-    const qint64 acked = networkToSystem - std::max(unacked, 0);
-    while (!networkEnds.empty() && qint64(networkEnds.front().position) <= acked) {
-        roadLeft = std::max(roadLeft, networkEnds.front().number);
-        networkEnds.pop_front();
-    }
+    return networkSocket->state() == QAbstractSocket::ConnectedState ? networkPace.systemHeld() : 0;
 }
 
 bool MainWindow::networkLinkUp() const
@@ -613,12 +597,14 @@ bool MainWindow::networkLinkUp() const
 
 qint64 MainWindow::sendRate() const
 {
-    return serialPort->isOpen() ? std::max(serialPort->baudRate(), 0) / 10 : 0;
+    return serialPace.rate();
 }
 
-qint64 MainWindow::linkRate() const
+const LinkPace &MainWindow::linkPace() const
 {
-    return networkLinkUp() ? networkDrain.rate() : sendRate();
+    if (networkLinkUp())
+        return networkPace;
+    return serialPace;
 }
 
 qint64 MainWindow::linkHeld() const
@@ -657,23 +643,14 @@ void MainWindow::sendOnRoad(const QByteArray &data, SendQueue::Kind kind)
     // Blocks wait here in their order and go to the link whole, one after
     // another; corrections that would reach the receiver late are dropped,
     // the oldest first. A socket takes whatever it is given and holds it
-    // below this process, so what it and the system hold counts as waiting,
-    // against the rate it has lately drained at.
+    // below this process, so what it and the system hold counts as waiting.
     sendQueue.push(data, kind, ++roadTaken);
     if (kind == SendQueue::Kind::Correction) {
-        const qint64 bound = std::max(HandLeast, linkRate() * CorrectionWaitMs / 1000);
-        sendQueue.trim(bound, linkHeld(), [this](const QByteArray &block) {
+        sendQueue.trim(linkPace().correctionBound(), linkHeld(), [this](const QByteArray &block) {
             Q_EMIT broadcastCorrectionDropped(block);
         });
     }
     pumpSendQueue();
-}
-
-void MainWindow::lookAtNetworkDrain()
-{
-    const qint64 held = socketHeld();
-    networkDrain.look(MonotonicTimer::now(), networkToSystem - held,
-                      held > 0 || networkSocket->bytesToWrite() > 0 || !sendQueue.isEmpty());
 }
 
 void MainWindow::pumpNetwork()
@@ -683,11 +660,10 @@ void MainWindow::pumpNetwork()
     if (networkPumping)
         return;
     const QScopedValueRollback<bool> pumping(networkPumping, true);
-    lookAtNetworkDrain();
-    // No more than a few KB unacknowledged, however fast the server's end
-    // takes: what a stop or a lost link leaves on its way stays small.
-    const qint64 ahead =
-        std::clamp(networkDrain.rate() * HandAheadMs / 1000, HandLeast, NetworkAheadMost);
+    // What the link carries in a round trip and a second beyond it: the
+    // link, not this, sets the pace, and a stop or a lost link leaves no
+    // more than that on its way.
+    const qint64 ahead = networkPace.handAhead();
     while (!sendQueue.isEmpty() && networkLinkUp()) {
         const qint64 room = ahead - linkHeld();
         if (room <= 0)
@@ -703,39 +679,90 @@ void MainWindow::pumpNetwork()
         }
         // A block is there once the server's end has acknowledged its last
         // byte, by where it lies in the bytes handed to the socket.
+        QList<NetworkLinkPace::End> paceEnds;
         for (const SendQueue::End &end : qAsConst(ends)) {
             roadGone = std::max(roadGone, end.number);
-            networkEnds.push_back({end.number, networkHanded + quint64(end.offset)});
+            paceEnds.append({end.number, qint64(end.offset)});
         }
-        networkHanded += quint64(bytes.size());
+        networkPace.handed(bytes.size(), paceEnds);
         networkSocket->flush();
         for (const QByteArray &block : qAsConst(ended))
             Q_EMIT broadcastSendToReceiver(block);
     }
+    if (!networkLinkUp())
+        return;
+    networkPace.look(MonotonicTimer::now(), linkHeld(), !sendQueue.isEmpty());
+    roadLeft = std::max(roadLeft, networkPace.left());
     // The system drains its part without a word: looked at again while
     // anything waits.
-    if (networkLinkUp() && (!sendQueue.isEmpty() || linkHeld() > 0))
+    if (!sendQueue.isEmpty() || linkHeld() > 0)
         linePumpTimer.start();
+    followNetworkLiveness();
 }
 
-void MainWindow::onNetworkBytesWritten(qint64 bytes)
+void MainWindow::lookAtNetwork()
 {
-    networkToSystem += bytes;
+    if (networkLinkUp()) {
+        pumpNetwork();
+    } else if (networkPace.attached()) {
+        // Carrying nothing while the serial port is open, but still given
+        // up once its server answers nothing.
+        networkPace.look(MonotonicTimer::now(), socketHeld(), false);
+        followNetworkLiveness();
+    }
+}
+
+void MainWindow::followNetworkLiveness()
+{
+    if (networkSocket->state() != QAbstractSocket::ConnectedState)
+        return;
+    switch (networkPace.liveness()) {
+    case NetworkLinkPace::Liveness::Silent:
+        // Its end owes an answer and has given none for seconds: a box
+        // powered off, a bridge hung. Ended here, it reads as lost.
+        networkGivenUp = true;
+        networkSocket->abort();
+        break;
+    case NetworkLinkPace::Liveness::NotTaking:
+        sayNetworkNotTaking(true);
+        break;
+    case NetworkLinkPace::Liveness::Live:
+        sayNetworkNotTaking(false);
+        break;
+    }
+}
+
+void MainWindow::sayNetworkNotTaking(bool notTaking)
+{
+    if (networkNotTaking == notTaking)
+        return;
+    networkNotTaking = notTaking;
+    if (notTaking) {
+        networkNotTakingText =
+            tr("The receiver server %1 is not taking data.").arg(networkTarget);
+        onStatusMessage(networkNotTakingText, 0);
+    } else {
+        if (statusBar()->currentMessage() == networkNotTakingText)
+            statusBar()->clearMessage();
+        networkNotTakingText.clear();
+    }
+    Q_EMIT broadcastLinkNotTaking(notTaking);
+}
+
+void MainWindow::onNetworkBytesWritten(qint64)
+{
     pumpSendQueue();
 }
 
-void MainWindow::onNetworkLinkChanged()
+void MainWindow::onNetworkConnected()
 {
-    // What the connection that ended had acknowledged, before its counts go.
-    settleNetworkEnds();
-    networkEnds.clear();
-    networkHanded = 0;
-    // A new connection or none: what waited was for the one before, and
-    // what it drained at says nothing of the next.
+    // A new connection: what waited was for the one before.
     if (!serialPort->isOpen())
         sendQueue.clear();
-    networkDrain.reset();
-    networkToSystem = 0;
+    networkGivenUp = false;
+    if (!networkPace.attach(networkSocket->socketDescriptor()))
+        qDebug() << "No hold on the receiver server's connection";
+    networkWatch.start();
 }
 
 void MainWindow::onNetworkError(QAbstractSocket::SocketError error)
@@ -743,7 +770,7 @@ void MainWindow::onNetworkError(QAbstractSocket::SocketError error)
     // A connection's end is told before it is reported ended.
     if (networkSocket->state() == QAbstractSocket::ConnectedState ||
         networkSocket->state() == QAbstractSocket::ClosingState) {
-        if (error == QAbstractSocket::RemoteHostClosedError && !networkLineReset())
+        if (error == QAbstractSocket::RemoteHostClosedError && !networkPace.wasReset())
             networkClosed = true;
         return;
     }
@@ -780,58 +807,21 @@ void MainWindow::clearNetworkFailure()
     forgetLinkFailure(networkFailure, networkIcon, networkText);
 }
 
-void MainWindow::watchNetworkLine()
-{
-    forgetNetworkLine();
-#ifdef Q_OS_LINUX
-    const int handle = int(networkSocket->socketDescriptor());
-    networkLine = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
-    // A server that goes silent without closing would otherwise hold the
-    // link up for a quarter of an hour with our bytes unacknowledged, and
-    // for ever while neither end sends: the system gives it up, and the
-    // socket reports the connection ended with a timed-out error.
-    const int on = 1;
-    const int idle = NetworkIdleProbeMs / 1000;
-    const int interval = 1;
-    const int probes = NetworkSilenceMs / 1000;
-    const unsigned silence = NetworkSilenceMs;
-    ::setsockopt(handle, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-    ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-    ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-    ::setsockopt(handle, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
-    ::setsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &silence, sizeof silence);
-#endif
-}
-
-void MainWindow::forgetNetworkLine()
-{
-#ifdef Q_OS_UNIX
-    if (networkLine >= 0)
-        ::close(networkLine);
-#endif
-    networkLine = -1;
-}
-
-bool MainWindow::networkLineReset() const
-{
-#ifdef Q_OS_LINUX
-    // A server's close leaves our end waiting to close in turn; a reset has
-    // ended it outright.
-    tcp_info info{};
-    socklen_t size = sizeof info;
-    return networkLine >= 0 &&
-           ::getsockopt(networkLine, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
-           info.tcpi_state == TCP_CLOSE;
-#else
-    return false;
-#endif
-}
-
 void MainWindow::onNetworkDisconnected()
 {
-    forgetNetworkLine();
+    // What the connection had acknowledged, read through the pace's own
+    // hold before it lets go; a connection given up here is reset, so the
+    // system does not go on retrying it.
+    networkWatch.stop();
+    networkPace.detach(networkGivenUp);
+    roadLeft = std::max(roadLeft, networkPace.left());
+    sayNetworkNotTaking(false);
+    // What waited was for this connection.
+    if (!serialPort->isOpen())
+        sendQueue.clear();
     const LinkDown why = networkClosed ? LinkDown::ServerClosed : LinkDown::ServerLost;
     networkClosed = false;
+    networkGivenUp = false;
     // A drop the user did not ask for stays in the status bar and the
     // corner's tip until the next attempt, as a failed attempt does.
     if (!std::exchange(networkLetGo, false)) {
@@ -858,9 +848,7 @@ void MainWindow::pumpSendQueue()
             pumpNetwork();
         return;
     }
-    // The port runs ahead by half a second at its rate, so a stream let go
-    // stops soon.
-    const qint64 ahead = std::max(HandLeast, sendRate() * HandAheadMs / 1000);
+    const qint64 ahead = serialPace.handAhead();
     const qint64 echoAhead = std::max(HandLeast, sendRate() * EchoLineAheadMs / 1000);
     while (!sendQueue.isEmpty() && serialPort->isOpen()) {
         // A replay's echo goes no faster than the line drains it, whatever

@@ -205,7 +205,7 @@ bool MainWindow::handReplayEcho(const QByteArray &whole)
             onSendSerialData(whole.mid(at));
             return true;
         }
-        const qint64 rate = linkRate();
+        const qint64 rate = linkPace().rate();
         const qint64 bound = rate * EchoWaitMs / 1000;
         const qint64 waiting = echoBacklog();
         if (rate > 0 && waiting > bound) {

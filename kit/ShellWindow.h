@@ -43,6 +43,10 @@ public:
     // still on the line when its device goes away, or not acknowledged when
     // the connection ends, is lost with it.
     virtual quint64 roadBlocksLeft() const { return roadBlocksGone(); }
+    // The receiver server's end answers but has taken nothing for some
+    // seconds while bytes wait for it (it stopped reading); they go on
+    // once it reads again.
+    virtual bool linkNotTaking() const { return false; }
 
 Q_SIGNALS:
     void broadcastSerialportIsOpen(bool isOpen);
@@ -60,6 +64,8 @@ Q_SIGNALS:
     // or, with no serial port open, the receiver server's connection ended.
     // What still waited for it never arrives.
     void broadcastLinkDown(LinkDown why);
+    // linkNotTaking() changed.
+    void broadcastLinkNotTaking(bool notTaking);
     // A block of onSendCorrections that waited too long for a port slower
     // than the stream, dropped whole before any of it went out.
     void broadcastCorrectionDropped(QByteArray block);

@@ -3145,6 +3145,10 @@
       <translation>与接收机服务器 %1 的连接已中断。</translation>
     </message>
     <message>
+      <source>The receiver server %1 is not taking data.</source>
+      <translation>接收机服务器 %1 不再接收数据。</translation>
+    </message>
+    <message>
       <source>Echo: the replay goes at the pace of %1 at %2 baud.</source>
       <translation>回送：回放按 %1（%2 波特）线路的速度进行。</translation>
     </message>

@@ -141,6 +141,8 @@ private Q_SLOTS:
     void stopCallsBackAPackageHeldForARetune_data();
     void stopCallsBackAPackageHeldForARetune();
     void stopJustAfterTheEndStartsNothing();
+    void sendASecondOrMoreAfterTheEndStarts_data();
+    void sendASecondOrMoreAfterTheEndStarts();
     void timerFinishedOnceTheLastByteCanHaveCome_data();
     void timerFinishedOnceTheLastByteCanHaveCome();
     void networkCountIsWhatTheServerAcknowledged_data();
@@ -867,6 +869,31 @@ void TestConfigureSendFile::stopJustAfterTheEndStartsNothing()
     QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
 }
 
+void TestConfigureSendFile::sendASecondOrMoreAfterTheEndStarts_data()
+{
+    QTest::addColumn<int>("afterMs");
+    QTest::newRow("1 s") << 1000;
+    QTest::newRow("6 s") << 6000;
+}
+
+// Only a click that came with the Stop still in sight is taken for one: a
+// Send a second or more after a sending ended starts the next, whatever
+// the guard's own figure.
+void TestConfigureSendFile::sendASecondOrMoreAfterTheEndStarts()
+{
+    QFETCH(int, afterMs);
+    ManualMonotonicClock monotonic;
+    setUpPage(writeFile(256 * 4), 256, false, 1, 0);
+    QSignalSpy packages(m_view.data(), &ConfigureView::sendMessage);
+    pressSend();
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+    monotonic.advance(afterMs);
+    m_device->expectFile(256 * 4, 256, false);
+    QTest::mouseClick(w<QPushButton>("pushButtonSend"), Qt::LeftButton);
+    QCOMPARE(packages.size(), 8);
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+}
+
 void TestConfigureSendFile::useServer(SlowServer &server)
 {
     window_tool_button(*m_main, QCoreApplication::translate("MainWindow", "Select serial port"))
@@ -974,6 +1001,7 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
     QObject row;
     qint64 hadAtEnd = -1;
     qint64 readAtEnd = -1;
+    qint64 aheadAtStop = -1;
     QTimer reader;
     reader.setTimerType(Qt::PreciseTimer);
     connect(&reader, &QTimer::timeout, &row, [&] {
@@ -990,7 +1018,10 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
                 reader.stop();
                 server.kill();
             } else {
-                QTimer::singleShot(0, &row, [&] { pressSend(); });
+                QTimer::singleShot(0, &row, [&] {
+                    aheadAtStop = m_main->networkLinkPace().handAhead();
+                    pressSend();
+                });
             }
         }
     });
@@ -1027,7 +1058,9 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
     qInfo("stopped at %d packages; the server held %lld bytes then, %lld came after", count,
           hadAtEnd, after);
     QCOMPARE(server.received.size(), qint64(count) * size);
-    QVERIFY2(after <= MainWindow::NetworkAheadMost + size, qPrintable(QString::number(after)));
+    // No more goes on than the link was let hold ahead when stopped.
+    QVERIFY2(after <= aheadAtStop + size,
+             qPrintable(QStringLiteral("%1 after, %2 ahead").arg(after).arg(aheadAtStop)));
 }
 
 void TestConfigureSendFile::serverClosingCutsTheSending_data()

@@ -1,0 +1,57 @@
+#ifndef DELAYEDLINK_H
+#define DELAYEDLINK_H
+
+// A receiver server behind a link of a set round trip. The suite's own
+// thread (and with it the window's sockets) goes into a network namespace
+// of its own, the server into a second one; the two are joined by a pair of
+// tun devices and a forwarder that holds every packet half the round trip
+// each way, so the window's system measures the round trip itself. The
+// forwarder and the server each run on a thread of their own, never on the
+// suite's event loop. Needs root (namespaces, tun devices); whyNot() says
+// why a rig could not be set up.
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class DelayedLink
+{
+public:
+    // The server's address as the window dials it.
+    static const char *const ServerAddress;
+
+    DelayedLink();
+    ~DelayedLink();
+    DelayedLink(const DelayedLink &) = delete;
+    DelayedLink &operator=(const DelayedLink &) = delete;
+
+    // Sets the link up with this round trip and a server listening behind
+    // it; false with whyNot() set where it cannot be.
+    bool start(int roundTripMs);
+    QString whyNot() const;
+    quint16 serverPort() const;
+
+    // The server reads at most this many bytes a second (0: as they come),
+    // its system keeping its own default buffers.
+    void setReadRate(int bytesPerSecond);
+    // The server stops reading for ms from now, then reads again.
+    void pauseReading(int ms);
+    // From now on the server's system takes nothing of the connection: no
+    // acknowledgement, no answer to a probe (a box powered off).
+    void silence();
+    // What the server has read so far.
+    QByteArray received() const;
+    qint64 receivedSize() const;
+
+    // The packets of the connection's data as they passed the forwarder:
+    // > a segment towards the server carrying bytes, < any segment back.
+    QString passage() const;
+
+private:
+    struct Rig;
+    std::unique_ptr<Rig> d;
+};
+
+#endif // DELAYEDLINK_H
