@@ -12,6 +12,7 @@
 #include "ReceiverServer.h"
 #include "SimulatedReceiver.h"
 #include "appearance.h"
+#include "tcp_ends.h"
 #include "config_test_support.h"
 #include "dialog_hooks.h"
 #include "nmea_reader.h"
@@ -48,16 +49,11 @@
 #include <QMutex>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include <fcntl.h>
-#include <linux/tcp.h>
-#include <netinet/in.h>
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -106,10 +102,7 @@ public:
     // What its end holds: read, or acknowledged and not yet read.
     qint64 held() const
     {
-        int unread = 0;
-        if (m_fd >= 0 && ::ioctl(m_fd, SIOCINQ, &unread) != 0)
-            unread = 0;
-        return receivedSize() + unread;
+        return receivedSize() + tcp_bytes_unread(m_fd);
     }
     void answer(const QByteArray &bytes)
     {
@@ -125,29 +118,8 @@ public:
         ::close(m_fd);
         m_fd = -1;
     }
-    // The window's end of the connection, found among this process's
-    // handles by its addresses; -1 when none is.
-    int windowEnd() const
-    {
-        sockaddr_storage here{}, there{};
-        socklen_t hereSize = sizeof here, thereSize = sizeof there;
-        if (m_fd < 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&here), &hereSize) != 0 ||
-            ::getpeername(m_fd, reinterpret_cast<sockaddr *>(&there), &thereSize) != 0)
-            return -1;
-        const QStringList handles = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files);
-        for (const QString &name : handles) {
-            const int fd = name.toInt();
-            sockaddr_storage mine{}, peer{};
-            socklen_t mineSize = sizeof mine, peerSize = sizeof peer;
-            if (fd != m_fd &&
-                ::getsockname(fd, reinterpret_cast<sockaddr *>(&mine), &mineSize) == 0 &&
-                ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) == 0 &&
-                mineSize == thereSize && peerSize == hereSize &&
-                std::memcmp(&mine, &there, mineSize) == 0 && std::memcmp(&peer, &here, peerSize) == 0)
-                return fd;
-        }
-        return -1;
-    }
+    // The window's end of the connection.
+    int windowEnd() const { return tcp_end_in_process(m_fd); }
 
 private:
     int m_fd = -1;
@@ -161,19 +133,6 @@ protected:
         ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
     }
 };
-
-// The bytes of the connection on handle fd that its peer's end has
-// acknowledged, as this end's system knows them; -1 when it cannot tell.
-qint64 bytesAcknowledged(int fd)
-{
-    tcp_info info{};
-    socklen_t size = sizeof info;
-    if (fd < 0 || ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
-        size < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
-        return -1;
-    // The count takes in the connection's opening, one in sequence.
-    return std::max<qint64>(0, qint64(info.tcpi_bytes_acked) - 1);
-}
 
 // A slow server's reading from a thread of its own, a chunk a millisecond,
 // answering each whole package it has read as a receiver taking a file in
@@ -208,7 +167,7 @@ public:
                         m_server.answer(FileReceiverModel::ackSentence());
                 if (!m_ended && now >= endAt) {
                     End end;
-                    end.acknowledged = bytesAcknowledged(m_windowEnd);
+                    end.acknowledged = tcp_bytes_acknowledged(m_windowEnd);
                     end.held = m_server.held();
                     end.read = now;
                     {
@@ -1237,7 +1196,7 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
     qDebug() << "link found lost after" << clock.elapsed() << "ms";
     QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerLost);
     const QString lost = QCoreApplication::translate(
-        "MainWindow", "The connection to the receiver server %1 was lost.");
+        "MainWindow", "Connection lost to the receiver server %1.");
     const QString status = m_main->statusBar()->currentMessage();
     QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(
                                     QRegularExpression::escape(lost).replace(
