@@ -49,6 +49,7 @@
 #include <QMutex>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -136,11 +137,11 @@ protected:
 
 // A slow server's reading from a thread of its own, a chunk a millisecond,
 // answering each whole package it has read as a receiver taking a file in
-// Ack mode does. The window's waits for an answer run on the clock: a
-// reader that shared the window's thread would answer only when the
-// window's loop gave it a turn, and a busy machine that held that thread
-// back would have the window time out on a server that had answered in
-// time.
+// Ack mode does. The window's waits for an answer, and its system's for
+// the server's end to take bytes, run on the clock: a reader that shared
+// the window's thread would read and answer only when the window's loop
+// gave it a turn, and a busy machine that held that thread back would
+// have the window give up on a server that had kept pace.
 class PacedReader
 {
 public:
@@ -154,13 +155,13 @@ public:
     // At endAt bytes read, kills the server (killed) or calls atEnd once on
     // the thread of context and reads on.
     PacedReader(SlowServer &server, int packageSize, bool answer, qint64 endAt, bool killed,
-                QObject *context, std::function<void()> atEnd)
+                QObject *context, std::function<void()> atEnd, qint64 chunk = 256)
         : m_server(server), m_windowEnd(server.windowEnd())
     {
         m_thread = std::thread([=, this] {
             while (!m_stop) {
                 const qint64 before = m_server.receivedSize();
-                m_server.take(256);
+                m_server.take(chunk);
                 const qint64 now = m_server.receivedSize();
                 if (answer)
                     for (qint64 n = before / packageSize + 1; n <= now / packageSize; ++n)
@@ -1000,10 +1001,12 @@ void TestConfigureSendFile::timerFinishedOnceTheLastByteCanHaveCome()
     QTimer stepper;
     stepper.setTimerType(Qt::PreciseTimer);
     std::optional<ManualMonotonicClock> monotonic;
+    std::optional<PacedReader> reader;
     qint64 portTook = 0;
     if (network) {
         useServer(server);
-        connect(&stepper, &QTimer::timeout, &row, [&] { server.take(64); });
+        reader.emplace(server, 256, false, std::numeric_limits<qint64>::max(), false, &row,
+                       [] {}, 64);
     } else {
         m_receiver->setInboundRate(960);
         monotonic.emplace();
@@ -1014,9 +1017,12 @@ void TestConfigureSendFile::timerFinishedOnceTheLastByteCanHaveCome()
                 ManualMonotonicClock::advance(10);
         });
     }
-    stepper.start(1);
+    if (!network)
+        stepper.start(1);
     pressSend();
     stepper.stop();
+    if (reader)
+        reader->stop();
     QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
     QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 100);
     if (network) {
