@@ -778,13 +778,13 @@ void MainWindow::onNetworkError(QAbstractSocket::SocketError error)
     QString text;
     if (error == QAbstractSocket::ConnectionRefusedError) {
         why = LinkDown::ServerRefused;
-        text = tr("The receiver server %1 refused the connection.").arg(networkTarget);
+        text = tr("Connection refused by the receiver server %1.").arg(networkTarget);
     } else if (error == QAbstractSocket::HostNotFoundError) {
         why = LinkDown::ServerNotFound;
-        text = tr("The receiver server's address %1 was not found.").arg(networkTarget);
+        text = tr("Receiver server not found: %1.").arg(networkTarget);
     } else {
         // No route, no answer: the system's own words tell which.
-        text = tr("The receiver server %1 could not be reached.").arg(networkTarget) +
+        text = tr("Receiver server unreachable: %1.").arg(networkTarget) +
                QStringLiteral(" (%1)").arg(networkSocket->errorString());
     }
     showNetworkFailure(text);
@@ -827,8 +827,8 @@ void MainWindow::onNetworkDisconnected()
     if (!std::exchange(networkLetGo, false)) {
         const QString text =
             why == LinkDown::ServerClosed
-                ? tr("The receiver server %1 closed the connection.").arg(networkTarget)
-                : tr("The connection to the receiver server %1 was lost.").arg(networkTarget);
+                ? tr("Connection closed by the receiver server %1.").arg(networkTarget)
+                : tr("Connection lost to the receiver server %1.").arg(networkTarget);
         showNetworkFailure(text);
     }
     // With the serial port open the connection carried nothing to the

@@ -118,7 +118,8 @@ ConfigureView::ConfigureView(QWidget *parent)
     const QFontMetrics sendMetrics = ui->lineEditSend->fontMetrics();
     int widest = 0;
     for (LinkDown why : everyLinkDown)
-        widest = std::max(widest, sendMetrics.horizontalAdvance(nothingSentText(why)));
+        widest = std::max({widest, sendMetrics.horizontalAdvance(nothingSentText(why)),
+                           sendMetrics.horizontalAdvance(notAcknowledgedText(why))});
     ui->lineEditSend->setMinimumWidth(widest + ui->lineEditSend->sizeHint().width() -
                                       sendMetrics.horizontalAdvance(QLatin1Char('x')) * 17);
 
@@ -375,9 +376,11 @@ bool ConfigureView::sendShown(const QByteArray &message, bool hex)
     if (sendToReceiver(message)) {
         ui->lineEditSend->setPlaceholderText(QString());
         ui->lineEditSend->setText(hex ? hexText(message) : QString::fromUtf8(message));
+        m_shownNumber = m_roadTaken ? m_roadTaken() : 0;
         return true;
     }
     // The line shows what went out: nothing did.
+    m_shownNumber = 0;
     ui->lineEditSend->clear();
     ui->lineEditSend->setPlaceholderText(nothingSentText(m_dropWhy));
     return false;
@@ -406,6 +409,16 @@ QString ConfigureView::nothingSentText(LinkDown why)
         break;
     }
     return tr("The port is closed: nothing was sent.");
+}
+
+QString ConfigureView::notAcknowledgedText(LinkDown why)
+{
+    // Only a connection that was up ends with a command on its way.
+    return why == LinkDown::ServerClosed
+               ? tr("Connection to the receiver server closed before it acknowledged the "
+                    "command.")
+               : tr("Connection to the receiver server lost before it acknowledged the "
+                    "command.");
 }
 
 bool ConfigureView::sendToReceiver(const QByteArray &message)

@@ -284,6 +284,9 @@ private:
     // What the send line and the status bar say when no link took a
     // message, in the words of the link that failed it.
     static QString nothingSentText(LinkDown why);
+    // What the send line says when the connection that took its command
+    // ended before the receiver server's end acknowledged it.
+    static QString notAcknowledgedText(LinkDown why);
 
     Ui::ConfigureView *ui;
     QLineEdit *m_sentenceFields[14];
@@ -350,6 +353,9 @@ private:
     std::function<quint64()> m_roadLeft;
     std::function<bool(quint64)> m_dropRoadBlock;
     std::function<void()> m_retuneStarted;
+    // The road's number of the command on the send line until the link
+    // has passed it on (0: nothing to watch).
+    quint64 m_shownNumber = 0;
     bool m_sending = false;
     bool m_sendDropped = false;
     LinkDown m_dropWhy = LinkDown::PortClosed;

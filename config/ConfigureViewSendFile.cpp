@@ -316,6 +316,13 @@ void ConfigureView::onLinkDown(LinkDown why)
 {
     if (why == LinkDown::PortClosed)
         return;
+    // The send line shows a command as sent: the server's end never
+    // acknowledged it, so it may never have come.
+    if (m_shownNumber != 0 && m_roadLeft && m_roadLeft() < m_shownNumber) {
+        ui->lineEditSend->clear();
+        ui->lineEditSend->setPlaceholderText(notAcknowledgedText(why));
+    }
+    m_shownNumber = 0;
     if (m_sendFile.isOpen()) {
         m_dropWhy = why;
         m_sendFileCut = SendFileCut::ServerEnded;

@@ -107,6 +107,12 @@ WNRollOverView *WNRollOverView::openIn(ShellWindow *main, KeobinParser *keobin)
     auto *view = new WNRollOverView(nullptr);
     connect(view, &WNRollOverView::sendMessage, main, &ShellWindow::onSendSerialData);
     connect(main, &ShellWindow::broadcastSendDropped, view, &WNRollOverView::onSendDropped);
+    connect(main, &ShellWindow::broadcastLinkDown, view, &WNRollOverView::onLinkDown);
+    connect(main, &ShellWindow::broadcastSerialportClosed, view,
+            &WNRollOverView::onSerialportClosed);
+    view->watchRoad([main] { return main->roadBlocksTaken(); },
+                    [main] { return main->roadBlocksGone(); },
+                    [main] { return main->roadBlocksLeft(); });
     connect(keobin, &KeobinParser::broadcastCfgNavX, view, &WNRollOverView::onCfgNavX);
     QMdiSubWindow *sub = area->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -135,6 +141,62 @@ WNRollOverView *WNRollOverView::openIn(ShellWindow *main, KeobinParser *keobin)
 void WNRollOverView::onSendDropped(const QByteArray &, LinkDown why)
 {
     m_sendWatch.onDropped(why);
+}
+
+void WNRollOverView::watchRoad(std::function<quint64()> taken, std::function<quint64()> gone,
+                               std::function<quint64()> left)
+{
+    m_roadTaken = std::move(taken);
+    m_roadGone = std::move(gone);
+    m_roadLeft = std::move(left);
+}
+
+bool WNRollOverView::setupArrived() const
+{
+    return m_setupNumber == 0 || !m_roadLeft || m_roadLeft() >= m_setupNumber;
+}
+
+void WNRollOverView::settleSetup()
+{
+    if (!m_setupPending || !m_setupWaited || !setupArrived())
+        return;
+    m_setupPending = false;
+    ui->labelSetup->setPixmap(QPixmap(QStringLiteral(":/gfx/right.png")));
+}
+
+void WNRollOverView::failSetup(LinkDown why)
+{
+    m_setupPending = false;
+    ui->labelSetup->setPixmap(QPixmap(QStringLiteral(":/gfx/wrong.png")));
+    ui->label->setText(notSentText(why));
+}
+
+// A receiver server's end that had not acknowledged the messages when the
+// connection ended may never have had them: the mark does not say they
+// went.
+void WNRollOverView::onLinkDown(LinkDown why)
+{
+    if (why == LinkDown::PortClosed || !m_setupPending)
+        return;
+    if (setupArrived())
+        m_setupNumber = 0;
+    else
+        failSetup(why);
+}
+
+// A port the user closed lets its driver drain what it holds to the
+// receiver; a device gone takes what is still on its line along.
+void WNRollOverView::onSerialportClosed(bool deviceGone)
+{
+    if (!m_setupPending)
+        return;
+    const bool arrived = deviceGone ? setupArrived()
+                                    : m_setupNumber == 0 || !m_roadGone ||
+                                          m_roadGone() >= m_setupNumber;
+    if (arrived)
+        m_setupNumber = 0;
+    else
+        failSetup(LinkDown::PortClosed);
 }
 
 QString WNRollOverView::notSentText(LinkDown why)
@@ -186,12 +248,17 @@ void WNRollOverView::on_pushButtonSetup_clicked()
         Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, rollOverSetupPayload()));
         Q_EMIT sendMessage(QByteArrayLiteral("$PKEO00*11\r\n"));
     });
+    const int press = ++m_setupPress;
+    m_setupPending = false;
     if (!went) {
         // The mark says both messages went out: they did not.
         ui->labelSetup->setPixmap(QPixmap(QStringLiteral(":/gfx/wrong.png")));
         ui->label->setText(notSentText(m_sendWatch.why()));
         return;
     }
+    m_setupPending = true;
+    m_setupWaited = false;
+    m_setupNumber = m_roadTaken ? m_roadTaken() : 0;
     // The window stays live during the wait; the view may be closed in it.
     // The timer only wakes the wait, the monotonic clock ends it.
     QPointer<WNRollOverView> self(this);
@@ -209,9 +276,13 @@ void WNRollOverView::on_pushButtonSetup_clicked()
     });
     wake.start(setupWaitMs + 1);
     wait.exec();
-    if (!self)
+    // A later press owns the mark now.
+    if (!self || press != m_setupPress)
         return;
-    ui->labelSetup->setPixmap(QPixmap(QStringLiteral(":/gfx/right.png")));
+    // The mark says both messages went out: once they have, which the
+    // ticks watch for where the link is slower than the wait.
+    m_setupWaited = true;
+    settleSetup();
 }
 
 void WNRollOverView::on_pushButtonTest_clicked()
@@ -238,6 +309,7 @@ void WNRollOverView::timerEvent(QTimerEvent *event)
         return;
     ui->groupBoxTest->setVisible(ui->checkBoxTest->isChecked());
     ui->groupBoxSetup->setVisible(ui->checkBoxSetup->isChecked());
+    settleSetup();
     const qint64 sinceTick = m_tickClock.elapsed();
     m_tickClock.restart();
     m_test.addElapsed(int(sinceTick));

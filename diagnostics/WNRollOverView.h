@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 
@@ -36,12 +37,23 @@ public:
     // The reference Setup writes and Test expects back.
     static constexpr quint16 RollOverReference = 2580;
 
+    // The window's send road numbers (ShellWindow::roadBlocksTaken,
+    // roadBlocksGone and roadBlocksLeft): Setup's mark waits until its
+    // messages have left the line, or the receiver server's end has
+    // acknowledged them. Without them the mark follows the wait alone.
+    void watchRoad(std::function<quint64()> taken, std::function<quint64()> gone,
+                   std::function<quint64()> left);
+
 Q_SIGNALS:
     void sendMessage(QByteArray ba);
 
 public Q_SLOTS:
     // The window's report of bytes no link took.
     void onSendDropped(const QByteArray &data, LinkDown why);
+    // The link went down, or the serial port closed: Setup's messages that
+    // had not arrived never will.
+    void onLinkDown(LinkDown why);
+    void onSerialportClosed(bool deviceGone);
 
 private Q_SLOTS:
     void setTestResult(bool ok);
@@ -78,12 +90,28 @@ private:
     static QStringList notSentTexts();
     // Keeps label wide enough for the widest of the texts it will show.
     static void reserveWidth(QLabel *label, const QStringList &texts);
+    // Whether Setup's messages have arrived as far as the road tells.
+    bool setupArrived() const;
+    // Shows the right mark once the wait is over and the messages arrived.
+    void settleSetup();
+    // The link lost Setup's messages on the way.
+    void failSetup(LinkDown why);
 
     Ui::WNRollOverView *ui;
     MonotonicTimer m_tickClock;
     test_state m_test;
     int m_timerId = 0;
     SendDropWatch m_sendWatch;
+    // Setup's messages on their way: the road's number of the last of
+    // them (0 once known arrived), whether Setup's wait is over, and which
+    // press they belong to.
+    bool m_setupPending = false;
+    bool m_setupWaited = false;
+    quint64 m_setupNumber = 0;
+    int m_setupPress = 0;
+    std::function<quint64()> m_roadTaken;
+    std::function<quint64()> m_roadGone;
+    std::function<quint64()> m_roadLeft;
 };
 
 #endif // WNROLLOVERVIEW_H

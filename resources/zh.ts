@@ -127,7 +127,15 @@
       <source>The receiver server could not be reached: aid data not sent.</source>
       <translation>无法连接到接收机服务器：辅助数据未发送。</translation>
     </message>
-  </context>
+      <message>
+      <source>Connection to the receiver server closed: %1 of %2 bytes of aid data acknowledged by the server.</source>
+      <translation>与接收机服务器的连接已关闭：服务器确认收到辅助数据 %1 / %2 字节。</translation>
+    </message>
+    <message>
+      <source>Connection to the receiver server lost: %1 of %2 bytes of aid data acknowledged by the server.</source>
+      <translation>与接收机服务器的连接已中断：服务器确认收到辅助数据 %1 / %2 字节。</translation>
+    </message>
+</context>
   <context>
     <name>AboutUs</name>
     <message>
@@ -1634,7 +1642,15 @@
       <source>The receiver server could not be reached: %1 of %2 packages acknowledged by the server.</source>
       <translation>无法连接到接收机服务器：服务器已确认收到 %1/%2 个数据包。</translation>
     </message>
-  </context>
+      <message>
+      <source>Connection to the receiver server closed before it acknowledged the command.</source>
+      <translation>与接收机服务器的连接在服务器确认该命令前已关闭。</translation>
+    </message>
+    <message>
+      <source>Connection to the receiver server lost before it acknowledged the command.</source>
+      <translation>与接收机服务器的连接在服务器确认该命令前已中断。</translation>
+    </message>
+</context>
   <context>
     <name>ConsolePane</name>
     <message>
@@ -3125,24 +3141,24 @@
       <translation>串口资源错误。</translation>
     </message>
     <message>
-      <source>The receiver server %1 refused the connection.</source>
-      <translation>接收机服务器 %1 拒绝了连接。</translation>
+      <source>Connection refused by the receiver server %1.</source>
+      <translation>连接被拒绝：接收机服务器 %1。</translation>
     </message>
     <message>
-      <source>The receiver server's address %1 was not found.</source>
-      <translation>找不到接收机服务器的地址 %1。</translation>
+      <source>Receiver server not found: %1.</source>
+      <translation>找不到接收机服务器：%1。</translation>
     </message>
     <message>
-      <source>The receiver server %1 could not be reached.</source>
-      <translation>无法连接到接收机服务器 %1。</translation>
+      <source>Receiver server unreachable: %1.</source>
+      <translation>无法到达接收机服务器：%1。</translation>
     </message>
     <message>
-      <source>The receiver server %1 closed the connection.</source>
-      <translation>接收机服务器 %1 关闭了连接。</translation>
+      <source>Connection closed by the receiver server %1.</source>
+      <translation>连接被关闭：接收机服务器 %1。</translation>
     </message>
     <message>
-      <source>The connection to the receiver server %1 was lost.</source>
-      <translation>与接收机服务器 %1 的连接已中断。</translation>
+      <source>Connection lost to the receiver server %1.</source>
+      <translation>连接中断：接收机服务器 %1。</translation>
     </message>
     <message>
       <source>The receiver server %1 is not taking data.</source>

@@ -382,6 +382,8 @@ void AGNSSView::sendDataPart()
     // takes them in: they go a slice at a time as the port drains.
     m_sendData = m_reply;
     m_sendPos = 0;
+    m_sendTotal = m_sendData.size();
+    m_sliceEnds.clear();
     sendStep();
 }
 
@@ -442,6 +444,8 @@ void AGNSSView::sendStep()
             stopSending();
             return; // the rest would be dropped alike
         }
+        if (m_roadTaken)
+            m_sliceEnds.push_back({m_roadTaken(), end});
     }
     stopSending();
     beginDraining();
@@ -467,11 +471,12 @@ void AGNSSView::checkDrained()
         log(notSentText(LinkDown::PortClosed));
         return;
     }
-    if (linkBacklog() > 0) {
+    if (linkBacklog() > 0 || roadHolds()) {
         m_sendTimer.start(LinkPollMs);
         return;
     }
     m_draining = false;
+    m_sliceEnds.clear();
     log(QStringLiteral("All aid data has gone out to the receiver."));
 }
 
@@ -516,14 +521,50 @@ void AGNSSView::onSendDropped(const QByteArray &, LinkDown why)
     m_drops.onDropped(why);
 }
 
+void AGNSSView::watchRoad(std::function<quint64()> taken, std::function<quint64()> left)
+{
+    m_roadTaken = std::move(taken);
+    m_roadLeft = std::move(left);
+}
+
+bool AGNSSView::roadHolds() const
+{
+    return !m_sliceEnds.empty() && m_roadLeft && m_roadLeft() < m_sliceEnds.back().number;
+}
+
+qsizetype AGNSSView::bytesAcknowledged() const
+{
+    const quint64 left = m_roadLeft ? m_roadLeft() : 0;
+    qsizetype acknowledged = 0;
+    for (const SliceEnd &slice : m_sliceEnds) {
+        if (slice.number > left)
+            break;
+        acknowledged = slice.end;
+    }
+    return acknowledged;
+}
+
 void AGNSSView::onLinkDown(LinkDown why)
 {
     // What the link still held went with it: not all of the data arrived.
-    if (!m_draining)
+    // A receiver server's connection says how much its end acknowledged,
+    // while the data still goes out as while it drains.
+    const bool sending = !m_sendData.isEmpty();
+    if (!m_draining && !(sending && why != LinkDown::PortClosed))
         return;
-    m_draining = false;
-    m_sendTimer.stop();
-    log(notSentText(why));
+    if (why != LinkDown::PortClosed && !m_sliceEnds.empty()) {
+        const char *text =
+            why == LinkDown::ServerClosed
+                ? QT_TR_NOOP("Connection to the receiver server closed: %1 of %2 bytes of aid "
+                             "data acknowledged by the server.")
+                : QT_TR_NOOP("Connection to the receiver server lost: %1 of %2 bytes of aid "
+                             "data acknowledged by the server.");
+        log(tr(text).arg(bytesAcknowledged()).arg(m_sendTotal));
+    } else {
+        log(notSentText(why));
+    }
+    stopSending();
+    m_sliceEnds.clear();
 }
 
 void AGNSSView::listFrames(const QByteArray &data)
@@ -583,6 +624,7 @@ void AGNSSView::sendWrapped(const QByteArray &data)
     stopSending();
     m_drops.rearm();
     m_sendLost = false;
+    m_sliceEnds.clear();
     m_reply = openingFrame() + data + closingFrame();
     m_sender.start(m_reply);
     m_sender.sendNextPackage();

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -57,6 +58,11 @@ public:
     // data still gets through in time.
     void watchLink(QIODevice *link, std::function<qint64()> backlog = {},
                    std::function<qint64()> rate = {});
+    // The window's send road numbers (ShellWindow::roadBlocksTaken and
+    // roadBlocksLeft): the aid data has gone out once its last slice has
+    // left the line, or been acknowledged by the receiver server's end, and
+    // a connection that ends first says how much of it was.
+    void watchRoad(std::function<quint64()> taken, std::function<quint64()> left);
 
     static constexpr int LogLines = 100000;
     // A download lists its first frames; the rest are counted.
@@ -69,8 +75,9 @@ public:
     // the last one included, holds the window long.
     static constexpr qint64 ReadBound = 1024 * 1024;
     // Aid data goes to the receiver this much at a time, while the link
-    // holds less than the backlog bound.
-    static constexpr qsizetype SendSlice = 64 * 1024;
+    // holds less than the backlog bound; a connection that ends says what
+    // of it the server acknowledged to within a slice.
+    static constexpr qsizetype SendSlice = 16 * 1024;
     static constexpr qint64 LinkBacklogBound = 256 * 1024;
     static constexpr int AidAheadMs = 1000;
     // How often a link that never says it drained is looked at again.
@@ -136,6 +143,11 @@ private:
     bool toReceiver(const QByteArray &bytes);
     // Aid data that found no link, in the words of the link that failed.
     static QString notSentText(LinkDown why);
+    // How much of the aid data the receiver server's end acknowledged
+    // before its connection ended: whole slices, up to the last one the
+    // road says has left.
+    qsizetype bytesAcknowledged() const;
+    bool roadHolds() const;
     qint64 linkBacklog() const;
     qint64 linkRate() const;
     qint64 backlogBound() const;
@@ -181,6 +193,17 @@ private:
     bool m_drainOnPort = false;
     QByteArray m_sendData;
     qsizetype m_sendPos = 0;
+    // The slices of the aid data handed to the road: the road's number of
+    // each and where in the data it ends, oldest first; and the data's size.
+    struct SliceEnd
+    {
+        quint64 number;
+        qsizetype end;
+    };
+    std::deque<SliceEnd> m_sliceEnds;
+    qsizetype m_sendTotal = 0;
+    std::function<quint64()> m_roadTaken;
+    std::function<quint64()> m_roadLeft;
     QTimer m_sendTimer;
     SendDropWatch m_drops;
 };

@@ -27,6 +27,8 @@ const view_row rows[] = {
          view->watchLink(
              main->serialPortObject(), [main] { return main->sendBacklog(); },
              [main] { return main->sendRate(); });
+         view->watchRoad([main] { return main->roadBlocksTaken(); },
+                         [main] { return main->roadBlocksLeft(); });
          QObject::connect(w.keobin, &KeobinParser::broadcastAckAck, view,
                           &AGNSSView::onKeobinAckAck);
          QObject::connect(w.keobin, &KeobinParser::broadcastAckNAck, view,

@@ -1025,27 +1025,35 @@ void TestReceiverLink::networkSourceDownIsSaid_data()
     QTest::addColumn<LinkDown>("why");
     // What the status bar says, with the server as "host:port".
     QTest::addColumn<QString>("said");
-    const char *const refused = "The receiver server %1 refused the connection.";
-    const char *const notFound = "The receiver server's address %1 was not found.";
-    const char *const closed = "The receiver server %1 closed the connection.";
-    const char *const lost = "The connection to the receiver server %1 was lost.";
-    const char *const unreachable = "The receiver server %1 could not be reached.";
+    // The word in it that says what failed, in the row's language.
+    QTest::addColumn<QString>("keyWord");
+    const char *const refused = "Connection refused by the receiver server %1.";
+    const char *const notFound = "Receiver server not found: %1.";
+    const char *const closed = "Connection closed by the receiver server %1.";
+    const char *const lost = "Connection lost to the receiver server %1.";
+    const char *const unreachable = "Receiver server unreachable: %1.";
     for (const char *language : {"en", "zh"}) {
+        const bool zh = QLatin1String(language) == QLatin1String("zh");
         QTest::addRow("refused, %s", language)
-            << language << LinkEnd::Refused << false << LinkDown::ServerRefused << refused;
+            << language << LinkEnd::Refused << false << LinkDown::ServerRefused << refused
+            << (zh ? "拒绝" : "refused");
         QTest::addRow("not found, %s", language)
-            << language << LinkEnd::NotFound << false << LinkDown::ServerNotFound << notFound;
+            << language << LinkEnd::NotFound << false << LinkDown::ServerNotFound << notFound
+            << (zh ? "找不到" : "not found");
         QTest::addRow("closed, %s", language)
-            << language << LinkEnd::Closed << false << LinkDown::ServerClosed << closed;
+            << language << LinkEnd::Closed << false << LinkDown::ServerClosed << closed
+            << (zh ? "关闭" : "closed");
         QTest::addRow("silent while a send waits, %s", language)
-            << language << LinkEnd::Silent << true << LinkDown::ServerLost << lost;
+            << language << LinkEnd::Silent << true << LinkDown::ServerLost << lost
+            << (zh ? "中断" : "lost");
         QTest::addRow("not reached, %s", language)
             << language << LinkEnd::Unreachable << false << LinkDown::ServerUnreachable
-            << unreachable;
+            << unreachable << (zh ? "无法到达" : "unreachable");
     }
-    QTest::newRow("reset") << "en" << LinkEnd::Reset << false << LinkDown::ServerLost << lost;
+    QTest::newRow("reset") << "en" << LinkEnd::Reset << false << LinkDown::ServerLost << lost
+                           << "lost";
     QTest::newRow("silent and idle") << "en" << LinkEnd::Silent << false << LinkDown::ServerLost
-                                     << lost;
+                                     << lost << "lost";
 }
 
 // No serial port open: a receiver server that refused the connection, a
@@ -1062,6 +1070,7 @@ void TestReceiverLink::networkSourceDownIsSaid()
     QFETCH(bool, sendWaits);
     QFETCH(LinkDown, why);
     QFETCH(QString, said);
+    QFETCH(QString, keyWord);
     auto win = makeWindow();
     const ScopedLanguage shown(language);
     ReceiverServer server;
@@ -1093,6 +1102,30 @@ void TestReceiverLink::networkSourceDownIsSaid()
     refresh(win.get());
     QCOMPARE(win->networkText->text(), QCoreApplication::translate("MainWindow", "No connection"));
     QCOMPARE(win->networkText->toolTip(), text);
+    // At 1024 px the status bar keeps in sight what failed: its word comes
+    // before the server's name, which may be long and is cut first.
+    win->resize(1024, 768);
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    refresh(win.get());
+    QCoreApplication::sendPostedEvents();
+    const qsizetype key = text.indexOf(keyWord);
+    QVERIFY2(key >= 0 && key < text.indexOf(target), qPrintable(text));
+    const QString failed = text.left(key + keyWord.size());
+    QStatusBar *bar = win->statusBar();
+    QCOMPARE(bar->currentMessage(), text);
+    // The message's room, as the status bar lays it out: from its left
+    // margin to the first widget it keeps on the right.
+    int right = bar->width() - 12;
+    for (QWidget *kept : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (kept->isVisible())
+            right = std::min(right, kept->x() - 2);
+    const int room = right - 6;
+    QVERIFY2(bar->fontMetrics().horizontalAdvance(failed) <= room,
+             qPrintable(QStringLiteral("\"%1\" needs %2 px of %3")
+                            .arg(failed)
+                            .arg(bar->fontMetrics().horizontalAdvance(failed))
+                            .arg(room)));
 
     QSignalSpy dropped(win.get(), &ShellWindow::broadcastSendDropped);
     QVERIFY(QMetaObject::invokeMethod(win.get(), "onSendSerialData",

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void sendWithThePortClosedSaysNothingWent();
     void sendWithTheServerGoneSaysSo_data();
     void sendWithTheServerGoneSaysSo();
+    void lineTakesBackACommandTheServerNeverAcknowledged_data();
+    void lineTakesBackACommandTheServerNeverAcknowledged();
     void cfgFramesAreStoredAcknowledgedAndPolled();
     void answersKeepTheLineRate();
     void binaryPollShowsTheDeviceRecord_data();
@@ -473,6 +475,60 @@ void TestConfigureDevice::sendWithTheServerGoneSaysSo()
     QCOMPARE(line->placeholderText(), said);
     QCOMPARE(m_main->statusBar()->currentMessage(), said);
     QCOMPARE(server.received, wasUp ? message : QByteArray());
+}
+
+void TestConfigureDevice::lineTakesBackACommandTheServerNeverAcknowledged_data()
+{
+    QTest::addColumn<QString>("language");
+    // Whether the server's end acknowledged the command before the link
+    // went down.
+    QTest::addColumn<bool>("acknowledged");
+    QTest::newRow("silent before, en") << "en" << false;
+    QTest::newRow("silent before, zh") << "zh" << false;
+    QTest::newRow("acknowledged, then reset") << "en" << true;
+}
+
+// The last-sent line shows a command once the link took it. A receiver
+// server that had stopped answering never acknowledged it: once its
+// connection is found lost the line no longer shows it as sent, and says
+// why in the link's words. One acknowledged before the link went down
+// stays.
+void TestConfigureDevice::lineTakesBackACommandTheServerNeverAcknowledged()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, acknowledged);
+    window_tool_button(*m_main, QStringLiteral("Select serial port"))->click();
+    QVERIFY(!port()->isOpen());
+    const ScopedLanguage shown(language);
+    w<QPushButton>("pushButtonQueryOnSelect")->setChecked(false);
+    select(9);
+    const QByteArray message = m_view->pageMessage(9);
+    auto *line = w<QLineEdit>("lineEditSend");
+    ReceiverServer server;
+    QVERIFY(server.listen());
+    QVERIFY(server.connectWindow(*m_main));
+    if (!acknowledged)
+        server.stopAnswering();
+    QSignalSpy down(m_main.get(), &ShellWindow::broadcastLinkDown);
+    w<QPushButton>("pushButtonSend")->click();
+    QCOMPARE(line->text(), QString::fromUtf8(message));
+    if (acknowledged) {
+        QTRY_COMPARE_WITH_TIMEOUT(server.received, message, time_limit(5000));
+        QVERIFY(server.reset(*m_main));
+        QCOMPARE(line->text(), QString::fromUtf8(message));
+        QCOMPARE(line->placeholderText(), QString());
+        return;
+    }
+    // The system's timers find it gone in real time.
+    QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), time_limit(30000));
+    const QString said = QCoreApplication::translate(
+        "ConfigureView",
+        "Connection to the receiver server lost before it acknowledged the command.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!said.startsWith(QStringLiteral("Connection")));
+    QCOMPARE(line->text(), QString());
+    QCOMPARE(line->placeholderText(), said);
+    QCOMPARE(server.received, QByteArray());
 }
 
 void TestConfigureDevice::cfgFramesAreStoredAcknowledgedAndPolled()

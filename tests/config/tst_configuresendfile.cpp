@@ -12,6 +12,7 @@
 #include "ReceiverServer.h"
 #include "SimulatedReceiver.h"
 #include "appearance.h"
+#include "tcp_ends.h"
 #include "config_test_support.h"
 #include "dialog_hooks.h"
 #include "nmea_reader.h"
@@ -45,12 +46,15 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QMutex>
+#include <atomic>
+#include <chrono>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,7 +62,8 @@
 // be as slow as the case wants: what it has not read waits in its receive
 // buffer, kept small, and then unacknowledged in the window's socket. It
 // can be killed as a crashed server is: its end resets the connection and
-// what it had not read is lost.
+// what it had not read is lost. What it read may be taken from a thread of
+// its own (PacedReader) while the case looks at it.
 class SlowServer : public QTcpServer
 {
 public:
@@ -81,16 +86,24 @@ public:
         const ssize_t got = ::recv(m_fd, bytes.data(), size_t(n), 0);
         if (got <= 0)
             return 0;
-        received += bytes.left(got);
+        const QMutexLocker lock(&m_mutex);
+        m_received += bytes.left(got);
         return got;
+    }
+    QByteArray received() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_received;
+    }
+    qint64 receivedSize() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_received.size();
     }
     // What its end holds: read, or acknowledged and not yet read.
     qint64 held() const
     {
-        int unread = 0;
-        if (m_fd >= 0 && ::ioctl(m_fd, SIOCINQ, &unread) != 0)
-            unread = 0;
-        return received.size() + unread;
+        return receivedSize() + tcp_bytes_unread(m_fd);
     }
     void answer(const QByteArray &bytes)
     {
@@ -106,8 +119,13 @@ public:
         ::close(m_fd);
         m_fd = -1;
     }
+    // The window's end of the connection.
+    int windowEnd() const { return tcp_end_in_process(m_fd); }
 
-    QByteArray received;
+private:
+    int m_fd = -1;
+    mutable QMutex m_mutex;
+    QByteArray m_received;
 
 protected:
     void incomingConnection(qintptr fd) override
@@ -115,9 +133,80 @@ protected:
         m_fd = int(fd);
         ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
     }
+};
+
+// A slow server's reading from a thread of its own, a chunk a millisecond,
+// answering each whole package it has read as a receiver taking a file in
+// Ack mode does. The window's waits for an answer, and its system's for
+// the server's end to take bytes, run on the clock: a reader that shared
+// the window's thread would read and answer only when the window's loop
+// gave it a turn, and a busy machine that held that thread back would
+// have the window give up on a server that had kept pace.
+class PacedReader
+{
+public:
+    struct End
+    {
+        qint64 read = -1;        // what the server had read when it ended
+        qint64 held = -1;        // what its end held then
+        qint64 acknowledged = -1; // what the window's end knew acknowledged then
+    };
+
+    // At endAt bytes read, kills the server (killed) or calls atEnd once on
+    // the thread of context and reads on.
+    PacedReader(SlowServer &server, int packageSize, bool answer, qint64 endAt, bool killed,
+                QObject *context, std::function<void()> atEnd, qint64 chunk = 256)
+        : m_server(server), m_windowEnd(server.windowEnd())
+    {
+        m_thread = std::thread([=, this] {
+            while (!m_stop) {
+                const qint64 before = m_server.receivedSize();
+                m_server.take(chunk);
+                const qint64 now = m_server.receivedSize();
+                if (answer)
+                    for (qint64 n = before / packageSize + 1; n <= now / packageSize; ++n)
+                        m_server.answer(FileReceiverModel::ackSentence());
+                if (!m_ended && now >= endAt) {
+                    End end;
+                    end.acknowledged = tcp_bytes_acknowledged(m_windowEnd);
+                    end.held = m_server.held();
+                    end.read = now;
+                    {
+                        const QMutexLocker lock(&m_mutex);
+                        m_end = end;
+                    }
+                    m_ended = true;
+                    if (killed) {
+                        m_server.kill();
+                        return;
+                    }
+                    QMetaObject::invokeMethod(context, atEnd, Qt::QueuedConnection);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~PacedReader() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    End end() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_end;
+    }
 
 private:
-    int m_fd = -1;
+    SlowServer &m_server;
+    const int m_windowEnd;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ended{false};
+    mutable QMutex m_mutex;
+    End m_end;
 };
 
 class TestConfigureSendFile : public QObject
@@ -939,10 +1028,12 @@ void TestConfigureSendFile::timerFinishedOnceTheLastByteCanHaveCome()
     QTimer stepper;
     stepper.setTimerType(Qt::PreciseTimer);
     std::optional<ManualMonotonicClock> monotonic;
+    std::optional<PacedReader> reader;
     qint64 portTook = 0;
     if (network) {
         useServer(server);
-        connect(&stepper, &QTimer::timeout, &row, [&] { server.take(64); });
+        reader.emplace(server, 256, false, std::numeric_limits<qint64>::max(), false, &row,
+                       [] {}, 64);
     } else {
         m_receiver->setInboundRate(960);
         monotonic.emplace();
@@ -953,9 +1044,12 @@ void TestConfigureSendFile::timerFinishedOnceTheLastByteCanHaveCome()
                 ManualMonotonicClock::advance(10);
         });
     }
-    stepper.start(1);
+    if (!network)
+        stepper.start(1);
     pressSend();
     stepper.stop();
+    if (reader)
+        reader->stop();
     QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
     QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 100);
     if (network) {
@@ -984,8 +1078,10 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged_data()
 // A receiver server that reads slowly (in Ack mode it answers each package
 // once it has read it), killed or stopped midway. Killed, the count said is
 // what its end had acknowledged, and said so: never more than its end had,
-// never less than it had read. Stopped, the count is what then arrives,
-// and no more than a few KB of it go after the stop.
+// never less than the window's end knew acknowledged when it was killed
+// (what it had read may not all have been acknowledged yet: its system
+// acknowledges late). Stopped, the count is what then arrives, and no more
+// than a few KB of it go after the stop.
 void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
 {
     QFETCH(int, mode);
@@ -999,65 +1095,48 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
     useServer(server);
     const ScopedLanguage shown(language);
     QObject row;
-    qint64 hadAtEnd = -1;
-    qint64 readAtEnd = -1;
     qint64 aheadAtStop = -1;
-    QTimer reader;
-    reader.setTimerType(Qt::PreciseTimer);
-    connect(&reader, &QTimer::timeout, &row, [&] {
-        const qint64 before = server.received.size();
-        server.take(256);
-        if (mode == 1) {
-            for (qint64 n = before / size + 1; n <= server.received.size() / size; ++n)
-                server.answer(FileReceiverModel::ackSentence());
-        }
-        if (hadAtEnd < 0 && server.received.size() >= endAt) {
-            hadAtEnd = server.held();
-            readAtEnd = server.received.size();
-            if (killed) {
-                reader.stop();
-                server.kill();
-            } else {
-                QTimer::singleShot(0, &row, [&] {
-                    aheadAtStop = m_main->networkLinkPace().handAhead();
-                    pressSend();
-                });
-            }
-        }
+    PacedReader reader(server, size, mode == 1, endAt, killed, &row, [&] {
+        aheadAtStop = m_main->networkLinkPace().handAhead();
+        pressSend();
     });
-    reader.start(1);
     pressSend();
     const QString said = w<QLabel>("labelSendFileLog")->text();
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(),
              QCoreApplication::translate("ConfigureView", "Send"));
-    QVERIFY2(hadAtEnd >= 0, qPrintable(said));
+    const PacedReader::End end = reader.end();
+    QVERIFY2(end.held >= 0, qPrintable(said));
     if (killed) {
+        reader.stop();
         const char *lost = "Connection to the receiver server lost: %1 of %2 packages "
                            "acknowledged by the server.";
         if (language == QLatin1String("zh"))
             QVERIFY(QCoreApplication::translate("ConfigureView", lost) != QLatin1String(lost));
         const int count = countSaid(said, lost, packages);
-        qInfo("said %d packages; the server had read %lld and held %lld bytes", count, readAtEnd,
-              hadAtEnd);
-        QVERIFY2(count >= readAtEnd / size && count <= hadAtEnd / size,
-                 qPrintable(QStringLiteral("%1; the server read %2 bytes and held %3")
+        qInfo("said %d packages; the server had read %lld and held %lld bytes, %lld known "
+              "acknowledged",
+              count, end.read, end.held, end.acknowledged);
+        QVERIFY(end.acknowledged >= 0);
+        QVERIFY2(count >= end.acknowledged / size && count <= end.held / size,
+                 qPrintable(QStringLiteral("%1; the server read %2 bytes and held %3, %4 known "
+                                           "acknowledged")
                                 .arg(said)
-                                .arg(readAtEnd)
-                                .arg(hadAtEnd)));
+                                .arg(end.read)
+                                .arg(end.held)
+                                .arg(end.acknowledged)));
         return;
     }
     const int count = countSaid(said, "Send stopped: %1 of %2 packages sent.", packages);
     QVERIFY2(count > 0, qPrintable(said));
     // The server reads on to the end of what comes.
-    QTRY_VERIFY_WITH_TIMEOUT(m_main->sendBacklog() == 0 && server.held() == server.received.size(),
+    QTRY_VERIFY_WITH_TIMEOUT(m_main->sendBacklog() == 0 && server.held() == server.receivedSize(),
                              time_limit(10000));
     reader.stop();
-    QVERIFY(let_earlier_timers_fire());
     server.take(size * packages);
-    const qint64 after = server.received.size() - hadAtEnd;
+    const qint64 after = server.receivedSize() - end.held;
     qInfo("stopped at %d packages; the server held %lld bytes then, %lld came after", count,
-          hadAtEnd, after);
-    QCOMPARE(server.received.size(), qint64(count) * size);
+          end.held, after);
+    QCOMPARE(server.receivedSize(), qint64(count) * size);
     // No more goes on than the link was let hold ahead when stopped.
     QVERIFY2(after <= aheadAtStop + size,
              qPrintable(QStringLiteral("%1 after, %2 ahead").arg(after).arg(aheadAtStop)));
@@ -1077,8 +1156,9 @@ void TestConfigureSendFile::serverClosingCutsTheSending_data()
         QTest::addRow("closed, Ack, %s", language) << language << LinkEnd::Closed << 1 << closed;
         QTest::addRow("silent, Timer, %s", language) << language << LinkEnd::Silent << 0 << lost;
     }
-    // The receiver's own silence is said first, in its words; the link's
-    // follows in the status bar.
+    // The receiver's silence, said in the page's words once its answer wait
+    // is up, or the link's loss, said in the link's: whichever comes first.
+    // The link's follows in the status bar.
     QTest::newRow("silent, Ack") << "en" << LinkEnd::Silent << 1
                                  << "No acknowledgement from the receiver.";
 }
@@ -1118,13 +1198,28 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
     QSignalSpy down(m_main.get(), &ShellWindow::broadcastLinkDown);
     QElapsedTimer clock;
     clock.start();
+    // A link never found gone would hold the sending, and the case, for
+    // good: let go after a while, which fails the case.
+    QObject row;
+    bool letGo = false;
+    QTimer::singleShot(time_limit(30000), &row, [&] {
+        letGo = true;
+        pressSend();
+    });
     pressSend();
+    QVERIFY2(!letGo, "the sending was still waiting for the link");
     const QString text = w<QLabel>("labelSendFileLog")->text();
     // A server that closes after the first package has acknowledged just
-    // that one; a silent one no more than it was sent.
+    // that one; a silent one nothing. The page's answer wait and the
+    // link's silence rule count from different moments: in Ack mode either
+    // may end the sending.
+    const char *const lostSaid = "Connection to the receiver server lost: %1 of %2 packages "
+                                 "acknowledged by the server.";
     if (said.contains(QLatin1String("%1"))) {
         const int count = countSaid(text, source.constData(), total);
-        QVERIFY2(how == LinkEnd::Closed ? count == 1 : count >= 0, qPrintable(text));
+        QVERIFY2(how == LinkEnd::Closed ? count == 1 : count == 0, qPrintable(text));
+    } else if (how == LinkEnd::Silent && countSaid(text, lostSaid, total) >= 0) {
+        QVERIFY2(countSaid(text, lostSaid, total) == 0, qPrintable(text));
     } else {
         QCOMPARE(text, QCoreApplication::translate("ConfigureView", source.constData()));
     }
@@ -1140,7 +1235,7 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
     qDebug() << "link found lost after" << clock.elapsed() << "ms";
     QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerLost);
     const QString lost = QCoreApplication::translate(
-        "MainWindow", "The connection to the receiver server %1 was lost.");
+        "MainWindow", "Connection lost to the receiver server %1.");
     const QString status = m_main->statusBar()->currentMessage();
     QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(
                                     QRegularExpression::escape(lost).replace(

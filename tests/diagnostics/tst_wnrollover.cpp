@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void closingDuringSetupWait();
     void closedPortIsSaid_data();
     void closedPortIsSaid();
+    void setupMarkWaitsForTheServer_data();
+    void setupMarkWaitsForTheServer();
     void testShowsTheAnswer_data();
     void testShowsTheAnswer();
     void lateAnswerReplacesTimeout();
@@ -228,6 +231,65 @@ void TestWnRollOver::closedPortIsSaid()
     QCOMPARE(receiverServer.received, QByteArray());
     QVERIFY(showsPixmap(view->findChild<QLabel *>(markLabel), ":/gfx/wrong.png"));
     QCOMPARE(rig.receiver.received(), QByteArray());
+}
+
+void TestWnRollOver::setupMarkWaitsForTheServer_data()
+{
+    QTest::addColumn<QString>("language");
+    // Whether the receiver server's end acknowledged Setup's messages
+    // before the link went down.
+    QTest::addColumn<bool>("acknowledged");
+    QTest::newRow("silent before, en") << "en" << false;
+    QTest::newRow("silent before, zh") << "zh" << false;
+    QTest::newRow("acknowledged, then reset") << "en" << true;
+}
+
+// Behind a receiver server that has stopped answering, Setup's messages
+// wait unacknowledged: the right mark waits with them past Setup's second,
+// and once the link is found lost the wrong mark and the link's words take
+// its place. Messages the server acknowledged keep their right mark when
+// the link goes down after them.
+void TestWnRollOver::setupMarkWaitsForTheServer()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, acknowledged);
+    const ScopedLanguage shown(language);
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig);
+    QVERIFY(view);
+    window_tool_button(*rig.window, QCoreApplication::translate("MainWindow", "Select serial port"))
+        ->click();
+    QVERIFY(!rig.window->serialPortObject()->isOpen());
+    ReceiverServer server;
+    QVERIFY(server.listen());
+    QVERIFY(server.connectWindow(*rig.window));
+    if (!acknowledged)
+        server.stopAnswering();
+    auto *mark = view->findChild<QLabel *>(QStringLiteral("labelSetup"));
+    auto *text = view->findChild<QLabel *>(QStringLiteral("label"));
+    QSignalSpy down(rig.window.get(), &ShellWindow::broadcastLinkDown);
+    view->findChild<QPushButton *>(QStringLiteral("pushButtonSetup"))->click();
+    const int sent = 54 + 12;
+    if (acknowledged) {
+        QTRY_COMPARE_WITH_TIMEOUT(server.received.size(), sent, time_limit(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(showsPixmap(mark, ":/gfx/right.png"), time_limit(5000));
+        QVERIFY(server.reset(*rig.window));
+        QVERIFY(showsPixmap(mark, ":/gfx/right.png"));
+        QCOMPARE(text->text(), QString());
+        return;
+    }
+    // Setup's second is over once the click returns.
+    QVERIFY(mark->pixmap().isNull());
+    // The system's timers find it gone in real time.
+    QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), time_limit(30000));
+    QVERIFY(let_earlier_timers_fire());
+    const QString said =
+        QCoreApplication::translate("WNRollOverView", "Server lost: command not sent.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!said.startsWith(QStringLiteral("Server")));
+    QCOMPARE(text->text(), said);
+    QVERIFY(showsPixmap(mark, ":/gfx/wrong.png"));
+    QCOMPARE(server.received, QByteArray());
 }
 
 // Setup's wait keeps the window live; closing the view in it ends the setup

@@ -14,6 +14,7 @@
 #include "app_files.h"
 #include "dialog_hooks.h"
 #include "keobin_reader.h"
+#include "tcp_ends.h"
 #include "time_limits.h"
 #include "timer_turns.h"
 #include "window_test_support.h"
@@ -221,6 +222,8 @@ private Q_SLOTS:
     void closedPortStopsTheAidData();
     void closedServerStopsTheAidData_data();
     void closedServerStopsTheAidData();
+    void lostServerSaysWhatItAcknowledged_data();
+    void lostServerSaysWhatItAcknowledged();
     void sendLocalLongTermFile();
     void relayActsOnlyWhileOpen();
     void lookAfterDownload();
@@ -759,6 +762,8 @@ void TestAgnssView::closedServerStopsTheAidData_data()
     QTest::addColumn<QString>("said");
     const char *const closed = "Connection to the receiver server closed: aid data not sent.";
     const char *const lost = "Connection to the receiver server lost: aid data not sent.";
+    const char *const lostPart = "Connection to the receiver server lost: %1 of %2 bytes of aid "
+                                 "data acknowledged by the server.";
     for (const char *language : {"en", "zh"}) {
         QTest::addRow("closed before, %s", language) << language << false << LinkEnd::Closed << closed;
         QTest::addRow("reset before, %s", language) << language << false << LinkEnd::Reset << lost;
@@ -770,13 +775,14 @@ void TestAgnssView::closedServerStopsTheAidData_data()
             << "The receiver server's address was not found: aid data not sent.";
     }
     // A server that closes with the window's bytes unread in its buffer
-    // resets the connection: what waited is lost, and said so.
-    QTest::newRow("closed while the data waits") << "en" << true << LinkEnd::Closed << lost;
-    QTest::newRow("reset while the data waits") << "en" << true << LinkEnd::Reset << lost;
+    // resets the connection: what waited is lost, and said so, with what
+    // of it the server acknowledged (less than a slice here).
+    QTest::newRow("closed while the data waits") << "en" << true << LinkEnd::Closed << lostPart;
+    QTest::newRow("reset while the data waits") << "en" << true << LinkEnd::Reset << lostPart;
     // One that stops answering without closing, as a box powered off.
     for (const char *language : {"en", "zh"})
         QTest::addRow("silent while the data waits, %s", language)
-            << language << true << LinkEnd::Silent << lost;
+            << language << true << LinkEnd::Silent << lostPart;
 }
 
 // The receiver behind a network source, no serial port open: a server that
@@ -814,6 +820,8 @@ void TestAgnssView::closedServerStopsTheAidData()
         QVERIFY(server.endLink(*rig.main, how));
     }
     said = QCoreApplication::translate("AGNSSView", qPrintable(said));
+    if (said.contains(QLatin1String("%2")))
+        said = said.arg(0).arg(data.size());
     if (language == QLatin1String("zh"))
         QVERIFY(!said.startsWith(QStringLiteral("Connection")) &&
                 !said.startsWith(QStringLiteral("The")));
@@ -821,6 +829,76 @@ void TestAgnssView::closedServerStopsTheAidData()
     QCOMPARE(logText(rig.view).count(said), 1);
     QVERIFY(!logText(rig.view).contains(QStringLiteral("All aid data has gone out")));
     QVERIFY(!logText(rig.view).contains(QStringLiteral("Port closed")));
+}
+
+void TestAgnssView::lostServerSaysWhatItAcknowledged_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<LinkEnd>("how");
+    QTest::newRow("reset, en") << "en" << LinkEnd::Reset;
+    QTest::newRow("silent, en") << "en" << LinkEnd::Silent;
+    QTest::newRow("silent, zh") << "zh" << LinkEnd::Silent;
+}
+
+// A receiver server that has read a third of the aid data when it resets
+// its connection or stops answering: the view says how much of the data
+// the server acknowledged, to within a slice, never more than its end
+// held, never "not sent" nor "gone out".
+void TestAgnssView::lostServerSaysWhatItAcknowledged()
+{
+    QFETCH(QString, language);
+    QFETCH(LinkEnd, how);
+    Rig rig;
+    Service service;
+    QVERIFY(rig.start(false) && service.listen());
+    const ScopedLanguage shown(language);
+    ReceiverServer server;
+    // Little room: what it has not read soon waits in the window.
+    QVERIFY(server.listen(4096));
+    QVERIFY(server.connectWindow(*rig.main));
+    const int windowEnd = tcp_end_in_process(server.handle());
+    QVERIFY(windowEnd >= 0);
+    QByteArray data;
+    while (data.size() < 8 * AGNSSView::SendSlice)
+        data += agnss_data_part(2);
+    qint64 acknowledged = -1;
+    qint64 held = -1;
+    server.onData = [&] {
+        if (held >= 0 || server.received.size() < data.size() / 3)
+            return;
+        acknowledged = tcp_bytes_acknowledged(windowEnd);
+        held = server.held();
+        if (how == LinkEnd::Reset)
+            server.resetNow();
+        else
+            server.stopAnswering();
+    };
+    QSignalSpy down(rig.main.get(), &ShellWindow::broadcastLinkDown);
+    setDatatype(rig.view, QStringLiteral("full"));
+    child<QLineEdit>(rig.view, "lineEditSaveName")->setText(m_dir.filePath("part.ful"));
+    QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
+    // The system's timers find a silent server gone in real time.
+    QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), time_limit(30000));
+    QVERIFY(held >= 0);
+    QVERIFY(acknowledged >= 0);
+    const QString source = QCoreApplication::translate(
+        "AGNSSView", "Connection to the receiver server lost: %1 of %2 bytes of aid data "
+                     "acknowledged by the server.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!source.startsWith(QStringLiteral("Connection")));
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(source)
+            .replace(QStringLiteral("\\%1"), QStringLiteral("(\\d+)"))
+            .replace(QStringLiteral("\\%2"), QString::number(data.size()))));
+    QTRY_VERIFY_WITH_TIMEOUT(pattern.match(logLines(rig.view).last()).hasMatch(), time_limit(5000));
+    const qint64 count = pattern.match(logLines(rig.view).last()).captured(1).toLongLong();
+    qInfo("said %lld of %lld bytes; the window's end knew %lld acknowledged, the server held %lld",
+          count, qint64(data.size()), acknowledged, held);
+    QVERIFY2(count > acknowledged - AGNSSView::SendSlice && count <= held,
+             qPrintable(logLines(rig.view).last()));
+    QVERIFY(!logText(rig.view).contains(QStringLiteral("All aid data has gone out")));
+    QVERIFY(!logText(rig.view).contains(QCoreApplication::translate(
+        "AGNSSView", "Connection to the receiver server lost: aid data not sent.")));
 }
 
 void TestAgnssView::sendLocalLongTermFile()

@@ -3,6 +3,7 @@
 #include "NetworkDlg.h"
 #include "ShellWindow.h"
 #include "dialog_hooks.h"
+#include "tcp_ends.h"
 #include "time_limits.h"
 #include "window_test_support.h"
 
@@ -116,12 +117,28 @@ bool ReceiverServer::close(ShellWindow &window)
 
 bool ReceiverServer::reset(ShellWindow &window)
 {
-    return waitDown(window, [this] {
-        // No lingering: the close sends a reset in place of the usual end.
-        const linger now{1, 0};
-        ::setsockopt(int(m_client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
-        closeNow();
-    });
+    return waitDown(window, [this] { resetNow(); });
+}
+
+void ReceiverServer::resetNow()
+{
+    if (!m_client)
+        return;
+    // No lingering: the close sends a reset in place of the usual end.
+    const linger now{1, 0};
+    ::setsockopt(int(m_client->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    closeNow();
+}
+
+int ReceiverServer::handle() const
+{
+    return m_client ? int(m_client->socketDescriptor()) : -1;
+}
+
+qint64 ReceiverServer::held() const
+{
+    return received.size() + (m_client ? m_client->bytesAvailable() : 0) +
+           tcp_bytes_unread(handle());
 }
 
 bool ReceiverServer::endLink(ShellWindow &window, LinkEnd how)

@@ -43,6 +43,12 @@ public:
     // Resets the connection from this end; true once the window has found
     // its link down.
     bool reset(ShellWindow &window);
+    // Resets it without waiting, also from within onData.
+    void resetNow();
+    // The connection's handle at this end, -1 when there is none.
+    int handle() const;
+    // What this end holds: read, or acknowledged and not yet read.
+    qint64 held() const;
     // From now on this end's system takes nothing more of the connection:
     // no byte the window sends is acknowledged, nothing is sent, and the
     // connection stays open. Only the window's own system can find it gone.
