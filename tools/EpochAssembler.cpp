@@ -77,6 +77,22 @@ bool EpochAssembler::flushed(std::string &error)
 // that group and this time (a frame dated off into the middle of an
 // epoch). A frame that gives a signal again is the next epoch, such as
 // one whose clock stepped back.
+// Whether every signal of `frame` that `held` holds is one of `first`'s,
+// and one at least is: all three sorted.
+static bool repeatsOnly(const std::vector<uint32_t> &held, const std::vector<uint32_t> &first,
+                        const std::vector<uint32_t> &frame)
+{
+    bool any = false;
+    for (const uint32_t s : frame) {
+        if (!std::binary_search(held.begin(), held.end(), s))
+            continue;
+        if (!std::binary_search(first.begin(), first.end(), s))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t count)
 {
     std::vector<uint32_t> signals(count);
@@ -101,9 +117,33 @@ uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t 
         recent.push_back(std::move(g));
         return recent.back().id;
     };
+    // The group's first frame came right after the epoch before, with
+    // signals that epoch lacks, and this frame gives them again where they
+    // stand in an epoch, after frames of its own: that first frame is the
+    // epoch before's last, dated one epoch late, and this one is its time's
+    // own. The late frame leaves the group, and this one joins it.
+    const auto lateFirst = [&](size_t at) {
+        RecentGroup &g = recent[at];
+        if (!g.lateSuspect || g.frames < 2 || g.frames < g.framesBefore ||
+            !repeatsOnly(g.signals, g.firstSignals, signals))
+            return false;
+        late[g.firstFrame] = true;
+        --sizes[g.id].frames;
+        sizes[g.id].meas -= uint32_t(g.firstSignals.size());
+        std::vector<uint32_t> rest;
+        std::set_difference(g.signals.begin(), g.signals.end(), g.firstSignals.begin(),
+                            g.firstSignals.end(), std::back_inserter(rest));
+        g.signals = std::move(rest);
+        g.lateSuspect = false;
+        return true;
+    };
+    late.push_back(false);
     if (!recent.empty() && recent.back().ticks == ticks) {
-        if (fresh(recent.back().signals))
-            return join(recent.size() - 1);
+        const size_t at = recent.size() - 1;
+        if (fresh(recent[at].signals) || lateFirst(at)) {
+            ++recent[at].frames;
+            return join(at);
+        }
     } else {
         for (size_t j = recent.size(); j-- > 0;) {
             if (recent[j].ticks != ticks)
@@ -118,12 +158,28 @@ uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t 
             bool between = false;
             for (size_t k = j + 1; k < recent.size(); ++k)
                 between |= recent[k].ticks > before && recent[k].ticks < ticks;
-            if (!between && fresh(recent[j].signals))
+            if (!between && (fresh(recent[j].signals) || lateFirst(j))) {
+                ++recent[j].frames;
                 return join(j);
+            }
             break;
         }
     }
-    recent.push_back({groups, ticks, std::move(signals)});
+    RecentGroup g{groups, ticks, {}, {}, uint64_t(inputEpochs), 1, 0, false};
+    // A frame that follows the frames of the epoch before (the latest time
+    // before it, whatever strays stand between) and gives none of their
+    // signals may be that epoch's last, dated one late.
+    const RecentGroup *before = nullptr;
+    for (const RecentGroup &r : recent)
+        if (r.ticks < ticks && (!before || r.ticks >= before->ticks))
+            before = &r;
+    if (before && fresh(before->signals)) {
+        g.lateSuspect = true;
+        g.framesBefore = before->frames;
+        g.firstSignals = signals;
+    }
+    g.signals = std::move(signals);
+    recent.push_back(std::move(g));
     // A few frames of an epoch apart are enough to look back over.
     if (recent.size() > 8)
         recent.erase(recent.begin());
@@ -310,14 +366,8 @@ bool EpochAssembler::judge(std::string &error)
         size_t satellites;
     };
     std::vector<FrameClock> clocks;
-    // A signal a frame of the time gives, and how its group stands.
-    struct Claim
-    {
-        uint32_t signal;
-        std::tuple<uint8_t, uint8_t, uint8_t> place;
-        const SpoolMeas *meas;
-    };
-    std::vector<Claim> keys;
+    // Of each frame of the time, whether its values are written.
+    std::vector<bool> taken;
     for (;;) {
         while (more && window.size() <= lookahead) {
             if (!merge.next(e, meas)) {
@@ -335,6 +385,10 @@ bool EpochAssembler::judge(std::string &error)
         compared.assign(t.frames.size(), 0);
         for (size_t k = 0; k < t.frames.size(); ++k) {
             const EpochMerge::Given &f = t.frames[k];
+            if (late[f.frame]) {
+                verdicts[f.frame] = RangeContinuity::Elsewhere;
+                continue;
+            }
             const SpoolMeas *m = t.meas.data() + f.at;
             RangeContinuity::Verdict v = continuity.afterRemembered(m, f.count, t.ticks);
             bool seen = continuity.compared() > 0;
@@ -443,7 +497,7 @@ bool EpochAssembler::judge(std::string &error)
             const EpochMerge::Given &f = t.frames[k];
             double clock = timeClock;
             const size_t best = consensus(&f.group, clock);
-            if (best == 0 && !haveTimeClock)
+            if ((best == 0 && !haveTimeClock) || late[f.frame])
                 continue;
             const SpoolMeas *m = t.meas.data() + f.at;
             if (verdicts[f.frame] == RangeContinuity::Unknown) {
@@ -481,44 +535,16 @@ bool EpochAssembler::judge(std::string &error)
             lastKept = t.ticks;
             haveKept = true;
         }
-        // The newest values are the latest of their signals that were not
-        // found of another time: a frame that fits no prediction within
-        // reach (after an outage, a clock reset) is kept unless another
-        // frame claims its place, and the next epoch continues it. Where
-        // frames of the time give one signal with other values, the one
-        // whose group stands best in the log is the value written, and the
-        // one to judge the next epochs by; standing alike, none is.
-        bool severalGroups = false;
-        for (const EpochMerge::Given &f : t.frames)
-            severalGroups |= f.group != t.frames[0].group;
-        if (!severalGroups) {
-            for (const EpochMerge::Given &f : t.frames)
-                if (verdicts[f.frame] != RangeContinuity::Elsewhere)
-                    continuity.remember(t.meas.data() + f.at, f.count, t.ticks);
-        } else {
-            keys.clear();
-            for (const EpochMerge::Given &f : t.frames)
-                if (verdicts[f.frame] != RangeContinuity::Elsewhere)
-                    for (uint32_t j = 0; j < f.count; ++j)
-                        keys.push_back({EpochMerge::signalKey(t.meas[f.at + j]),
-                                        standing[f.group].place(), &t.meas[f.at + j]});
-            std::sort(keys.begin(), keys.end(), [](const Claim &a, const Claim &b) {
-                return std::tie(a.signal, b.place) < std::tie(b.signal, a.place);
-            });
-            for (size_t a = 0; a < keys.size();) {
-                size_t b = a + 1;
-                bool tie = false;
-                for (; b < keys.size() && keys[b].signal == keys[a].signal; ++b)
-                    tie |= keys[b].place == keys[a].place &&
-                           !(keys[b].meas->pr == keys[a].meas->pr &&
-                             keys[b].meas->doppler == keys[a].meas->doppler);
-                if (tie)
-                    continuity.forget(*keys[a].meas);
-                else
-                    continuity.remember(keys[a].meas, 1, t.ticks);
-                a = b;
-            }
-        }
+        // The newest values are those the epoch is written with: the
+        // latest of their signals not found of another time, of the frames
+        // that win where frames of the time give one signal with other
+        // values. A frame that fits no prediction within reach (after an
+        // outage, a clock reset) is kept unless another frame claims its
+        // place, and the next epoch continues it.
+        merge.settle(t.frames, t.meas, standing, verdicts, taken);
+        for (size_t k = 0; k < t.frames.size(); ++k)
+            if (taken[k])
+                continuity.remember(t.meas.data() + t.frames[k].at, t.frames[k].count, t.ticks);
         window.pop_front();
     }
     if (merge.failed()) {
@@ -534,7 +560,6 @@ bool EpochAssembler::judge(std::string &error)
 void EpochAssembler::account(const MergedEpoch &e, bool lone)
 {
     strayFrames += e.strays;
-    contestedValues += e.contestedValues;
     for (const uint64_t g : e.strayGroups)
         leftOut[g] = true;
     for (const uint64_t f : e.leftOutFrames)

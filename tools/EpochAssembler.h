@@ -78,7 +78,7 @@ public:
     }
 
     long long inputEpochs = 0, logEpochs = 0, loneEpochs = 0, strayFrames = 0, joinedFrames = 0,
-              damagedFrames = 0, contestedValues = 0;
+              damagedFrames = 0;
     // The log's own spacing of epochs and the distance from both neighbours
     // that leaves an epoch out.
     int64_t logStep = 0, loneLimit = 0;
@@ -107,6 +107,13 @@ private:
         uint64_t id;
         int64_t ticks;
         std::vector<uint32_t> signals; // sorted
+        // Its first frame's signals and place in the log, and how many
+        // frames the group it followed held, while that first frame may be
+        // the last of the epoch before, dated one late.
+        std::vector<uint32_t> firstSignals;
+        uint64_t firstFrame;
+        uint32_t frames, framesBefore;
+        bool lateSuspect;
     };
     std::vector<RecentGroup> recent; // the last few, the current one last
     // Of each group, its frames and measurements; the groups in the order
@@ -125,6 +132,9 @@ private:
     // its neighbours', and whether it was left out.
     std::vector<uint8_t> verdicts;
     std::vector<bool> frameLeftOut;
+    // Of each frame by its place in the log, whether it is the last frame
+    // of an epoch dated one epoch late where it stands (groupOf()).
+    std::vector<bool> late;
     int glonassChannels[33];
     // Where damage stood: before the frame of antenna 0 of that index.
     struct Damage

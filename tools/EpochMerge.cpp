@@ -24,7 +24,6 @@ bool EpochMerge::next(MergedEpoch &e, std::vector<SpoolMeas> &meas)
 {
     meas.clear();
     e.frames = e.strays = e.leap = 0;
-    e.contestedValues = 0;
     e.strayGroups.clear();
     e.leftOutFrames.clear();
     if (heap.empty() || bad)
@@ -70,77 +69,12 @@ bool EpochMerge::next(MergedEpoch &e, std::vector<SpoolMeas> &meas)
 // A frame is left out only on evidence that its values are of another
 // time: its measurements lie beyond what a real receiver can make them
 // depart from their prediction, or another frame of its time gives one of
-// its signals with other values and its group stands better in the log.
-// Two frames that give one signal with other values and stand alike each
-// keep the values the other does not give; the signals both give are
-// contested and written from neither, each counted once, as one of them is
-// real. The epoch is the group that stands best, the frames of other groups
-// joining it with what they add.
+// its signals with other values and wins the contest (settle()). The epoch
+// is the group that stands best, the frames of other groups joining it with
+// what they add.
 void EpochMerge::choose(MergedEpoch &e, std::vector<SpoolMeas> &meas)
 {
-    e.group = given.front().group;
-    bool found = false;
-    bool oneGroup = true;
-    for (const Given &g : given) {
-        oneGroup &= g.group == given.front().group;
-        if (ofAnotherTime(g))
-            continue;
-        if (!found || standingOf(e.group) < standingOf(g.group))
-            e.group = g.group;
-        found = true;
-    }
-    taken.assign(given.size(), false);
-    contested.clear();
-    if (oneGroup) {
-        // A group holds each signal once: nothing to contest.
-        for (size_t k = 0; k < given.size(); ++k)
-            taken[k] = !ofAnotherTime(given[k]);
-    } else {
-        order.clear();
-        for (size_t k = 0; k < given.size(); ++k)
-            if (!ofAnotherTime(given[k]))
-                order.push_back(k);
-        const auto key = [&](size_t k) {
-            const GroupStanding s = standingOf(given[k].group);
-            return std::make_tuple(s.place(), given[k].group == e.group, s);
-        };
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return key(b) < key(a); });
-        owners.clear();
-        for (const size_t k : order) {
-            const Given &g = given[k];
-            const auto place = standingOf(g.group).place();
-            bool beaten = false;
-            clashes.clear();
-            for (uint32_t j = 0; j < g.count && !beaten; ++j) {
-                const SpoolMeas &m = pending[g.at + j];
-                const uint32_t signal = signalKey(m);
-                for (const auto &[held, by] : owners) {
-                    if (held != signal)
-                        continue;
-                    const SpoolMeas &other = pending[by.second];
-                    // The same values twice are no contest.
-                    if (other.pr == m.pr && other.cp == m.cp && other.doppler == m.doppler)
-                        break;
-                    if (place < standingOf(given[by.first].group).place())
-                        beaten = true;
-                    else
-                        clashes.push_back(signal);
-                    break;
-                }
-            }
-            if (beaten)
-                continue;
-            taken[k] = true;
-            contested.insert(contested.end(), clashes.begin(), clashes.end());
-            for (uint32_t j = 0; j < g.count; ++j)
-                owners.emplace_back(signalKey(pending[g.at + j]),
-                                    std::make_pair(k, size_t(g.at + j)));
-        }
-        std::sort(contested.begin(), contested.end());
-        contested.erase(std::unique(contested.begin(), contested.end()), contested.end());
-        e.contestedValues = int(contested.size());
-    }
+    e.group = settle(given, pending, standing, verdicts, taken);
     // Its own group's frames first, so a signal a frame repeats keeps the
     // value of the epoch's own frames.
     for (const bool ownGroup : {true, false})
@@ -151,12 +85,8 @@ void EpochMerge::choose(MergedEpoch &e, std::vector<SpoolMeas> &meas)
             ++e.frames;
             if (g.leap > 0)
                 e.leap = g.leap;
-            for (uint32_t j = 0; j < g.count; ++j) {
-                const SpoolMeas &m = pending[g.at + j];
-                if (contested.empty() ||
-                    !std::binary_search(contested.begin(), contested.end(), signalKey(m)))
-                    meas.push_back(m);
-            }
+            meas.insert(meas.end(), pending.begin() + ptrdiff_t(g.at),
+                        pending.begin() + ptrdiff_t(g.at + g.count));
         }
     for (size_t k = 0; k < given.size(); ++k) {
         if (taken[k])
@@ -171,6 +101,79 @@ void EpochMerge::choose(MergedEpoch &e, std::vector<SpoolMeas> &meas)
             std::find(e.strayGroups.begin(), e.strayGroups.end(), group) == e.strayGroups.end())
             e.strayGroups.push_back(group);
     }
+}
+
+// The one rule for frames of one time that give a signal with other values:
+// the frame whose group stands better in the log wins (its place, then its
+// size, as a stray is most often one frame of an epoch), and of groups alike
+// in both the one met first in the log. The losing frame is left out whole:
+// its other values came with the ones of another time. The same values
+// given twice are no contest.
+uint64_t EpochMerge::settle(const std::vector<Given> &frames, const std::vector<SpoolMeas> &meas,
+                            const std::vector<GroupStanding> &standing,
+                            const std::vector<uint8_t> &verdicts, std::vector<bool> &taken)
+{
+    const auto standingOf = [&](uint64_t group) {
+        return group < standing.size() ? standing[group] : GroupStanding();
+    };
+    const auto outOfTime = [&](const Given &g) {
+        return g.frame < verdicts.size() && verdicts[g.frame] == RangeContinuity::Elsewhere;
+    };
+    taken.assign(frames.size(), false);
+    bool oneGroup = true;
+    for (const Given &g : frames)
+        oneGroup &= g.group == frames.front().group;
+    if (oneGroup) {
+        // A group holds each signal once: nothing to contest.
+        for (size_t k = 0; k < frames.size(); ++k)
+            taken[k] = !outOfTime(frames[k]);
+        return frames.front().group;
+    }
+    // Each group where it is first met, best first.
+    order.clear();
+    for (size_t k = 0; k < frames.size(); ++k) {
+        bool met = false;
+        for (size_t j = 0; j < k && !met; ++j)
+            met = frames[j].group == frames[k].group;
+        if (!met)
+            order.push_back(k);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return standingOf(frames[b].group) < standingOf(frames[a].group);
+    });
+    owners.clear();
+    uint64_t best = frames.front().group;
+    bool found = false;
+    for (const size_t first : order) {
+        const uint64_t group = frames[first].group;
+        for (size_t k = first; k < frames.size(); ++k) {
+            const Given &g = frames[k];
+            if (g.group != group || outOfTime(g))
+                continue;
+            bool beaten = false;
+            for (uint32_t j = 0; j < g.count && !beaten; ++j) {
+                const SpoolMeas &m = meas[g.at + j];
+                const uint32_t signal = signalKey(m);
+                for (const auto &[held, at] : owners)
+                    if (held == signal) {
+                        const SpoolMeas &other = meas[at];
+                        beaten =
+                            !(other.pr == m.pr && other.cp == m.cp && other.doppler == m.doppler);
+                        break;
+                    }
+            }
+            if (beaten)
+                continue;
+            taken[k] = true;
+            if (!found) {
+                best = group;
+                found = true;
+            }
+            for (uint32_t j = 0; j < g.count; ++j)
+                owners.emplace_back(signalKey(meas[g.at + j]), size_t(g.at + j));
+        }
+    }
+    return best;
 }
 
 uint32_t EpochMerge::signalKey(const SpoolMeas &m)

@@ -52,12 +52,15 @@ public:
 
     static uint32_t signalKey(const SpoolMeas &m);
 
-private:
-    GroupStanding standingOf(uint64_t group) const
-    {
-        return group < standing.size() ? standing[group] : GroupStanding();
-    }
+    // Which of the frames of one time are of it (`taken`), the rest left
+    // out as of another time (`verdicts`) or losing a signal they give
+    // with other values to a frame of a group that stands better; and the
+    // group that names the epoch.
+    uint64_t settle(const std::vector<Given> &frames, const std::vector<SpoolMeas> &meas,
+                    const std::vector<GroupStanding> &standing,
+                    const std::vector<uint8_t> &verdicts, std::vector<bool> &taken);
 
+private:
     // The next head of run i; false at its end.
     bool load(size_t i);
     // Equal times: the run met first in the log comes first.
@@ -75,15 +78,10 @@ private:
     std::vector<SpoolMeas> pending;
     std::vector<bool> taken;
     std::vector<size_t> order;
-    // Each signal of the frames taken: its frame and its place in pending.
-    std::vector<std::pair<uint32_t, std::pair<size_t, size_t>>> owners;
-    std::vector<uint32_t> clashes, contested;
+    // Each signal of the frames taken, and its place in the measurements.
+    std::vector<std::pair<uint32_t, size_t>> owners;
 
     void choose(MergedEpoch &e, std::vector<SpoolMeas> &meas);
-    bool ofAnotherTime(const Given &g) const
-    {
-        return g.frame < verdicts.size() && verdicts[g.frame] == RangeContinuity::Elsewhere;
-    }
 };
 
 } // namespace k2rnx

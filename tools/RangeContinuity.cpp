@@ -21,6 +21,10 @@ const double k_millisecond = 299792.458;
 // steepest turn).
 const double k_speed = 300, k_acceleration = 10;
 
+// The satellites' own part, between two of them: a Doppler's lag behind the
+// range rate, m/s, and the range's jerk over twelve, m/s^3 (see bound()).
+const double k_dopplerLag = 1, k_jerk = 5e-6;
+
 // A Doppler of 0 is one the receiver did not measure.
 bool usable(const SpoolMeas &m)
 {
@@ -87,18 +91,25 @@ double RangeContinuity::residual(const SpoolMeas &earlier, int64_t earlierTicks,
 }
 
 // Over `seconds` the Dopplers at both ends predict a range to within how
-// far the receiver's own motion departs from the straight line between
-// them: with an acceleration of at most a, at most a t^2 / 4 along any line
-// of sight, and never more than twice the way its speed covers; every
+// far the range leaves the straight line between its rates there. Of the
+// satellite's own motion: the mean of the two rates misses the change of a
+// range whose acceleration itself changes by t^3 / 12 times that change's
+// rate (the range's jerk: a GPS satellite's, seen from the ground, up to
+// 3e-5 m/s^3, so two satellites 5e-6 t^3 apart at most), and a Doppler
+// the receiver takes over its last few seconds of phase lags the range rate
+// by the satellite's range acceleration (at most 0.2 m/s^2) times that
+// span: up to 1 m/s, 1 m a second between two satellites. Of the receiver's
+// own motion: with an acceleration of at most a, it departs from the
+// straight line between its speeds by at most a t^2 / 4 along any line of
+// sight, and never more than twice the way its speed covers; every
 // satellite's residual holds that departure along its own line, so two
-// satellites differ by twice it at most. Beside it the measurement noise
-// and multipath (30 m) and the change of a satellite's own range rate the
-// mean of two Dopplers leaves (2e-6 t^3). The clock's steps and drift move
-// every satellite alike.
+// satellites differ by twice it at most. Beside them the measurement noise
+// and multipath, 30 m. The clock's steps and drift move every satellite
+// alike.
 double RangeContinuity::bound(double seconds)
 {
     const double motion = std::min(k_acceleration * seconds * seconds / 4, 2 * k_speed * seconds);
-    return 30 + 2e-6 * seconds * seconds * seconds + 2 * motion;
+    return 30 + k_dopplerLag * seconds + k_jerk * seconds * seconds * seconds + 2 * motion;
 }
 
 double RangeContinuity::clockApart(double a, double b)
@@ -152,6 +163,16 @@ RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clo
     size_t agree = 0;
     for (const double x : r)
         agree += std::fabs(x - median) <= tolerance;
+    // Against values of one time, a satellite whose own code slipped a
+    // whole millisecond (a bit-sync error) shows no error of the frame's
+    // time: it lies within the bound but for whole milliseconds, as learn()
+    // sets it. Folded, any residual lies within half a millisecond, so a
+    // fold counts only beside a clock the epoch agreed on, or most
+    // satellites agreeing without one: a frame of another time must not fit
+    // by chance.
+    if (!severalTimes && (clock || agree * 2 > r.size()))
+        for (const double x : r)
+            agree += std::fabs(x - median) > tolerance && clockApart(x, median) <= tolerance;
     if (agree * 5 >= r.size() * 3)
         return Fits;
     return (clock || r.size() > 2) && (r.size() - agree) * 2 > r.size() ? Elsewhere : Unknown;
@@ -223,12 +244,6 @@ void RangeContinuity::remember(const SpoolMeas *meas, size_t count, int64_t tick
     for (size_t k = 0; k < count; ++k)
         if (usable(meas[k]) && wavelength(meas[k]) > 0)
             latest[slot(meas[k])] = {meas[k].pr, meas[k].doppler, ticks};
-}
-
-void RangeContinuity::forget(const SpoolMeas &m)
-{
-    if (usable(m) && wavelength(m) > 0)
-        latest[slot(m)].ticks = INT64_MIN;
 }
 
 } // namespace k2rnx

@@ -57,8 +57,6 @@ public:
                    size_t laterCount, int64_t laterTicks) const;
     // Takes the values of a frame kept as the latest of their signals.
     void remember(const SpoolMeas *meas, size_t count, int64_t ticks);
-    // Forgets the value remembered of the measurement's signal.
-    void forget(const SpoolMeas &m);
     // After a verdict: counts of each of its satellites whether it lay
     // within the bound of the clock's move. A satellite that mostly does not
     // (its Doppler does not measure its range rate, as a geostationary

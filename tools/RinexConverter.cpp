@@ -216,11 +216,6 @@ bool Conversion::run(std::string &error)
     if (epochs_.strayFrames)
         out << "k2rnx: " << epochs_.strayFrames
             << " stray frames left out (their values are of another time)" << std::endl;
-    if (epochs_.contestedValues)
-        out << "k2rnx: " << epochs_.contestedValues
-            << " contested values left out (two frames of one time give each, nothing tells "
-               "which is of that time)"
-            << std::endl;
     if (otherAntenna)
         out << "k2rnx: " << otherAntenna << " epochs of antenna 1 left out" << std::endl;
     if (epochs_.joinedFrames)

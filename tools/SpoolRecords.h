@@ -59,13 +59,12 @@ struct SpoolRun
 
 // One epoch as the merge gives it: its time, the group of frames that make
 // it, the frames of its time left out as strays (by their places in the log)
-// and the groups none of whose frames it holds, and the values left out as
-// contested.
+// and the groups none of whose frames it holds.
 struct MergedEpoch
 {
     int64_t ticks = 0;
     uint64_t group = 0;
-    int frames = 0, strays = 0, contestedValues = 0;
+    int frames = 0, strays = 0;
     int leap = 0; // of its frames, 0 when none gives it
     std::vector<uint64_t> strayGroups, leftOutFrames;
 };

@@ -949,6 +949,10 @@ Converted convertLog(const QByteArray &log, double interval)
     if (!writeFile(input, log))
         return c;
     c.run = runConverter(arguments(output, input, interval));
+        QFile::copy(
+            input,
+                QString::fromLatin1(QTest::currentDataTag()).replace('/', '_').replace(' ', '_') +
+                QString::number(log.size()) + ".log");
     for (const QByteArray &line : readFile(output).split('\n'))
         if (line.mid(60).trimmed() != "PGM / RUN BY / DATE")
             c.obs += line + '\n';
@@ -1024,15 +1028,17 @@ private Q_SLOTS:
     void twoConversionsToOneName();
     void fixedFieldsAsPrintf_data();
     void fixedFieldsAsPrintf();
+    void wholeLongLogs_data();
     void wholeLongLogs();
 
 private:
     QTemporaryDir dir;
     QString path(const QString &name) const { return dir.filePath(name); }
     // Of rows whose planted frames may lie within the bound, those frames.
-    QHash<QByteArray, QByteArray> plantedWithin;
     // Of rows whose epochs come closer than every second, their spacing.
     QHash<QByteArray, double> intervals;
+    // The car's hour every second (30) and five times a second (150).
+    QHash<int, Log> fastCars;
 };
 
 void TestK2Rnx::initTestCase()
@@ -1271,12 +1277,13 @@ void TestK2Rnx::epochOrderAndHeader_data()
         << 1 << 0 << "1 frames joined" << QList<int>{42, 32} << QList<int>() << QByteArray()
         << QByteArray();
     // The third frame gives G01 again with another value: the receiver's
-    // next epoch dated as this one, or this one's; with nothing to tell
-    // which, G01 is written from neither, the rest of both kept.
+    // next epoch dated as this one, or this one's. With nothing else to
+    // tell, the larger group names the epoch, and the frame of the smaller
+    // is left out whole: its other values came with the one of another time.
     QTest::newRow("a third frame giving a signal of the epoch again")
         << measxOf(115200, gpsSats(1, 32)) + measxOf(115200, galileo) +
                measxOf(115200, beidou.mid(0, 31) + gpsSats(1, 1), 2410, 50.0)
-        << 1 << 0 << "1 contested values left out" << QList<int>{92} << QList<int>() << QByteArray()
+        << 1 << 0 << "1 stray frames left out" << QList<int>{62} << QList<int>() << QByteArray()
         << QByteArray();
     QTest::newRow("a signal given twice in one frame")
         << measxOf(115200, gpsSats(1, 32)) + measxOf(115200, galileo.mid(0, 29) + galileo.mid(0, 1))
@@ -1674,32 +1681,33 @@ void TestK2Rnx::realEpochsAmongStrays_data()
     }
     {
         // The last frame of every other epoch dated one epoch later, in
-        // place: it is left out, the next epoch keeps its own frame.
-        // At 30 s a frame one epoch off lies within what a moving
-        // receiver's ranges can do: where its place does not tell either,
-        // the signals it shares are contested.
+        // place: it follows its epoch's frames with signals that epoch
+        // lacks, and the next epoch gives them again where they stand. It
+        // is left out, the next epoch keeps its own frame.
         Log log = day, real = day;
-        QByteArray planted;
         for (int e = 10; e < 110; e += 2) {
             log[e].last() = redated(day[e].last(), tow(e + 1));
             real[e].removeLast();
-            planted += log[e].last();
         }
         QTest::newRow("G: the last frame of 50 epochs dated one epoch later")
-            << join(log) << join(real) << QStringList{"epochs written: 120,"};
-        plantedWithin.insert("G: the last frame of 50 epochs dated one epoch later", planted);
-        // Five epochs dated two ahead, in place: three times only they
-        // claim, two they share with the real epochs.
+            << join(log) << join(real) << QStringList{strays(50), "epochs written: 120,"};
+        // Five epochs dated two ahead, in place, as a clock a minute fast
+        // for five epochs. They continue each other, and the epoch before
+        // them within what a moving receiver can do over a minute: nothing
+        // in the log tells them from real epochs after an outage. The
+        // first four are written as the log dates them (the real epoch of
+        // the fourth's time, after the clock is right again, follows none
+        // of them), the last loses its time to the real epoch.
         log = day;
-        planted.clear();
         for (int e = 60; e < 65; ++e)
-            for (QByteArray &f : log[e]) {
+            for (QByteArray &f : log[e])
                 f = redated(f, tow(e + 2));
-                planted += f;
-            }
+        Log claimed = without(day, 60, 66);
+        for (int e = 62; e < 66; ++e)
+            claimed[e] = log[e - 2];
         QTest::newRow("G: five epochs dated two ahead")
-            << join(log) << join(without(day, 60, 65)) << QStringList{};
-        plantedWithin.insert("G: five epochs dated two ahead", planted);
+            << join(log) << join(claimed)
+            << QStringList{strays(int(day[65].size() + day[64].size()))};
         // A frame of half an hour away dated into an epoch, with only the
         // signals that epoch lacks, in eight epochs; not one of the log's
         // first epoch, whose lock times are short and whose satellites no
@@ -1724,9 +1732,10 @@ void TestK2Rnx::realEpochsAmongStrays_data()
     // one epoch later where it stands, and copies of frames of the log
     // dated onto epochs far from where they stand.
     // A frame one epoch off may lie within what a moving receiver's ranges
-    // can do (at 30 s most do; at 1 s those of slow satellites): it is
-    // written as of its time, or the values it gives again are written from
-    // neither frame (`plantedWithin`). The copies dated far off never are.
+    // can do (at 30 s most do; at 1 s those of slow satellites): its place
+    // tells it, following its epoch's frames with signals that epoch lacks
+    // while the next epoch gives them again where they stand. Each is left
+    // out and said, and every value written is the real epoch's.
     const auto signalKeys = [](const QList<QByteArray> &frames) {
         QSet<QByteArray> keys;
         for (const QByteArray &f : frames)
@@ -1738,14 +1747,14 @@ void TestK2Rnx::realEpochsAmongStrays_data()
                              int fromEnd = 1) {
         QTest::addRow("I: %s", name) << join(real) << join(real) << QStringList{};
         Log log = real, kept = real;
-        QByteArray planted;
+        int planted = 0;
         for (int e = 5; e + 1 < real.size(); e += 10) {
             if (real[e].size() < fromEnd || real[e + 1].isEmpty())
                 continue;
             const int at = int(real[e].size()) - fromEnd;
             log[e][at] = redated(real[e][at], towOf(real[e + 1][0]), weekOf(real[e + 1][0]));
             kept[e].removeAt(at);
-            planted += log[e][at];
+            ++planted;
         }
         QRandomGenerator random{quint32(qHash(QByteArray(name)))};
         for (int k = 0; k < strayCount; ++k) {
@@ -1763,8 +1772,8 @@ void TestK2Rnx::realEpochsAmongStrays_data()
         const QByteArray row = QStringLiteral("I: %1, misdated frames and strays among them")
                                    .arg(QLatin1String(name))
                                    .toUtf8();
-        QTest::newRow(row.constData()) << join(log) << join(kept) << QStringList{};
-        plantedWithin.insert(row, planted);
+        QTest::newRow(row.constData())
+            << join(log) << join(kept) << QStringList{strays(planted + strayCount)};
     };
     // Two geostationary SBAS satellites, their Dopplers the few hertz of
     // such a satellite, which do not measure how their ranges move.
@@ -1888,23 +1897,21 @@ void TestK2Rnx::realEpochsAmongStrays_data()
         }
         const Log noStops = inCar(sbas, false);
         addCar("a car at 30 s without stops", noStops, planted(noStops, noStops, 8, 2), 8);
-        {
-            // Every epoch in eight frames.
-            Log eight;
-            for (const auto &frames : car) {
-                QList<QByteArray> records;
-                for (const QByteArray &f : frames)
-                    records << recordsOf(f);
-                const int per = int(records.size() + 7) / 8;
-                QList<QByteArray> split;
-                for (int from = 0; from < records.size(); from += per)
-                    split << measxFrameOf(frames[0], records.mid(from, per));
-                eight << split;
-            }
-            QVERIFY(std::all_of(eight.begin(), eight.end(),
-                                [](const QList<QByteArray> &f) { return f.size() == 8; }));
-            addCar("a car at 30 s, eight frames an epoch", eight, planted(eight, eight, 8, 3), 8);
+        // Every epoch in eight frames.
+        Log eight;
+        for (const auto &frames : car) {
+            QList<QByteArray> records;
+            for (const QByteArray &f : frames)
+                records << recordsOf(f);
+            const int per = int(records.size() + 7) / 8;
+            QList<QByteArray> split;
+            for (int from = 0; from < records.size(); from += per)
+                split << measxFrameOf(frames[0], records.mid(from, per));
+            eight << split;
         }
+        QVERIFY(std::all_of(eight.begin(), eight.end(),
+                            [](const QList<QByteArray> &f) { return f.size() == 8; }));
+        addCar("a car at 30 s, eight frames an epoch", eight, planted(eight, eight, 8, 3), 8);
         {
             // The second half three hours later, and across the end of a
             // week.
@@ -1952,6 +1959,93 @@ void TestK2Rnx::realEpochsAmongStrays_data()
             const char *name = steps == 30 ? "a car every second" : "a car five times a second";
             addCar(name, moving, planted(moving, car, 8, quint32(steps)), 8);
             intervals.insert(QByteArray("J: ") + name, 30.0 / steps);
+            fastCars.insert(steps, moving);
+        }
+        // K: shapes where the bound alone cannot tell. Every real value is
+        // kept, and every planted frame is left out and said.
+        {
+            const auto epochsOf = [](const Log &log) {
+                return QStringLiteral("epochs written: %1,")
+                    .arg(std::count_if(log.begin(), log.end(),
+                                       [](const QList<QByteArray> &f) { return !f.isEmpty(); }));
+            };
+            const auto addShape = [&](const QString &name, const Log &log, const Log &clean,
+                                      double interval, QStringList said) {
+                said << epochsOf(clean);
+                const QByteArray tag = "K: " + name.toUtf8();
+                QTest::newRow(tag.constData()) << join(log) << join(clean) << said;
+                intervals.insert(tag, interval);
+            };
+            // One satellite alone in the last frame of each epoch, its code a
+            // whole millisecond longer from the middle of the log on (a bit-sync
+            // error): no error of the epoch's time.
+            const auto lone = [&](const Log &from, int step) {
+                Log log = reshaped(
+                    from, [](QByteArray &, int) { return true; }, 32, true);
+                for (int e = step; e < log.size(); ++e) {
+                    QList<QByteArray> records = recordsOf(log[e].last());
+                    for (QByteArray &r : records)
+                        if (fieldOf<double>(r, 0) != 0)
+                            setField<double>(r, 0, fieldOf<double>(r, 0) + 299792.458);
+                    log[e].last() = measxFrameOf(log[e].last(), records);
+                }
+                return log;
+            };
+            const Log lone30 = lone(sbas, 60), lone1 = lone(perStep(sbas, 30, 40, 30), 150);
+            addShape("a satellite alone in its frame a millisecond off at 30 s", lone30, lone30, 30,
+                     {});
+            addShape("a satellite alone in its frame a millisecond off every second", lone1, lone1,
+                     1, {});
+            // The last frame of one epoch, or of every tenth, dated one epoch
+            // late where it stands.
+            const auto lateLast = [&](const char *what, const Log &clean, int every,
+                                      double interval) {
+                Log log = clean, kept = clean;
+                int n = 0;
+                for (int e = 5; e + 1 < clean.size(); e += every) {
+                    log[e].last() =
+                        redated(clean[e].last(), towOf(clean[e + 1][0]), weekOf(clean[e + 1][0]));
+                    kept[e].removeLast();
+                    ++n;
+                }
+                addShape(QStringLiteral("%1, the last frame of %2 dated one epoch late")
+                             .arg(QLatin1String(what), every == 1000
+                                                           ? QStringLiteral("one epoch")
+                                                           : QStringLiteral("every tenth epoch")),
+                         log, kept, interval, {strays(n)});
+            };
+            for (const int every : {1000, 10}) {
+                lateLast("static at 30 s", sbas, every, 30);
+                lateLast("a car at 30 s", car, every, 30);
+                lateLast("a car at 30 s in eight frames", eight, every, 30);
+                lateLast("a car every second", fastCars.value(30), every, 1);
+                lateLast("a car five times a second", fastCars.value(150), every, 0.2);
+            }
+            // Copies of frames of the log's first epoch dated onto its last,
+            // right after its frames, and onto the one before, right before
+            // them (an hour away at 30 s; 45 and 30 minutes at 15 minutes),
+            // where the bound cannot judge them: the receiver measured no
+            // Doppler, or the epochs lie 15 minutes apart. The larger group
+            // names the epoch.
+            const auto firstAgain = [&](const char *what, const Log &clean, double interval) {
+                Log log = clean;
+                const int a = int(clean.size()) - 1, b = int(clean.size()) - 2;
+                log[a].append(redated(clean[0][1], towOf(clean[a][0])));
+                log[b].prepend(redated(clean[0][0], towOf(clean[b][0])));
+                addShape(QStringLiteral("%1, strays of the first epoch").arg(QLatin1String(what)),
+                         log, clean, interval, {strays(2)});
+            };
+            firstAgain("no Dopplers",
+                       reshaped(sbas,
+                                [](QByteArray &r, int) {
+                                    setField<float>(r, 16, 0.0f);
+                                    return true;
+                                }),
+                       30);
+            Log quarters;
+            for (int e = 0; e < sbas.size(); e += 30)
+                quarters << sbas[e];
+            firstAgain("every 15 minutes", quarters, 900);
         }
     }
     const auto satellites = [&](QList<int> gps) {
@@ -2046,61 +2140,6 @@ void TestK2Rnx::realEpochsAmongStrays()
     QCOMPARE(pseudorangesWritten(expected.obs), pseudorangesIn(real));
     const Converted converted = convertLog(log, interval);
     QVERIFY2(converted.run.code == 0, converted.run.err.constData());
-    const QByteArray planted = plantedWithin.value(QTest::currentDataTag());
-    if (!planted.isEmpty()) {
-        // Frames planted one epoch off may lie within what a moving
-        // receiver's ranges can do: each may be written as of the time it
-        // gives, or the signals it shares with the real frame of that time
-        // left out as contested; no other value is lost or changed, and the
-        // loss is said as it is. The planted frames alone, converted, name
-        // their epochs, satellites and signals.
-        const Converted alone = convertLog(glonassChannelsFrame() + planted, 1);
-        QVERIFY2(alone.run.code == 0, alone.run.err.constData());
-        // The loss-of-lock digit aside: a signal left out at one epoch
-        // flags the next.
-        const auto values = [](const QByteArray &obs) {
-            QMap<QByteArray, QByteArray> fields = fieldsOf(obs);
-            for (QByteArray &f : fields)
-                f[14] = ' ';
-            return fields;
-        };
-        const auto real = values(expected.obs), written = values(converted.obs);
-        const auto signal = [](const QByteArray &key) { return key.left(32) + key.mid(33, 2); };
-        QSet<QByteArray> plantedSignals, writtenSignals, contested;
-        for (const QByteArray &key : values(alone.obs).keys())
-            plantedSignals << signal(key);
-        for (auto it = written.begin(); it != written.end(); ++it) {
-            writtenSignals << signal(it.key());
-            QVERIFY2(real.value(it.key()) == *it || plantedSignals.contains(signal(it.key())),
-                     "changed: " + it.key() + " '" + *it + "'");
-        }
-        for (auto it = real.begin(); it != real.end(); ++it) {
-            if (written.contains(it.key()))
-                continue;
-            QVERIFY2(plantedSignals.contains(signal(it.key())),
-                     "lost, and no planted frame contests it: " + it.key());
-            if (!writtenSignals.contains(signal(it.key())))
-                contested << signal(it.key());
-        }
-        if (contested.isEmpty())
-            QVERIFY2(!converted.run.out.contains("contested"), converted.run.out.constData());
-        else
-            QVERIFY2(
-                converted.run.out.contains(QStringLiteral("k2rnx: %1 contested values left out")
-                                               .arg(contested.size())
-                                               .toUtf8()),
-                QByteArray::number(contested.size()) + " contested; " + converted.run.out);
-        for (const QString &s : said)
-            QVERIFY2(converted.run.out.contains(s.toUtf8()), converted.run.out.constData());
-        for (const QByteArray &line : converted.run.out.split('\n'))
-            if ((line.contains("left out") || line.contains("lost")) &&
-                !line.startsWith("k2rnx: epochs written") && !line.contains("stray frames") &&
-                !line.contains("contested values"))
-                QVERIFY2(std::any_of(said.begin(), said.end(),
-                                     [&](const QString &s) { return line.contains(s.toUtf8()); }),
-                         converted.run.out.constData());
-        return;
-    }
     if (converted.obs != expected.obs) {
         // How many of the real rows are missing or differ, for the message.
         const QList<QByteArray> want = expected.obs.split('\n'), got = converted.obs.split('\n');
@@ -2721,8 +2760,25 @@ void TestK2Rnx::fixedFieldsAsPrintf()
 // second and five times a second in the car, each written there and
 // converted: every pseudorange is written and nothing is said left out.
 // The benchmark times the ten days (K2RNX_STATION_LOG).
+// Each long log a row of its own, so Qt Test's limit for a function holds
+// one log's making and converting, not six.
+void TestK2Rnx::wholeLongLogs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("interval");
+    for (const auto &[name, interval] :
+         {std::make_pair("static-30s-ten-days.log", 30.0),
+          std::make_pair("car-30s-ten-days.log", 30.0),
+          std::make_pair("static-30s-two-days.log", 30.0),
+          std::make_pair("static-1s-hour.log", 1.0), std::make_pair("car-1s-hour.log", 1.0),
+          std::make_pair("car-5hz-hour.log", 0.2)})
+        QTest::newRow(name) << QString::fromLatin1(name) << interval;
+}
+
 void TestK2Rnx::wholeLongLogs()
 {
+    QFETCH(QString, name);
+    QFETCH(double, interval);
     const QString folder = qEnvironmentVariable("K2RNX_LONG_LOGS");
     if (folder.isEmpty())
         QSKIP("K2RNX_LONG_LOGS names no folder to write the long logs in");
@@ -2761,24 +2817,23 @@ void TestK2Rnx::wholeLongLogs()
             }
         return out;
     };
-    const QList<std::tuple<QString, QByteArray, double>> logs{
-        {"static-30s-ten-days.log", hours(240, false, 3600), 30},
-        {"car-30s-ten-days.log", hours(240, true, 3600), 30},
-        {"static-30s-two-days.log", hours(2, false, 86400), 30},
-        {"static-1s-hour.log", fast(30, false), 1},
-        {"car-1s-hour.log", fast(30, true), 1},
-        {"car-5hz-hour.log", fast(150, true), 0.2}};
-    for (const auto &[name, log, interval] : logs) {
-        const QString input = QDir(folder).filePath(name);
-        QVERIFY(writeFile(input, log));
-        const QString output = path(name + QStringLiteral(".rnx"));
-        const Run run = runConverter(arguments(output, input, interval));
-        QVERIFY2(run.code == 0, run.err.constData());
-        QCOMPARE(pseudorangesWritten(readFile(output)), pseudorangesIn(log));
-        for (const QByteArray &line : run.out.split('\n'))
-            QVERIFY2(!line.contains("left out") || line.startsWith("k2rnx: epochs written"),
-                     run.out.constData());
-    }
+    const QHash<QString, std::function<QByteArray()>> make{
+        {"static-30s-ten-days.log", [&] { return hours(240, false, 3600); }},
+        {"car-30s-ten-days.log", [&] { return hours(240, true, 3600); }},
+        {"static-30s-two-days.log", [&] { return hours(2, false, 86400); }},
+        {"static-1s-hour.log", [&] { return fast(30, false); }},
+        {"car-1s-hour.log", [&] { return fast(30, true); }},
+        {"car-5hz-hour.log", [&] { return fast(150, true); }}};
+    const QByteArray log = make.value(name)();
+    const QString input = QDir(folder).filePath(name);
+    QVERIFY(writeFile(input, log));
+    const QString output = path(name + QStringLiteral(".rnx"));
+    const Run run = runConverter(arguments(output, input, interval));
+    QVERIFY2(run.code == 0, run.err.constData());
+    QCOMPARE(pseudorangesWritten(readFile(output)), pseudorangesIn(log));
+    for (const QByteArray &line : run.out.split('\n'))
+        QVERIFY2(!line.contains("left out") || line.startsWith("k2rnx: epochs written"),
+                 run.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestK2Rnx)
