@@ -3,6 +3,7 @@
 #include "ManualGnssClock.h"
 #include "NmeaParser.h"
 #include "appearance.h"
+#include "color_contrast.h"
 #include "position_text.h"
 #include "receive_road.h"
 #include "road_streams.h"
@@ -293,9 +294,11 @@ void TestDataView::satelliteTable()
     QCOMPARE(rowTexts(view, 4), QStringList(8, QString()));
     QCOMPARE(view.findChild<QLabel *>("labelSvInUseView")->text(), "2/4");
 
-    // A used satellite's ID cell is filled and lettered in white; an unused one is not.
+    // A used satellite's ID cell is filled and lettered to be read on the
+    // fill; an unused one is not filled.
     QCOMPARE(view.cell(0, 0)->background().style(), Qt::SolidPattern);
-    QCOMPARE(view.cell(0, 0)->foreground().color(), QColor(Qt::white));
+    QVERIFY(color_contrast(view.cell(0, 0)->foreground().color(),
+                           view.cell(0, 0)->background().color()) >= kTextContrast);
     QCOMPARE(view.cell(1, 0)->background().color().alpha(), 0);
     QVERIFY(!view.cell(0, 3)->icon().isNull());
     QVERIFY(view.cell(4, 3)->icon().isNull());
