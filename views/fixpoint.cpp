@@ -25,16 +25,21 @@ void fix_quality_dot(QPainter *painter, const QRectF &box, fix_quality quality, 
                      const QColor &bg)
 {
     const QColor fill = fix_quality_color(quality);
+    // Smoothed, so that a rim a pixel wide closes round the dot: drawn on
+    // whole pixels it leaves gaps where it steps diagonally.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
     painter->setBrush(fill);
     if (color_contrast(fill, bg) >= kGraphicsContrast) {
         painter->setPen(Qt::NoPen);
         painter->drawEllipse(box);
-        return;
+    } else {
+        // The rim lies inside the box: a dot takes the same pixels with or
+        // without one.
+        painter->setPen(QPen(fg, 1));
+        painter->drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
     }
-    // The rim lies inside the box: a dot takes the same pixels with or
-    // without one.
-    painter->setPen(QPen(fg, 1));
-    painter->drawEllipse(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter->restore();
 }
 
 uint32_t fix_quality_filter_bit(fix_quality quality)
