@@ -626,6 +626,10 @@ void ConstellationView::paintEvent(QPaintEvent *)
 
     painter.resetTransform();
     painter.translate(frame.legend.topLeft());
+    // The letters on the squares on whole pixels: a thin stem smoothed
+    // across two pixels ("I") reads as a shade of its square, not as ink.
+    QFont letterFont = baseFont;
+    letterFont.setStyleStrategy(QFont::NoAntialias);
     for (int c = 0; c < 7; ++c) {
         if (!(m_filter & (1 << c)))
             continue;
@@ -636,8 +640,10 @@ void ConstellationView::paintEvent(QPaintEvent *)
             painter.drawRect(QRect(QPoint(0, 0), QPoint(14, 14)));
         }
         painter.setPen(color_text_on(constellation_color(c)));
+        painter.setFont(letterFont);
         painter.drawText(QRect(QPoint(0, 0), QPoint(15, 15)), Qt::AlignCenter,
                          QString(QLatin1Char(gnss_constellation_letter(c))));
+        painter.setFont(baseFont);
         if (frame.names) {
             const QRect box(QPoint(20, 0), QPoint(frame.legend.width() - 1, 15));
             painter.fillRect(box, bg);
