@@ -46,3 +46,9 @@ QColor color_with_contrast(const QColor &wanted, const QColor &background, doubl
     }
     return end;
 }
+
+QColor color_text_on(const QColor &fill)
+{
+    const QColor black(Qt::black), light = color_light_text();
+    return color_contrast(black, fill) >= color_contrast(light, fill) ? black : light;
+}

@@ -22,6 +22,8 @@
 namespace {
 
 const QColor kUnusedBar(0x95, 0xA5, 0xA6);
+// The height of the box a bar's value is centred in.
+const int kValueHeight = 18;
 
 // Fills the rectangle between two corners (both included) and draws its
 // outline on the same pixels.
@@ -550,20 +552,14 @@ void CN0View::drawSate2(QPainter *painter, int width, int height, int svid, int 
         const int x0 = j * b;
         const int x1 = j * b + b - 1;
         fillOnWindow(painter, QRect(QPoint(x0, -h), QPoint(x1, -1)), color, bg, fg);
-        // Black on the bar; where the bar is too short to hold the value, it
-        // stands on the bar and the window at once: black or the text
-        // colour, whichever stands out more from the one it stands out less
-        // from.
-        QColor value(Qt::black);
-        if (h < 18 && std::min(color_contrast(fg, color), color_contrast(fg, bg)) >
-                          std::min(color_contrast(value, color), color_contrast(value, bg)))
-            value = fg;
-        painter->setPen(value);
-        // Over a bar too short for it the value stands above the baseline,
-        // never over the signal name below it.
-        const int top = qMin(-h, -18);
-        painter->drawText(QRect(QPoint(x0, top), QPoint(x1, top + 17)), Qt::AlignCenter,
-                          QString::number(sig.cn0));
+        // The value at the top of a bar tall enough to hold it, in the
+        // colour that reads on the bar; above a shorter one, on the window
+        // in the text colour, clear of the bar's top and its rim.
+        const bool inside = h >= kValueHeight;
+        const int top = inside ? -h : -h - kValueHeight;
+        painter->setPen(inside ? color_text_on(color) : fg);
+        painter->drawText(QRect(QPoint(x0, top), QPoint(x1, top + kValueHeight - 1)),
+                          Qt::AlignCenter, QString::number(sig.cn0));
 
         // Slot id 0 names no single signal: label it as the main signal.
         const int id = sig.id != 0 ? sig.id : (c == GNSS_GAL ? 7 : 1);
@@ -574,7 +570,7 @@ void CN0View::drawSate2(QPainter *painter, int width, int height, int svid, int 
             QString label = QString::fromLatin1(name);
             if (painter->fontMetrics().horizontalAdvance(label) > b)
                 label = label.left(2);
-            painter->setPen(Qt::black);
+            painter->setPen(color_text_on(signal_carrier_color(c, id)));
             painter->drawText(box, Qt::AlignCenter, label);
         }
         ++j;
@@ -589,7 +585,7 @@ void CN0View::drawSate2(QPainter *painter, int width, int height, int svid, int 
         label = QString::number(sate.prn);
     if (sate.used) {
         fillOnWindow(painter, satBox, constellation_color(c), bg, fg);
-        painter->setPen(Qt::white);
+        painter->setPen(color_text_on(constellation_color(c)));
     } else {
         fillOutlined(painter, QRect(QPoint(1, 20), QPoint(b * n - 2, 35)), bg, fg);
         painter->setPen(fg);

@@ -24,8 +24,6 @@
 namespace {
 
 const QColor kUnused(0x95, 0xA5, 0xA6);
-const QColor kClouds(0xEC, 0xF0, 0xF1);
-const QColor kMidnight(0x2C, 0x3E, 0x50);
 
 // The ink of a text drawn centred in box.
 QRectF inkOf(const QFontMetrics &fm, const QString &text, const QRectF &box)
@@ -574,7 +572,7 @@ void ConstellationView::paintEvent(QPaintEvent *)
         const QFontMetrics metrics(font);
         if (!text.isEmpty() && (clear[k] || !coveredLater(k, inkOf(metrics, text, box)))) {
             painter.setFont(font);
-            painter.setPen(e.used ? kClouds : kMidnight);
+            painter.setPen(color_text_on(color));
             painter.drawText(box, Qt::AlignCenter, text);
             drawn(inkOf(metrics, text, box), MarkerLabel, text, font,
                   m_markCount < SKY_MARKS_MAX ? int(m_markCount) : -1);
@@ -628,6 +626,10 @@ void ConstellationView::paintEvent(QPaintEvent *)
 
     painter.resetTransform();
     painter.translate(frame.legend.topLeft());
+    // The letters on the squares on whole pixels: a thin stem smoothed
+    // across two pixels ("I") reads as a shade of its square, not as ink.
+    QFont letterFont = baseFont;
+    letterFont.setStyleStrategy(QFont::NoAntialias);
     for (int c = 0; c < 7; ++c) {
         if (!(m_filter & (1 << c)))
             continue;
@@ -637,9 +639,11 @@ void ConstellationView::paintEvent(QPaintEvent *)
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(QRect(QPoint(0, 0), QPoint(14, 14)));
         }
-        painter.setPen(kClouds);
+        painter.setPen(color_text_on(constellation_color(c)));
+        painter.setFont(letterFont);
         painter.drawText(QRect(QPoint(0, 0), QPoint(15, 15)), Qt::AlignCenter,
                          QString(QLatin1Char(gnss_constellation_letter(c))));
+        painter.setFont(baseFont);
         if (frame.names) {
             const QRect box(QPoint(20, 0), QPoint(frame.legend.width() - 1, 15));
             painter.fillRect(box, bg);

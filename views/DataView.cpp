@@ -2,6 +2,7 @@
 #include "ui_DataView.h"
 
 #include "SateTablePublisher.h"
+#include "color_contrast.h"
 #include "gnss_helpers.h"
 #include "position_text.h"
 #include "view_colors.h"
@@ -255,7 +256,7 @@ void DataView::setRowUsed(int row, int used, int constellation)
     QTableWidgetItem *id = tableCell(row, ColId);
     if (used) {
         id->setBackground(QBrush(constellation_color(constellation)));
-        id->setForeground(QBrush(Qt::white));
+        id->setForeground(QBrush(color_text_on(constellation_color(constellation))));
     } else {
         id->setBackground(QBrush(Qt::transparent));
         id->setForeground(QBrush(palette().color(QPalette::Text)));

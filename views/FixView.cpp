@@ -602,9 +602,8 @@ QImage FixView::dotSprite(int level, qreal dpr) const
     sprite.fill(Qt::transparent);
     QPainter p(&sprite);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fix_quality_color(kQualityChars[level == 0 ? 6 : level - 1]));
-    p.drawEllipse(QRect(0, 0, 6, 6));
+    fix_quality_dot(&p, QRectF(0, 0, 6, 6), kQualityChars[level == 0 ? 6 : level - 1],
+                    palette().color(QPalette::WindowText), palette().color(QPalette::Window));
     return sprite;
 }
 
@@ -634,10 +633,16 @@ bool FixView::prepareLayer(int w, int h, qreal dpr)
         m_layerDpr = dpr;
         m_layerValid = false;
     }
-    if (dpr != m_spriteDpr) {
+    // The dots' rims take the palette's colours; the dots laid down with
+    // other ones are laid down again.
+    const QPair<QRgb, QRgb> ink(palette().color(QPalette::WindowText).rgba(),
+                                palette().color(QPalette::Window).rgba());
+    if (dpr != m_spriteDpr || ink != m_spriteInk) {
         for (int level = 0; level < 7; ++level)
             m_dotSprites[level] = dotSprite(level, dpr);
         m_spriteDpr = dpr;
+        m_spriteInk = ink;
+        m_layerValid = false;
     }
     const double scale = zoomScale(m_zoom);
     if (!m_layerValid || m_layerCenterLat != m_centerLat || m_layerCenterLon != m_centerLon ||
@@ -1059,9 +1064,7 @@ void FixView::paintCanvas(QPainter &p, int w, int h)
         p.drawRect(QRect(0, 0, 160, 112));
         p.translate(5, 5);
         for (char c : kQualityChars) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(fix_quality_color(c));
-            p.drawEllipse(QRect(0, 3, 6, 6));
+            fix_quality_dot(&p, QRectF(0, 3, 6, 6), c, fg, bg);
             p.setPen(fg);
             p.drawText(QRect(12, 0, 145, 16), Qt::AlignVCenter,
                        QString::asprintf("%s(%c)", gnss_fix_quality_name(c), c));

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QMenu>
+#include <QPair>
 #include <QPixmap>
 #include <QRect>
 #include <QSettings>
@@ -237,6 +238,7 @@ private:
     int m_layerCounted = 0;
     QImage m_dotSprites[7];
     qreal m_spriteDpr = 0;
+    QPair<QRgb, QRgb> m_spriteInk; // the text and window colours of the sprites' rims
     // Whether a drawn point lies under a box of the w x h canvas at scale
     // metres per pixel.
     bool pointsUnder(const QRect &box, int w, int h, double scale) const;

@@ -18,6 +18,8 @@
 #include <QGridLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -82,7 +84,7 @@ bool usableTime(const gnss_time &t)
 PlotsView::PlotsView(QWidget *parent) : QWidget(parent), ui(new Ui::ChartView)
 {
     ui->setupUi(this);
-    scroll_view_content(this);
+    mScroll = scroll_view_content(this);
     setWindowIcon(QIcon(QStringLiteral(":/gfx/chartview.png")));
     setWindowTitle(tr("Plots View"));
 
@@ -388,11 +390,35 @@ void PlotsView::fitKeyAxis(int index)
     auto ticker = plot->xAxis->ticker().dynamicCast<TimeAxisTicker>();
     if (!ticker)
         return;
-    ticker->setSpace(axisWidth, labelWidth, secondsWidth, plot->axisRect()->margins().right());
+    ticker->setSpace(axisWidth, labelWidth, secondsWidth, plot->axisRect()->margins().right(),
+                     styleAxisWidth(plot));
     // Every plot of the view on the same range, its times labelled alike,
     // whether its own line reaches the last key or not.
     if (mStarted)
         plot->xAxis->setRange(ticker->labelledRange(mFirstKey, mCurrentKey));
+}
+
+// Whole time labels take a line more than seconds alone; the plots' height
+// with them can bring the view's vertical scroll bar or take it away, and the
+// bar takes its width from the axes. Chosen for the axis as laid out, each
+// choice would call up the other for ever. So the style is chosen for the
+// axis as it is with the bar shown, worked out from the view's own width, not
+// from a layout that may still lag behind the bar; it is the same for every
+// plot, all of the view's width.
+int PlotsView::styleAxisWidth(const QCustomPlot *plot) const
+{
+    const QWidget *content = mScroll->widget();
+    const int reserved = mScroll->width() - 2 * mScroll->frameWidth() -
+                         mScroll->verticalScrollBar()->sizeHint().width();
+    const int contentWidth = std::max(reserved, content->minimumSizeHint().width());
+    const auto across = [](const QLayout *l) {
+        return l ? l->contentsMargins().left() + l->contentsMargins().right() : 0;
+    };
+    const QMargins axisMargins = plot->axisRect()->margins();
+    const int chrome = across(content->layout()) + ui->frame->width() -
+                       ui->frame->contentsRect().width() + across(ui->frame->layout()) +
+                       axisMargins.left() + axisMargins.right();
+    return std::max(1, contentWidth - chrome);
 }
 
 // Six buttons in a row are wider than a tiled view: rather than clip their

@@ -13,6 +13,7 @@ class QCustomPlot;
 class QCPTextElement;
 class QGridLayout;
 class QPushButton;
+class QScrollArea;
 class TimePlotSeries;
 
 namespace Ui {
@@ -85,12 +86,14 @@ private:
     void rescaleValueAxis(int index);
     void redrawPlots();
     void fitKeyAxis(int index);
+    int styleAxisWidth(const QCustomPlot *plot) const;
     void showCheckedPlots();
     void resetPlot(int index);
     void clearEpoch();
     double speedValue(float knots) const;
 
     Ui::ChartView *ui;
+    QScrollArea *mScroll = nullptr;
 
     // The time key: seconds since the start of the first epoch's day, days
     // counted by the roll-overs of the time of day.

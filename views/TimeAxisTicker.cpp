@@ -21,9 +21,11 @@ const double kTightGap = 4;
 
 } // namespace
 
-void TimeAxisTicker::setSpace(int axisPixels, int labelPixels, int secondsPixels, int rightRoom)
+void TimeAxisTicker::setSpace(int axisPixels, int labelPixels, int secondsPixels, int rightRoom,
+                              int styleAxisPixels)
 {
     mAxisPixels = axisPixels;
+    mStyleAxisPixels = styleAxisPixels;
     mLabelPixels = labelPixels;
     mSecondsPixels = secondsPixels;
     mRightRoom = rightRoom;
@@ -88,8 +90,21 @@ bool TimeAxisTicker::fitRange(double first, double last, double step, int labelP
 
 QCPRange TimeAxisTicker::labelledRange(double first, double last)
 {
+    const int axisPixels = mAxisPixels;
+    if (mStyleAxisPixels <= 0 || mStyleAxisPixels == axisPixels)
+        return rangeFor(first, last, axisPixels, AnyStyle);
+    // The style as for the axis of the style's length, then the range and
+    // step for the axis as it is. An axis at least as long fits what fits
+    // the shorter one.
+    rangeFor(first, last, mStyleAxisPixels, AnyStyle);
+    return rangeFor(first, last, axisPixels, mSecondsOnly ? SecondsLabels : WholeLabels);
+}
+
+QCPRange TimeAxisTicker::rangeFor(double first, double last, int axisPixels, Style style)
+{
+    mAxisPixels = axisPixels;
     mTickStep = 0;
-    mSecondsOnly = false;
+    mSecondsOnly = style == SecondsLabels;
     const QCPRange keys(first, last);
     if (mAxisPixels <= 0 || mLabelPixels <= 0 || !(last >= first))
         return keys;
@@ -112,9 +127,14 @@ QCPRange TimeAxisTicker::labelledRange(double first, double last)
         return false;
     };
     const double longest = std::max(120.0, 4 * (last - first));
+    if (style == SecondsLabels)
+        return mSecondsPixels > 0 &&
+                       trySteps(mSecondsPixels, labelRoom(mSecondsPixels), true, 60)
+                   ? range
+                   : keys;
     if (trySteps(mLabelPixels, labelRoom(mLabelPixels), true, longest))
         return range;
-    if (mSecondsPixels > 0 &&
+    if (style == AnyStyle && mSecondsPixels > 0 &&
         trySteps(mSecondsPixels, labelRoom(mSecondsPixels), true, 60)) {
         mSecondsOnly = true;
         return range;

@@ -18,8 +18,12 @@ class TimeAxisTicker : public QCPAxisTickerTime
 public:
     // The axis's length, the width of a whole tick label and of one of
     // seconds alone, and the room beyond the axis's right end before the
-    // plot's edge, in pixels.
-    void setSpace(int axisPixels, int labelPixels, int secondsPixels = 0, int rightRoom = 0);
+    // plot's edge, in pixels; styleAxisPixels, where given, the length the
+    // label style (whole or seconds alone) is chosen for, so that what the
+    // style changes (the labels' lines, the plot's height, a scroll bar that
+    // takes the axis's width) cannot turn the choice round again.
+    void setSpace(int axisPixels, int labelPixels, int secondsPixels = 0, int rightRoom = 0,
+                  int styleAxisPixels = 0);
     // The axis's range for keys from first to last: from the tick at or
     // before the first key to the last key, so that the keys lie across
     // most of the axis and two labels or more are drawn. Where whole labels
@@ -37,6 +41,14 @@ protected:
                          int precision) override;
 
 private:
+    enum Style
+    {
+        AnyStyle,
+        WholeLabels,
+        SecondsLabels
+    };
+    // The range on an axis of axisPixels, its labels of the given style.
+    QCPRange rangeFor(double first, double last, int axisPixels, Style style);
     // The smallest nice step of at least the given seconds.
     static double niceStep(double smallest);
     // The smallest nice step whose labels of the given width keep a quarter
@@ -55,6 +67,7 @@ private:
     int mLabelPixels = 0;
     int mSecondsPixels = 0;
     int mRightRoom = 0;
+    int mStyleAxisPixels = 0;
     // Chosen with the range: the tick step (0 until a range was chosen) and
     // whether labels show the seconds alone.
     double mTickStep = 0;

@@ -7,7 +7,10 @@
 #include "gnss_types.h"
 
 #include <QColor>
+#include <QRectF>
 #include <cstdint>
+
+class QPainter;
 
 enum fixpoint_flag : uint32_t
 {
@@ -36,6 +39,12 @@ fix_quality gnss_point_quality(const fixpoint &point);
 
 // The dot colour of a quality; every character outside '1'..'6' is "Other".
 QColor fix_quality_color(fix_quality quality);
+
+// Paints the dot of a quality in box: its colour, inside a rim of fg where that
+// colour alone stands less than 3:1 from the window's bg, so every quality's
+// dots stand out in either theme.
+void fix_quality_dot(QPainter *painter, const QRectF &box, fix_quality quality, const QColor &fg,
+                     const QColor &bg);
 
 // The points-filter bit of a quality: 0x01..0x20 for '1'..'6', 0x40 else.
 uint32_t fix_quality_filter_bit(fix_quality quality);

@@ -1,6 +1,8 @@
 #include "CN0View.h"
+#include "appearance.h"
 #include "color_contrast.h"
 #include "dialog_hooks.h"
+#include "drawn_contrast.h"
 #include "gnss_helpers.h"
 #include "sate_table_fixture.h"
 #include "time_limits.h"
@@ -69,6 +71,8 @@ private Q_SLOTS:
     void barsStayBelowTheirHeadings();
     void autoAdjustBarWidth();
     void followsThePalette();
+    void textOnFillsReads_data();
+    void textOnFillsReads();
     void optionsPersist();
     void captureAndWrapCountAction();
     void wrapCountAndSignalTableDialogs();
@@ -486,6 +490,95 @@ void TestCN0View::followsThePalette()
     QVERIFY(color_contrast(img.pixelColor(8, kBase + 20), QColor(0x35, 0x35, 0x35)) >= 3);
     QCOMPARE(img.pixel(20, kBase - 120), rgb(cn0_hue_color(45)));
     QCOMPARE(img.pixel(20, kBase - 121), rgb(cn0_hue_color(45)));
+}
+
+void TestCN0View::textOnFillsReads_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// A used satellite of every constellation, with its main signal and an L5
+// one: the satellite's ID box, each signal box and each value on a bar is
+// lettered 4.5:1 or more against its fill (WCAG's figure for text), read
+// from the drawn pixels, in either theme. A value over a bar too short to
+// hold it stands above the bar, on the window, clear of the bar's top.
+void TestCN0View::textOnFillsReads()
+{
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QApplication::setPalette(dark ? darkPalette() : lightPalette(before));
+    const int systems[] = {GNSS_GPS, GNSS_BDS, GNSS_GLN, GNSS_GAL, GNSS_QZSS, GNSS_SBAS, GNSS_IRNSS};
+    QList<int> indexes;
+    for (int k = 0; k < 7; ++k) {
+        const int c = systems[k];
+        const int prn = c == GNSS_SBAS ? 131 : c == GNSS_QZSS ? 193 : 1 + k;
+        const int index = gnss_svid_to_index(c, prn);
+        QVERIFY(index >= 0 && index < GNSS_SATE_TABLE_SIZE);
+        // The first one's L5 bar is short: 5 dB-Hz is 13 pixels of 163.
+        sate_fixture_add(&m_table, index, prn, 45, 30 * k, true, {{1, 48}, {7, k == 0 ? 5 : 33}});
+        indexes << index;
+    }
+    CN0View v;
+    v.onGnssSatesInfo(m_table);
+    const QImage img = render(v, 1200, 250);
+    const QColor bg = v.palette().color(QPalette::Window);
+    const QColor fg = v.palette().color(QPalette::WindowText);
+    QStringList faults;
+    const auto reads = [&](const QString &what, const QRect &box, const QColor &fill) {
+        const double c = drawn_text_contrast(img, box, fill);
+        if (c < kTextContrast)
+            faults << QStringLiteral("%1: %2:1 on %3").arg(what).arg(c, 0, 'f', 2).arg(fill.name());
+    };
+    for (int k = 0; k < indexes.size(); ++k) {
+        const QRect box = v.satelliteBox(indexes.at(k));
+        QVERIFY2(!box.isNull(), qPrintable(QString::number(k)));
+        reads(QStringLiteral("satellite %1 ID").arg(k), box.adjusted(2, 2, -2, -2),
+              constellation_color(systems[k]));
+        // Its signals' boxes just above, a bar's width each, and their bars.
+        const int b = box.width() / 2;
+        for (int j = 0; j < 2; ++j) {
+            const QRect signal(box.left() + j * b, box.top() - 18, b, 18);
+            const QColor fill = img.pixelColor(signal.topLeft() + QPoint(2, 2));
+            reads(QStringLiteral("satellite %1 signal %2 box").arg(k).arg(j),
+                  signal.adjusted(2, 2, -2, -2), fill);
+            // The bar's top: its outline in the window's colour, read up
+            // from the row above its outline at the baseline.
+            int top = kBase - 2;
+            while (top > 0 && img.pixelColor(signal.left() + 2, top) != bg)
+                --top;
+            const int h = kBase - top;
+            const int cn0 = h > 60 ? 48 : h > 40 ? 33 : 5;
+            const QRect bar(signal.left(), top, b, h);
+            if (h >= 18) {
+                reads(QStringLiteral("satellite %1 value %2 on its bar").arg(k).arg(cn0),
+                      QRect(bar.left() + 2, bar.top() + 2, b - 4, 14),
+                      img.pixelColor(bar.left() + 2, bar.bottom() - 2));
+                continue;
+            }
+            // The bar as drawn holds its fill, its outline in the window's
+            // colour and its rim in the text colour, and no ink of a value.
+            const QColor fillOf = img.pixelColor(bar.center());
+            for (int y = bar.top(); y <= bar.bottom(); ++y)
+                for (int x = bar.left(); x < bar.right(); ++x) {
+                    const QColor p = img.pixelColor(x, y);
+                    if (p != fillOf && p != bg && p != fg) {
+                        faults << QStringLiteral("satellite %1 value %2 drawn over its bar at %3,%4")
+                                      .arg(k)
+                                      .arg(cn0)
+                                      .arg(x)
+                                      .arg(y);
+                        y = bar.bottom() + 1;
+                        break;
+                    }
+                }
+            reads(QStringLiteral("satellite %1 value %2 above its bar").arg(k).arg(cn0),
+                  QRect(bar.left() + 2, bar.top() - 18, b - 4, 18), bg);
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestCN0View::optionsPersist()

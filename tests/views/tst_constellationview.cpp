@@ -1,6 +1,7 @@
 #include "ConstellationView.h"
 #include "appearance.h"
 #include "color_contrast.h"
+#include "drawn_contrast.h"
 #include "gnss_helpers.h"
 #include "gnss_numbering.h"
 #include "sate_table_fixture.h"
@@ -535,7 +536,8 @@ void TestConstellationView::markersStandOutInEitherTheme_data()
 
 // Every marker, used or not, of every constellation, and every legend
 // square: its edge as drawn stands 3:1 or more against the window's colour
-// (WCAG's figure for graphics) all round, by its fill or by a rim.
+// (WCAG's figure for graphics) all round, by its fill or by a rim, and the
+// text on it reads.
 void TestConstellationView::markersStandOutInEitherTheme()
 {
     QFETCH(bool, dark);
@@ -604,6 +606,28 @@ void TestConstellationView::markersStandOutInEitherTheme()
             const double s = std::max(std::abs(std::sin(a)), std::abs(std::cos(a)));
             return QPointF(1 + 8 + std::sin(a) * r / s, 3 + 20 * c + 8 - std::cos(a) * r / s);
         });
+    // The digits in a marker and the letter in a legend square read 4.5:1 or
+    // more on its fill (WCAG's figure for text), inside the rim.
+    const auto textFault = [&](const QString &what, const QRect &box, const QColor &fill) {
+        const double c = drawn_text_contrast(img, box, fill);
+        if (c < kTextContrast)
+            faults << QStringLiteral("%1: %2:1 on %3").arg(what).arg(c, 0, 'f', 2).arg(fill.name());
+    };
+    int lettered = 0;
+    for (const ConstellationView::DrawnLabel &l : v.drawnLabels()) {
+        if (l.kind != ConstellationView::MarkerLabel || l.mark < 0)
+            continue;
+        const sky_mark &m = v.mark(l.mark);
+        const double half = (d / 2 - 2.5) / std::sqrt(2.0);
+        const QRect inside = QRectF(m.x - half, m.y - half, 2 * half, 2 * half).toAlignedRect();
+        textFault(QStringLiteral("digits %1").arg(l.text), inside & l.box.toAlignedRect(),
+                  m.used ? constellation_color(m.constellation) : QColor(0x95, 0xA5, 0xA6));
+        ++lettered;
+    }
+    QVERIFY2(lettered >= n / 2, qPrintable(QString::number(lettered)));
+    for (int c = 0; c < 7; ++c)
+        textFault(QStringLiteral("legend letter %1").arg(c), QRect(3, 5 + 20 * c, 12, 12),
+                  constellation_color(c));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

@@ -3,6 +3,11 @@
 #include "ManualGnssClock.h"
 #include "NmeaParser.h"
 #include "appearance.h"
+#include "color_contrast.h"
+#include "drawn_contrast.h"
+#include "gnss_helpers.h"
+#include "sate_table_fixture.h"
+#include "view_colors.h"
 #include "position_text.h"
 #include "receive_road.h"
 #include "road_streams.h"
@@ -125,6 +130,8 @@ private Q_SLOTS:
     void emptyAndOverfullTables();
     void unchangedCellsAreNotRewritten();
     void rowHeight();
+    void usedIdsReadOnTheirFill_data();
+    void usedIdsReadOnTheirFill();
     void contextMenu_data();
     void contextMenu();
 };
@@ -293,9 +300,11 @@ void TestDataView::satelliteTable()
     QCOMPARE(rowTexts(view, 4), QStringList(8, QString()));
     QCOMPARE(view.findChild<QLabel *>("labelSvInUseView")->text(), "2/4");
 
-    // A used satellite's ID cell is filled and lettered in white; an unused one is not.
+    // A used satellite's ID cell is filled and lettered to be read on the
+    // fill; an unused one is not filled.
     QCOMPARE(view.cell(0, 0)->background().style(), Qt::SolidPattern);
-    QCOMPARE(view.cell(0, 0)->foreground().color(), QColor(Qt::white));
+    QVERIFY(color_contrast(view.cell(0, 0)->foreground().color(),
+                           view.cell(0, 0)->background().color()) >= kTextContrast);
     QCOMPARE(view.cell(1, 0)->background().color().alpha(), 0);
     QVERIFY(!view.cell(0, 3)->icon().isNull());
     QVERIFY(view.cell(4, 3)->icon().isNull());
@@ -646,6 +655,53 @@ void TestDataView::readoutsAtTheTiledSize()
                          qPrintable(label->text() + QLatin1String(" / ") + other->text()));
     }
     QCoreApplication::removeTranslator(&translator);
+}
+
+void TestDataView::usedIdsReadOnTheirFill_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The ID of a used satellite of every constellation, on its constellation's
+// colour, reads 4.5:1 or more against it (WCAG's figure for text), from the
+// drawn pixels, in either theme.
+void TestDataView::usedIdsReadOnTheirFill()
+{
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QApplication::setPalette(dark ? darkPalette() : lightPalette(before));
+    gnss_sate_table t{};
+    const int systems[] = {GNSS_GPS, GNSS_BDS, GNSS_GLN, GNSS_GAL, GNSS_QZSS, GNSS_SBAS, GNSS_IRNSS};
+    for (int k = 0; k < 7; ++k) {
+        const int c = systems[k];
+        const int prn = c == GNSS_SBAS ? 131 : c == GNSS_QZSS ? 193 : 1 + k;
+        sate_fixture_add(&t, gnss_svid_to_index(c, prn), prn, 45, 30 * k, true, {{1, 40}});
+    }
+    DataView view;
+    view.resize(700, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.onGnssSatesInfo(t);
+    QTableWidget *table = view.cell(0, 0)->tableWidget();
+    QVERIFY(table);
+    const QImage img = table->viewport()->grab().toImage();
+    QStringList faults;
+    int rows = 0;
+    for (int row = 0; row < 80 && !view.cell(row, 0)->text().isEmpty(); ++row) {
+        QTableWidgetItem *id = view.cell(row, 0);
+        const QColor fill = id->background().color();
+        const QRect box = table->visualItemRect(id).adjusted(2, 2, -2, -2);
+        QVERIFY2(img.rect().contains(box), qPrintable(id->text()));
+        const double c = drawn_text_contrast(img, box, fill);
+        if (c < kTextContrast)
+            faults << QStringLiteral("%1: %2:1 on %3").arg(id->text()).arg(c, 0, 'f', 2).arg(fill.name());
+        ++rows;
+    }
+    QCOMPARE(rows, 7);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestDataView)

@@ -1,5 +1,8 @@
 #include "CenterPointEditor.h"
 #include "FixView.h"
+#include "appearance.h"
+#include "color_contrast.h"
+#include "drawn_contrast.h"
 #include "fix_view_overlaps.h"
 #include "gnss_format.h"
 #include "gnss_helpers.h"
@@ -139,6 +142,8 @@ private Q_SLOTS:
     void removeAllPoints();
     void pointCap();
     void labelClicksAndSettings();
+    void pointsStandOutInEitherTheme_data();
+    void pointsStandOutInEitherTheme();
     void northMarkReadsOnBothThemes_data();
     void northMarkReadsOnBothThemes();
 };
@@ -871,6 +876,58 @@ void TestFixView::labelClicksAndSettings()
     QVERIFY(!reopened.findChild<QWidget *>("widgetInfo")->isHidden());
     QVERIFY(!action(reopened, "Show legend")->isChecked());
     QCOMPARE(reopened.windowTitle(), "Fix View");
+}
+
+void TestFixView::pointsStandOutInEitherTheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// A dot of every quality, and each legend dot: its edge as drawn stands 3:1
+// or more from the window's colour all round (WCAG's figure for graphics), by
+// its fill or by its rim, in either theme; the fill keeps its colour inside.
+void TestFixView::pointsStandOutInEitherTheme()
+{
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QApplication::setPalette(dark ? darkPalette() : lightPalette(before));
+    FixView view;
+    const double s = FixView::zoomScale(4);
+    const double px = s / 6375000.0 * 180.0 / M_PI;
+    const double eastPx = px / std::cos(kLat * M_PI / 180.0);
+    const char qualities[] = {'1', '2', '3', '4', '5', '6', '0'};
+    feed(view, second_of_day(1), kLat, kLon);
+    paint(view);
+    for (int k = 0; k < 7; ++k)
+        feed(view, second_of_day(2 + k), kLat + 40.5 * px, kLon + (k * 20 + 20.5) * eastPx,
+             qualities[k]);
+    // The latest point is drawn as the marker: one more, far below.
+    feed(view, second_of_day(20), kLat - 100 * px, kLon);
+    const QImage image = paint(view, 1000, 700);
+    const QColor bg = view.palette().color(QPalette::Window);
+    QStringList faults;
+    for (int k = 0; k < 7; ++k) {
+        // The dot's 6 x 6 box runs from 3 left and above its pixel.
+        const QPointF centre(500 + 20 + k * 20, 350 - 40);
+        const double edge = drawn_edge_contrast(image, centre, 3, bg);
+        if (edge < kGraphicsContrast)
+            faults << QStringLiteral("%1 dot: %2:1").arg(qualities[k]).arg(edge, 0, 'f', 2);
+        const QColor inside = image.pixelColor(centre.toPoint());
+        if (inside != fix_quality_color(qualities[k]))
+            faults << QStringLiteral("%1 dot filled with %2").arg(qualities[k]).arg(inside.name());
+    }
+    const QRect legend = view.paintedOverlays().legend;
+    QVERIFY(!legend.isEmpty());
+    for (int k = 0; k < 7; ++k) {
+        const QPointF centre(legend.left() + 5 + 3, legend.top() + 5 + 15 * k + 6);
+        const double edge = drawn_edge_contrast(image, centre, 3, bg);
+        if (edge < kGraphicsContrast)
+            faults << QStringLiteral("legend dot %1: %2:1").arg(k).arg(edge, 0, 'f', 2);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestFixView::northMarkReadsOnBothThemes_data()
