@@ -26,6 +26,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
@@ -74,6 +75,17 @@ long long monotonicMs()
     if (dumper > 0) {
         int status = 0;
         while (waitpid(dumper, &status, 0) < 0 && errno == EINTR) {
+        }
+        // timeout(1) says 137 when it killed the debugger, 127 when either
+        // could not be started.
+        const char *why = !WIFEXITED(status)           ? nullptr
+                          : WEXITSTATUS(status) == 137 ? "the debugger ran out of its time"
+                          : WEXITSTATUS(status) == 127 ? "gdb or timeout was not found"
+                                                       : nullptr;
+        if (why) {
+            written = write(STDERR_FILENO, "Suite watchdog: no stacks, ", 27);
+            written = write(STDERR_FILENO, why, std::strlen(why));
+            written = write(STDERR_FILENO, ".\n", 2);
         }
     }
     // SIGKILL ends a stopped process as well (a debugger cut off mid-way
