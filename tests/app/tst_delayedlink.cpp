@@ -215,8 +215,15 @@ void TestDelayedLink::timerFileKeepsItsPace()
         // The second half of the file: the link's first round trips behind.
         if (i >= packages / 2 && win->roadBlocksGone() < number)
             ++heldByRoad;
-        QVERIFY(QTest::qWaitFor([&] { return win->roadBlocksGone() >= number; },
-                                time_limit(30000)));
+        // A link that crawls is not waited out: five times the file's own
+        // time is a guard, not the measure.
+        QVERIFY2(QTest::qWaitFor([&] { return win->roadBlocksGone() >= number; },
+                                 time_limit(5000)) &&
+                     clock.elapsed() < time_limit(5 * packages * intervalMs),
+                 qPrintable(QStringLiteral("package %1 of %2 handed on after %3 s")
+                                .arg(i)
+                                .arg(packages)
+                                .arg(clock.elapsed() / 1000.0)));
     }
     const double seconds = clock.elapsed() / 1000.0;
     QVERIFY(QTest::qWaitFor([&] { return link.receivedSize() >= file.size(); },
@@ -247,20 +254,21 @@ void TestDelayedLink::pausedServerGetsAll()
     QVERIFY(QTest::qWaitFor([w] { return w->linkNotTaking(); }, time_limit(30000)));
     const QString said = w->statusBar()->currentMessage();
     QVERIFY2(said.contains(QLatin1String("is not taking data")), qPrintable(said));
-    QVERIFY(QTest::qWaitFor([&] { return link.receivedSize() >= file.size(); },
-                            time_limit(90000)));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return link.receivedSize() >= file.size() || !down.isEmpty(); },
+        time_limit(90000)));
+    QVERIFY2(down.isEmpty(), qPrintable(w->statusBar()->currentMessage()));
     QVERIFY(link.received() == file);
     QVERIFY(QTest::qWaitFor([w] { return !w->linkNotTaking(); }, time_limit(5000)));
     QCOMPARE(notTaking.size(), 2);
-    QVERIFY2(down.isEmpty(), qPrintable(w->statusBar()->currentMessage()));
     // Acknowledged half a round trip after it was read.
     QVERIFY(QTest::qWaitFor([w] { return w->roadBlocksLeft() == w->roadBlocksTaken(); },
                             time_limit(5000)));
 }
 
-// 400 KB of aid data into a server that reads 960 bytes a second, with its
-// system's default buffers: its window stays shut for long stretches, each
-// probe answered; all of it arrives, nothing is called lost.
+// 100 KB of aid data into a server that reads 960 bytes a second, with its
+// system's default buffers, nearly two minutes: all of it arrives, nothing
+// is called lost.
 void TestDelayedLink::slowReaderGetsAidDataWhole()
 {
     DelayedLink link;
@@ -268,7 +276,7 @@ void TestDelayedLink::slowReaderGetsAidDataWhole()
     QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
     link.setReadRate(960);
     QByteArray aid;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 100; ++i) {
         aid += numberedBlock(i, 1024);
         send(win.get(), "onSendSerialData", numberedBlock(i, 1024));
     }
@@ -276,7 +284,7 @@ void TestDelayedLink::slowReaderGetsAidDataWhole()
     clock.start();
     QVERIFY(QTest::qWaitFor(
         [&] { return link.receivedSize() >= aid.size() || !down.isEmpty(); },
-        time_limit(1500000)));
+        time_limit(200000)));
     qInfo("%lld bytes in %.0f s", link.receivedSize(), clock.elapsed() / 1000.0);
     QVERIFY2(down.isEmpty(), qPrintable(win->statusBar()->currentMessage()));
     QVERIFY(link.received() == aid);

@@ -7,6 +7,7 @@
 // of corrections waiting, and says so once for a spell of drops.
 #include "AGNSSView.h"
 #include "MainWindow.h"
+#include "NetworkLinkPace.h"
 #include "ManualMonotonicClock.h"
 #include "MonotonicTimer.h"
 #include "NtripView.h"
@@ -540,7 +541,9 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
         if (MonotonicTimer::now() - startMs > LinkDrainRate::WindowMs)
             mostWaiting = std::max(mostWaiting, rig.main->sendBacklog());
     }
-    const qint64 bound = 960 * (CorrectionsWaitMs + 1000) / 1000;
+    // The link itself is handed a few KB at least, whatever its pace; the
+    // road keeps its few seconds beyond that.
+    const qint64 bound = NetworkLinkPace::HandFloor + 960 * (CorrectionsWaitMs + 1000) / 1000;
     QVERIFY2(mostWaiting <= bound,
              qPrintable(QStringLiteral("%1 bytes wait, %2 at most").arg(mostWaiting).arg(bound)));
 
@@ -564,8 +567,9 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
         handed - handedAtRelease <= frameSize,
         qPrintable(QStringLiteral("%1 %2 %3").arg(handed).arg(handedAtRelease).arg(heldAtRelease)));
     const qsizetype afterRelease = reader.received.size() - receivedAtRelease;
-    // The link holds half a second ahead; the reader's own room is its own.
-    QVERIFY2(afterRelease <= 960 * 5, qPrintable(QString::number(afterRelease)));
+    // The link holds its few KB ahead; the reader's own room is its own.
+    QVERIFY2(afterRelease <= NetworkLinkPace::HandFloor + 960 * 4,
+             qPrintable(QString::number(afterRelease)));
 
     // Every frame whole, in order, and never later than the road's bound,
     // plus what the reader's own room holds at its pace.
@@ -583,7 +587,10 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
     }
     qDebug() << "latest" << latest << "ms; frames" << got.size() << "of" << total
              << "; after release" << afterRelease << "bytes";
-    QVERIFY2(latest <= CorrectionsWaitMs + 1000, qPrintable(QString::number(latest)));
+    // What the link holds ahead, its few KB at least, goes at the reader's
+    // pace on top of the road's own seconds.
+    const qint64 linkMs = NetworkLinkPace::HandFloor * 1000 / 960;
+    QVERIFY2(latest <= CorrectionsWaitMs + 1000 + linkMs, qPrintable(QString::number(latest)));
     // Dropped, and said once.
     QVERIFY(got.size() < total);
     // A receiver server's link is no port.
@@ -659,10 +666,13 @@ void TestSendRoad::networkSpellSaidOnceThroughItsBursts()
     rig.view->tick();
     QCOMPARE(int(drops.size()), dropsBefore);
 
-    // Nothing taken again: the same spell goes on.
-    QVERIFY(feedFrames(4000, 7000));
-    QVERIFY(step(false));
-    QVERIFY(int(drops.size()) > dropsBefore);
+    // Nothing taken again: once what the link may hold ahead is full,
+    // frames are dropped again, in the same spell.
+    for (int from = 4000; int(drops.size()) == dropsBefore; from += 3000) {
+        QVERIFY2(from < 4000 + 3000 * 100, "nothing dropped");
+        QVERIFY(feedFrames(from, from + 3000));
+        QVERIFY(step(false));
+    }
     QCOMPARE(countOf(rig.view, slow), 1);
     QVERIFY2(shownCount() > first, qPrintable(QStringLiteral("%1 %2").arg(first).arg(shownCount())));
 }
