@@ -1211,11 +1211,17 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
     const QString text = w<QLabel>("labelSendFileLog")->text();
     // A server that closes after the first package has acknowledged just
     // that one; a silent one nothing. The page's answer wait and the
-    // link's silence rule count from different moments: in Ack mode either
-    // may end the sending.
+    // link's end count from different moments (the server here answers
+    // from the window's own thread, and a silent one is found gone on the
+    // system's clock): in Ack mode either may end the sending.
     const char *const lostSaid = "Connection to the receiver server lost: %1 of %2 packages "
                                  "acknowledged by the server.";
-    if (said.contains(QLatin1String("%1"))) {
+    const QString noAnswer =
+        QCoreApplication::translate("ConfigureView", "No acknowledgement from the receiver.");
+    if (mode == 1 && text == noAnswer) {
+        // The page's wait ran out before the link's end reached it: the
+        // link says its end in the status bar below.
+    } else if (said.contains(QLatin1String("%1"))) {
         const int count = countSaid(text, source.constData(), total);
         QVERIFY2(how == LinkEnd::Closed ? count == 1 : count == 0, qPrintable(text));
     } else if (how == LinkEnd::Silent && countSaid(text, lostSaid, total) >= 0) {
@@ -1227,6 +1233,8 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
              QCoreApplication::translate("ConfigureView", "Send"));
     if (how == LinkEnd::Closed) {
         QCOMPARE(server.received.size(), 256);
+        QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), time_limit(5000));
+        QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerClosed);
         return;
     }
     // The system's timers are real time: a guard against a link never
