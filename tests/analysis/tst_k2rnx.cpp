@@ -949,10 +949,9 @@ Converted convertLog(const QByteArray &log, double interval)
     if (!writeFile(input, log))
         return c;
     c.run = runConverter(arguments(output, input, interval));
-        QFile::copy(
-            input,
+    QFile::copy(input,
                 QString::fromLatin1(QTest::currentDataTag()).replace('/', '_').replace(' ', '_') +
-                QString::number(log.size()) + ".log");
+                    QString::number(log.size()) + ".log");
     for (const QByteArray &line : readFile(output).split('\n'))
         if (line.mid(60).trimmed() != "PGM / RUN BY / DATE")
             c.obs += line + '\n';
@@ -1976,8 +1975,9 @@ void TestK2Rnx::realEpochsAmongStrays_data()
                 QTest::newRow(tag.constData()) << join(log) << join(clean) << said;
                 intervals.insert(tag, interval);
             };
-            // One satellite alone in the last frame of each epoch, its code a
-            // whole millisecond longer from the middle of the log on (a bit-sync
+            // One satellite (one whose Doppler follows its range, so it
+            // votes) alone in the last frame of each epoch, its code a whole
+            // millisecond longer from the middle of the log on (a bit-sync
             // error): no error of the epoch's time.
             const auto lone = [&](const Log &from, int step) {
                 Log log = reshaped(
@@ -1991,7 +1991,7 @@ void TestK2Rnx::realEpochsAmongStrays_data()
                 }
                 return log;
             };
-            const Log lone30 = lone(sbas, 60), lone1 = lone(perStep(sbas, 30, 40, 30), 150);
+            const Log lone30 = lone(day, 60), lone1 = lone(perStep(day, 30, 40, 30), 150);
             addShape("a satellite alone in its frame a millisecond off at 30 s", lone30, lone30, 30,
                      {});
             addShape("a satellite alone in its frame a millisecond off every second", lone1, lone1,
