@@ -16,10 +16,11 @@
 #include <functional>
 #include <memory>
 
-// Every view of the factory open in the main window, a receiver's capture
-// replayed into them, then the window arranged as a user does (tiled,
-// maximized and tiled, cascaded, resized while a view is maximized), in
-// windows of 1600 x 1000, 1280 x 800 and 1024 x 768, in English and Chinese:
+// The seven position views open in the main window (and, in the smallest
+// window, every view of the factory), a receiver's capture replayed into
+// them, then the window arranged as a user does (tiled, maximized and tiled,
+// cascaded, resized while a view is maximized), in windows of 1600 x 1000,
+// 1280 x 800 and 1024 x 768, in English and Chinese:
 // after the replay has ended and after each arrangement, with no input, what
 // each view shows comes to rest and stays there. Its layout reaches one state
 // for its content and size; a choice of axis labels, scroll bar or rows that

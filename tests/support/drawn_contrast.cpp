@@ -1,6 +1,10 @@
 #include "drawn_contrast.h"
 
+#include "appearance.h"
 #include "color_contrast.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -30,4 +34,21 @@ double drawn_text_contrast(const QImage &image, const QRect &box, const QColor &
         for (int x = inside.left(); x <= inside.right(); ++x)
             most = std::max(most, color_contrast(image.pixelColor(x, y), fill));
     return most;
+}
+
+void drawn_contrast_theme_rows()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+ScopedThemePalette::ScopedThemePalette(bool dark) : m_before(QApplication::palette())
+{
+    QApplication::setPalette(dark ? darkPalette() : lightPalette(m_before));
+}
+
+ScopedThemePalette::~ScopedThemePalette()
+{
+    QApplication::setPalette(m_before);
 }

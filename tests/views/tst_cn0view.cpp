@@ -494,9 +494,7 @@ void TestCN0View::followsThePalette()
 
 void TestCN0View::textOnFillsReads_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    drawn_contrast_theme_rows();
 }
 
 // A used satellite of every constellation, with its main signal and an L5
@@ -507,9 +505,7 @@ void TestCN0View::textOnFillsReads_data()
 void TestCN0View::textOnFillsReads()
 {
     QFETCH(bool, dark);
-    const QPalette before = QApplication::palette();
-    auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
-    QApplication::setPalette(dark ? darkPalette() : lightPalette(before));
+    ScopedThemePalette theme(dark);
     const int systems[] = {GNSS_GPS, GNSS_BDS, GNSS_GLN, GNSS_GAL, GNSS_QZSS, GNSS_SBAS, GNSS_IRNSS};
     QList<int> indexes;
     for (int k = 0; k < 7; ++k) {

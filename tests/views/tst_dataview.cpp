@@ -659,9 +659,7 @@ void TestDataView::readoutsAtTheTiledSize()
 
 void TestDataView::usedIdsReadOnTheirFill_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    drawn_contrast_theme_rows();
 }
 
 // The ID of a used satellite of every constellation, on its constellation's
@@ -670,9 +668,7 @@ void TestDataView::usedIdsReadOnTheirFill_data()
 void TestDataView::usedIdsReadOnTheirFill()
 {
     QFETCH(bool, dark);
-    const QPalette before = QApplication::palette();
-    auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
-    QApplication::setPalette(dark ? darkPalette() : lightPalette(before));
+    ScopedThemePalette theme(dark);
     gnss_sate_table t{};
     const int systems[] = {GNSS_GPS, GNSS_BDS, GNSS_GLN, GNSS_GAL, GNSS_QZSS, GNSS_SBAS, GNSS_IRNSS};
     for (int k = 0; k < 7; ++k) {

@@ -880,9 +880,7 @@ void TestFixView::labelClicksAndSettings()
 
 void TestFixView::pointsStandOutInEitherTheme_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    drawn_contrast_theme_rows();
 }
 
 // A dot of every quality, and each legend dot: its edge as drawn stands 3:1
@@ -891,9 +889,7 @@ void TestFixView::pointsStandOutInEitherTheme_data()
 void TestFixView::pointsStandOutInEitherTheme()
 {
     QFETCH(bool, dark);
-    const QPalette before = QApplication::palette();
-    auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
-    QApplication::setPalette(dark ? darkPalette() : lightPalette(before));
+    ScopedThemePalette theme(dark);
     FixView view;
     const double s = FixView::zoomScale(4);
     const double px = s / 6375000.0 * 180.0 / M_PI;
