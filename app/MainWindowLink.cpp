@@ -739,7 +739,7 @@ void MainWindow::sayNetworkNotTaking(bool notTaking)
     networkNotTaking = notTaking;
     if (notTaking) {
         networkNotTakingText =
-            tr("The receiver server %1 is not taking data.").arg(networkTarget);
+            tr("Receiver server not taking data: %1.").arg(networkTarget);
         onStatusMessage(networkNotTakingText, 0);
     } else {
         if (statusBar()->currentMessage() == networkNotTakingText)

@@ -3161,8 +3161,8 @@
       <translation>连接中断：接收机服务器 %1。</translation>
     </message>
     <message>
-      <source>The receiver server %1 is not taking data.</source>
-      <translation>接收机服务器 %1 不再接收数据。</translation>
+      <source>Receiver server not taking data: %1.</source>
+      <translation>接收机服务器不再接收数据：%1。</translation>
     </message>
     <message>
       <source>Echo: the replay goes at the pace of %1 at %2 baud.</source>

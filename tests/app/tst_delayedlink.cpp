@@ -253,7 +253,7 @@ void TestDelayedLink::pausedServerGetsAll()
     MainWindow *w = win.get();
     QVERIFY(QTest::qWaitFor([w] { return w->linkNotTaking(); }, time_limit(30000)));
     const QString said = w->statusBar()->currentMessage();
-    QVERIFY2(said.contains(QLatin1String("is not taking data")), qPrintable(said));
+    QVERIFY2(said.startsWith(QLatin1String("Receiver server not taking data: ")), qPrintable(said));
     QVERIFY(QTest::qWaitFor(
         [&] { return link.receivedSize() >= file.size() || !down.isEmpty(); },
         time_limit(90000)));
