@@ -314,7 +314,9 @@ void TestDelayedLink::silentServerIsLost()
     const qint64 quiet = win->networkLinkPace().quietMs();
     QVERIFY2(quiet >= NetworkLinkPace::SilenceMs && quiet < 10000,
              qPrintable(QString::number(quiet)));
-    QVERIFY(win->statusBar()->currentMessage().contains(QLatin1String("was lost")));
+    const QString said = win->statusBar()->currentMessage();
+    QVERIFY2(said.startsWith(QLatin1String("Connection lost to the receiver server ")),
+             qPrintable(said));
 }
 
 // Two commands sent in one turn go to the server at once, the second not

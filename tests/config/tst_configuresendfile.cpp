@@ -100,10 +100,13 @@ public:
         const QMutexLocker lock(&m_mutex);
         return m_received.size();
     }
-    // What its end holds: read, or acknowledged and not yet read.
+    // What its end holds: read, or acknowledged and not yet read. Asked
+    // from another thread while the reader reads, a take between the two
+    // looks can count its bytes twice, never miss them.
     qint64 held() const
     {
-        return receivedSize() + tcp_bytes_unread(m_fd);
+        const qint64 unread = tcp_bytes_unread(m_fd);
+        return receivedSize() + unread;
     }
     void answer(const QByteArray &bytes)
     {
@@ -1095,8 +1098,12 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
     useServer(server);
     const ScopedLanguage shown(language);
     QObject row;
+    // Read on the window's thread with the Stop: what the server's end
+    // held then, and what the link was let hold beyond it.
+    qint64 heldAtStop = -1;
     qint64 aheadAtStop = -1;
     PacedReader reader(server, size, mode == 1, endAt, killed, &row, [&] {
+        heldAtStop = server.held();
         aheadAtStop = m_main->networkLinkPace().handAhead();
         pressSend();
     });
@@ -1133,9 +1140,10 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
                              time_limit(10000));
     reader.stop();
     server.take(size * packages);
-    const qint64 after = server.receivedSize() - end.held;
+    QVERIFY(heldAtStop >= end.held);
+    const qint64 after = server.receivedSize() - heldAtStop;
     qInfo("stopped at %d packages; the server held %lld bytes then, %lld came after", count,
-          end.held, after);
+          heldAtStop, after);
     QCOMPARE(server.receivedSize(), qint64(count) * size);
     // No more goes on than the link was let hold ahead when stopped.
     QVERIFY2(after <= aheadAtStop + size,
