@@ -54,6 +54,8 @@ private Q_SLOTS:
     void toolsEntryOpensOneView();
     void setupSendsReferenceAndSave();
     void closingDuringSetupWait();
+    void notTakingIsSaid_data();
+    void notTakingIsSaid();
     void closedPortIsSaid_data();
     void closedPortIsSaid();
     void setupMarkWaitsForTheServer_data();
@@ -192,8 +194,7 @@ void TestWnRollOver::closedPortIsSaid_data()
     QTest::addColumn<bool>("server");
     QTest::addColumn<QString>("said");
     const QString port = QStringLiteral("Port closed: command not sent.");
-    const QString server =
-        QStringLiteral("Server closed: command not sent.");
+    const QString server = QStringLiteral("Server closed: command not sent.");
     QTest::newRow("setup") << "pushButtonSetup"
                            << "label"
                            << "labelSetup" << false << port;
@@ -395,8 +396,7 @@ void TestWnRollOver::resultShowsWholeAtOpeningSize_data()
         QTest::addRow("%s, server silent", language)
             << language << -2 << LinkEnd::Silent << "Server lost: command not sent.";
         QTest::addRow("%s, server refused", language)
-            << language << -2 << LinkEnd::Refused
-            << "Server refused: command not sent.";
+            << language << -2 << LinkEnd::Refused << "Server refused: command not sent.";
         QTest::addRow("%s, server not found", language)
             << language << -2 << LinkEnd::NotFound << "Server not found: command not sent.";
         QTest::addRow("%s, answer", language) << language << 65535 << LinkEnd::Closed << "";
@@ -494,6 +494,36 @@ void TestWnRollOver::looksAfterATest()
     QCOMPARE(screenshot_pixels_of(shot, shot.rect(), wrong), 0);
     QVERIFY(statusLabel->width() >= statusLabel->minimumSizeHint().width());
     QVERIFY(rig.saveLook(view, QStringLiteral("WNRollOverView"), QSize(500, 360)));
+}
+
+void TestWnRollOver::notTakingIsSaid_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
+// A receiver server that answers but takes nothing is said on the setup
+// line while it is so, a new Setup keeps saying it, and it goes once the
+// server reads again.
+void TestWnRollOver::notTakingIsSaid()
+{
+    QFETCH(QString, language);
+    const ScopedLanguage shown(language);
+    const QString note =
+        QCoreApplication::translate("LinkNotTakingNote", "The receiver server is not taking data.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!note.startsWith(QStringLiteral("The")));
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig);
+    QVERIFY(view);
+    auto *text = view->findChild<QLabel *>(QStringLiteral("label"));
+    Q_EMIT rig.window->broadcastLinkNotTaking(true);
+    QCOMPARE(text->text(), note);
+    view->findChild<QPushButton *>(QStringLiteral("pushButtonSetup"))->click();
+    QCOMPARE(text->text(), note);
+    Q_EMIT rig.window->broadcastLinkNotTaking(false);
+    QCOMPARE(text->text(), QString());
 }
 
 QTEST_MAIN(TestWnRollOver)

@@ -7,8 +7,8 @@
 #include "FileSizeLimit.h"
 #include "MainWindow.h"
 #include "PtyPair.h"
-#include "ReceiverServer.h"
 #include "RebootTestView.h"
+#include "ReceiverServer.h"
 #include "SimulatedReceiver.h"
 #include "agnss_fixtures.h"
 #include "app_files.h"
@@ -208,6 +208,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void firstStartAndRestore();
+    void notTakingIsSaid_data();
+    void notTakingIsSaid();
     void requestBytes_data();
     void requestBytes();
     void invalidAccountConnectsNothing();
@@ -765,7 +767,8 @@ void TestAgnssView::closedServerStopsTheAidData_data()
     const char *const lostPart = "Connection to the receiver server lost: %1 of %2 bytes of aid "
                                  "data acknowledged by the server.";
     for (const char *language : {"en", "zh"}) {
-        QTest::addRow("closed before, %s", language) << language << false << LinkEnd::Closed << closed;
+        QTest::addRow("closed before, %s", language)
+            << language << false << LinkEnd::Closed << closed;
         QTest::addRow("reset before, %s", language) << language << false << LinkEnd::Reset << lost;
         QTest::addRow("refused, %s", language)
             << language << false << LinkEnd::Refused
@@ -813,8 +816,8 @@ void TestAgnssView::closedServerStopsTheAidData()
     while (data.size() < 2 * AGNSSView::SendSlice)
         data += agnss_data_part(2);
     QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
-    QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(QStringLiteral("Send aid data to receiver.")),
-                             time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logText(rig.view).contains(QStringLiteral("Send aid data to receiver.")), time_limit(5000));
     if (waiting) {
         QTRY_VERIFY_WITH_TIMEOUT(rig.main->sendBacklog() > 0, time_limit(5000));
         QVERIFY(server.endLink(*rig.main, how));
@@ -997,6 +1000,34 @@ void TestAgnssView::lookAfterDownload()
                                           qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
     QVERIFY(rig.view->grab().save(prefix + QStringLiteral("download.png")));
     QVERIFY(rig.main->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png")));
+}
+
+void TestAgnssView::notTakingIsSaid_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
+// A receiver server that answers but takes nothing is said as the log's last
+// line while it is so; the line goes once it reads again, what came before
+// it stays.
+void TestAgnssView::notTakingIsSaid()
+{
+    QFETCH(QString, language);
+    Rig rig;
+    QVERIFY(rig.start(false));
+    const ScopedLanguage shown(language);
+    const QString note =
+        QCoreApplication::translate("LinkNotTakingNote", "The receiver server is not taking data.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!note.startsWith(QStringLiteral("The")));
+    auto *pane = rig.view->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"));
+    pane->appendPlainText(QStringLiteral("before"));
+    Q_EMIT rig.main->broadcastLinkNotTaking(true);
+    QCOMPARE(logText(rig.view), QStringLiteral("before\n") + note);
+    Q_EMIT rig.main->broadcastLinkNotTaking(false);
+    QCOMPARE(logText(rig.view), QStringLiteral("before"));
 }
 
 QTEST_MAIN(TestAgnssView)

@@ -102,6 +102,8 @@ private Q_SLOTS:
     void closedServerToldInItsWords_data();
     void closedServerToldInItsWords();
     void logFollowsWithTheNoteShown();
+    void notTakingIsSaid_data();
+    void notTakingIsSaid();
     void refusalForwardsNothing_data();
     void refusalForwardsNothing();
     void sourceTableIsBounded();
@@ -492,8 +494,7 @@ void TestNtripView::closedServerToldInItsWords()
     Rig rig;
     QVERIFY(startOnCaster(rig));
     QWidget *view = rig.view;
-    window_tool_button(*rig.main,
-                       QCoreApplication::translate("MainWindow", "Select serial port"))
+    window_tool_button(*rig.main, QCoreApplication::translate("MainWindow", "Select serial port"))
         ->click();
     QVERIFY(!rig.main->serialPortObject()->isOpen());
     const ScopedLanguage shown(language);
@@ -563,8 +564,7 @@ void TestNtripView::closedServerToldInItsWords()
                             .arg(scroll->viewport()->width())
                             .arg(scroll->viewport()->height())));
     QVERIFY(state->height() >= state->heightForWidth(state->width()));
-    QVERIFY(state->width() >= state->fontMetrics().horizontalAdvance(said) ||
-            state->wordWrap());
+    QVERIFY(state->width() >= state->fontMetrics().horizontalAdvance(said) || state->wordWrap());
 
     // With ORBALYX_SCREENSHOT_DIR set, the view as it opened, to look at.
     const QString prefix = ntripScreenshotPrefix();
@@ -1017,6 +1017,34 @@ void TestNtripView::openingSizeShowsWholeTexts()
                                 .arg(shown.width())
                                 .arg(shown.height())));
     }
+}
+
+void TestNtripView::notTakingIsSaid_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
+// A receiver server that answers but takes nothing is said on the delivery
+// line while it is so, and no more once it reads again.
+void TestNtripView::notTakingIsSaid()
+{
+    QFETCH(QString, language);
+    Rig rig;
+    QVERIFY(startOnCaster(rig));
+    const ScopedLanguage shown(language);
+    const QString note =
+        QCoreApplication::translate("LinkNotTakingNote", "The receiver server is not taking data.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!note.startsWith(QStringLiteral("The")));
+    QLabel *state = child<QLabel>(rig.view, "labelDelivery");
+    Q_EMIT rig.main->broadcastLinkNotTaking(true);
+    QCOMPARE(state->text(), note);
+    QVERIFY(!state->isHidden());
+    Q_EMIT rig.main->broadcastLinkNotTaking(false);
+    QCOMPARE(state->text(), QString());
+    QVERIFY(state->isHidden());
 }
 
 QTEST_MAIN(TestNtripView)
