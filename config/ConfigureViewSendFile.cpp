@@ -245,8 +245,8 @@ QString ConfigureView::sendFileCutText()
                         (m_sendFileCut == SendFileCut::None && m_dropWhy != LinkDown::PortClosed);
     // A device gone takes what is still on its line along, as does a
     // connection that ended what its server's end had not acknowledged.
-    return sendFileCutText(m_sendFileCount.count(server || m_sendFileCut == SendFileCut::PortGone),
-                           server);
+    return sendFileCutText(
+        m_sendFileCount.count(server || m_sendFileCut == SendFileCut::PortGone), server);
 }
 
 QString ConfigureView::sendFileCutText(const FileSendCount::Count &count, bool server) const

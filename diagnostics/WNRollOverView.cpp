@@ -53,9 +53,9 @@ WNRollOverView::WNRollOverView(QWidget *parent) : QWidget(parent), ui(new Ui::WN
 bool WNRollOverView::event(QEvent *event)
 {
     if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange) {
-        reserveWidth(ui->labelTestStatus,
-                     notSentTexts() +
-                         QStringList{tr("Timeout."), tr("WNRollOver=%1").arg(uint(0xFFFF))});
+        reserveWidth(ui->labelTestStatus, notSentTexts() + QStringList{tr("Timeout."),
+                                                                       tr("WNRollOver=%1")
+                                                                           .arg(uint(0xFFFF))});
         reserveWidth(ui->label, notSentTexts());
         for (QLabel *mark : {ui->labelSetup, ui->labelTestResult}) {
             mark->ensurePolished();
@@ -199,9 +199,9 @@ void WNRollOverView::onSerialportClosed(bool deviceGone)
 {
     if (!m_setupPending)
         return;
-    const bool arrived = deviceGone
-                             ? setupArrived()
-                             : m_setupNumber == 0 || !m_roadGone || m_roadGone() >= m_setupNumber;
+    const bool arrived = deviceGone ? setupArrived()
+                                    : m_setupNumber == 0 || !m_roadGone ||
+                                          m_roadGone() >= m_setupNumber;
     if (arrived)
         m_setupNumber = 0;
     else

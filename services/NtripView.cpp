@@ -18,9 +18,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTcpSocket>
 #include <QUrl>
 #include <algorithm>

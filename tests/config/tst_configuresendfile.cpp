@@ -12,10 +12,10 @@
 #include "ReceiverServer.h"
 #include "SimulatedReceiver.h"
 #include "appearance.h"
+#include "tcp_ends.h"
 #include "config_test_support.h"
 #include "dialog_hooks.h"
 #include "nmea_reader.h"
-#include "tcp_ends.h"
 #include "time_limits.h"
 #include "timer_turns.h"
 #include "view_test_support.h"
@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QMutex>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -47,6 +46,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QMutex>
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -73,8 +73,8 @@ public:
         if (!QTcpServer::listen(QHostAddress::LocalHost))
             return false;
         // Taken over by the accepted socket.
-        return ::setsockopt(int(socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &room, sizeof room) ==
-               0;
+        return ::setsockopt(int(socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &room,
+                            sizeof room) == 0;
     }
     bool accepted() const { return m_fd >= 0; }
     // Reads at most n bytes of what has come; how many it read.
@@ -101,7 +101,10 @@ public:
         return m_received.size();
     }
     // What its end holds: read, or acknowledged and not yet read.
-    qint64 held() const { return receivedSize() + tcp_bytes_unread(m_fd); }
+    qint64 held() const
+    {
+        return receivedSize() + tcp_bytes_unread(m_fd);
+    }
     void answer(const QByteArray &bytes)
     {
         if (m_fd >= 0 && ::send(m_fd, bytes.constData(), size_t(bytes.size()), 0) != bytes.size())
@@ -144,8 +147,8 @@ class PacedReader
 public:
     struct End
     {
-        qint64 read = -1;         // what the server had read when it ended
-        qint64 held = -1;         // what its end held then
+        qint64 read = -1;        // what the server had read when it ended
+        qint64 held = -1;        // what its end held then
         qint64 acknowledged = -1; // what the window's end knew acknowledged then
     };
 
@@ -749,8 +752,7 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
         // packages handed over.
         if (cutAfter > 0)
             QCOMPARE(handed, cutAfter);
-        QCOMPARE(m_main->statusBar()->currentMessage(),
-                 QStringLiteral("Serial port resource error."));
+        QCOMPARE(m_main->statusBar()->currentMessage(), QStringLiteral("Serial port resource error."));
     }
 }
 
@@ -772,20 +774,13 @@ void TestConfigureSendFile::fastPortCountIsWithinWhatCame_data()
     QTest::addColumn<QString>("language");
     // When the device goes: "midway", after "Send finished." or after a stop.
     QTest::addColumn<QString>("end");
-    QTest::newRow("Ack, midway") << 1 << "en"
-                                 << "midway";
-    QTest::newRow("Timer, midway") << 0 << "en"
-                                   << "midway";
-    QTest::newRow("Timer, midway, zh") << 0 << "zh"
-                                       << "midway";
-    QTest::newRow("Timer, after Send finished") << 0 << "en"
-                                                << "finished";
-    QTest::newRow("Ack, after Send finished, zh") << 1 << "zh"
-                                                  << "finished";
-    QTest::newRow("Timer, after Stop") << 0 << "en"
-                                       << "stopped";
-    QTest::newRow("Ack, after Stop, zh") << 1 << "zh"
-                                         << "stopped";
+    QTest::newRow("Ack, midway") << 1 << "en" << "midway";
+    QTest::newRow("Timer, midway") << 0 << "en" << "midway";
+    QTest::newRow("Timer, midway, zh") << 0 << "zh" << "midway";
+    QTest::newRow("Timer, after Send finished") << 0 << "en" << "finished";
+    QTest::newRow("Ack, after Send finished, zh") << 1 << "zh" << "finished";
+    QTest::newRow("Timer, after Stop") << 0 << "en" << "stopped";
+    QTest::newRow("Ack, after Stop, zh") << 1 << "zh" << "stopped";
 }
 
 // A pseudo-terminal takes bytes far faster than its 9600 baud, as a USB
@@ -815,9 +810,8 @@ void TestConfigureSendFile::fastPortCountIsWithinWhatCame()
         connect(m_device.get(), &FileReceiverModel::packageReceived, &row, [&](int index) {
             if (index == cutAt) {
                 m_device->setAnswer(FileReceiverModel::Answer::None);
-                QTimer::singleShot(0, &row,
-                                   midway ? std::function<void()>(cut)
-                                          : std::function<void()>([&] { pressSend(); }));
+                QTimer::singleShot(0, &row, midway ? std::function<void()>(cut)
+                                                   : std::function<void()>([&] { pressSend(); }));
             }
         });
     }
@@ -1040,8 +1034,8 @@ void TestConfigureSendFile::timerFinishedOnceTheLastByteCanHaveCome()
     qint64 portTook = 0;
     if (network) {
         useServer(server);
-        reader.emplace(
-            server, 256, false, std::numeric_limits<qint64>::max(), false, &row, [] {}, 64);
+        reader.emplace(server, 256, false, std::numeric_limits<qint64>::max(), false, &row,
+                       [] {}, 64);
     } else {
         m_receiver->setInboundRate(960);
         monotonic.emplace();
@@ -1250,12 +1244,12 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
     QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), time_limit(30000));
     qDebug() << "link found lost after" << clock.elapsed() << "ms";
     QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerLost);
-    const QString lost =
-        QCoreApplication::translate("MainWindow", "Connection lost to the receiver server %1.");
+    const QString lost = QCoreApplication::translate(
+        "MainWindow", "Connection lost to the receiver server %1.");
     const QString status = m_main->statusBar()->currentMessage();
-    QVERIFY2(QRegularExpression(
-                 QRegularExpression::anchoredPattern(QRegularExpression::escape(lost).replace(
-                     QStringLiteral("\\%1"), QStringLiteral("127\\.0\\.0\\.1:\\d+"))))
+    QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(
+                                    QRegularExpression::escape(lost).replace(
+                                        QStringLiteral("\\%1"), QStringLiteral("127\\.0\\.0\\.1:\\d+"))))
                  .match(status)
                  .hasMatch(),
              qPrintable(status));

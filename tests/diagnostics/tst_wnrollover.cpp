@@ -194,7 +194,8 @@ void TestWnRollOver::closedPortIsSaid_data()
     QTest::addColumn<bool>("server");
     QTest::addColumn<QString>("said");
     const QString port = QStringLiteral("Port closed: command not sent.");
-    const QString server = QStringLiteral("Server closed: command not sent.");
+    const QString server =
+        QStringLiteral("Server closed: command not sent.");
     QTest::newRow("setup") << "pushButtonSetup"
                            << "label"
                            << "labelSetup" << false << port;
@@ -396,7 +397,8 @@ void TestWnRollOver::resultShowsWholeAtOpeningSize_data()
         QTest::addRow("%s, server silent", language)
             << language << -2 << LinkEnd::Silent << "Server lost: command not sent.";
         QTest::addRow("%s, server refused", language)
-            << language << -2 << LinkEnd::Refused << "Server refused: command not sent.";
+            << language << -2 << LinkEnd::Refused
+            << "Server refused: command not sent.";
         QTest::addRow("%s, server not found", language)
             << language << -2 << LinkEnd::NotFound << "Server not found: command not sent.";
         QTest::addRow("%s, answer", language) << language << 65535 << LinkEnd::Closed << "";

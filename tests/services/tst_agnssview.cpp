@@ -7,8 +7,8 @@
 #include "FileSizeLimit.h"
 #include "MainWindow.h"
 #include "PtyPair.h"
-#include "RebootTestView.h"
 #include "ReceiverServer.h"
+#include "RebootTestView.h"
 #include "SimulatedReceiver.h"
 #include "agnss_fixtures.h"
 #include "app_files.h"
@@ -767,8 +767,7 @@ void TestAgnssView::closedServerStopsTheAidData_data()
     const char *const lostPart = "Connection to the receiver server lost: %1 of %2 bytes of aid "
                                  "data acknowledged by the server.";
     for (const char *language : {"en", "zh"}) {
-        QTest::addRow("closed before, %s", language)
-            << language << false << LinkEnd::Closed << closed;
+        QTest::addRow("closed before, %s", language) << language << false << LinkEnd::Closed << closed;
         QTest::addRow("reset before, %s", language) << language << false << LinkEnd::Reset << lost;
         QTest::addRow("refused, %s", language)
             << language << false << LinkEnd::Refused
@@ -816,8 +815,8 @@ void TestAgnssView::closedServerStopsTheAidData()
     while (data.size() < 2 * AGNSSView::SendSlice)
         data += agnss_data_part(2);
     QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        logText(rig.view).contains(QStringLiteral("Send aid data to receiver.")), time_limit(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).contains(QStringLiteral("Send aid data to receiver.")),
+                             time_limit(5000));
     if (waiting) {
         QTRY_VERIFY_WITH_TIMEOUT(rig.main->sendBacklog() > 0, time_limit(5000));
         QVERIFY(server.endLink(*rig.main, how));

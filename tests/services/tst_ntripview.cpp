@@ -494,7 +494,8 @@ void TestNtripView::closedServerToldInItsWords()
     Rig rig;
     QVERIFY(startOnCaster(rig));
     QWidget *view = rig.view;
-    window_tool_button(*rig.main, QCoreApplication::translate("MainWindow", "Select serial port"))
+    window_tool_button(*rig.main,
+                       QCoreApplication::translate("MainWindow", "Select serial port"))
         ->click();
     QVERIFY(!rig.main->serialPortObject()->isOpen());
     const ScopedLanguage shown(language);
@@ -564,7 +565,8 @@ void TestNtripView::closedServerToldInItsWords()
                             .arg(scroll->viewport()->width())
                             .arg(scroll->viewport()->height())));
     QVERIFY(state->height() >= state->heightForWidth(state->width()));
-    QVERIFY(state->width() >= state->fontMetrics().horizontalAdvance(said) || state->wordWrap());
+    QVERIFY(state->width() >= state->fontMetrics().horizontalAdvance(said) ||
+            state->wordWrap());
 
     // With ORBALYX_SCREENSHOT_DIR set, the view as it opened, to look at.
     const QString prefix = ntripScreenshotPrefix();
