@@ -133,6 +133,9 @@ public:
     // The link went down; a receiver server's connection that ended under a
     // file sending stops it as a closed port does.
     void onLinkDown(LinkDown why);
+    // The receiver server answers but takes nothing: said on the send-file
+    // line until it reads again or the link goes down.
+    void onLinkNotTaking(bool notTaking);
 
 Q_SIGNALS:
     void sendMessage(QByteArray msg);
@@ -346,6 +349,7 @@ private:
     qint64 m_sendFileTotal = 0;
     // The sending has ended and part of the file is still on its way.
     bool m_sendFileTail = false;
+    bool m_linkNotTaking = false;
     // Since the last file sending ended.
     MonotonicTimer m_sendFileEnded;
     std::function<quint64()> m_roadTaken;

@@ -3,6 +3,7 @@
 #include "ConfigureView.h"
 #include "ui_ConfigureView.h"
 
+#include "LinkNotTakingNote.h"
 #include "dialog_hooks.h"
 
 #include <QCoreApplication>
@@ -229,7 +230,7 @@ void ConfigureView::finishSendFile(const QString &outcome)
 {
     m_sendFile.close();
     m_sendFileEnded.restart();
-    ui->labelSendFileLog->setText(outcome);
+    ui->labelSendFileLog->setText(LinkNotTakingNote::shown(outcome, m_linkNotTaking));
     startSendFileReset();
     ui->pushButtonSend->setText(tr("Send"));
     // What of the file is still on its way is watched until the link is
@@ -324,8 +325,16 @@ void ConfigureView::onSerialportClosed(bool deviceGone)
         cutSendFileTail(deviceGone ? SendFileCut::PortGone : SendFileCut::PortClosed);
 }
 
+void ConfigureView::onLinkNotTaking(bool notTaking)
+{
+    m_linkNotTaking = notTaking;
+    ui->labelSendFileLog->setText(
+        LinkNotTakingNote::shown(ui->labelSendFileLog->text(), notTaking));
+}
+
 void ConfigureView::onLinkDown(LinkDown why)
 {
+    onLinkNotTaking(false);
     if (why == LinkDown::PortClosed)
         return;
     // The send line shows a command as sent: the server's end never
@@ -368,7 +377,7 @@ void ConfigureView::cutSendFileTail(SendFileCut cut)
 // been tried. A reset an earlier outcome left pending would wipe it too.
 void ConfigureView::showSendFileFailure(const QString &reason)
 {
-    ui->labelSendFileLog->setText(reason);
+    ui->labelSendFileLog->setText(LinkNotTakingNote::shown(reason, m_linkNotTaking));
     m_sendFileReset.stop(this);
 }
 
@@ -393,7 +402,7 @@ void ConfigureView::onSendFileAck(char p)
 
 void ConfigureView::resetSendFileUI()
 {
-    ui->labelSendFileLog->clear();
+    ui->labelSendFileLog->setText(LinkNotTakingNote::shown(QString(), m_linkNotTaking));
     ui->progressBarSendFile->setValue(0);
     m_sendFileReset.stop(this);
 }

@@ -34,6 +34,8 @@ void connectConfigureView(const view_wiring &w, QWidget *v)
     QObject::connect(w.main, &ShellWindow::broadcastSerialportClosed, view,
                      &ConfigureView::onSerialportClosed);
     QObject::connect(w.main, &ShellWindow::broadcastLinkDown, view, &ConfigureView::onLinkDown);
+    QObject::connect(w.main, &ShellWindow::broadcastLinkNotTaking, view,
+                     &ConfigureView::onLinkNotTaking);
     ShellWindow *main = w.main;
     view->watchRoad([main] { return main->roadBlocksTaken(); },
                     [main] { return main->roadBlocksGone(); },

@@ -1,6 +1,7 @@
 #include "WNRollOverView.h"
 
 #include "KeobinParser.h"
+#include "LinkNotTakingNote.h"
 #include "ShellWindow.h"
 #include "keobin_reader.h"
 #include "ui_WNRollOverView.h"
@@ -108,6 +109,7 @@ WNRollOverView *WNRollOverView::openIn(ShellWindow *main, KeobinParser *keobin)
     connect(view, &WNRollOverView::sendMessage, main, &ShellWindow::onSendSerialData);
     connect(main, &ShellWindow::broadcastSendDropped, view, &WNRollOverView::onSendDropped);
     connect(main, &ShellWindow::broadcastLinkDown, view, &WNRollOverView::onLinkDown);
+    connect(main, &ShellWindow::broadcastLinkNotTaking, view, &WNRollOverView::onLinkNotTaking);
     connect(main, &ShellWindow::broadcastSerialportClosed, view,
             &WNRollOverView::onSerialportClosed);
     view->watchRoad([main] { return main->roadBlocksTaken(); },
@@ -174,8 +176,15 @@ void WNRollOverView::failSetup(LinkDown why)
 // A receiver server's end that had not acknowledged the messages when the
 // connection ended may never have had them: the mark does not say they
 // went.
+void WNRollOverView::onLinkNotTaking(bool notTaking)
+{
+    m_linkNotTaking = notTaking;
+    ui->label->setText(LinkNotTakingNote::shown(ui->label->text(), notTaking));
+}
+
 void WNRollOverView::onLinkDown(LinkDown why)
 {
+    onLinkNotTaking(false);
     if (why == LinkDown::PortClosed || !m_setupPending)
         return;
     if (setupArrived())
@@ -243,7 +252,7 @@ void WNRollOverView::onCfgNavX(cfg_navx navx)
 void WNRollOverView::on_pushButtonSetup_clicked()
 {
     ui->labelSetup->setPixmap(QPixmap());
-    ui->label->clear();
+    ui->label->setText(LinkNotTakingNote::shown(QString(), m_linkNotTaking));
     const bool went = m_sendWatch.run([this] {
         Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, rollOverSetupPayload()));
         Q_EMIT sendMessage(QByteArrayLiteral("$PKEO00*11\r\n"));

@@ -53,6 +53,9 @@ public Q_SLOTS:
     // The link went down, or the serial port closed: Setup's messages that
     // had not arrived never will.
     void onLinkDown(LinkDown why);
+    // The receiver server answers but takes nothing: said on the setup line
+    // until it reads again or the link goes down.
+    void onLinkNotTaking(bool notTaking);
     void onSerialportClosed(bool deviceGone);
 
 private Q_SLOTS:
@@ -106,6 +109,7 @@ private:
     // them (0 once known arrived), whether Setup's wait is over, and which
     // press they belong to.
     bool m_setupPending = false;
+    bool m_linkNotTaking = false;
     bool m_setupWaited = false;
     quint64 m_setupNumber = 0;
     int m_setupPress = 0;

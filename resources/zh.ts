@@ -2541,6 +2541,13 @@
     </message>
   </context>
   <context>
+    <name>LinkNotTakingNote</name>
+    <message>
+      <source>The receiver server is not taking data.</source>
+      <translation>接收机服务器没有在接收数据。</translation>
+    </message>
+  </context>
+  <context>
     <name>MainWindow</name>
     <message>
       <source>MainWindow</source>

@@ -1,5 +1,6 @@
 #include "AGNSSView.h"
 
+#include "LinkNotTakingNote.h"
 #include "agnss_lines.h"
 #include "agnss_request.h"
 #include "aid_slices.h"
@@ -17,6 +18,9 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QTcpSocket>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
 #include <limits>
@@ -544,8 +548,26 @@ qsizetype AGNSSView::bytesAcknowledged() const
     return acknowledged;
 }
 
+void AGNSSView::onLinkNotTaking(bool notTaking)
+{
+    QPlainTextEdit *edit = ui->plainTextEdit;
+    const QTextBlock last = edit->document()->lastBlock();
+    const bool said = last.text() == LinkNotTakingNote::text();
+    if (notTaking && !said) {
+        log(LinkNotTakingNote::text());
+    } else if (!notTaking && said) {
+        // Only the note's own line goes; what was logged after it stays.
+        QTextCursor cursor(last);
+        cursor.select(QTextCursor::BlockUnderCursor);
+        if (last.blockNumber() == 0)
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
+
 void AGNSSView::onLinkDown(LinkDown why)
 {
+    onLinkNotTaking(false);
     // What the link still held went with it: not all of the data arrived.
     // A receiver server's connection says how much its end acknowledged,
     // while the data still goes out as while it drains.

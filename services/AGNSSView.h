@@ -94,6 +94,9 @@ public Q_SLOTS:
     void onSendDropped(const QByteArray &data, LinkDown why);
     // The link went down: aid data still waiting for it never arrives.
     void onLinkDown(LinkDown why);
+    // The receiver server answers but takes nothing: said as the log's last
+    // line, dropped again once it reads or the link goes down.
+    void onLinkNotTaking(bool notTaking);
 
 Q_SIGNALS:
     void sendMessage(QByteArray msg);

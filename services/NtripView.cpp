@@ -1,5 +1,6 @@
 #include "NtripView.h"
 
+#include "LinkNotTakingNote.h"
 #include "dialog_hooks.h"
 #include "gnss_format.h"
 #include "ntrip_gga.h"
@@ -17,8 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QRegularExpression>
 #include <QScrollBar>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTcpSocket>
 #include <QUrl>
@@ -570,6 +571,8 @@ void NtripView::showDelivery()
                     .arg((m_steady() - m_quietSinceMs) / 1000);
     else if (m_slowFrames > 0)
         state = slowText();
+    // A closed link says why nothing goes; a full one only that it waits.
+    state = LinkNotTakingNote::shown(state, m_linkNotTaking && !m_portClosed);
     if (ui->labelDelivery->text() != state)
         ui->labelDelivery->setText(state);
     ui->labelDelivery->setVisible(!state.isEmpty());
@@ -602,6 +605,12 @@ QString NtripView::undeliveredText(LinkDown why)
         break;
     }
     return tr("Port closed: corrections not delivered.");
+}
+
+void NtripView::onLinkNotTaking(bool notTaking)
+{
+    m_linkNotTaking = notTaking;
+    showDelivery();
 }
 
 void NtripView::onSendDropped(const QByteArray &, LinkDown why)

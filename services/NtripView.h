@@ -125,6 +125,9 @@ public Q_SLOTS:
     // The window dropped a block of the stream that waited too long for a
     // port slower than the stream.
     void onCorrectionDropped(const QByteArray &block);
+    // The receiver server answers but takes nothing: said on the delivery
+    // line until it reads again.
+    void onLinkNotTaking(bool notTaking);
 
 private Q_SLOTS:
     void on_pushButtonMountPoint_clicked();
@@ -233,6 +236,7 @@ private:
     // Delivery states: the port was closed for the last corrections; frames
     // dropped for a slow port since the spell began, told in the log once.
     bool m_portClosed = false;
+    bool m_linkNotTaking = false;
     // The log pane shows its last line, and keeps it in sight.
     bool m_logFollows = true;
     int m_slowFrames = 0;

@@ -23,6 +23,8 @@ const view_row rows[] = {
          QObject::connect(w.main, &ShellWindow::broadcastSendDropped, view,
                           &AGNSSView::onSendDropped);
          QObject::connect(w.main, &ShellWindow::broadcastLinkDown, view, &AGNSSView::onLinkDown);
+         QObject::connect(w.main, &ShellWindow::broadcastLinkNotTaking, view,
+                          &AGNSSView::onLinkNotTaking);
          ShellWindow *main = w.main;
          view->watchLink(
              main->serialPortObject(), [main] { return main->sendBacklog(); },
@@ -50,6 +52,8 @@ const view_row rows[] = {
                           &NtripView::onSendDropped);
          QObject::connect(w.main, &ShellWindow::broadcastCorrectionDropped, view,
                           &NtripView::onCorrectionDropped);
+         QObject::connect(w.main, &ShellWindow::broadcastLinkNotTaking, view,
+                          &NtripView::onLinkNotTaking);
          // The send road prefers the serial port while it is open.
          QSerialPort *port = w.main->serialPortObject();
          view->watchLinkPace([port] { return port->isOpen(); });

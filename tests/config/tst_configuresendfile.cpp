@@ -221,6 +221,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void notTakingIsSaid_data();
+    void notTakingIsSaid();
     void timerModeSendsPackages_data();
     void timerModeSendsPackages();
     void ackModeWaitsForTheRightAnswer();
@@ -1434,6 +1436,31 @@ void TestConfigureSendFile::looksFinished()
     if (!dir.isEmpty())
         shot.save(QDir(dir).filePath(QStringLiteral("%1-%2-ConfigureView-27-pageSendFile.png")
                                          .arg(appTheme, QSettings().value("Language").toString())));
+}
+
+void TestConfigureSendFile::notTakingIsSaid_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
+// A receiver server that answers but takes nothing is said on the send-file
+// line after what it said before, and no more once it reads again.
+void TestConfigureSendFile::notTakingIsSaid()
+{
+    QFETCH(QString, language);
+    const ScopedLanguage shown(language);
+    const QString note =
+        QCoreApplication::translate("LinkNotTakingNote", "The receiver server is not taking data.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!note.startsWith(QStringLiteral("The")));
+    QLabel *line = w<QLabel>("labelSendFileLog");
+    line->setText(QStringLiteral("before"));
+    Q_EMIT m_main->broadcastLinkNotTaking(true);
+    QCOMPARE(line->text(), QStringLiteral("before ") + note);
+    Q_EMIT m_main->broadcastLinkNotTaking(false);
+    QCOMPARE(line->text(), QStringLiteral("before"));
 }
 
 QTEST_MAIN(TestConfigureSendFile)

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void toolsEntryOpensOneView();
     void setupSendsReferenceAndSave();
     void closingDuringSetupWait();
+    void notTakingIsSaid_data();
+    void notTakingIsSaid();
     void closedPortIsSaid_data();
     void closedPortIsSaid();
     void setupMarkWaitsForTheServer_data();
@@ -494,6 +496,36 @@ void TestWnRollOver::looksAfterATest()
     QCOMPARE(screenshot_pixels_of(shot, shot.rect(), wrong), 0);
     QVERIFY(statusLabel->width() >= statusLabel->minimumSizeHint().width());
     QVERIFY(rig.saveLook(view, QStringLiteral("WNRollOverView"), QSize(500, 360)));
+}
+
+void TestWnRollOver::notTakingIsSaid_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
+// A receiver server that answers but takes nothing is said on the setup
+// line while it is so, a new Setup keeps saying it, and it goes once the
+// server reads again.
+void TestWnRollOver::notTakingIsSaid()
+{
+    QFETCH(QString, language);
+    const ScopedLanguage shown(language);
+    const QString note =
+        QCoreApplication::translate("LinkNotTakingNote", "The receiver server is not taking data.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!note.startsWith(QStringLiteral("The")));
+    PtyWindowRig rig;
+    WNRollOverView *view = openView(rig);
+    QVERIFY(view);
+    auto *text = view->findChild<QLabel *>(QStringLiteral("label"));
+    Q_EMIT rig.window->broadcastLinkNotTaking(true);
+    QCOMPARE(text->text(), note);
+    view->findChild<QPushButton *>(QStringLiteral("pushButtonSetup"))->click();
+    QCOMPARE(text->text(), note);
+    Q_EMIT rig.window->broadcastLinkNotTaking(false);
+    QCOMPARE(text->text(), QString());
 }
 
 QTEST_MAIN(TestWnRollOver)

@@ -208,6 +208,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void firstStartAndRestore();
+    void notTakingIsSaid_data();
+    void notTakingIsSaid();
     void requestBytes_data();
     void requestBytes();
     void invalidAccountConnectsNothing();
@@ -997,6 +999,34 @@ void TestAgnssView::lookAfterDownload()
                                           qEnvironmentVariable("ORBALYX_LANGUAGE", "en"));
     QVERIFY(rig.view->grab().save(prefix + QStringLiteral("download.png")));
     QVERIFY(rig.main->screen()->grabWindow(0).save(prefix + QStringLiteral("screen.png")));
+}
+
+void TestAgnssView::notTakingIsSaid_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
+// A receiver server that answers but takes nothing is said as the log's last
+// line while it is so; the line goes once it reads again, what came before
+// it stays.
+void TestAgnssView::notTakingIsSaid()
+{
+    QFETCH(QString, language);
+    Rig rig;
+    QVERIFY(rig.start(false));
+    const ScopedLanguage shown(language);
+    const QString note =
+        QCoreApplication::translate("LinkNotTakingNote", "The receiver server is not taking data.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!note.startsWith(QStringLiteral("The")));
+    auto *pane = rig.view->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit"));
+    pane->appendPlainText(QStringLiteral("before"));
+    Q_EMIT rig.main->broadcastLinkNotTaking(true);
+    QCOMPARE(logText(rig.view), QStringLiteral("before\n") + note);
+    Q_EMIT rig.main->broadcastLinkNotTaking(false);
+    QCOMPARE(logText(rig.view), QStringLiteral("before"));
 }
 
 QTEST_MAIN(TestAgnssView)

@@ -102,6 +102,8 @@ private Q_SLOTS:
     void closedServerToldInItsWords_data();
     void closedServerToldInItsWords();
     void logFollowsWithTheNoteShown();
+    void notTakingIsSaid_data();
+    void notTakingIsSaid();
     void refusalForwardsNothing_data();
     void refusalForwardsNothing();
     void sourceTableIsBounded();
@@ -1017,6 +1019,34 @@ void TestNtripView::openingSizeShowsWholeTexts()
                                 .arg(shown.width())
                                 .arg(shown.height())));
     }
+}
+
+void TestNtripView::notTakingIsSaid_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
+// A receiver server that answers but takes nothing is said on the delivery
+// line while it is so, and no more once it reads again.
+void TestNtripView::notTakingIsSaid()
+{
+    QFETCH(QString, language);
+    Rig rig;
+    QVERIFY(startOnCaster(rig));
+    const ScopedLanguage shown(language);
+    const QString note =
+        QCoreApplication::translate("LinkNotTakingNote", "The receiver server is not taking data.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!note.startsWith(QStringLiteral("The")));
+    QLabel *state = child<QLabel>(rig.view, "labelDelivery");
+    Q_EMIT rig.main->broadcastLinkNotTaking(true);
+    QCOMPARE(state->text(), note);
+    QVERIFY(!state->isHidden());
+    Q_EMIT rig.main->broadcastLinkNotTaking(false);
+    QCOMPARE(state->text(), QString());
+    QVERIFY(state->isHidden());
 }
 
 QTEST_MAIN(TestNtripView)
