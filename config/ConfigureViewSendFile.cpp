@@ -123,8 +123,6 @@ void ConfigureView::sendFile()
         clock.restart();
         m_sendFileAck = false;
         m_sendFileWrongAck = false;
-        // The receiver can answer a package only once it has reached it.
-        bool arrived = false;
         for (;;) {
             if (ackMode) {
                 if (m_sendFileAck)
@@ -144,22 +142,12 @@ void ConfigureView::sendFile()
                 } else {
                     // A receiver that takes no file, or is gone, never
                     // answers: as long as for a wrong answer, then say so.
-                    // The wait counts from when the package has left the
-                    // line or the server's end acknowledged it, not from
-                    // when it was handed on: a link that holds it a while
-                    // (a slow line, a long round trip, a server that reads
-                    // late) is no silence of the receiver's, and a link that
-                    // loses it says so itself.
-                    if (!arrived && (!m_roadLeft || m_roadLeft() >= lastNumber)) {
-                        arrived = true;
-                        clock.restart();
-                    }
                     const qint64 left = kWrongAckWaitMs - clock.elapsed();
-                    if (arrived && left <= 0) {
+                    if (left <= 0) {
                         failSendFile(tr("No acknowledgement from the receiver."));
                         return;
                     }
-                    wake.start(int(arrived ? qMin<qint64>(left, kAckWaitSliceMs) : kAckWaitSliceMs));
+                    wake.start(int(qMin<qint64>(left, kAckWaitSliceMs)));
                 }
             } else {
                 // The interval is the least between packages: a line slower
