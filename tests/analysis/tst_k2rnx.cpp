@@ -3,6 +3,7 @@
 // as raw-measurement frames, its broadcast ephemerides as ephemeris frames),
 // which rtklib must then position exactly as it positions the station's own
 // files, and small logs of what goes wrong.
+#include "suite_files.h"
 #include "RinexText.h"
 #include "file_going_out.h"
 #include "keobin_reader.h"
@@ -51,17 +52,7 @@ QString converter()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/tools/k2rnx.exe");
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 template <typename Record> QByteArray frame(int cls, int sub, const Record &record, int size = -1)
 {

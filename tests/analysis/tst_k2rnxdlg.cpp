@@ -2,6 +2,7 @@
 // choices answered through the dialog hooks, and real child processes: the
 // converter built beside the suites and a stand-in that records what it is
 // given and ends as a test asks.
+#include "suite_files.h"
 #include "K2RnxDlg.h"
 #include "MainWindow.h"
 #include "dialog_hooks.h"
@@ -40,17 +41,7 @@ QLabel *console(QWidget &w)
 
 const QString standIn = QStringLiteral(K2RNX_STANDIN);
 
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // What a converter might say of a log it cannot read: longer than the
 // console is wide, several times over.

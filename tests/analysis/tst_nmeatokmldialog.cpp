@@ -1,6 +1,7 @@
 // The NMEA-to-KML dialog driven as a user would: files added and dropped,
 // Create and Stop, the overwrite question and the desktop answered through
 // the dialog hooks, real logs and documents checked with xmllint.
+#include "suite_files.h"
 #include "MainWindow.h"
 #include "NMEAtoKMLDialog.h"
 #include "dialog_hooks.h"
@@ -32,11 +33,6 @@ void add(NMEAtoKMLDialog &dlg, const QString &path)
     QVERIFY(QMetaObject::invokeMethod(&dlg, "addNmeaFile", Q_ARG(QString, path)));
 }
 
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 QProgressBar *bar(NMEAtoKMLDialog &dlg, int row)
 {
@@ -44,7 +40,7 @@ QProgressBar *bar(NMEAtoKMLDialog &dlg, int row)
         named_child<QTableWidget>(dlg, "tableWidget")->cellWidget(row, 3));
 }
 
-QString console(NMEAtoKMLDialog &dlg)
+QString kmlConsole(NMEAtoKMLDialog &dlg)
 {
     return named_child<QLabel>(dlg, "labelConsole")->text();
 }
@@ -215,9 +211,9 @@ void TestNmeaToKmlDialog::droppedFolderAndFiles()
     // A file is taken whatever its suffix.
     drop(*dlg, {QUrl::fromLocalFile(folder + QStringLiteral("/c.csv"))});
     QCOMPARE(rowNames(*dlg), (QStringList{"a.TXT", "b.nmea", "c.csv"}));
-    QVERIFY(console(*dlg).isEmpty());
+    QVERIFY(kmlConsole(*dlg).isEmpty());
     drop(*dlg, {QUrl::fromLocalFile(folder + QStringLiteral("/gone.txt"))});
-    QCOMPARE(console(*dlg), QStringLiteral("Drop something not dir or file."));
+    QCOMPARE(kmlConsole(*dlg), QStringLiteral("Drop something not dir or file."));
     QCOMPARE(rowNames(*dlg).size(), 3);
 
     // The file dialog of the Add button.
@@ -233,7 +229,7 @@ void TestNmeaToKmlDialog::droppedFolderAndFiles()
 
     named_child<QPushButton>(*dlg, "pushButtonClear")->click();
     QCOMPARE(named_child<QTableWidget>(*dlg, "tableWidget")->rowCount(), 0);
-    QVERIFY(console(*dlg).isEmpty());
+    QVERIFY(kmlConsole(*dlg).isEmpty());
 }
 
 // Two logs, each to its own document beside it, with the progress at 100.
@@ -254,7 +250,7 @@ void TestNmeaToKmlDialog::convertsBesideTheLog()
     QCOMPARE(create->text(), QStringLiteral("Create"));
     create->click();
     QCOMPARE(create->text(), QStringLiteral("Create"));
-    QVERIFY(console(*dlg).isEmpty());
+    QVERIFY(kmlConsole(*dlg).isEmpty());
     QCOMPARE(bar(*dlg, 0)->value(), 100);
     QCOMPARE(bar(*dlg, 1)->value(), 100);
     QVERIFY(questions.isEmpty());
@@ -281,7 +277,7 @@ void TestNmeaToKmlDialog::emptyLog()
     QVERIFY(kml_well_formed(path("empty.kml")));
     QCOMPARE(kml_points(path("empty.kml")), 0);
     QCOMPARE(bar(*dlg, 0)->value(), 0);
-    QVERIFY(console(*dlg).isEmpty());
+    QVERIFY(kmlConsole(*dlg).isEmpty());
 }
 
 // Three logs whose documents exist, answered in turn.
@@ -500,7 +496,7 @@ void TestNmeaToKmlDialog::failures()
     add(*dlg, logPath);
     add(*dlg, path("after.txt"));
     named_child<QPushButton>(*dlg, "pushButtonCreate")->click();
-    QCOMPARE(console(*dlg), message.contains(QLatin1String("%1")) ? message.arg(logPath) : message);
+    QCOMPARE(kmlConsole(*dlg), message.contains(QLatin1String("%1")) ? message.arg(logPath) : message);
     QVERIFY(!QFile::exists(path("after.kml")));
     QCOMPARE(bar(*dlg, 1)->value(), 0);
     QVERIFY(opened.isEmpty());

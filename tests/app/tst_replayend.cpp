@@ -50,7 +50,7 @@ struct ViewState
 };
 using Shown = QMap<QString, ViewState>;
 
-void settle()
+void settleEnd()
 {
     for (int i = 0; i < 10; ++i) {
         QCoreApplication::sendPostedEvents();
@@ -80,7 +80,7 @@ QWidget *view_named(MainWindow &w, const char *className)
 // The pictures and read-outs of the six views as drawn now.
 Shown shown(MainWindow &w)
 {
-    settle();
+    settleEnd();
     Shown all;
     for (const char *name : kViews) {
         QWidget *v = view_named(w, name);
@@ -100,7 +100,7 @@ Shown shown(MainWindow &w)
     return all;
 }
 
-int differingPixels(const QImage &a, const QImage &b)
+int differingEndPixels(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
         return a.width() * a.height();
@@ -125,7 +125,7 @@ QStringList changes(const Shown &before, const Shown &after)
         }
         const ViewState &b = before[view];
         const ViewState &a = after[view];
-        if (const int n = differingPixels(b.picture, a.picture))
+        if (const int n = differingEndPixels(b.picture, a.picture))
             faults << QStringLiteral("%1: %2 pixels changed").arg(view).arg(n);
         const auto missing = [](const QStringList &from, const QStringList &in) {
             QStringList gone;

@@ -77,7 +77,7 @@ namespace {
 const char *const kPositionViews[] = {"BasicView", "FixView",    "CN0View",  "ConstellationView",
                                       "DataView",  "TesselView", "PlotsView"};
 
-void settle()
+void settleCapture()
 {
     for (int i = 0; i < 30; ++i) {
         QCoreApplication::sendPostedEvents();
@@ -624,7 +624,7 @@ void TestViewCapture::everySatelliteAndLineInSight()
 
     QStringList faults;
     // Before any data: the empty plots' time labels.
-    settle();
+    settleCapture();
     for (const QString &f : plotFaults(plots))
         faults << QStringLiteral("empty, 1024x768 tiled: ") + f;
     feedCapture(main, capture);
@@ -633,7 +633,7 @@ void TestViewCapture::everySatelliteAndLineInSight()
     // saved there to be looked at.
     const QString shots = qEnvironmentVariable("ORBALYX_SCREENSHOT_DIR");
     const auto check = [&](const QString &at) {
-        settle();
+        settleCapture();
         if (!shots.isEmpty() && at.endsWith(QLatin1String("tiled")))
             for (QWidget *view : std::initializer_list<QWidget *>{sky, plots, fix, data})
                 view->grab().save(QStringLiteral("%1/%2-%3-%4-%5.png")
@@ -653,7 +653,7 @@ void TestViewCapture::everySatelliteAndLineInSight()
     check(QStringLiteral("1024x768 tiled before the data"));
     for (const QSize window : {QSize(1600, 1000), QSize(1280, 800), QSize(1024, 768)}) {
         main.resize(window);
-        settle();
+        settleCapture();
         area->tileSubWindows();
         const QString in = QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
         check(in + QStringLiteral(" tiled"));
@@ -667,7 +667,7 @@ void TestViewCapture::everySatelliteAndLineInSight()
             // Tiled again by the user's button, the view comes back whole to
             // its tile.
             tileButton->click();
-            settle();
+            settleCapture();
             for (const QString &f : view_tile_faults(sub, tile))
                 faults << in + QStringLiteral(" maximized, then tiled: ") + f;
         }

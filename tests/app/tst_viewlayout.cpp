@@ -199,7 +199,7 @@ QStringList layoutFaults(QWidget *root)
 // Lets layouts settle after a resize: posted layout requests and resizes,
 // and the queued replots with which a plot fits its ticks and legend to the
 // layout before.
-void settle()
+void settleLayout()
 {
     for (int i = 0; i < 30; ++i) {
         QCoreApplication::sendPostedEvents();
@@ -278,7 +278,7 @@ void TestViewLayout::viewsKeepWidgetsApart()
 
     QStringList faults;
     const auto check = [&](const QString &size) {
-        settle();
+        settleLayout();
         for (const QString &f : layoutFaults(sub->widget()))
             faults << QStringLiteral("%1 at %2 (%3x%4): %5")
                           .arg(view, size)
@@ -289,7 +289,7 @@ void TestViewLayout::viewsKeepWidgetsApart()
     // The window at three screen sizes: tiled among all views and alone.
     for (const QSize window : {QSize(1600, 1000), QSize(1280, 800), QSize(1024, 768)}) {
         main->resize(window);
-        settle();
+        settleLayout();
         const QString at =
             QStringLiteral(" in a %1x%2 window").arg(window.width()).arg(window.height());
         area->tileSubWindows();
@@ -312,26 +312,26 @@ void TestViewLayout::viewsKeepWidgetsApart()
             {"restored and tiled",
              [&] {
                  sub->showNormal();
-                 settle();
+                 settleLayout();
                  area->tileSubWindows();
              }},
             {"cascaded and tiled", [&] {
                  area->cascadeSubWindows();
-                 settle();
+                 settleLayout();
                  area->tileSubWindows();
              }}};
         for (const auto &road : roads) {
             sub->showMaximized();
-            settle();
+            settleLayout();
             road.second();
-            settle();
+            settleLayout();
             for (const QString &f : view_tile_faults(sub, tile))
                 faults << QStringLiteral("maximized, then %1%2: %3").arg(road.first, at, f);
             check(QStringLiteral("maximized, then %1").arg(road.first) + at);
         }
     }
     main->resize(1600, 1000);
-    settle();
+    settleLayout();
     sub->resize(800, 500);
     check(QStringLiteral("a quarter of the window"));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
@@ -364,7 +364,7 @@ void TestViewLayout::toolDialogsKeepWidgetsApart()
     QVERIFY(QTest::qWaitForWindowExposed(d.get()));
     QStringList faults;
     const auto check = [&](const QString &size) {
-        settle();
+        settleLayout();
         for (const QString &f : layoutFaults(d.get()))
             faults << QStringLiteral("%1 at %2 (%3x%4): %5")
                           .arg(dialog, size)
@@ -413,7 +413,7 @@ void TestViewLayout::analysisViewOpensWithItsButtonsWhole()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     QMetaObject::invokeMethod(&main, "onSubwndToolbtnClicked", Q_ARG(int, 21));
-    settle();
+    settleLayout();
     auto *view = main.findChild<GNAView *>();
     QVERIFY(view);
     auto *scroll = view->findChild<QScrollArea *>();

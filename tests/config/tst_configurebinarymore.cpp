@@ -23,7 +23,7 @@
 
 namespace {
 
-QByteArray cfg(int sub, const QByteArray &payloadHex)
+QByteArray cfgOf(int sub, const QByteArray &payloadHex)
 {
     return keobin_make_frame(0x06, sub, QByteArray::fromHex(payloadHex));
 }
@@ -145,14 +145,14 @@ void TestConfigureBinaryMore::send_data()
     QTest::addColumn<QStringList>("setup");
     QTest::addColumn<QByteArray>("expected");
     using L = QStringList;
-    QTest::newRow("restart at start") << 19 << L{} << cfg(0x11, "00000000");
+    QTest::newRow("restart at start") << 19 << L{} << cfgOf(0x11, "00000000");
     QTest::newRow("restart refix") << 19 << L{"comboBoxBinaryCfgRst2=Refix(16)"}
                                    << QByteArray::fromHex("bace040006111000000014000611");
     QTest::newRow("restart factory")
-        << 19 << L{"comboBoxBinaryCfgRst2=Factory(3)"} << cfg(0x11, "03000000");
+        << 19 << L{"comboBoxBinaryCfgRst2=Factory(3)"} << cfgOf(0x11, "03000000");
     QTest::newRow("restart cold search")
-        << 19 << L{"comboBoxBinaryCfgRst2=ColdSearchSVs(18)"} << cfg(0x11, "12000000");
-    QTest::newRow("time pulse X at start") << 20 << L{} << cfg(0x12, QByteArray(40, '0'));
+        << 19 << L{"comboBoxBinaryCfgRst2=ColdSearchSVs(18)"} << cfgOf(0x11, "12000000");
+    QTest::newRow("time pulse X at start") << 20 << L{} << cfgOf(0x12, QByteArray(40, '0'));
     QTest::newRow("time pulse X, delays -5 and -1000, mode 7, automatic source")
         << 20
         << L{"spinBoxBinaryCfgTpxInterval=1000000",
@@ -164,7 +164,7 @@ void TestConfigureBinaryMore::send_data()
              "comboBoxBinaryCfgTpxTimeSource=Auto mode",
              "spinBoxBinaryCfgTpxAntCableDelay=-5",
              "spinBoxBinaryCfgTpxUserDelay=-1000"}
-        << cfg(0x12, "40420f00a0860100070101010800fbff18fcffff");
+        << cfgOf(0x12, "40420f00a0860100070101010800fbff18fcffff");
     QTest::newRow("time pulse X, mode 3, even, GLN mainly, limits")
         << 20 << L{"spinBoxBinaryCfgTpxInterval=100000000",
                    "comboBoxBinaryCfgTpxPPSOutMode=Enable when fixed(3)",
@@ -172,19 +172,19 @@ void TestConfigureBinaryMore::send_data()
                    "comboBoxBinaryCfgTpxTimeSource=GLN mainly(6)",
                    "spinBoxBinaryCfgTpxAntCableDelay=32767",
                    "spinBoxBinaryCfgTpxUserDelay=500000000"}
-        << cfg(0x12, "00e1f50500000000030200000600ff7f0065cd1d");
-    QTest::newRow("systems at start") << 21 << L{} << cfg(0x13, "00000000");
+        << cfgOf(0x12, "00e1f50500000000030200000600ff7f0065cd1d");
+    QTest::newRow("systems at start") << 21 << L{} << cfgOf(0x13, "00000000");
     QTest::newRow("systems GLONASS and GALILEO")
         << 21 << L{"checkBoxBinaryCfgSysGln=1", "checkBoxBinaryCfgSysGal=1"}
         << QByteArray::fromHex("bace040006130c00000010000613");
     QTest::newRow("systems all") << 21
                                  << L{"checkBoxBinaryCfgSysGps=1", "checkBoxBinaryCfgSysBds=1",
                                       "checkBoxBinaryCfgSysGln=1", "checkBoxBinaryCfgSysGal=1"}
-                                 << cfg(0x13, "0f000000");
+                                 << cfgOf(0x13, "0f000000");
     QTest::newRow("week reference 2048")
-        << 22 << L{"spinBoxBinaryCfgWnRollOver=2048"} << cfg(0x14, "00080000");
+        << 22 << L{"spinBoxBinaryCfgWnRollOver=2048"} << cfgOf(0x14, "00080000");
     QTest::newRow("week reference 10000")
-        << 22 << L{"spinBoxBinaryCfgWnRollOver=10000"} << cfg(0x14, "10270000");
+        << 22 << L{"spinBoxBinaryCfgWnRollOver=10000"} << cfgOf(0x14, "10270000");
     // The value boxes are disabled without their masks, and still sent.
     QTest::newRow("limits without masks")
         << 23
@@ -192,19 +192,19 @@ void TestConfigureBinaryMore::send_data()
              "spinBoxBinaryCfgNavLmt_MinCN0=20",      "spinBoxBinaryCfgNavLmt_MinElev=5",
              "doubleSpinBoxBinaryCfgNavLmt_pDop=2.5", "doubleSpinBoxBinaryCfgNavLmt_tDop=1.25",
              "doubleSpinBoxBinaryCfgNavLmt_pAcc=50",  "doubleSpinBoxBinaryCfgNavLmt_tAcc=99999"}
-        << cfg(0x15, "00000000041e1405000020400000a03f00004842804fc347");
+        << cfgOf(0x15, "00000000041e1405000020400000a03f00004842804fc347");
     QTest::newRow("limits, all masks")
         << 23 << L{"checkBoxBinaryCfgNavLmtMask_MinSVs=1", "checkBoxBinaryCfgNavLmtMask_MaxSVs=1",
                    "checkBoxBinaryCfgNavLmtMask_MinCN0=1", "checkBoxBinaryCfgNavLmtMask_MinElev=1",
                    "checkBoxBinaryCfgNavLmtMask_pDop=1",   "checkBoxBinaryCfgNavLmtMask_tDop=1",
                    "checkBoxBinaryCfgNavLmtMask_pAcc=1",   "checkBoxBinaryCfgNavLmtMask_tAcc=1"}
-        << cfg(0x15, "ff000000000000000000000000000000"
+        << cfgOf(0x15, "ff000000000000000000000000000000"
                      "0000000000000000");
     QTest::newRow("group delays") << 24
                                   << L{"spinBoxCfgTpGrp_hwDelayGps=-100",
                                        "spinBoxCfgTpGrp_hwDelayBds=200",
                                        "spinBoxCfgTpGrp_hwDelayGln=-32767"}
-                                  << cfg(0x20, "9cffc80001800000");
+                                  << cfgOf(0x20, "9cffc80001800000");
     // The start state: every mask clear, both filters on.
     QTest::newRow("navigation at start")
         << 18 << L{} << QByteArray::fromHex("bace2c000607" + QByteArray(88, '0') + "2c000607");
@@ -215,7 +215,7 @@ void TestConfigureBinaryMore::send_data()
         << 18
         << L{"comboBoxCfgNavXFixMode=Auto 2D/3D", "checkBoxCfgNavXSpeedFilter=0",
              "checkBoxCfgNavXHeadingFilter=0", "spinBoxCfgNavXMinElev=-90"}
-        << cfg(0x07, QByteArray("00000000003300000000"
+        << cfgOf(0x07, QByteArray("00000000003300000000"
                                 "00a6" +
                                 QByteArray(64, '0')));
     QTest::newRow("navigation, every mask and the reserved box")
@@ -238,7 +238,7 @@ void TestConfigureBinaryMore::send_data()
              "checkBoxCfgNavXNavBDS=1",
              "spinBoxCfgNavXWnRollOver=65535",
              "doubleSpinBoxCfgNavXFixedAltVar=-1000000"}
-        << cfg(0x07, QByteArray("ef3f0000070000000000000000"
+        << cfgOf(0x07, QByteArray("ef3f0000070000000000000000"
                                 "02ffff"
                                 "00000000"
                                 "002474c9") +
@@ -322,7 +322,7 @@ void TestConfigureBinaryMore::answer()
     QFETCH(int, subId);
     QFETCH(QByteArray, payload);
     QFETCH(QStringList, shown);
-    feed(cfg(subId, payload.constData()));
+    feed(cfgOf(subId, payload.constData()));
     expectShown(shown);
     QVERIFY(m_sent.isEmpty());
 }
@@ -448,7 +448,7 @@ void TestConfigureBinaryMore::limitMasksEnableTheirValueBoxes()
     // The user's click and an answer both drive the boxes.
     w<QCheckBox>(kLimitMasks[2])->click();
     QVERIFY(w<QWidget>(kLimitValues[2])->isEnabled());
-    feed(cfg(0x15, "81000000000000000000000000000000"
+    feed(cfgOf(0x15, "81000000000000000000000000000000"
                    "0000000000000000"));
     for (int i = 0; i < 8; ++i)
         QVERIFY2(w<QWidget>(kLimitValues[i])->isEnabled() == (i == 0 || i == 7), kLimitValues[i]);
@@ -474,8 +474,8 @@ void TestConfigureBinaryMore::answerEchoesSendTheSameBytes()
     QFETCH(int, pageId);
     QFETCH(int, subId);
     QFETCH(QByteArray, payload);
-    feed(cfg(subId, payload.constData()));
-    QCOMPARE(sendPage(pageId), cfg(subId, payload.constData()));
+    feed(cfgOf(subId, payload.constData()));
+    QCOMPARE(sendPage(pageId), cfgOf(subId, payload.constData()));
 }
 
 QTEST_MAIN(TestConfigureBinaryMore)

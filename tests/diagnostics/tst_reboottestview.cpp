@@ -23,7 +23,7 @@
 
 namespace {
 
-void setOption(const char *name, const QVariant &value)
+void setViewOption(const char *name, const QVariant &value)
 {
     QSettings().setValue(QStringLiteral("RebootTestView/") + QLatin1String(name), value);
 }
@@ -138,10 +138,10 @@ void TestRebootTestView::initTestCase()
 void TestRebootTestView::init()
 {
     QSettings().clear();
-    setOption("TimePloy", 1);
-    setOption("MinHolding", 1);
-    setOption("MaxHolding", 1);
-    setOption("TestTimeout", 2);
+    setViewOption("TimePloy", 1);
+    setViewOption("MinHolding", 1);
+    setViewOption("MaxHolding", 1);
+    setViewOption("TestTimeout", 2);
 }
 
 void TestRebootTestView::formAndTitle()
@@ -184,8 +184,8 @@ void TestRebootTestView::statisticsLine()
 {
     QFETCH(QList<int>, costs);
     QFETCH(QString, line);
-    setOption("TestCount", int(costs.size()));
-    setOption("TestTimeout", 100);
+    setViewOption("TestCount", int(costs.size()));
+    setViewOption("TestTimeout", 100);
     ViewRig rig;
     rig.testButton()->click();
     for (int cost : costs)
@@ -205,12 +205,12 @@ void TestRebootTestView::statisticsLine()
 
 void TestRebootTestView::accuracyStatistics()
 {
-    setOption("TestCount", 2);
-    setOption("TestTimeout", 10);
-    setOption("IsTestAcc", true);
-    setOption("FixError", 5.0);
-    setOption("Latitude", 31.5);
-    setOption("Longitude", 121.25);
+    setViewOption("TestCount", 2);
+    setViewOption("TestTimeout", 10);
+    setViewOption("IsTestAcc", true);
+    setViewOption("FixError", 5.0);
+    setViewOption("Latitude", 31.5);
+    setViewOption("Longitude", 121.25);
     ViewRig rig;
     rig.testButton()->click();
     const gnss_altitude alt = {0, 1};
@@ -240,7 +240,7 @@ void TestRebootTestView::accuracyStatistics()
 
 void TestRebootTestView::fixAtRunTimeZeroIsRecordedAgain()
 {
-    setOption("TestCount", 1);
+    setViewOption("TestCount", 1);
     ViewRig rig;
     rig.testButton()->click();
     rig.tick(400);
@@ -262,8 +262,8 @@ void TestRebootTestView::runningStatisticsMatchARescan()
 {
     // Costs whose single-precision sum depends on the order of adding.
     const int tasks = 400;
-    setOption("TestCount", tasks);
-    setOption("TestTimeout", 100);
+    setViewOption("TestCount", tasks);
+    setViewOption("TestTimeout", 100);
     ViewRig rig;
     rig.testButton()->click();
     reboot_random random(7);
@@ -311,13 +311,13 @@ void TestRebootTestView::hudLine()
     QFETCH(bool, agnss);
     QFETCH(int, autoCfg);
     QFETCH(QString, hud);
-    setOption("RebootButton", mode);
-    setOption("UserDefinedCommand", command);
-    setOption("IsTestAcc", acc);
-    setOption("TypeAcc", type);
-    setOption("FixError", 2.5);
-    setOption("AGNSS", agnss);
-    setOption("AutoCfg", autoCfg);
+    setViewOption("RebootButton", mode);
+    setViewOption("UserDefinedCommand", command);
+    setViewOption("IsTestAcc", acc);
+    setViewOption("TypeAcc", type);
+    setViewOption("FixError", 2.5);
+    setViewOption("AGNSS", agnss);
+    setViewOption("AutoCfg", autoCfg);
     ViewRig rig;
     rig.tick(33);
     QCOMPARE(rig.hud(), hud);
@@ -352,13 +352,13 @@ void TestRebootTestView::copyText()
     QFETCH(int, mode);
     QFETCH(bool, acc);
     QFETCH(QString, text);
-    setOption("RebootButton", mode);
-    setOption("IsTestAcc", acc);
-    setOption("FixError", 5.0);
-    setOption("Latitude", 31.5);
-    setOption("Longitude", 121.25);
-    setOption("Altitude", -3.5);
-    setOption("TestCount", 2);
+    setViewOption("RebootButton", mode);
+    setViewOption("IsTestAcc", acc);
+    setViewOption("FixError", 5.0);
+    setViewOption("Latitude", 31.5);
+    setViewOption("Longitude", 121.25);
+    setViewOption("Altitude", -3.5);
+    setViewOption("TestCount", 2);
     ViewRig rig;
     rig.testButton()->click();
     // Row 0: fixed after 1.5 s, held 1 s (the tick that ends the task
@@ -395,8 +395,8 @@ void TestRebootTestView::keywordRecognition()
     QFETCH(QByteArray, keywords);
     QFETCH(QByteArray, line);
     QFETCH(bool, restarts);
-    setOption("Keywords", keywords);
-    setOption("TestCount", 1);
+    setViewOption("Keywords", keywords);
+    setViewOption("TestCount", 1);
     ViewRig rig;
     rig.view->onNmeaMessage(line); // idle: ignored
     QVERIFY(!rig.view->task().Restarted);
@@ -425,9 +425,9 @@ void TestRebootTestView::commandTimePolicy()
     QFETCH(int, policy);
     QFETCH(QList<int>, ticks);
     QFETCH(bool, restarts);
-    setOption("TimePloy", policy);
-    setOption("RebootProtectionTime", protection);
-    setOption("TestCount", 2);
+    setViewOption("TimePloy", policy);
+    setViewOption("RebootProtectionTime", protection);
+    setViewOption("TestCount", 2);
     ViewRig rig;
     rig.testButton()->click();
     for (int ms : ticks)

@@ -22,7 +22,7 @@
 
 namespace {
 
-template <typename T> void put(QByteArray &p, int offset, T value)
+template <typename T> void putRxm(QByteArray &p, int offset, T value)
 {
     qToLittleEndian(value, p.data() + offset);
 }
@@ -40,21 +40,21 @@ struct meas
 QByteArray measX(int antenna, const QList<meas> &list, int numMeas = -1, int recStat = 0)
 {
     QByteArray p(16 + 32 * int(list.size()), '\0');
-    put<double>(p, 0, 345600.125);
-    put<qint16>(p, 8, 2410);
+    putRxm<double>(p, 0, 345600.125);
+    putRxm<qint16>(p, 8, 2410);
     p[10] = char(-18);
     p[11] = char(numMeas < 0 ? list.size() : numMeas);
     p[12] = char(recStat);
     p[14] = char(antenna);
     for (int k = 0; k < list.size(); ++k) {
         const int at = 16 + 32 * k;
-        put<double>(p, at, 21000000.5 + k);
-        put<double>(p, at + 8, -1234.25);
-        put<float>(p, at + 16, 12.5f);
+        putRxm<double>(p, at, 21000000.5 + k);
+        putRxm<double>(p, at + 8, -1234.25);
+        putRxm<float>(p, at + 16, 12.5f);
         p[at + 20] = char(list[k].gnssid);
         p[at + 21] = char(list[k].svid);
         p[at + 23] = char(3);
-        put<quint16>(p, at + 24, 700 + k);
+        putRxm<quint16>(p, at + 24, 700 + k);
         p[at + 26] = char(list[k].cn0);
         p[at + 30] = char(list[k].trkStat);
     }
@@ -66,7 +66,7 @@ QImage crop(const QImage &img, const QRectF &rect)
     return img.copy(rect.toAlignedRect().adjusted(0, 1, 0, 0));
 }
 
-QImage iconImage(const char *path)
+QImage rxmIconImage(const char *path)
 {
     return QIcon(QString::fromLatin1(path)).pixmap(16, 16).toImage();
 }
@@ -76,7 +76,7 @@ QImage iconOf(QTableWidgetItem *item)
     return item->icon().pixmap(16, 16).toImage();
 }
 
-const int Cls = 0x03;
+const int RxmCls = 0x03;
 const int IdMeasX = 0x10;
 const int IdSvPos = 0x11;
 const int IdSensor = 0x07;
@@ -166,7 +166,7 @@ void TestMessagePagesRxm::antennaPicksThePage()
     const QString path[2] = {"RXM > MEASX > 0", "RXM > MEASX > 1"};
     for (int a = 0; a < 2; ++a) {
         probe->show(path[a]);
-        probe->send(Cls, IdMeasX, measX(antennaByte, {{0, 5, 40, 0x0F}}, -1, 5));
+        probe->send(RxmCls, IdMeasX, measX(antennaByte, {{0, 5, 40, 0x0F}}, -1, 5));
     }
     const int other = 1 - filled;
     QVERIFY(probe->lit(path[filled]));
@@ -213,9 +213,9 @@ void TestMessagePagesRxm::measurementRowsFollowNumMeas()
     QList<meas> full;
     for (int k = 0; k < 32; ++k)
         full.append({0, k + 1, 30 + k % 20, 0x07});
-    probe->send(Cls, IdMeasX, measX(0, full));
+    probe->send(RxmCls, IdMeasX, measX(0, full));
     QList<meas> list = full.mid(0, records);
-    probe->send(Cls, IdMeasX, measX(0, list, numMeas));
+    probe->send(RxmCls, IdMeasX, measX(0, list, numMeas));
     QTableWidget *raw = pages().tableWidgetRxmMeasXRaw0;
     QCOMPARE(raw->rowCount(), 32);
     QCOMPARE(MessagePageRig::text(pages().tableWidgetRxmMeasX0, 0, 3), QString::number(numMeas));
@@ -248,11 +248,11 @@ void TestMessagePagesRxm::trackingFlags()
     QFETCH(QString, text);
     QFETCH(QString, flags);
     probe->show("RXM > MEASX > 1");
-    probe->send(Cls, IdMeasX, measX(1, {{1, 7, 33, trkStat}}));
+    probe->send(RxmCls, IdMeasX, measX(1, {{1, 7, 33, trkStat}}));
     QTableWidget *raw = pages().tableWidgetRxmMeasXRaw1;
     QCOMPARE(MessagePageRig::text(raw, 0, 4), text);
-    const QImage valid = iconImage(":/gfx/valid.png");
-    const QImage invalid = iconImage(":/gfx/invalid.png");
+    const QImage valid = rxmIconImage(":/gfx/valid.png");
+    const QImage invalid = rxmIconImage(":/gfx/invalid.png");
     QVERIFY(valid != invalid);
     for (int bit = 0; bit < 3; ++bit) {
         const bool set = flags[bit] == QLatin1Char('Y');
@@ -274,7 +274,7 @@ void TestMessagePagesRxm::systemNames()
     QFETCH(int, gnssid);
     QFETCH(QString, text);
     probe->show("RXM > MEASX > 0");
-    probe->send(Cls, IdMeasX, measX(0, {{gnssid, 9, 33, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(0, {{gnssid, 9, 33, 0x0F}}));
     QCOMPARE(MessagePageRig::text(pages().tableWidgetRxmMeasXRaw0, 0, 0), text);
 }
 
@@ -282,23 +282,23 @@ void TestMessagePagesRxm::svPosIdentifiersAtTheRecordsEnd()
 {
     probe->show("RXM > SVPOS");
     QByteArray p(16 + 48 * 3, '\0');
-    put<double>(p, 0, 1.5);
-    put<qint16>(p, 8, -2);
+    putRxm<double>(p, 0, 1.5);
+    putRxm<qint16>(p, 8, -2);
     p[10] = 2; // NumMeas: the third record is not shown
     for (int k = 0; k < 3; ++k) {
         const int at = 16 + 48 * k;
-        put<double>(p, at, -12345.6789);
-        put<double>(p, at + 8, 0.0005);
-        put<double>(p, at + 16, 1e7);
-        put<float>(p, at + 24, 0.25f);
-        put<float>(p, at + 28, -0.5f);
-        put<float>(p, at + 32, 2.375f);
-        put<float>(p, at + 36, 3.0f);
+        putRxm<double>(p, at, -12345.6789);
+        putRxm<double>(p, at + 8, 0.0005);
+        putRxm<double>(p, at + 16, 1e7);
+        putRxm<float>(p, at + 24, 0.25f);
+        putRxm<float>(p, at + 28, -0.5f);
+        putRxm<float>(p, at + 32, 2.375f);
+        putRxm<float>(p, at + 36, 3.0f);
         p[at + 40] = char(5 + k);
         p[at + 41] = char(k);
         p[at + 42] = char(1);
     }
-    probe->send(Cls, IdSvPos, p);
+    probe->send(RxmCls, IdSvPos, p);
     QVERIFY(probe->lit("RXM > SVPOS"));
     QTableWidget *header = pages().tableWidgetRxmSvPos;
     QCOMPARE(MessagePageRig::text(header, 0, 0), QStringLiteral("1.500"));
@@ -329,17 +329,17 @@ void TestMessagePagesRxm::sensorFormats()
     QFETCH(QString, text);
     probe->show("RXM > SENSOR");
     QByteArray p(16 + 16 * 2, '\0');
-    put<double>(p, 0, 86400.25);
-    put<qint16>(p, 8, 2410);
+    putRxm<double>(p, 0, 86400.25);
+    putRxm<qint16>(p, 8, 2410);
     p[10] = char(18);
     p[11] = 2;
     p[12] = 5;
     p[13] = char(timeSrc);
     p[14] = 3;
-    put<qint16>(p, 16, -1); // AccX: 0xFF 0xFF
-    put<qint16>(p, 16 + 12, 2650);
-    put<qint16>(p, 32 + 10, -32768);
-    probe->send(Cls, IdSensor, p);
+    putRxm<qint16>(p, 16, -1); // AccX: 0xFF 0xFF
+    putRxm<qint16>(p, 16 + 12, 2650);
+    putRxm<qint16>(p, 32 + 10, -32768);
+    probe->send(RxmCls, IdSensor, p);
     QTableWidget *header = pages().tableWidgetRxmSensor;
     const QStringList head = {"86400.250", "2410", "18", "2", "0x05", text, "3"};
     for (int c = 0; c < head.size(); ++c)
@@ -352,7 +352,7 @@ void TestMessagePagesRxm::sensorFormats()
     QCOMPARE(MessagePageRig::text(raw, 2, 0), QString());
     // The MEASX header shows its RecStat in decimal.
     probe->show("RXM > MEASX > 0");
-    probe->send(Cls, IdMeasX, measX(0, {}, 0, 5));
+    probe->send(RxmCls, IdMeasX, measX(0, {}, 0, 5));
     QCOMPARE(MessagePageRig::text(pages().tableWidgetRxmMeasX0, 0, 4), QStringLiteral("5"));
 }
 
@@ -361,9 +361,9 @@ void TestMessagePagesRxm::sensorFormats()
 void TestMessagePagesRxm::pageOffScreenIsWrittenWhenShown()
 {
     probe->show("RXM > SVPOS");
-    probe->send(Cls, IdMeasX, measX(0, {{0, 5, 40, 0x0F}}));
-    probe->send(Cls, IdMeasX, measX(1, {{0, 8, 41, 0x0F}}));
-    probe->send(Cls, IdMeasX, measX(0, {{0, 6, 42, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(0, {{0, 5, 40, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(1, {{0, 8, 41, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(0, {{0, 6, 42, 0x0F}}));
     QCOMPARE(MessagePageRig::text(pages().tableWidgetRxmMeasXRaw0, 0, 1), QString());
     probe->show("RXM > MEASX > 0");
     QCOMPARE(MessagePageRig::text(pages().tableWidgetRxmMeasXRaw0, 0, 1), QStringLiteral("6"));
@@ -428,9 +428,9 @@ void TestMessagePagesRxm::comparisonColours()
     QFETCH(int, better0);
     QFETCH(int, better1);
     if (cn0a)
-        probe->send(Cls, IdMeasX, measX(0, {{0, 5, cn0a, trk0}}));
+        probe->send(RxmCls, IdMeasX, measX(0, {{0, 5, cn0a, trk0}}));
     if (cn0b)
-        probe->send(Cls, IdMeasX, measX(1, {{0, 5, cn0b, trk1}}));
+        probe->send(RxmCls, IdMeasX, measX(1, {{0, 5, cn0b, trk1}}));
     QWidget *gps = pages().widgetMeasXGps;
     const QImage img = grabComparison(gps);
     const int base = gps->height() - 45;
@@ -464,8 +464,8 @@ void TestMessagePagesRxm::comparisonLabelsAndSummary()
 {
     QWidget *gps = pages().widgetMeasXGps;
     QWidget *bds = pages().widgetMeasXBds;
-    probe->send(Cls, IdMeasX, measX(0, {{0, 5, 40, 0x0F}, {0, 64, 30, 0x0F}, {1, 9, 35, 0x0F}}));
-    probe->send(Cls, IdMeasX, measX(1, {{0, 5, 44, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(0, {{0, 5, 40, 0x0F}, {0, 64, 30, 0x0F}, {1, 9, 35, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(1, {{0, 5, 44, 0x0F}}));
     const QImage img = grabComparison(gps);
     const int base = gps->height() - 45;
     const int flags = Qt::AlignCenter;
@@ -496,19 +496,19 @@ void TestMessagePagesRxm::comparisonExpiresAfterThreeSeconds()
 {
     const qint64 t0 = 1700000000000;
     ManualGnssClock::set(t0);
-    probe->send(Cls, IdMeasX, measX(0, {{0, 5, 40, 0x0F}, {1, 9, 35, 0x0F}}));
-    probe->send(Cls, IdMeasX, measX(1, {{0, 5, 44, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(0, {{0, 5, 40, 0x0F}, {1, 9, 35, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(1, {{0, 5, 44, 0x0F}}));
     const measx_sates &table = probe->view->measXTable();
     QCOMPARE(int(table[0][4][1].cn0), 44);
     QCOMPARE(table[0][4][1].time, t0 / 1000);
     // Two whole seconds later both antennas' entries stay.
     ManualGnssClock::set(t0 + 2999);
-    probe->send(Cls, IdMeasX, measX(0, {{0, 5, 41, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(0, {{0, 5, 41, 0x0F}}));
     QCOMPARE(int(table[0][4][1].valid), 1);
     QCOMPARE(int(table[1][8][0].valid), 1);
     // At the third, antenna 1's report of G05 and B09 are gone.
     ManualGnssClock::set(t0 + 3000);
-    probe->send(Cls, IdMeasX, measX(0, {{0, 5, 42, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(0, {{0, 5, 42, 0x0F}}));
     QCOMPARE(int(table[0][4][0].cn0), 42);
     QCOMPARE(int(table[0][4][1].valid), 0);
     QCOMPARE(table[0][4][1].time, qint64(0));
@@ -519,7 +519,7 @@ void TestMessagePagesRxm::comparisonExpiresAfterThreeSeconds()
     QCOMPARE(int(table[0][4][0].valid), 1);
     // A clock set back empties every entry at the next message.
     ManualGnssClock::set(t0 - 10000);
-    probe->send(Cls, IdMeasX, measX(1, {{0, 7, 30, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(1, {{0, 7, 30, 0x0F}}));
     QCOMPARE(int(table[0][4][0].valid), 0);
     QCOMPARE(int(table[0][6][1].valid), 1);
 }
@@ -540,8 +540,8 @@ void TestMessagePagesRxm::comparisonIgnores()
     QFETCH(int, gnssid);
     QFETCH(int, svid);
     QFETCH(bool, stored);
-    probe->send(Cls, IdMeasX, measX(0, {{gnssid, svid, 45, 0x0F}}));
-    probe->send(Cls, IdMeasX, measX(1, {{gnssid, svid, 40, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(0, {{gnssid, svid, 45, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(1, {{gnssid, svid, 40, 0x0F}}));
     const measx_sates &table = probe->view->measXTable();
     int valid = 0;
     for (const auto &system : table)
@@ -563,7 +563,7 @@ void TestMessagePagesRxm::comparisonIgnores()
 // short slot): none of them reaches the comparison.
 void TestMessagePagesRxm::slotsPastNumMeasAreNotStored()
 {
-    probe->send(Cls, IdMeasX, measX(0, {{0, 5, 40, 0x0F}, {0, 9, 45, 0x0F}}, 1));
+    probe->send(RxmCls, IdMeasX, measX(0, {{0, 5, 40, 0x0F}, {0, 9, 45, 0x0F}}, 1));
     const measx_sates &table = probe->view->measXTable();
     QCOMPARE(int(table[0][4][0].valid), 1);
     QCOMPARE(int(table[0][8][0].valid), 0);
@@ -571,7 +571,7 @@ void TestMessagePagesRxm::slotsPastNumMeasAreNotStored()
     // A payload ending inside the second slot puts the checksum there.
     QByteArray p = measX(0, {{0, 6, 40, 0x0F}, {0, 0, 0, 0}}, 1);
     p.truncate(16 + 32 + 20);
-    probe->send(Cls, IdMeasX, p);
+    probe->send(RxmCls, IdMeasX, p);
     QCOMPARE(measx_summarize(table, 0).shown, 2);
     int shownAnywhere = 0;
     for (int s = 0; s < MeasXSystems; ++s)
@@ -635,7 +635,7 @@ void TestMessagePagesRxm::comparisonRepaintIsThrottled()
     // Five messages 15 ms apart, the events processed between them: a
     // repaint per message would paint five times.
     for (int i = 0; i < 5; ++i) {
-        probe->send(Cls, IdMeasX, measX(i % 2, {{0, 5, 40 + i, 0x0F}}));
+        probe->send(RxmCls, IdMeasX, measX(i % 2, {{0, 5, 40 + i, 0x0F}}));
         QCoreApplication::processEvents();
         monotonic.advance(15);
     }
@@ -648,7 +648,7 @@ void TestMessagePagesRxm::comparisonRepaintIsThrottled()
     QVERIFY(let_earlier_timers_fire());
     QCOMPARE(counter.count, 1);
     // The next message waits its own interval.
-    probe->send(Cls, IdMeasX, measX(0, {{0, 5, 45, 0x0F}}));
+    probe->send(RxmCls, IdMeasX, measX(0, {{0, 5, 45, 0x0F}}));
     monotonic.advance(99);
     QVERIFY(let_earlier_timers_fire());
     QCOMPARE(counter.count, 1);
@@ -659,7 +659,7 @@ void TestMessagePagesRxm::comparisonRepaintIsThrottled()
     QCoreApplication::processEvents();
     counter.count = 0;
     for (int i = 0; i < 3; ++i)
-        probe->send(Cls, IdMeasX, measX(0, {{0, 6, 40 + i, 0x0F}}));
+        probe->send(RxmCls, IdMeasX, measX(0, {{0, 6, 40 + i, 0x0F}}));
     monotonic.advance(250);
     QVERIFY(let_earlier_timers_fire());
     QCOMPARE(counter.count, 0);

@@ -13,12 +13,12 @@
 #include <memory>
 
 namespace {
-int64_t g_now = 1000000;
+int64_t satellitesNow = 1000000;
 int g_clockReads = 0;
-int64_t test_clock()
+int64_t satellitesClock()
 {
     ++g_clockReads;
-    return g_now;
+    return satellitesNow;
 }
 } // namespace
 
@@ -53,12 +53,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         nmea_test_register_formatters();
-        gnss_set_clock(test_clock);
+        gnss_set_clock(satellitesClock);
     }
     void cleanupTestCase() { gnss_set_clock(nullptr); }
     void init()
     {
-        g_now = 1000000;
+        satellitesNow = 1000000;
         m_reader = std::make_unique<nmea_reader>();
         nmea_reader_clear(reader());
         m_parser = new NmeaParser(this);
@@ -79,7 +79,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 10; ++i) {
             QCOMPARE(table.sates[i].valid, uint8_t(1));
             QCOMPARE(table.sates[i].signals[1].valid, uint8_t(1));
-            QCOMPARE(table.sates[i].time, g_now);
+            QCOMPARE(table.sates[i].time, satellitesNow);
         }
         QCOMPARE(table.sates[11].valid, uint8_t(0));
         QCOMPARE(rec.last("broadcastNmeaGSV").text,
@@ -286,12 +286,12 @@ private Q_SLOTS:
         feed("GPGSA,A,3,05,,,,,,,,,,,,1.0,1.0,1.0,1");
         feed("GPGSV,1,1,01,05,10,020,30,1");
         QCOMPARE(sate(5).used, uint8_t(1));
-        g_now += 2000;
+        satellitesNow += 2000;
         feed("GLGSV,1,1,01,05,10,020,30,1"); // exactly two seconds: kept
         QCOMPARE(sate(5).valid, uint8_t(1));
         QCOMPARE(sate(5).signals[1].valid, uint8_t(1));
         QCOMPARE(sate(5).updated, uint8_t(0)); // not in the current group
-        g_now += 1;
+        satellitesNow += 1;
         feed("GLGSV,1,1,01,05,10,020,30,1");
         const gnss_sate &s = sate(5);
         QCOMPARE(s.valid, uint8_t(0));
@@ -303,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(s.used, uint8_t(1)); // only GSA changes it
         QCOMPARE(sate(69).valid, uint8_t(1));
         // Only a group start ages: a second sentence of a group does not.
-        g_now += 5000;
+        satellitesNow += 5000;
         feed("GLGSV,2,2,05,06,10,020,30,1");
         QCOMPARE(sate(69).valid, uint8_t(1));
         // An aged-out satellite comes back with only its new signal.
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(int(sate(5).elevation), 12);
         for (int id = 0; id < 16; ++id)
             QCOMPARE(sate(5).signals[id].valid, uint8_t(id == 7));
-        g_now += 2001;
+        satellitesNow += 2001;
         feed("GPGSV,1,1,00");
         QCOMPARE(sate(5).valid, uint8_t(0));
         QCOMPARE(sate(5).signals[7].valid, uint8_t(0));
@@ -332,14 +332,14 @@ private Q_SLOTS:
         g_clockReads = 0;
         receive_road_feed(*m_parser, reader(), keobin, frames, epoch.constData(), epoch.size());
         QCOMPARE(g_clockReads, 1);
-        QCOMPARE(sate(1).time, g_now);
-        QCOMPARE(sate(69).time, g_now);
+        QCOMPARE(sate(1).time, satellitesNow);
+        QCOMPARE(sate(69).time, satellitesNow);
 
         // The next block reads the clock afresh.
-        g_now += 1000;
+        satellitesNow += 1000;
         receive_road_feed(*m_parser, reader(), keobin, frames, epoch.constData(), epoch.size());
         QCOMPARE(g_clockReads, 2);
-        QCOMPARE(sate(5).time, g_now);
+        QCOMPARE(sate(5).time, satellitesNow);
 
         g_clockReads = 0;
         feed("GPGSV,1,1,01,05,10,020,30,1");
@@ -350,9 +350,9 @@ private Q_SLOTS:
     void signalSlotAgesOnItsOwn()
     {
         feed("GPGSV,1,1,01,05,10,020,30,1");
-        g_now += 1500;
+        satellitesNow += 1500;
         feed("GPGSV,1,1,01,05,10,020,31,7");
-        g_now += 1000; // 2500 ms after the id-1 report, 1000 after id 7
+        satellitesNow += 1000; // 2500 ms after the id-1 report, 1000 after id 7
         feed("GAGSV,1,1,01,05,10,020,30,7");
         QCOMPARE(sate(5).valid, uint8_t(1));
         QCOMPARE(sate(5).signals[1].valid, uint8_t(0));
@@ -487,7 +487,7 @@ private Q_SLOTS:
 
         // The next epoch, three seconds on: the used set starts afresh and
         // the first sentence of a group ages out satellite 5.
-        g_now += 3000;
+        satellitesNow += 3000;
         feed("GPGSA,A,3,07,,,,,,,,,,,,1,1,1");
         feed("GPGSV,2,1,05,06,12,022,32,07,13,023,33,08,14,024,34,09,15,025,35,1");
         QCOMPARE(sate(5).valid, uint8_t(0));

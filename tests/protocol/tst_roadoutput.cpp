@@ -29,13 +29,13 @@
 
 namespace {
 
-int64_t g_now = 0;
+int64_t roadNow = 0;
 
 // A feed that stops the block road after every byte that reached a parser.
 const int held = -1;
-int64_t test_clock()
+int64_t roadClock()
 {
-    return g_now;
+    return roadNow;
 }
 
 using Writer = std::function<void(QByteArray &out, const void *value)>;
@@ -243,7 +243,7 @@ class TestRoadOutput : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { gnss_set_clock(test_clock); }
+    void initTestCase() { gnss_set_clock(roadClock); }
     void cleanupTestCase() { gnss_set_clock(nullptr); }
 
     void sameOutput_data()
@@ -325,7 +325,7 @@ private Q_SLOTS:
         keobin_reader_clear(*keobinReader);
 
         for (int step = 0; step < s.clock.size(); ++step) {
-            g_now = s.clock[step].now_ms;
+            roadNow = s.clock[step].now_ms;
             const qsizetype end =
                 step + 1 < s.clock.size() ? s.clock[step + 1].offset : s.bytes.size();
             qsizetype i = s.clock[step].offset;

@@ -3,6 +3,7 @@
 // serves replies of every shape, and a simulated receiver on a
 // pseudo-terminal pair that answers each frame it gets with ACK-ACK or
 // ACK-NACK.
+#include "suite_files.h"
 #include "AGNSSView.h"
 #include "FileSizeLimit.h"
 #include "MainWindow.h"
@@ -17,6 +18,7 @@
 #include "tcp_ends.h"
 #include "time_limits.h"
 #include "timer_turns.h"
+#include "service_view_log.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -44,19 +46,9 @@
 
 namespace {
 
-template <class W> W *child(QWidget *view, const char *name)
-{
-    return view->findChild<W *>(QLatin1String(name));
-}
-
 QStringList logLines(QWidget *view)
 {
     return child<QPlainTextEdit>(view, "plainTextEdit")->toPlainText().split(QLatin1Char('\n'));
-}
-
-QString logText(QWidget *view)
-{
-    return child<QPlainTextEdit>(view, "plainTextEdit")->toPlainText();
 }
 
 // Bytes the view has logged as received.
@@ -114,7 +106,7 @@ struct Service
 // The main window with its serial port on a pseudo-terminal, a simulated
 // receiver on the other end that acknowledges every frame, and the AGNSS
 // view open and pointed at the stand-in service.
-struct Rig
+struct AgnssViewRig
 {
     PtyPair pty;
     std::unique_ptr<MainWindow> main;
@@ -180,11 +172,6 @@ void setDatatype(QWidget *view, const QString &type)
     combo->setCurrentIndex(combo->findText(type));
 }
 
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QByteArray ltoData(int frames)
 {
@@ -233,7 +220,7 @@ private Q_SLOTS:
 private:
     // Serves reply to a download the view starts and waits for the view to
     // finish with it.
-    bool download(Rig &rig, Service &service, const QByteArray &reply);
+    bool download(AgnssViewRig &rig, Service &service, const QByteArray &reply);
 
     QTemporaryDir m_dir;
     QString m_openName;
@@ -270,7 +257,7 @@ void TestAgnssView::cleanup()
     dialog_hooks::setOpenFileHook(nullptr);
 }
 
-bool TestAgnssView::download(Rig &rig, Service &service, const QByteArray &reply)
+bool TestAgnssView::download(AgnssViewRig &rig, Service &service, const QByteArray &reply)
 {
     pointAt(rig.view, service.port());
     child<QPushButton>(rig.view, "pushButtonAGNSS")->click();
@@ -290,7 +277,7 @@ bool TestAgnssView::download(Rig &rig, Service &service, const QByteArray &reply
 
 void TestAgnssView::firstStartAndRestore()
 {
-    Rig rig;
+    AgnssViewRig rig;
     QVERIFY(rig.start(false));
     QWidget *v = rig.view;
     QCOMPARE(v->windowTitle(), QStringLiteral("AGNSS View"));
@@ -401,7 +388,7 @@ void TestAgnssView::requestBytes()
     QFETCH(QString, handEdit);
     QFETCH(QByteArray, expected);
 
-    Rig rig;
+    AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start(false) && service.listen());
     QWidget *v = rig.view;
@@ -424,7 +411,7 @@ void TestAgnssView::requestBytes()
 
 void TestAgnssView::invalidAccountConnectsNothing()
 {
-    Rig rig;
+    AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start(false) && service.listen());
     QWidget *v = rig.view;
@@ -517,7 +504,7 @@ void TestAgnssView::replyShapes()
     QFETCH(QString, lastLine);
     QFETCH(QByteArray, saved);
 
-    Rig rig;
+    AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start() && service.listen());
     QWidget *v = rig.view;
@@ -551,7 +538,7 @@ void TestAgnssView::replyShapes()
         QVERIFY(rig.frames.isEmpty());
         return;
     }
-    QCOMPARE(readFile(file), saved);
+    QCOMPARE(readFileOrMissing(file), saved);
     // Auto Send, data type "full": the whole data part in one piece.
     QTRY_COMPARE_WITH_TIMEOUT(rig.receiver.received(), saved, time_limit(5000));
     const QStringList lines = logLines(v);
@@ -567,13 +554,13 @@ void TestAgnssView::downloadListsSavesAndSends()
 {
     ScratchWorkDir work;
     const QString saved = app_data_place(QStringLiteral("aid_data.aid"));
-    Rig rig;
+    AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start() && service.listen());
     setDatatype(rig.view, QStringLiteral("aid"));
     const QByteArray data = agnss_data_part(2);
     QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
-    QCOMPARE(readFile(saved), data);
+    QCOMPARE(readFileOrMissing(saved), data);
     QCOMPARE(int(QFile::permissions(saved) & 0x0FFF), 0x0600);
     QVERIFY(!QFile::exists(QStringLiteral("aid_data.aid")));
     QVERIFY(child<QLineEdit>(rig.view, "lineEditSaveName")
@@ -636,7 +623,7 @@ void TestAgnssView::aidFileWholeOrNotAtAll()
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.write("earlier aid data");
     }
-    Rig rig;
+    AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start() && service.listen());
     setDatatype(rig.view, QStringLiteral("aid"));
@@ -651,7 +638,7 @@ void TestAgnssView::aidFileWholeOrNotAtAll()
         const FileSizeLimit full(64);
         QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
     }
-    QCOMPARE(readFile(file), QByteArray("earlier aid data"));
+    QCOMPARE(readFileOrMissing(file), QByteArray("earlier aid data"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"today.aid"});
     const QString lines = logText(rig.view);
     QVERIFY(lines.contains(QStringLiteral("Can not save aid data to file: \"%1\": ").arg(file)));
@@ -668,7 +655,7 @@ void TestAgnssView::longTermDataStepsOnAnswers_data()
 void TestAgnssView::longTermDataStepsOnAnswers()
 {
     QFETCH(bool, refuse);
-    Rig rig;
+    AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start() && service.listen());
     rig.refuse = refuse;
@@ -688,7 +675,7 @@ void TestAgnssView::longTermDataStepsOnAnswers()
     QCOMPARE(rig.frames.first(), opening);
     QCOMPARE(rig.frames.last(), closing);
     QCOMPARE(rig.receivedFrames(), opening + data + closing);
-    QCOMPARE(readFile(m_dir.filePath("steps.lte")), data);
+    QCOMPARE(readFileOrMissing(m_dir.filePath("steps.lte")), data);
     QStringList progress;
     for (const QString &line : logLines(rig.view))
         if (line.startsWith(QStringLiteral("Send AGNSS data")))
@@ -707,7 +694,7 @@ void TestAgnssView::longTermDataStepsOnAnswers()
 
 void TestAgnssView::withoutReceiverTimeoutsStepToTheEnd()
 {
-    Rig rig;
+    AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start(false) && service.listen());
     rig.view->aidSender().setTimeoutInterval(30);
@@ -736,7 +723,7 @@ void TestAgnssView::closedPortStopsTheAidData()
 {
     // Data sent in one piece (not "lte"), with the port closed: the first
     // slice finds no link, the rest is not handed on, and the log says so.
-    Rig rig;
+    AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start() && service.listen());
     window_tool_button(*rig.main, QCoreApplication::translate("MainWindow", "Select serial port"))
@@ -753,7 +740,7 @@ void TestAgnssView::closedPortStopsTheAidData()
                                  "Send aid data to receiver.\nPort closed: aid data not sent.")),
                              time_limit(5000));
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(readFile(m_dir.filePath("closed.ful")), data);
+    QCOMPARE(readFileOrMissing(m_dir.filePath("closed.ful")), data);
 }
 
 void TestAgnssView::closedServerStopsTheAidData_data()
@@ -798,7 +785,7 @@ void TestAgnssView::closedServerStopsTheAidData()
     QFETCH(bool, waiting);
     QFETCH(LinkEnd, how);
     QFETCH(QString, said);
-    Rig rig;
+    AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start(false) && service.listen());
     const ScopedLanguage shown(language);
@@ -850,7 +837,7 @@ void TestAgnssView::lostServerSaysWhatItAcknowledged()
 {
     QFETCH(QString, language);
     QFETCH(LinkEnd, how);
-    Rig rig;
+    AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start(false) && service.listen());
     const ScopedLanguage shown(language);
@@ -905,7 +892,7 @@ void TestAgnssView::lostServerSaysWhatItAcknowledged()
 
 void TestAgnssView::sendLocalLongTermFile()
 {
-    Rig rig;
+    AgnssViewRig rig;
     QVERIFY(rig.start());
     QWidget *v = rig.view;
     // Cancelled: nothing happens.
@@ -938,7 +925,7 @@ void TestAgnssView::sendLocalLongTermFile()
 // window's relay, only while the view is open.
 void TestAgnssView::relayActsOnlyWhileOpen()
 {
-    Rig rig;
+    AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start(false) && service.listen());
     QMetaObject::invokeMethod(rig.main.get(), "onSubwndToolbtnClicked", Q_ARG(int, 12));
@@ -971,7 +958,7 @@ void TestAgnssView::relayActsOnlyWhileOpen()
 // there as PNG files to look at.
 void TestAgnssView::lookAfterDownload()
 {
-    Rig rig;
+    AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start() && service.listen());
     QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
@@ -1014,7 +1001,7 @@ void TestAgnssView::notTakingIsSaid_data()
 void TestAgnssView::notTakingIsSaid()
 {
     QFETCH(QString, language);
-    Rig rig;
+    AgnssViewRig rig;
     QVERIFY(rig.start(false));
     const ScopedLanguage shown(language);
     const QString note =

@@ -35,11 +35,6 @@ QPushButton *button(QWidget *view, const char *name)
     return child<QPushButton>(view, name);
 }
 
-int count(QWidget *view, const QString &line)
-{
-    return int(logText(view).count(line));
-}
-
 const int replyLength = 12; // "ICY 200 OK" and CR LF
 
 QString socketPath()

@@ -44,11 +44,6 @@ QByteArray gga(int second)
                     ".00,3000.0000000,N,12000.0000000,E,1,12,0.9,10.0,M,7.8,M,,");
 }
 
-int count(QWidget *view, const QString &line)
-{
-    return int(logText(view).count(line));
-}
-
 void setPolicy(QWidget *view, int policy)
 {
     child<QComboBox>(view, "comboBoxLocationPloy")->setCurrentIndex(policy);

@@ -2,6 +2,7 @@
 // str2str on loopback), a pseudo-terminal pair as the serial port with the
 // receiver's end read by the test, and real save files. Requests are also
 // caught by a plain TCP server of the test's own, to check their bytes.
+#include "suite_files.h"
 #include "MainWindow.h"
 #include "NtripView.h"
 #include "PtyPair.h"
@@ -74,11 +75,6 @@ bool startCatching(Rig &rig, RequestCatcher &catcher, const QString &server,
     return true;
 }
 
-QByteArray readFile(const QString &name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -355,7 +351,7 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
     }
     const QByteArray expected = sent;
     QTRY_COMPARE_WITH_TIMEOUT(rig.received, expected, time_limit(5000));
-    QCOMPARE(readFile(m_saveName), expected);
+    QCOMPARE(readFileOrMissing(m_saveName), expected);
     // Each frame logged once, however str2str cut the stream.
     QTRY_COMPARE_WITH_TIMEOUT(
         logText(view).count(QStringLiteral("Receive RTCM: Length( 19) Type(1005) Station(0)")), 20,
@@ -370,7 +366,7 @@ void TestNtripView::streamReachesReceiverAndSaveFile()
     QTRY_COMPARE_WITH_TIMEOUT(rig.received, expected + more, time_limit(5000));
     QTRY_VERIFY_WITH_TIMEOUT(logText(view).endsWith(QStringLiteral("Station(7)")),
                              time_limit(5000));
-    QCOMPARE(readFile(m_saveName), expected);
+    QCOMPARE(readFileOrMissing(m_saveName), expected);
 
     // 15,000 frames, one line each, of which the pane keeps the last
     // 10,000; a preamble with a length and no frame behind it gives none,
@@ -714,7 +710,7 @@ void TestNtripView::refusalForwardsNothing()
     QVERIFY(m_caster.feed(Str2strCaster::rtcm1005(3)));
     QTest::qWait(300);
     QCOMPARE(rig.received, QByteArray());
-    QCOMPARE(readFile(m_saveName), QByteArray());
+    QCOMPARE(readFileOrMissing(m_saveName), QByteArray());
     QVERIFY(!logText(view).contains(QStringLiteral("Receive RTCM")));
 }
 

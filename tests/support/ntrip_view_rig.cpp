@@ -65,11 +65,6 @@ bool start_test_caster(Str2strCaster &caster, bool relayBack)
                         relayBack);
 }
 
-QString logText(QWidget *view)
-{
-    return child<QPlainTextEdit>(view, "plainTextEdit")->toPlainText();
-}
-
 void setServer(QWidget *view, const QString &host, int port)
 {
     child<QLineEdit>(view, "lineEditServer")->setText(host);

@@ -7,6 +7,7 @@
 
 #include "MainWindow.h"
 #include "PtyPair.h"
+#include "service_view_log.h"
 
 #include <QSerialPort>
 #include <QStringList>
@@ -32,12 +33,6 @@ struct NtripRig
     QString whereBytesStand() const;
 };
 
-template <class W> W *child(QWidget *view, const char *name)
-{
-    return view->findChild<W *>(QLatin1String(name));
-}
-
-QString logText(QWidget *view);
 class Str2strCaster;
 // The suites' caster: str2str serving MP1 to user "user" with password
 // "pw"; false, with a warning naming the package, when str2str is missing.

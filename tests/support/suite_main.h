@@ -20,12 +20,20 @@ struct SuiteEntry
     SuiteEntry(const char *file, SuiteMain main);
 };
 
+// A folder's suites may be compiled together, several to a file: each
+// suite's names are made its own by a number the compiler counts.
+#define ORBALYX_SUITE_JOIN2(a, b) a##b
+#define ORBALYX_SUITE_JOIN(a, b) ORBALYX_SUITE_JOIN2(a, b)
 #define ORBALYX_SUITE_MAIN(function) \
-    static const SuiteEntry orbalyxSuiteEntry(__FILE__, function);
+    static const SuiteEntry ORBALYX_SUITE_JOIN(orbalyxSuiteEntry, __COUNTER__)(__FILE__, function);
 
 #undef QTEST_MAIN_WRAPPER
-#define QTEST_MAIN_WRAPPER(TestObject, ...)                                                      \
-    static int orbalyxSuiteMain(int argc, char *argv[])                                          \
+#define QTEST_MAIN_WRAPPER(TestObject, ...) \
+    ORBALYX_SUITE_MAIN_WRAPPER(__COUNTER__, TestObject, __VA_ARGS__)
+#define ORBALYX_SUITE_MAIN_WRAPPER(n, TestObject, ...) \
+    ORBALYX_SUITE_MAIN_WRAPPER2(n, TestObject, __VA_ARGS__)
+#define ORBALYX_SUITE_MAIN_WRAPPER2(n, TestObject, ...)                                          \
+    static int orbalyxSuiteMain##n(int argc, char *argv[])                                       \
     {                                                                                            \
         TESTLIB_SELFCOVERAGE_START(#TestObject)                                                  \
         QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                       \
@@ -34,6 +42,6 @@ struct SuiteEntry
         QTEST_SET_MAIN_SOURCE_PATH                                                               \
         return QTest::qExec(&tc, argc, argv);                                                    \
     }                                                                                            \
-    ORBALYX_SUITE_MAIN(orbalyxSuiteMain)
+    static const SuiteEntry orbalyxSuiteEntry##n(__FILE__, orbalyxSuiteMain##n);
 
 #endif // SUITE_MAIN_H

@@ -14,7 +14,7 @@ namespace {
 
 using table_ptr = std::unique_ptr<ubf_section_table, void (*)(ubf_section_table *)>;
 
-table_ptr table()
+table_ptr ubfTable()
 {
     return {ubf_section_table::create(), ubf_section_table::destroy};
 }
@@ -177,7 +177,7 @@ void TestUbf::headerTexts()
     QByteArray full = file(param(64));
     full.replace(32, 16, QByteArray(16, 'v'));
     full.replace(48, 128, QByteArray(128, 'n'));
-    auto t = table();
+    auto t = ubfTable();
     QCOMPARE(parse(t.get(), full, false).status, UBF_OK);
     QCOMPARE(ubf_text(t->sections[0].version, 16), QByteArray(16, 'v'));
     QCOMPARE(ubf_text(t->sections[0].source_name, 128), QByteArray(128, 'n'));
@@ -196,7 +196,7 @@ void TestUbf::imageTrailer()
         x ^= u32(in, i);
     QCOMPARE(u32(f, 256 + 4097 + 4), x);
 
-    auto t = table();
+    auto t = ubfTable();
     QCOMPARE(parse(t.get(), f, false).status, UBF_OK);
     const ubf_section &s = t->sections[0];
     QCOMPARE(s.size, 4101u);
@@ -249,7 +249,7 @@ void TestUbf::gnssSections()
 {
     QFETCH(QByteArray, file);
     QFETCH(QList<int>, sizes);
-    auto t = table();
+    auto t = ubfTable();
     const ubf_parse_result r = parse(t.get(), file, false);
     QCOMPARE(r.status, UBF_OK);
     QCOMPARE(t->count, sizes.size());
@@ -287,7 +287,7 @@ void TestUbf::korvaSlots()
     QFETCH(QByteArray, file);
     QFETCH(int, chipsImage);
     QFETCH(int, controllerImage);
-    auto t = table();
+    auto t = ubfTable();
     QCOMPARE(parse(t.get(), file, true).status, UBF_OK);
     QCOMPARE(t->count, 3);
     QCOMPARE(t->sections[0].data_begin, t->sections[1].data_begin);
@@ -379,7 +379,7 @@ void TestUbf::hostileFiles()
     // Exactly as large as the file, so the sanitizers see any read past it.
     std::unique_ptr<char[]> exact(new char[qMax<qsizetype>(1, file.size())]);
     memcpy(exact.get(), file.constData(), file.size());
-    auto t = table();
+    auto t = ubfTable();
     const ubf_parse_result r =
         korva ? ubf_section_table::parseKorva(t.get(), exact.get(), file.size())
               : ubf_section_table::parseGnss(t.get(), exact.get(), file.size());
@@ -394,7 +394,7 @@ void TestUbf::hostileFiles()
 void TestUbf::refusalEmptiesTable()
 {
     // A refused file leaves nothing behind to send, not even an earlier one.
-    auto t = table();
+    auto t = ubfTable();
     const QByteArray good = file(param(100));
     QCOMPARE(parse(t.get(), good, false).status, UBF_OK);
     QCOMPARE(t->count, 1);

@@ -45,7 +45,7 @@ QList<vqbup_reply> receive(vqbup_receiver &r, const QByteArray &bytes)
     return replies;
 }
 
-std::unique_ptr<ubf_section_table, void (*)(ubf_section_table *)> table()
+std::unique_ptr<ubf_section_table, void (*)(ubf_section_table *)> vqbupTable()
 {
     return {ubf_section_table::create(), ubf_section_table::destroy};
 }
@@ -248,7 +248,7 @@ void TestVqbup::sectionPackages()
 {
     QFETCH(int, imageSize);
     QFETCH(QList<int>, lengths);
-    auto t = table();
+    auto t = vqbupTable();
     QByteArray data;
     if (imageSize == 0) {
         // Readers refuse sections of 4 bytes; the steps still cut them.
@@ -286,7 +286,7 @@ void TestVqbup::commandFramesOfSection()
     // A one-byte package of 0xDB and the options of a type-3 section of
     // 4096 bytes, from the table.
     static const uint8_t byte[1] = {0xDB};
-    auto t = table();
+    auto t = vqbupTable();
     t->count = 1;
     ubf_section &s = t->sections[0];
     s.type = 3;
