@@ -1088,6 +1088,7 @@ void TestReplay::echoGoesAtTheLineRateOnTheSteppedClock()
     qsizetype atHold = -1;   // bytes at the receiver once the replay held
     qsizetype chunksAtHold = 0;
     int stillTurns = 0;      // checks with the clock still and nothing moving
+    int heldTurns = 0;       // checks with the clock still
     bool moved = true;       // whether anything moved with the clock still
     int steps = 0;           // steps of 10 ms taken
     qsizetype afterSteps = -1;
@@ -1109,8 +1110,17 @@ void TestReplay::echoGoesAtTheLineRateOnTheSteppedClock()
                 return;
             }
             if (stillTurns < 20) {
-                moved = got != atHold || rig.chunks.size() != chunksAtHold;
-                stillTurns = moved ? 20 : stillTurns + 1;
+                // What the line was handed before the hold may still be on
+                // its way through socat: it counts as handed ahead once it
+                // has come. The replay going on, or bytes that keep coming,
+                // is the echo moving.
+                moved = rig.chunks.size() != chunksAtHold || ++heldTurns > 200;
+                if (moved) {
+                    stillTurns = 20;
+                    return;
+                }
+                stillTurns = got == atHold ? stillTurns + 1 : 0;
+                atHold = got;
                 return;
             }
             if (steps < 100 && !moved) {
