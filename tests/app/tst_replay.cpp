@@ -851,18 +851,31 @@ void TestReplay::echoAndCommandsArriveWhole()
     window_menu_entry(rig.w, QStringLiteral("&Replay"), QStringLiteral("Echo to serialport"))
         ->setChecked(true);
     int commands = 0;
+    int sentCommands = 0;
     connect(&rig.w, &MainWindow::broadcastReplayData, this, [&] {
         const QByteArray command = commands++ % 2 ? binaryCommand : nmeaCommand;
-        QTimer::singleShot(0, &rig.w, [&rig, command] { rig.w.onSendSerialData(command); });
+        QTimer::singleShot(0, &rig.w, [&rig, &sentCommands, command] {
+            rig.w.onSendSerialData(command);
+            ++sentCommands;
+        });
     });
+    qint64 handed = 0;
+    connect(&rig.w, &MainWindow::broadcastSendToReceiver, this,
+            [&handed](const QByteArray &block) { handed += block.size(); });
     rig.setSpeed(speed);
     rig.start(write(QStringLiteral("rec.log"), data));
     QVERIFY(rig.waitFinished(20000));
     QVERIFY(commands >= 4);
-    QTRY_VERIFY_WITH_TIMEOUT(receiver.received().size() >=
-                                 data.size() + commands / 2 * binaryCommand.size() +
-                                     (commands - commands / 2 - 1) * nmeaCommand.size(),
-                             time_limit(10000));
+    // The last command may go after the replay ended, and a pseudo-terminal
+    // may hand the receiver a write in pieces: it has everything only once
+    // every command went and it holds all the port took.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return sentCommands == commands && rig.w.sendBacklog() == 0 &&
+                   receiver.received().size() >= handed;
+        },
+        time_limit(10000)));
+    QCOMPARE(receiver.received().size(), handed);
 
     const QSet<qsizetype> starts = pieceStarts(data);
     // Take the commands out of what arrived: each lay where a sentence or
@@ -888,7 +901,7 @@ void TestReplay::echoAndCommandsArriveWhole()
         p = at + (at == nmea ? nmeaCommand.size() : binaryCommand.size());
     }
     QCOMPARE(echoed, data);
-    QVERIFY2(found >= commands - 1, qPrintable(QString::number(found)));
+    QCOMPARE(found, commands);
 }
 
 namespace {
@@ -1075,6 +1088,7 @@ void TestReplay::echoGoesAtTheLineRateOnTheSteppedClock()
     qsizetype atHold = -1;   // bytes at the receiver once the replay held
     qsizetype chunksAtHold = 0;
     int stillTurns = 0;      // checks with the clock still and nothing moving
+    int heldTurns = 0;       // checks with the clock still
     bool moved = true;       // whether anything moved with the clock still
     int steps = 0;           // steps of 10 ms taken
     qsizetype afterSteps = -1;
@@ -1096,8 +1110,17 @@ void TestReplay::echoGoesAtTheLineRateOnTheSteppedClock()
                 return;
             }
             if (stillTurns < 20) {
-                moved = got != atHold || rig.chunks.size() != chunksAtHold;
-                stillTurns = moved ? 20 : stillTurns + 1;
+                // What the line was handed before the hold may still be on
+                // its way through socat: it counts as handed ahead once it
+                // has come. The replay going on, or bytes that keep coming,
+                // is the echo moving.
+                moved = rig.chunks.size() != chunksAtHold || ++heldTurns > 200;
+                if (moved) {
+                    stillTurns = 20;
+                    return;
+                }
+                stillTurns = got == atHold ? stillTurns + 1 : 0;
+                atHold = got;
                 return;
             }
             if (steps < 100 && !moved) {
