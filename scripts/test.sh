@@ -49,8 +49,11 @@ asan_log="$top/build/asan/build.log"
 setsid -w nice -n 19 cmake --build "$top/build/asan" -j "$jobs" >"$asan_log" 2>&1 &
 asan_build=$!
 
+# Most suites wait on peers, timers and real-time replay, not on the CPU: on
+# a machine of few cores at least four run at once.
+test_jobs=$((jobs < 4 ? 4 : jobs))
 status=0
-(cd "$top/build" && ctest --output-on-failure -j "$jobs") || status=1
+(cd "$top/build" && ctest --output-on-failure -j "$test_jobs") || status=1
 phase "main suites (the sanitizer build beside them)"
 
 # With the main suites done, the lowest priority no longer leaves room to
@@ -63,7 +66,7 @@ wait "$asan_build" || asan_status=$?
 cat "$asan_log"
 phase "rest of the sanitizer build"
 [ "$asan_status" -eq 0 ] || exit "$asan_status"
-(cd "$top/build/asan" && ctest --output-on-failure -j "$jobs") || status=1
+(cd "$top/build/asan" && ctest --output-on-failure -j "$test_jobs") || status=1
 phase "sanitizer suites"
 
 # The suites work in scratch folders of their own: anything new or changed in
