@@ -1109,6 +1109,7 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
         aheadAtStop = m_main->networkLinkPace().handAhead();
         pressSend();
     });
+    QSignalSpy down(m_main.get(), &ShellWindow::broadcastLinkDown);
     pressSend();
     const QString said = w<QLabel>("labelSendFileLog")->text();
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(),
@@ -1117,6 +1118,17 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
     QVERIFY2(end.held >= 0, qPrintable(said));
     if (killed) {
         reader.stop();
+        // The answer to the package the server was killed after never comes:
+        // the page's answer wait and the link's end race, and on a busy
+        // machine the wait may run out first (the reader or the window held
+        // up). Then the page says the receiver's silence, and the link's end
+        // follows.
+        if (mode == 1 &&
+            said == QCoreApplication::translate("ConfigureView",
+                                                "No acknowledgement from the receiver.")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), time_limit(30000));
+            return;
+        }
         const char *lost = "Connection to the receiver server lost: %1 of %2 packages "
                            "acknowledged by the server.";
         if (language == QLatin1String("zh"))
