@@ -1104,9 +1104,16 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
     // held then, and what the link was let hold beyond it.
     qint64 heldAtStop = -1;
     qint64 aheadAtStop = -1;
+    // The hand-ahead follows the rate and the round trip as they are
+    // measured: what the link held at the Stop was let in by the largest
+    // of it while the link filled, which may be above its figure then.
+    qint64 mostAhead = 0;
+    connect(m_main.get(), &ShellWindow::broadcastSendToReceiver, &row, [&] {
+        mostAhead = std::max(mostAhead, m_main->networkLinkPace().handAhead());
+    });
     PacedReader reader(server, size, mode == 1, endAt, killed, &row, [&] {
         heldAtStop = server.held();
-        aheadAtStop = m_main->networkLinkPace().handAhead();
+        aheadAtStop = std::max(mostAhead, m_main->networkLinkPace().handAhead());
         pressSend();
     });
     QSignalSpy down(m_main.get(), &ShellWindow::broadcastLinkDown);
