@@ -173,15 +173,15 @@ void WNRollOverView::failSetup(LinkDown why)
     ui->label->setText(notSentText(why));
 }
 
-// A receiver server's end that had not acknowledged the messages when the
-// connection ended may never have had them: the mark does not say they
-// went.
 void WNRollOverView::onLinkNotTaking(bool notTaking)
 {
     m_linkNotTaking = notTaking;
     ui->label->setText(LinkNotTakingNote::shown(ui->label->text(), notTaking));
 }
 
+// A receiver server's end that had not acknowledged the messages when the
+// connection ended may never have had them: the mark does not say they
+// went.
 void WNRollOverView::onLinkDown(LinkDown why)
 {
     onLinkNotTaking(false);
