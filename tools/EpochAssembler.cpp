@@ -54,6 +54,28 @@ void EpochAssembler::damage(long long frames, long long bytes)
         damaged.push_back({inputEpochs, bytes});
 }
 
+void EpochAssembler::fix(const double *speed, const double *place)
+{
+    if (!speed && !place)
+        return;
+    ++fixes;
+    if (speed && std::isfinite(*speed))
+        fastest = std::max(fastest, std::fabs(*speed));
+    if (!place)
+        return;
+    // Between two places a second or more apart by the frames before them;
+    // farther apart than the prediction reaches, their way says little.
+    const int64_t apart = lastFrameTicks - lastPlaceTicks;
+    if (lastPlaceTicks != INT64_MIN && apart >= k_tick && apart <= RangeContinuity::k_reach)
+        fastest = std::max(fastest, std::hypot(place[0] - lastPlace[0], place[1] - lastPlace[1],
+                                               place[2] - lastPlace[2]) /
+                                        (double(apart) / double(k_tick)));
+    if (lastPlaceTicks == INT64_MIN || apart >= k_tick || apart < 0) {
+        std::copy(place, place + 3, lastPlace);
+        lastPlaceTicks = lastFrameTicks;
+    }
+}
+
 int EpochAssembler::finishSpool()
 {
     if ((std::fflush(spool) != 0 || std::ferror(spool)) && spoolErrno == 0)
@@ -211,7 +233,20 @@ void EpochAssembler::place()
         facts[g].frames = sizes[g].frames;
         facts[g].meas = sizes[g].meas;
     }
-    const auto follows = [&](int64_t a, int64_t b) { return b > a && b - a <= loneLimit; };
+    // An outage is no place against a group: a neighbour across a stretch
+    // of two epochs or more that no time of the log falls in fits it, at the
+    // usual spacing, so the first group after an outage stands no worse than
+    // a frame dated onto it. A single missing epoch is no outage: there an
+    // epoch dated one ahead must still stand worse than the real one.
+    const auto outage = [&](int64_t a, int64_t b) {
+        if (b - a <= 2 * logStep + logStep / 10)
+            return false;
+        const auto after = std::upper_bound(times.begin(), times.end(), a);
+        return after != times.end() && *after == b;
+    };
+    const auto follows = [&](int64_t a, int64_t b) {
+        return b > a && (b - a <= loneLimit || outage(a, b));
+    };
     // Each side from where the group stands nearest it: its first place for
     // the group before, its last for the one after. A group that fits
     // neither of the groups beside it is no neighbour to judge others by:
@@ -242,7 +277,8 @@ void EpochAssembler::place()
                     const Facts &other = facts[places[near].first];
                     const int64_t a = places[near].second, b = places[i].second;
                     fits = before ? follows(a, b) : follows(b, a);
-                    f.usual += fits && std::abs(std::abs(b - a) - logStep) <= logStep / 10;
+                    f.usual += fits && (std::abs(std::abs(b - a) - logStep) <= logStep / 10 ||
+                                        (before ? outage(a, b) : outage(b, a)));
                     run =
                         fits ? uint8_t(std::min((before ? other.left : other.right) + 1, 255)) : 0;
                 }
@@ -342,7 +378,7 @@ bool EpochAssembler::judge(std::string &error)
     // The log's spacing and each group's place first: the place in the log
     // says which of the values of a time to judge the next epochs by.
     {
-        std::vector<int64_t> times;
+        times.clear();
         times.reserve(places.size());
         for (const auto &p : places)
             times.push_back(p.second);
@@ -355,6 +391,11 @@ bool EpochAssembler::judge(std::string &error)
     logStep = logSpacings.common();
     loneLimit = std::max<int64_t>(60 * k_tick, 10 * logStep);
     place();
+    // The receiver's own speed where the log gives its fixes for most of
+    // its epochs, half as fast again and 2 m/s more for the fixes' noise
+    // and the stretches between them.
+    if (fixes * 2 >= logEpochs && fastest >= 0)
+        continuity.setReceiverSpeed(1.5 * fastest + 2);
     int64_t lastKept = 0;
     bool more = true, haveKept = false;
     // Of each frame of the time, whether any of its values met one to compare.
@@ -383,6 +424,23 @@ bool EpochAssembler::judge(std::string &error)
         bool kept = false;
         clocks.clear();
         compared.assign(t.frames.size(), 0);
+        // The values a contest left in are this epoch's reference only where
+        // it agrees with them; else those before them are.
+        if (continuity.tentative()) {
+            int fits = 0, elsewhere = 0;
+            for (const EpochMerge::Given &f : t.frames) {
+                if (late[f.frame])
+                    continue;
+                const auto v =
+                    continuity.afterRemembered(t.meas.data() + f.at, f.count, t.ticks);
+                fits += v == RangeContinuity::Fits;
+                elsewhere += v == RangeContinuity::Elsewhere;
+            }
+            if (fits > elsewhere)
+                continuity.confirm();
+            else
+                continuity.withdraw();
+        }
         for (size_t k = 0; k < t.frames.size(); ++k) {
             const EpochMerge::Given &f = t.frames[k];
             if (late[f.frame]) {
@@ -472,7 +530,8 @@ bool EpochAssembler::judge(std::string &error)
             size_t support = 0;
             for (const FrameClock &b : clocks)
                 if ((!group || t.frames[b.frame].group == *group) &&
-                    RangeContinuity::clockApart(a.clock, b.clock) <=
+                    RangeContinuity::clockApart(a.clock, b.clock,
+                                                std::min(a.tolerance, b.tolerance)) <=
                         std::min(a.tolerance, b.tolerance))
                     support += b.satellites;
             return support;
@@ -516,7 +575,7 @@ bool EpochAssembler::judge(std::string &error)
             // Only a move more satellites showed than the frame's own.
             for (const FrameClock &a : clocks)
                 if (best > 0 && a.frame == k &&
-                    RangeContinuity::clockApart(a.clock, clock) > a.tolerance &&
+                    RangeContinuity::clockApart(a.clock, clock, a.tolerance) > a.tolerance &&
                     supportOf(a, &f.group) < best)
                     verdicts[f.frame] = RangeContinuity::Elsewhere;
         }
@@ -542,9 +601,19 @@ bool EpochAssembler::judge(std::string &error)
         // outage, a clock reset) is kept unless another frame claims its
         // place, and the next epoch continues it.
         merge.settle(t.frames, t.meas, standing, verdicts, taken);
+        bool contest = false;
         for (size_t k = 0; k < t.frames.size(); ++k)
-            if (taken[k])
-                continuity.remember(t.meas.data() + t.frames[k].at, t.frames[k].count, t.ticks);
+            contest |= !taken[k] && !late[t.frames[k].frame] &&
+                       verdicts[t.frames[k].frame] != RangeContinuity::Elsewhere;
+        for (size_t k = 0; k < t.frames.size(); ++k) {
+            if (!taken[k])
+                continue;
+            const SpoolMeas *m = t.meas.data() + t.frames[k].at;
+            if (contest)
+                continuity.rememberTentatively(m, t.frames[k].count, t.ticks);
+            else
+                continuity.remember(m, t.frames[k].count, t.ticks);
+        }
         window.pop_front();
     }
     if (merge.failed()) {

@@ -70,6 +70,12 @@ public:
     // dated by it: a group left out.
     bool misdated(uint64_t group) const { return group < leftOut.size() && leftOut[group]; }
 
+    // A fix of the receiver's own (NAV-PV) as the log gives it after the
+    // frames of an epoch: its speed, m/s, where it has a velocity, and its
+    // place (earth-centred, m) where it has a position; either may be
+    // missing.
+    void fix(const double *speed, const double *place);
+
     // The GLONASS frequency channel of each satellite number, which judging
     // a GLONASS measurement needs; set before judge().
     void setGlonassChannels(const int channels[33])
@@ -147,6 +153,15 @@ private:
     long long measBytes = 0;
     // How many frames the receiver most often sends an epoch in.
     int64_t framesPerEpoch = 1;
+    // The receiver's fixes: how many, the fastest it went by them, and the
+    // last place with the time of the frames before it.
+    long long fixes = 0;
+    double fastest = -1;
+    double lastPlace[3] = {};
+    int64_t lastPlaceTicks = INT64_MIN;
+    // The times the log gives, in order: a stretch none of them falls in
+    // is an outage (place()).
+    std::vector<int64_t> times;
 };
 
 template <typename Visit> bool EpochAssembler::walk(Visit visit, std::string &error)

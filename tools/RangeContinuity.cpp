@@ -16,10 +16,16 @@ const int k_glonassNumbers = 33;
 // whole milliseconds, moving every range of an epoch alike.
 const double k_millisecond = 299792.458;
 
-// The receiver taken: a car or an aircraft, at most 300 m/s and 10 m/s^2
-// (a car braking or cornering as hard as its tyres hold, an airliner's
-// steepest turn).
+// The receiver taken where its log does not tell how fast it goes: a car or
+// an aircraft, at most 300 m/s; and every receiver's acceleration, at most
+// 10 m/s^2 (a car braking or cornering as hard as its tyres hold, an
+// airliner's steepest turn).
 const double k_speed = 300, k_acceleration = 10;
+
+// A fold is evidence only where the bound is at most this share of a
+// millisecond's 299.8 km: a value of any time lands within the bound but
+// for whole milliseconds with a chance of twice that share, one in 25.
+const double k_foldShare = 0.02;
 
 // The satellites' own part, between two of them: a Doppler's lag behind the
 // range rate, m/s, and the range's jerk over twelve, m/s^3 (see bound()).
@@ -53,7 +59,8 @@ inline size_t RangeContinuity::slot(const SpoolMeas &m) const
 RangeContinuity::RangeContinuity(const int glonassChannels[33])
     : latest(size_t(SystemCount) * k_maxPrn * size_t(k_signalCount)),
       signalWavelength(size_t(k_signalCount)),
-      glonassWavelength(size_t(k_signalCount) * k_glonassNumbers), records(size_t(SystemCount) << 8)
+      glonassWavelength(size_t(k_signalCount) * k_glonassNumbers), records(size_t(SystemCount) << 8),
+      speed(k_speed)
 {
     for (int s = 0; s < k_signalCount; ++s) {
         if (k_signals[s].system != SysGlonass) {
@@ -106,16 +113,31 @@ double RangeContinuity::residual(const SpoolMeas &earlier, int64_t earlierTicks,
 // satellites differ by twice it at most. Beside them the measurement noise
 // and multipath, 30 m. The clock's steps and drift move every satellite
 // alike.
-double RangeContinuity::bound(double seconds)
+double RangeContinuity::bound(double seconds) const
 {
-    const double motion = std::min(k_acceleration * seconds * seconds / 4, 2 * k_speed * seconds);
+    const double motion = std::min(k_acceleration * seconds * seconds / 4, 2 * speed * seconds);
     return 30 + k_dopplerLag * seconds + k_jerk * seconds * seconds * seconds + 2 * motion;
 }
 
-double RangeContinuity::clockApart(double a, double b)
+void RangeContinuity::setReceiverSpeed(double metresPerSecond)
+{
+    speed = std::min(metresPerSecond, k_speed);
+}
+
+bool RangeContinuity::foldCounts(double tolerance)
+{
+    return tolerance <= k_foldShare * k_millisecond;
+}
+
+double RangeContinuity::millisecondsApart(double a, double b)
 {
     const double d = a - b;
     return std::fabs(d - k_millisecond * std::nearbyint(d / k_millisecond));
+}
+
+double RangeContinuity::clockApart(double a, double b, double tolerance)
+{
+    return foldCounts(tolerance) ? millisecondsApart(a, b) : std::fabs(a - b);
 }
 
 // The residuals, one a voting satellite, set against their median (or the
@@ -145,10 +167,13 @@ RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clo
     std::vector<double> &r = voting;
     if (r.empty() || (!clock && r.size() < 2))
         return Unknown;
+    const double tolerance = bound(span);
+    lastTolerance = tolerance;
+    const bool fold = foldCounts(tolerance);
     // Against values of several times, a clock step between them moves
     // those after it alike: the residuals are set beside each other but for
-    // whole milliseconds.
-    if (severalTimes) {
+    // whole milliseconds, where a fold is evidence.
+    if (severalTimes && fold) {
         const double origin = clock ? *clock : r[0];
         for (double &x : r)
             x = origin + (x - origin) -
@@ -158,8 +183,6 @@ RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clo
     std::nth_element(r.begin(), r.begin() + ptrdiff_t(half), r.end());
     const double median = clock ? *clock : r[half];
     lastClock = median;
-    const double tolerance = bound(span);
-    lastTolerance = tolerance;
     size_t agree = 0;
     for (const double x : r)
         agree += std::fabs(x - median) <= tolerance;
@@ -167,12 +190,12 @@ RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clo
     // whole millisecond (a bit-sync error) shows no error of the frame's
     // time: it lies within the bound but for whole milliseconds, as learn()
     // sets it. Folded, any residual lies within half a millisecond, so a
-    // fold counts only beside a clock the epoch agreed on, or most
-    // satellites agreeing without one: a frame of another time must not fit
-    // by chance.
-    if (!severalTimes && (clock || agree * 2 > r.size()))
+    // fold counts only where the bound is a small share of that band, and
+    // beside a clock the epoch agreed on or most satellites agreeing without
+    // one: a frame of another time must not fit by chance.
+    if (!severalTimes && fold && (clock || agree * 2 > r.size()))
         for (const double x : r)
-            agree += std::fabs(x - median) > tolerance && clockApart(x, median) <= tolerance;
+            agree += std::fabs(x - median) > tolerance && clockApart(x, median, tolerance) <= tolerance;
     if (agree * 5 >= r.size() * 3)
         return Fits;
     return (clock || r.size() > 2) && (r.size() - agree) * 2 > r.size() ? Elsewhere : Unknown;
@@ -180,11 +203,13 @@ RangeContinuity::Verdict RangeContinuity::verdict(double span, const double *clo
 
 void RangeContinuity::learn(bool againstAgreedClock)
 {
+    // A satellite within the bound but for whole milliseconds slipped its
+    // own code: its Doppler follows its range, whatever the bound's share.
     for (const auto &[satellite, x] : perSatellite) {
         Record &r = records[satellite];
         ++r.judged;
         (againstAgreedClock ? r.outside : r.outsideBeyond) +=
-            clockApart(x, lastClock) > lastTolerance;
+            millisecondsApart(x, lastClock) > lastTolerance;
     }
 }
 
@@ -244,6 +269,23 @@ void RangeContinuity::remember(const SpoolMeas *meas, size_t count, int64_t tick
     for (size_t k = 0; k < count; ++k)
         if (usable(meas[k]) && wavelength(meas[k]) > 0)
             latest[slot(meas[k])] = {meas[k].pr, meas[k].doppler, ticks};
+}
+
+void RangeContinuity::rememberTentatively(const SpoolMeas *meas, size_t count, int64_t ticks)
+{
+    for (size_t k = 0; k < count; ++k)
+        if (usable(meas[k]) && wavelength(meas[k]) > 0) {
+            const size_t at = slot(meas[k]);
+            replaced.emplace_back(at, latest[at]);
+            latest[at] = {meas[k].pr, meas[k].doppler, ticks};
+        }
+}
+
+void RangeContinuity::withdraw()
+{
+    for (auto k = replaced.rbegin(); k != replaced.rend(); ++k)
+        latest[k->first] = k->second;
+    replaced.clear();
 }
 
 } // namespace k2rnx

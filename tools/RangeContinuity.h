@@ -29,9 +29,23 @@ public:
 
     // The most a real receiver's ranges can depart from their prediction,
     // each against the others, over `seconds` (see the converter's notes).
-    static double bound(double seconds);
-    // How far apart two moves of the clock lie beside whole-millisecond steps.
-    static double clockApart(double a, double b);
+    double bound(double seconds) const;
+    // How far apart two moves of the clock lie beside whole-millisecond
+    // steps, where a fold is evidence against `tolerance` (foldCounts()),
+    // and as they are where it is not.
+    static double clockApart(double a, double b, double tolerance);
+    // How far apart they lie beside whole-millisecond steps, whatever the
+    // tolerance.
+    static double millisecondsApart(double a, double b);
+    // Whether a value within `tolerance` but for whole milliseconds shows
+    // its time: only where the tolerance is so small a share of the
+    // millisecond's band that a value of any other time lands in it by
+    // chance once in tens.
+    static bool foldCounts(double tolerance);
+
+    // The fastest the receiver goes, m/s, where its log tells it; without,
+    // a car's or an aircraft's.
+    void setReceiverSpeed(double metresPerSecond);
 
     // How far apart two epochs may lie for the prediction to hold.
     static constexpr int64_t k_reach = 300 * 10000000LL;
@@ -57,6 +71,12 @@ public:
                    size_t laterCount, int64_t laterTicks) const;
     // Takes the values of a frame kept as the latest of their signals.
     void remember(const SpoolMeas *meas, size_t count, int64_t ticks);
+    // Takes them until confirm() keeps them or withdraw() puts back the
+    // values they replaced.
+    void rememberTentatively(const SpoolMeas *meas, size_t count, int64_t ticks);
+    bool tentative() const { return !replaced.empty(); }
+    void confirm() { replaced.clear(); }
+    void withdraw();
     // After a verdict: counts of each of its satellites whether it lay
     // within the bound of the clock's move. A satellite that mostly does not
     // (its Doppler does not measure its range rate, as a geostationary
@@ -92,6 +112,7 @@ private:
         int64_t ticks = INT64_MIN;
     };
     std::vector<Latest> latest;
+    std::vector<std::pair<size_t, Latest>> replaced; // by rememberTentatively()
     std::vector<double> signalWavelength, glonassWavelength; // by signal; by signal and number
     mutable std::vector<double> residuals;
     mutable double lastClock = 0, lastTolerance = 0;
@@ -104,6 +125,7 @@ private:
         uint32_t judged = 0, outside = 0, outsideBeyond = 0;
     };
     std::vector<Record> records; // by system and number
+    double speed;
 };
 
 } // namespace k2rnx

@@ -118,7 +118,8 @@ private:
     template <typename Record>
     void ephemeris(System system, const uint8_t *payload, int length, int unit);
     void nmeaLine(const char *line, int length);
-    void addPosition(double latDeg, double lonDeg, double height);
+    // The receiver's place, earth-centred, into `ecef`; false when it is none.
+    bool addPosition(double latDeg, double lonDeg, double height, double ecef[3]);
     bool survey(std::string &error);
     void spoolFailed();
     bool temporaryFailure(std::string &error, int why) const;
@@ -454,8 +455,13 @@ void Conversion::frame(const uint8_t *f, int length)
     } else if (cls == 0x01 && sub == 0x03 && len >= int(sizeof(NavPv))) {
         const auto p = recordOf<NavPv>(payload, len);
         // A 3D fix, alone or with dead reckoning; the height is over the geoid.
-        if (p.PosValid == 7 || p.PosValid == 8)
-            addPosition(p.Latitude, p.Longitude, double(p.Height) + double(p.SepGeoid));
+        double place[3];
+        const bool placed = (p.PosValid == 7 || p.PosValid == 8) &&
+                            addPosition(p.Latitude, p.Longitude,
+                                        double(p.Height) + double(p.SepGeoid), place);
+        const double speed = p.Speed3D;
+        const bool moving = (p.VelValid == 7 || p.VelValid == 8) && std::isfinite(speed);
+        epochs_.fix(moving ? &speed : nullptr, placed ? place : nullptr);
     } else if (cls == 0x03 && sub == 0x11 && len >= 16) {
         const auto s = recordOf<RxmSvPos>(payload, len);
         const int n = std::min({int(s.NumMeas), 32, (len - 16) / 48});
@@ -719,19 +725,22 @@ bool Conversion::sortEphemerides(std::string &error)
     return true;
 }
 
-void Conversion::addPosition(double latDeg, double lonDeg, double height)
+bool Conversion::addPosition(double latDeg, double lonDeg, double height, double ecef[3])
 {
     if (!std::isfinite(latDeg) || !std::isfinite(lonDeg) || !std::isfinite(height) ||
         std::fabs(latDeg) > 90 || std::fabs(lonDeg) > 180 || std::fabs(height) > 100000 ||
         (latDeg == 0 && lonDeg == 0))
-        return;
+        return false;
     const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f);
     const double lat = latDeg * M_PI / 180, lon = lonDeg * M_PI / 180;
     const double n = a / std::sqrt(1 - e2 * std::sin(lat) * std::sin(lat));
-    position[0] += (n + height) * std::cos(lat) * std::cos(lon);
-    position[1] += (n + height) * std::cos(lat) * std::sin(lon);
-    position[2] += (n * (1 - e2) + height) * std::sin(lat);
+    ecef[0] = (n + height) * std::cos(lat) * std::cos(lon);
+    ecef[1] = (n + height) * std::cos(lat) * std::sin(lon);
+    ecef[2] = (n * (1 - e2) + height) * std::sin(lat);
+    for (int k = 0; k < 3; ++k)
+        position[k] += ecef[k];
     ++positions;
+    return true;
 }
 
 // "$xxGGA" with a good checksum and a fix: latitude, longitude, altitude
@@ -766,7 +775,9 @@ void Conversion::nmeaLine(const char *line, int length)
         lat = -lat;
     if (fields[5] == "W")
         lon = -lon;
-    addPosition(lat, lon, std::atof(fields[9].c_str()) + std::atof(fields[11].c_str()));
+    double place[3];
+    if (addPosition(lat, lon, std::atof(fields[9].c_str()) + std::atof(fields[11].c_str()), place))
+        epochs_.fix(nullptr, place);
 }
 
 int Conversion::referenceWeek(int64_t seenAt) const

@@ -525,11 +525,21 @@ struct Car
 // A record as the receiver in the car measures it `t` seconds after it set
 // out: each satellite seen in a direction of its own, its range shorter by
 // how far the car came towards it, its Doppler by how fast.
-void moved(QByteArray &r, double t, bool stops = true)
+const Car &carOf(bool stops)
 {
     static const Car withStops(true), without(false);
-    const Car &car = stops ? withStops : without;
-    const size_t k = std::min<size_t>(car.x.size() - 1, size_t(std::lround(t * 10)));
+    return stops ? withStops : without;
+}
+
+size_t carStep(const Car &car, double t)
+{
+    return std::min<size_t>(car.x.size() - 1, size_t(std::lround(t * 10)));
+}
+
+void moved(QByteArray &r, double t, bool stops = true)
+{
+    const Car &car = carOf(stops);
+    const size_t k = carStep(car, t);
     const int key = quint8(r[20]) * 37 + quint8(r[21]) * 53;
     const double azimuth = (key % 360) * gpsPi / 180;
     const double elevation = (15 + (quint8(r[21]) * 29) % 60) * gpsPi / 180;
@@ -543,6 +553,30 @@ void moved(QByteArray &r, double t, bool stops = true)
     if (fieldOf<double>(r, 8) != 0)
         setField<double>(r, 8, fieldOf<double>(r, 8) + range / lambda);
     setField<float>(r, 16, float(fieldOf<float>(r, 16) - rate / lambda));
+}
+
+// The receiver's fix (NAV-PV) `t` seconds after the car set out, or of a
+// receiver standing still: where it is and how fast it goes.
+QByteArray fixFrame(double t, bool car)
+{
+    NavPv p{};
+    p.PosValid = 7;
+    p.VelValid = 7;
+    double east = 0, north = 0, speed = 0;
+    if (car) {
+        const Car &c = carOf(true);
+        const size_t k = carStep(c, t);
+        east = c.x[k];
+        north = c.y[k];
+        speed = std::hypot(c.vx[k], c.vy[k]);
+    }
+    const double earth = 6371000, latitude = 40.0;
+    p.Latitude = latitude + north / earth * 180 / gpsPi;
+    p.Longitude = 116.0 + east / (earth * std::cos(latitude * gpsPi / 180)) * 180 / gpsPi;
+    p.Height = 60.0f;
+    p.Speed3D = float(speed);
+    p.Speed2D = float(speed);
+    return frame(0x01, 0x03, p);
 }
 
 // A frame of the measurements of `from` whose signals none of the frames of
@@ -2037,6 +2071,102 @@ void TestK2Rnx::realEpochsAmongStrays_data()
             for (int e = 0; e < sbas.size(); e += 30)
                 quarters << sbas[e];
             firstAgain("every 15 minutes", quarters, 900);
+
+            // L: an outage of a few minutes, then a frame of half an hour or
+            // more away dated onto the first epoch after it, right after
+            // that epoch's frames. Over the outage the bound may reach a
+            // good share of a millisecond's 299.8 km, where a range folded by
+            // whole milliseconds fits by chance; and the first epoch's side
+            // towards the outage is no place against it.
+            // Each epoch followed by the receiver's fix, where `fixes`.
+            const auto withFixes = [&](Log log, bool moving) {
+                for (auto &frames : log)
+                    if (!frames.isEmpty())
+                        frames << fixFrame(towOf(frames[0]) - start, moving);
+                return log;
+            };
+            const auto outageThenStray = [&](const QString &what, const Log &clean, int from,
+                                             double minutes, double interval,
+                                             const QByteArray &stray, bool fixes, bool moving) {
+                const int missing = int(std::lround(minutes * 60 / interval));
+                Log real = without(clean, from, from + missing);
+                if (fixes)
+                    real = withFixes(real, moving);
+                const int first = from + missing;
+                Log log = with(real, first, int(real[first].size()),
+                               {redated(stray, towOf(real[first][0]), weekOf(real[first][0]))});
+                addShape(QStringLiteral("%1, an outage of %2 min, then a stray after the first "
+                                        "epoch's frames")
+                             .arg(what)
+                             .arg(minutes),
+                         log, real, interval, {strays(1)});
+            };
+            const Log stillEverySecond = perStep(sbas, 30, 45, 30);
+            const Log carEverySecond = reshaped(stillEverySecond, [&](QByteArray &r, int e) {
+                moved(r, towOf(stillEverySecond[e][0]) - start);
+                return true;
+            });
+            const Log stillFiveTimes = perStep(sbas, 30, 42, 150);
+            const Log carFiveTimes = reshaped(stillFiveTimes, [&](QByteArray &r, int e) {
+                moved(r, towOf(stillFiveTimes[e][0]) - start);
+                return true;
+            });
+            for (const double minutes : {2.0, 3.0, 4.5}) {
+                outageThenStray("static at 30 s with its fixes", sbas, 50, minutes, 30, sbas[110][1],
+                                true, false);
+                outageThenStray("a car at 30 s", car, 50, minutes, 30, car[110][1], false, true);
+                outageThenStray("static every second with its fixes", stillEverySecond, 60,
+                                minutes, 1, sbas[110][1], true, false);
+                outageThenStray("a car every second with its fixes", carEverySecond, 60, minutes, 1,
+                                car[110][1], true, true);
+                outageThenStray("a car five times a second", carFiveTimes, 150, minutes, 0.2,
+                                car[110][1], false, true);
+            }
+            // Where no Doppler was measured, place alone tells them.
+            outageThenStray("no Dopplers",
+                            reshaped(sbas,
+                                     [](QByteArray &r, int) {
+                                         setField<float>(r, 16, 0.0f);
+                                         return true;
+                                     }),
+                            50, 3, 30, sbas[110][1], false, false);
+            // Every two minutes, a whole epoch of 16 minutes or more away
+            // before the real one's frames, with more measurements than it:
+            // place and size favour it, and only the bound can tell.
+            Log everyTwo;
+            for (int e = 0; e < day.size(); e += 4)
+                everyTwo << day[e];
+            {
+                const auto bytes = [&](int e) { return join({everyTwo[e]}).size(); };
+                Log log = everyTwo;
+                int n = 0;
+                for (int onto = 6; onto < 26; onto += 4) {
+                    int source = -1;
+                    for (int e = 0; e < everyTwo.size(); ++e)
+                        if (std::abs(e - onto) >= 8 && bytes(e) > bytes(onto) &&
+                            (source < 0 || bytes(e) > bytes(source)))
+                            source = e;
+                    if (source < 0)
+                        continue;
+                    for (int k = 0; k < everyTwo[source].size(); ++k)
+                        log[onto].insert(k, redated(everyTwo[source][k], towOf(everyTwo[onto][0])));
+                    n += int(everyTwo[source].size());
+                }
+                QVERIFY(n > 0);
+                addShape("every 2 minutes, whole larger epochs of another time before real ones",
+                         log, everyTwo, 120, {strays(n)});
+            }
+            // A static receiver's log tells it stands still: over a minute
+            // its bound is a small share of a millisecond (an aircraft's
+            // would not be), and a satellite alone in its frame a
+            // millisecond off still fits.
+            Log everyMinute;
+            for (int e = 0; e < day.size(); e += 2)
+                everyMinute << day[e];
+            const Log loneEveryMinute = withFixes(lone(everyMinute, 30), false);
+            addShape("a satellite alone in its frame a millisecond off every minute, static with "
+                     "its fixes",
+                     loneEveryMinute, loneEveryMinute, 60, {});
         }
     }
     const auto satellites = [&](QList<int> gps) {
