@@ -2896,6 +2896,133 @@ void TestK2Rnx::wholeLongLogs_data()
         QTest::newRow(name) << QString::fromLatin1(name) << interval;
 }
 
+// The epochs of a clean log in the order it gives them, read a piece at a
+// time: each one's time and the valid pseudoranges of its frames, as F14.3
+// writes them, sorted.
+class LogEpochReader
+{
+public:
+    explicit LogEpochReader(const QString &path) : file(path) { ok = file.open(QIODevice::ReadOnly); }
+    bool opened() const { return ok; }
+    // False at the end.
+    bool next(int &week, double &tow, QList<QByteArray> &ranges)
+    {
+        ranges.clear();
+        bool have = false;
+        for (;;) {
+            if (!frameAhead())
+                break;
+            const QByteArray f = buffer.mid(at, frameSize);
+            if (f[4] == 0x03 && f[5] == 0x10) {
+                RxmMeasX m{};
+                std::memcpy(&m, f.constData() + 6, std::min<size_t>(sizeof m, size_t(f.size() - 10)));
+                if (have && (m.WN != week || m.RcvTime != tow))
+                    break;
+                week = m.WN;
+                tow = m.RcvTime;
+                have = true;
+                for (int k = 0; k < m.NumMeas && k < 32; ++k)
+                    if (m.Meas[k].TrkStat & 1) {
+                        char text[64];
+                        std::snprintf(text, sizeof text, "%.3f", double(m.Meas[k].PrMes));
+                        ranges << QByteArray(text);
+                    }
+            }
+            at += frameSize;
+        }
+        std::sort(ranges.begin(), ranges.end());
+        return have;
+    }
+
+private:
+    // A whole frame at `at` (its size in `frameSize`); false at the end.
+    bool frameAhead()
+    {
+        for (;;) {
+            if (at + 6 <= buffer.size() && (quint8(buffer[at]) != 0xBA || quint8(buffer[at + 1]) != 0xCE)) {
+                ++at;
+                continue;
+            }
+            if (at + 6 <= buffer.size()) {
+                frameSize = 6 + qFromLittleEndian<quint16>(buffer.constData() + at + 2) + 4;
+                if (at + frameSize <= buffer.size())
+                    return true;
+            }
+            buffer.remove(0, at);
+            at = 0;
+            const QByteArray more = file.read(1 << 20);
+            if (more.isEmpty())
+                return false;
+            buffer += more;
+        }
+    }
+
+    QFile file;
+    bool ok = false;
+    QByteArray buffer;
+    qsizetype at = 0, frameSize = 0;
+};
+
+// The epochs of an observation file, read a line at a time: each one's time
+// as its epoch line gives it and its pseudoranges as written, sorted.
+class RinexEpochReader
+{
+public:
+    explicit RinexEpochReader(const QString &path) : file(path)
+    {
+        ok = file.open(QIODevice::ReadOnly);
+        char system = 0;
+        while (ok && !file.atEnd()) {
+            const QByteArray l = file.readLine();
+            if (l.mid(60).startsWith("SYS / # / OBS TYPES")) {
+                if (l[0] != ' ')
+                    system = l[0];
+                types[system] += l.mid(7, 53).simplified().split(' ');
+            }
+            if (l.mid(60).startsWith("END OF HEADER"))
+                break;
+        }
+        line = file.readLine();
+    }
+    bool opened() const { return ok; }
+    bool next(QByteArray &time, QList<QByteArray> &ranges)
+    {
+        ranges.clear();
+        while (!line.isEmpty() && !line.startsWith('>'))
+            line = file.readLine();
+        if (line.isEmpty())
+            return false;
+        time = line.mid(2, 27);
+        for (line = file.readLine(); !line.isEmpty() && !line.startsWith('>'); line = file.readLine()) {
+            const QByteArray l = line.chopped(line.endsWith('\n') ? 1 : 0);
+            const QList<QByteArray> &t = types[l.isEmpty() ? ' ' : l[0]];
+            for (int k = 0; k < t.size(); ++k)
+                if (t[k].startsWith('C')) {
+                    const QByteArray value = l.mid(3 + 16 * k, 14).trimmed();
+                    if (!value.isEmpty())
+                        ranges << value;
+                }
+        }
+        std::sort(ranges.begin(), ranges.end());
+        return true;
+    }
+
+private:
+    QFile file;
+    bool ok = false;
+    QMap<char, QList<QByteArray>> types;
+    QByteArray line;
+};
+
+// An epoch line's time, "yyyy MM dd hh mm  ss.sssssss", as GPS week and
+// seconds of the week.
+void epochLineTime(const QByteArray &time, int &week, double &tow)
+{
+    const QList<QByteArray> f = time.simplified().split(' ');
+    gpsTime(f.value(0).toInt(), f.value(1).toInt(), f.value(2).toInt(), f.value(3).toInt(),
+            f.value(4).toInt(), f.value(5).toDouble(), week, tow);
+}
+
 void TestK2Rnx::wholeLongLogs()
 {
     QFETCH(QString, name);
@@ -2913,48 +3040,97 @@ void TestK2Rnx::wholeLongLogs()
             ++week;
         return redated(f, t, week);
     };
+    // The log goes to its file as it is made, an hour or a frame at a time.
+    const QString input = QDir(folder).filePath(name);
+    QFile out(input);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const auto put = [&](const QByteArray &bytes) { return out.write(bytes) == bytes.size(); };
     const auto hours = [&](int n, bool car, double apart) {
-        QByteArray out = glonassChannelsFrame();
-        for (int h = 0; h < n; ++h)
+        bool good = put(glonassChannelsFrame());
+        for (int h = 0; h < n && good; ++h) {
+            QByteArray hour;
             for (const auto &frames : day)
                 for (const QByteArray &f : frames) {
                     QList<QByteArray> records = recordsOf(f);
                     if (car)
                         for (QByteArray &r : records)
                             moved(r, towOf(f) - start);
-                    out += dated(measxFrameOf(f, records), h * apart);
+                    hour += dated(measxFrameOf(f, records), h * apart);
                 }
-        return out;
+            good = put(hour);
+        }
+        return good;
     };
     const auto fast = [&](int steps, bool car) {
-        QByteArray out = glonassChannelsFrame();
+        bool good = put(glonassChannelsFrame());
         for (const auto &frames : perStep(day, 0, int(day.size()) - 1, steps))
             for (const QByteArray &f : frames) {
                 QList<QByteArray> records = recordsOf(f);
                 if (car)
                     for (QByteArray &r : records)
                         moved(r, towOf(f) - start);
-                out += measxFrameOf(f, records);
+                good = good && put(measxFrameOf(f, records));
             }
-        return out;
+        return good;
     };
-    const QHash<QString, std::function<QByteArray()>> make{
+    const QHash<QString, std::function<bool()>> make{
         {"static-30s-ten-days.log", [&] { return hours(240, false, 3600); }},
         {"car-30s-ten-days.log", [&] { return hours(240, true, 3600); }},
         {"static-30s-two-days.log", [&] { return hours(2, false, 86400); }},
         {"static-1s-hour.log", [&] { return fast(30, false); }},
         {"car-1s-hour.log", [&] { return fast(30, true); }},
         {"car-5hz-hour.log", [&] { return fast(150, true); }}};
-    const QByteArray log = make.value(name)();
-    const QString input = QDir(folder).filePath(name);
-    QVERIFY(writeFile(input, log));
+    QVERIFY(make.value(name)());
+    out.close();
+    QCOMPARE(out.error(), QFileDevice::NoError);
     const QString output = path(name + QStringLiteral(".rnx"));
     const Run run = runConverter(arguments(output, input, interval));
     QVERIFY2(run.code == 0, run.err.constData());
-    QCOMPARE(pseudorangesWritten(readFile(output)), pseudorangesIn(log));
     for (const QByteArray &line : run.out.split('\n'))
         QVERIFY2(!line.contains("left out") || line.startsWith("k2rnx: epochs written"),
                  run.out.constData());
+    // Every pseudorange of the log is written at its epoch's time, epoch by
+    // epoch as both files are read.
+    LogEpochReader log(input);
+    RinexEpochReader obs(output);
+    QVERIFY(log.opened() && obs.opened());
+    QList<QByteArray> given, written;
+    QByteArray time;
+    int week = 0, writtenWeek = 0;
+    double tow = 0, writtenTow = 0;
+    long long ranges = 0, epochs = 0;
+    for (;;) {
+        bool haveLog;
+        while ((haveLog = log.next(week, tow, given)) && given.isEmpty()) {
+        }
+        bool haveObs;
+        while ((haveObs = obs.next(time, written)) && written.isEmpty()) {
+        }
+        QCOMPARE(haveObs, haveLog);
+        if (!haveLog)
+            break;
+        epochLineTime(time, writtenWeek, writtenTow);
+        const QByteArray where = QStringLiteral("epoch %1 (%2)").arg(epochs).arg(QString::fromLatin1(time)).toLatin1();
+        QVERIFY2(writtenWeek == week && std::fabs(writtenTow - tow) < 1e-6, where.constData());
+        if (written != given) {
+            QStringList apart;
+            for (const QByteArray &v : given)
+                if (!written.contains(v))
+                    apart << QStringLiteral("%1 not written").arg(QLatin1String(v));
+            for (const QByteArray &v : written)
+                if (!given.contains(v))
+                    apart << QStringLiteral("%1 not in the log").arg(QLatin1String(v));
+            QFAIL(qPrintable(QStringLiteral("%1: %2 written for %3 in the log; %4")
+                                 .arg(QLatin1String(where))
+                                 .arg(written.size())
+                                 .arg(given.size())
+                                 .arg(apart.mid(0, 6).join(QStringLiteral(", ")))));
+        }
+        ranges += given.size();
+        ++epochs;
+    }
+    QVERIFY(ranges > 0);
+    qInfo("%lld pseudoranges of %lld epochs written as the log gives them", ranges, epochs);
 }
 
 QTEST_GUILESS_MAIN(TestK2Rnx)
