@@ -79,10 +79,12 @@ if [ "$after" != "$before" ]; then
 fi
 
 # A row that needs rights the system refused (a user namespace with a network
-# or mounts of its own) skips saying so, and CTest counts its suite passed:
-# the run ends by naming every such suite, so no guard is missed unseen.
+# or mounts of its own) or that only root holds skips saying so, and CTest
+# counts its suite passed: the run ends by naming every such suite, so no
+# guard is missed unseen.
 rights_skipped() {
-  awk '/^[0-9]+\/[0-9]+ Test: /{name=$3} /^SKIP +: .* needs [a-z]+ rights: /{print name}' \
+  awk '/^[0-9]+\/[0-9]+ Test: /{name=$3}
+       /^SKIP +: .*( needs [a-z]+ rights: |[Nn]eeds root|takes root)/{print name}' \
     "$1/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u
 }
 skipped=$( (rights_skipped "$top/build"; rights_skipped "$top/build/asan") | sort -u)
