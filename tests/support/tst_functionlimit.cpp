@@ -1,5 +1,6 @@
 #include "suite_main.h"
 #include "function_limit.h"
+#include "own_mounts.h"
 #include "time_limits.h"
 
 #include <QElapsedTimer>
@@ -24,10 +25,6 @@ constexpr int kPlantedLimitMs = 3000;
 // The idle limit of a suite whose load changes as it runs.
 constexpr int kFollowedIdleMs = 6000;
 
-// Where the test may not bind a file over /proc/loadavg in a namespace of
-// the child's own.
-const char *const kNoMountRights = "needs mount rights: ";
-
 // The load of cores per core in /proc/loadavg's words: perCore on average,
 // runnablePerCore runnable now.
 QByteArray loadText(double perCore, double runnablePerCore)
@@ -45,14 +42,13 @@ bool setLoad(const QString &path, const QByteArray &load)
 }
 
 // Starts this program in a user and mount namespace of its own where the
-// file at loadPath is bound over /proc/loadavg; it says "mounted" first.
+// file at loadPath is bound over /proc/loadavg.
 void startOnFakedLoad(QProcess &child, const QString &loadPath)
 {
-    child.start(QStringLiteral("unshare"),
-                {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
-                 QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-                 QStringLiteral("mount --bind \"$0\" /proc/loadavg && echo mounted && exec \"$1\""),
-                 loadPath, QCoreApplication::applicationFilePath()});
+    const QStringList command =
+        own_mounts_command(QStringLiteral("mount --bind \"$1\" /proc/loadavg"), {loadPath})
+        << QCoreApplication::applicationFilePath();
+    child.start(command.first(), command.mid(1));
 }
 
 // This suite's environment without the limits set by hand, for a child.
@@ -158,13 +154,12 @@ void TestFunctionLimit::followsTheLoad()
     child.setProcessEnvironment(env);
     startOnFakedLoad(child, fake);
     QVERIFY(child.waitForFinished(time_limit(30000)));
-    const QList<QByteArray> said = child.readAllStandardOutput().split('\n');
-    // Judged by what happened: no "mounted", no faked load.
-    if (said.value(0) != "mounted")
+    QByteArray output = child.readAllStandardOutput();
+    if (!own_mounts_made(output))
         QSKIP(qPrintable(QString::fromLatin1(kNoMountRights) +
                          QString::fromLocal8Bit(child.readAllStandardError())));
     QCOMPARE(child.exitCode(), 0);
-    const QList<QByteArray> limits = said.value(1).trimmed().split(' ');
+    const QList<QByteArray> limits = output.split('\n').value(0).trimmed().split(' ');
     QCOMPARE(limits.value(0), functionLimit);
     QCOMPARE(limits.value(1).toInt(), suiteLimit);
 }
@@ -215,7 +210,7 @@ void TestFunctionLimit::followsTheLoadAsItRuns()
             return output.contains("initTestCase()") || child.state() == QProcess::NotRunning;
         },
         time_limit(30000));
-    if (!output.startsWith("mounted")) {
+    if (QByteArray seen = output; !own_mounts_made(seen)) {
         child.kill();
         child.waitForFinished();
         QSKIP(qPrintable(QString::fromLatin1(kNoMountRights) + QString::fromLocal8Bit(output)));
