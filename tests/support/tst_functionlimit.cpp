@@ -228,7 +228,10 @@ void TestFunctionLimit::followsTheLoadAsItRuns()
     const qsizetype at = output.indexOf(past);
     QVERIFY2(at >= 0, output.constData());
     const int firedAt = output.mid(at + past.size()).split(' ').value(0).toInt();
-    QVERIFY2(firedAt >= atLeast && firedAt < under, output.constData());
+    // The watchdog stretches by the tree as every wait does: four times in
+    // the sanitizer tree, whatever the load.
+    const double tree = build_factor();
+    QVERIFY2(firedAt >= atLeast * tree && firedAt < under * tree, output.constData());
 }
 
 void TestFunctionLimit::hangEndsTheSuite_data()
