@@ -69,7 +69,9 @@ public:
         auto *at = reinterpret_cast<rtattr *>(m_buffer + NLMSG_ALIGN(m_head->nlmsg_len));
         at->rta_type = quint16(type);
         at->rta_len = quint16(RTA_LENGTH(size));
-        std::memcpy(RTA_DATA(at), data, size);
+        // A nest's head carries no data of its own.
+        if (size > 0)
+            std::memcpy(RTA_DATA(at), data, size);
         m_head->nlmsg_len = NLMSG_ALIGN(m_head->nlmsg_len) + RTA_ALIGN(at->rta_len);
     }
     void add(int type, const char *text) { add(type, text, std::strlen(text) + 1); }
