@@ -77,4 +77,19 @@ if [ "$after" != "$before" ]; then
   diff <(printf '%s\n' "$before") <(printf '%s\n' "$after") | sed -n 's/^> /  /p'
   status=1
 fi
+
+# A row that needs rights the system refused (a user namespace with a network
+# or mounts of its own) or that only root holds skips saying so, and CTest
+# counts its suite passed: the run ends by naming every such suite, so no
+# guard is missed unseen.
+rights_skipped() {
+  awk '/^[0-9]+\/[0-9]+ Test: /{name=$3}
+       /^SKIP +: .*( needs [a-z]+ rights: |[Nn]eeds root|takes root)/{print name}' \
+    "$1/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u
+}
+skipped=$( (rights_skipped "$top/build"; rights_skipped "$top/build/asan") | sort -u)
+if [ -n "$skipped" ]; then
+  echo "Suites that skipped rows for want of rights (see their SKIP lines):"
+  printf '  %s\n' $skipped
+fi
 exit $status

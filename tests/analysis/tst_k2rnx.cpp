@@ -11,6 +11,7 @@
 #include "preload_list.h"
 #include "rtcm3_mixed_streams.h"
 #include "time_limits.h"
+#include "own_mounts.h"
 #include "unprivileged_child.h"
 
 #include <QCoreApplication>
@@ -2327,8 +2328,6 @@ void TestK2Rnx::temporaryFolder()
 {
     QFETCH(bool, smallTmp);
     QFETCH(int, code);
-    if (!unprivileged_child::canDrop())
-        QSKIP("a small file system takes root to mount");
     // Beside the suite, so a small /tmp hides none of it.
     QTemporaryDir work(QCoreApplication::applicationDirPath() + QStringLiteral("/tmpdir-XXXXXX"));
     QVERIFY(work.isValid());
@@ -2345,17 +2344,18 @@ void TestK2Rnx::temporaryFolder()
     QVERIFY(writeFile(input, log));
 
     // The measurements alone take some 200 KiB.
+    const QStringList command =
+        own_mounts_command(QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" && "
+                                          "export TMPDIR=\"$2\""),
+                           {smallTmp ? QStringLiteral("/tmp") : small, smallTmp ? room : small})
+        << converter() << arguments(output, input);
     QProcess p;
-    p.start(QStringLiteral("unshare"),
-            QStringList{QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" && "
-                                       "export TMPDIR=\"$1\" && shift && exec \"$@\""),
-                        smallTmp ? QStringLiteral("/tmp") : small, smallTmp ? room : small,
-                        converter()}
-                << arguments(output, input));
-    const Run run = finished(p);
-    if (run.code != 0 && run.err.contains("mount"))
-        QSKIP(run.err.constData());
+    p.start(command.first(), command.mid(1));
+    Run run = finished(p);
+    if (!own_mounts_made(run.out)) {
+        QVERIFY2(run.code != -1, "the converter did not finish");
+        QSKIP(qPrintable(QString::fromLatin1(kNoMountRights) + QString::fromLocal8Bit(run.err)));
+    }
     QCOMPARE(run.code, code);
     if (code == 0) {
         QVERIFY(readFile(output).contains("END OF HEADER"));

@@ -81,7 +81,7 @@ void TestDelayedLink::init()
 std::unique_ptr<MainWindow> TestDelayedLink::connectedWindow(DelayedLink &link, int roundTripMs)
 {
     if (!link.start(roundTripMs)) {
-        if (!link.whyNot().contains(QLatin1String("root")))
+        if (!own_network_missing())
             qWarning("rig not set up: %s", qPrintable(link.whyNot()));
         return nullptr;
     }
@@ -112,8 +112,8 @@ void TestDelayedLink::send(MainWindow *win, const char *slot, const QByteArray &
 
 #define CONNECTED_WINDOW(win, link, rtt)                                                      \
     auto win = connectedWindow(link, rtt);                                                     \
-    if (!win && link.whyNot().contains(QLatin1String("root")))                                 \
-        QSKIP(qPrintable(QStringLiteral("a link of a set round trip %1").arg(link.whyNot()))); \
+    if (!win && own_network_missing())                                                         \
+        QSKIP(own_network_missing());                                                          \
     QVERIFY2(win, qPrintable(link.whyNot()))
 
 void TestDelayedLink::correctionsGoWhole_data()
@@ -333,5 +333,6 @@ void TestDelayedLink::commandsDoNotWaitForAcknowledgements()
     QVERIFY2(passage.startsWith(QLatin1String(">>")), qPrintable(passage));
 }
 
+ORBALYX_SUITE_OWN_NETWORK
 QTEST_MAIN(TestDelayedLink)
 #include "tst_delayedlink.moc"

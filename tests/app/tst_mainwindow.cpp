@@ -705,6 +705,8 @@ void TestMainWindow::helpDocuments()
         opened << url;
         return true;
     });
+    // A failed check leaves no hook holding this function's list.
+    const auto unhook = qScopeGuard([] { dialog_hooks::setOpenUrlHook(nullptr); });
     // Only the working directory's "doc" folder counts, not one beside the program.
     const QDir besideProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/doc"));
     QVERIFY(besideProgram.mkpath(QStringLiteral(".")));
@@ -731,7 +733,6 @@ void TestMainWindow::helpDocuments()
     const QString path = QFileInfo(pdf).absoluteFilePath();
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
     QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Open document: ") + path);
-    dialog_hooks::setOpenUrlHook(nullptr);
 
     QFile log(app_data_file(QStringLiteral("log.txt")));
     QVERIFY(log.open(QIODevice::ReadOnly));

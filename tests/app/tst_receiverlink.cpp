@@ -1071,6 +1071,8 @@ void TestReceiverLink::networkSourceDownIsSaid()
     QFETCH(LinkDown, why);
     QFETCH(QString, said);
     QFETCH(QString, keyWord);
+    if (sendWaits || how == LinkEnd::Silent)
+        QSKIP_WITHOUT_NETWORK_RIGHTS();
     auto win = makeWindow();
     const ScopedLanguage shown(language);
     ReceiverServer server;
@@ -1573,5 +1575,6 @@ void TestReceiverLink::linkLightRepaintsOnlyItsIcon()
     QVERIFY((bar.painted - win->linkIcon->geometry()).isEmpty());
 }
 
+ORBALYX_SUITE_OWN_NETWORK
 QTEST_MAIN(TestReceiverLink)
 #include "tst_receiverlink.moc"

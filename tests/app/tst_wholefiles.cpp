@@ -20,6 +20,7 @@
 #include "preload_list.h"
 #include "suite_main.h"
 #include "time_limits.h"
+#include "own_mounts.h"
 #include "unprivileged_child.h"
 
 #include <QApplication>
@@ -255,7 +256,7 @@ private Q_SLOTS:
 private:
     QString runChild(const QString &mode, const QString &folder,
                      const QStringList &environment = {}, bool unprivileged = false,
-                     const QStringList &wrapper = {});
+                     const QStringList &wrapper = {}, QByteArray *errors = nullptr);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -470,18 +471,16 @@ void TestWholeFiles::failureReasons()
     if (place == QLatin1String("limit")) {
         environment << QStringLiteral("WHOLEFILES_LIMIT=1");
     } else if (place == QLatin1String("full") || place == QLatin1String("read-only")) {
-        if (!unprivileged_child::canDrop())
-            QSKIP("a small or read-only file system takes root to mount");
         const QString mount =
             QStringLiteral("mount -t tmpfs -o size=256k tmpfs \"$WHOLEFILES_FOLDER\" && "
-                           "echo earlier > \"$WHOLEFILES_FOLDER/file.txt\" && ");
+                           "echo earlier > \"$WHOLEFILES_FOLDER/file.txt\"");
+        // The mount read-only, not the file system: a user namespace may
+        // not remount a file system read-only, its own mount it may.
         const QString readOnly =
             place == QLatin1String("read-only")
-                ? QStringLiteral("mount -o remount,ro \"$WHOLEFILES_FOLDER\" && ")
+                ? QStringLiteral(" && mount -o remount,ro,bind \"$WHOLEFILES_FOLDER\"")
                 : QString();
-        wrapper =
-            QStringList{QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("sh"),
-                        QStringLiteral("-c"), mount + readOnly + QStringLiteral("exec \"$0\"")};
+        wrapper = own_mounts_command(mount + readOnly, {});
     } else if (place == QLatin1String("mode") || place == QLatin1String("folder")) {
         // The file the writer's user's own, read-only; or writable in a
         // folder it may not write.
@@ -500,12 +499,18 @@ void TestWholeFiles::failureReasons()
                       place == QLatin1String("mode") ? 0444 : 0555) == 0);
     }
 
-    const QStringList said =
-        runChild(QStringLiteral("write"), folder, environment, unprivileged, wrapper)
+    QByteArray errors;
+    QStringList said =
+        runChild(QStringLiteral("write"), folder, environment, unprivileged, wrapper, &errors)
             .split(QLatin1Char('\n'));
     chmod(path.constData(), 0700);
-    if (said.value(0).isEmpty() && !wrapper.isEmpty())
-        QSKIP("the file system could not be mounted");
+    if (!wrapper.isEmpty()) {
+        if (said.value(0) != QLatin1String(kOwnMountsMade)) {
+            QVERIFY2(said.value(0) != QLatin1String("child did not finish"), errors.constData());
+            QSKIP(qPrintable(QString::fromLatin1(kNoMountRights) + QString::fromLocal8Bit(errors)));
+        }
+        said.removeFirst();
+    }
     QCOMPARE(said.size(), 2);
     QCOMPARE(said.at(0), QStringLiteral("Can not write %1: %2").arg(target, reason));
     QCOMPARE(said.at(1), QStringLiteral("kept"));
@@ -860,7 +865,7 @@ static void startChild(QProcess &child, const QString &mode, const QString &fold
 
 QString TestWholeFiles::runChild(const QString &mode, const QString &folder,
                                  const QStringList &environment, bool unprivileged,
-                                 const QStringList &wrapper)
+                                 const QStringList &wrapper, QByteArray *errors)
 {
     QProcess child;
     if (unprivileged)
@@ -868,6 +873,8 @@ QString TestWholeFiles::runChild(const QString &mode, const QString &folder,
     startChild(child, mode, folder, environment, wrapper);
     if (!child.waitForFinished(time_limit(120000)))
         return QStringLiteral("child did not finish");
+    if (errors)
+        *errors = child.readAllStandardError();
     return QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
 }
 

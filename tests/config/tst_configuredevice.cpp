@@ -447,6 +447,8 @@ void TestConfigureDevice::sendWithTheServerGoneSaysSo()
     QFETCH(QString, language);
     QFETCH(LinkEnd, how);
     QFETCH(QString, said);
+    if (how == LinkEnd::Silent)
+        QSKIP_WITHOUT_NETWORK_RIGHTS();
     window_tool_button(*m_main, QStringLiteral("Select serial port"))->click();
     QVERIFY(!port()->isOpen());
     const ScopedLanguage shown(language);
@@ -497,6 +499,8 @@ void TestConfigureDevice::lineTakesBackACommandTheServerNeverAcknowledged()
 {
     QFETCH(QString, language);
     QFETCH(bool, acknowledged);
+    if (!acknowledged)
+        QSKIP_WITHOUT_NETWORK_RIGHTS();
     window_tool_button(*m_main, QStringLiteral("Select serial port"))->click();
     QVERIFY(!port()->isOpen());
     const ScopedLanguage shown(language);
@@ -797,5 +801,6 @@ void TestConfigureDevice::satellitePollFillsEverySystem()
              config_test_hex(keobin_make_frame(0x06, 0x21, edited)));
 }
 
+ORBALYX_SUITE_OWN_NETWORK
 QTEST_MAIN(TestConfigureDevice)
 #include "tst_configuredevice.moc"

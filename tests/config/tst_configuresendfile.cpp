@@ -1204,6 +1204,8 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
     QFETCH(LinkEnd, how);
     QFETCH(int, mode);
     QFETCH(QString, said);
+    if (how == LinkEnd::Silent)
+        QSKIP_WITHOUT_NETWORK_RIGHTS();
     const int total = how == LinkEnd::Silent ? 64 : 4;
     setUpPage(writeFile(256 * total), 256, false, mode, 0);
     window_tool_button(*m_main, QCoreApplication::translate("MainWindow", "Select serial port"))
@@ -1482,5 +1484,6 @@ void TestConfigureSendFile::notTakingIsSaid()
     QCOMPARE(line->text(), QStringLiteral("before"));
 }
 
+ORBALYX_SUITE_OWN_NETWORK
 QTEST_MAIN(TestConfigureSendFile)
 #include "tst_configuresendfile.moc"

@@ -255,6 +255,8 @@ void TestWnRollOver::setupMarkWaitsForTheServer()
 {
     QFETCH(QString, language);
     QFETCH(bool, acknowledged);
+    if (!acknowledged)
+        QSKIP_WITHOUT_NETWORK_RIGHTS();
     const ScopedLanguage shown(language);
     PtyWindowRig rig;
     WNRollOverView *view = openView(rig);
@@ -413,6 +415,8 @@ void TestWnRollOver::resultShowsWholeAtOpeningSize()
     QFETCH(int, answer);
     QFETCH(LinkEnd, how);
     QFETCH(QString, said);
+    if (how == LinkEnd::Silent)
+        QSKIP_WITHOUT_NETWORK_RIGHTS();
     const ScopedLanguage shown(language);
     PtyWindowRig rig;
     WNRollOverView *view = openView(rig, true);
@@ -528,5 +532,6 @@ void TestWnRollOver::notTakingIsSaid()
     QCOMPARE(text->text(), QString());
 }
 
+ORBALYX_SUITE_OWN_NETWORK
 QTEST_MAIN(TestWnRollOver)
 #include "tst_wnrollover.moc"

@@ -785,6 +785,8 @@ void TestAgnssView::closedServerStopsTheAidData()
     QFETCH(bool, waiting);
     QFETCH(LinkEnd, how);
     QFETCH(QString, said);
+    if (how == LinkEnd::Silent)
+        QSKIP_WITHOUT_NETWORK_RIGHTS();
     AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start(false) && service.listen());
@@ -837,6 +839,8 @@ void TestAgnssView::lostServerSaysWhatItAcknowledged()
 {
     QFETCH(QString, language);
     QFETCH(LinkEnd, how);
+    if (how != LinkEnd::Reset)
+        QSKIP_WITHOUT_NETWORK_RIGHTS();
     AgnssViewRig rig;
     Service service;
     QVERIFY(rig.start(false) && service.listen());
@@ -1016,5 +1020,6 @@ void TestAgnssView::notTakingIsSaid()
     QCOMPARE(logText(rig.view), QStringLiteral("before"));
 }
 
+ORBALYX_SUITE_OWN_NETWORK
 QTEST_MAIN(TestAgnssView)
 #include "tst_agnssview.moc"

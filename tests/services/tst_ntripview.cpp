@@ -487,6 +487,8 @@ void TestNtripView::closedServerToldInItsWords()
     QFETCH(QString, language);
     QFETCH(LinkEnd, how);
     QFETCH(QString, said);
+    if (how == LinkEnd::Silent)
+        QSKIP_WITHOUT_NETWORK_RIGHTS();
     Rig rig;
     QVERIFY(startOnCaster(rig));
     QWidget *view = rig.view;
@@ -1045,5 +1047,6 @@ void TestNtripView::notTakingIsSaid()
     QVERIFY(state->isHidden());
 }
 
+ORBALYX_SUITE_OWN_NETWORK
 QTEST_MAIN(TestNtripView)
 #include "tst_ntripview.moc"

@@ -1,5 +1,7 @@
 #include "DelayedLink.h"
 
+#include "own_network.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -8,9 +10,15 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <linux/ethtool.h>
 #include <linux/filter.h>
-#include <linux/if_tun.h>
+#include <linux/if_link.h>
+#include <linux/if_packet.h>
+#include <linux/rtnetlink.h>
+#include <linux/sockios.h>
+#include <linux/veth.h>
 #include <mutex>
+#include <net/ethernet.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -28,65 +36,190 @@ const char *const productAddress = "10.77.0.1";
 
 using Clock = std::chrono::steady_clock;
 
-// A tun device in the calling thread's namespace, up, point to point.
-int makeTun(const char *name, const char *address, const char *peer, QString *why)
+// Each end the stack sends from has a fixed hardware address and answers
+// no address questions: the forwarder puts the far end's address on every
+// frame it hands on, and no question waits a round trip.
+const unsigned char productHardware[ETH_ALEN] = {0x02, 0x00, 0x0a, 0x4d, 0x00, 0x01};
+const unsigned char serverHardware[ETH_ALEN] = {0x02, 0x00, 0x0a, 0x4d, 0x00, 0x02};
+// The product's end and the forwarder's end facing it; the server's end
+// (in the server's namespace) and the forwarder's end facing it.
+const char *const productEnd = "dlink0";
+const char *const productFacing = "dlink0f";
+const char *const serverEnd = "dlink1";
+const char *const serverFacing = "dlink1f";
+
+QString failure(const char *what)
 {
-    const int fd = ::open("/dev/net/tun", O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *why = QStringLiteral("no /dev/net/tun: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-        return -1;
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(strerror(errno)));
+}
+
+// A request to the calling thread's namespace's routing socket.
+class LinkRequest
+{
+public:
+    LinkRequest(int type, int flags)
+    {
+        m_head->nlmsg_len = NLMSG_LENGTH(sizeof(ifinfomsg));
+        m_head->nlmsg_type = quint16(type);
+        m_head->nlmsg_flags = quint16(NLM_F_REQUEST | NLM_F_ACK | flags);
+        reinterpret_cast<ifinfomsg *>(NLMSG_DATA(m_head))->ifi_family = AF_UNSPEC;
     }
-    ifreq req{};
-    req.ifr_flags = IFF_TUN | IFF_NO_PI;
-    std::strncpy(req.ifr_name, name, IFNAMSIZ - 1);
-    if (::ioctl(fd, TUNSETIFF, &req) < 0) {
-        *why = QStringLiteral("no tun device: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-        ::close(fd);
-        return -1;
+    void add(int type, const void *data, size_t size)
+    {
+        auto *at = reinterpret_cast<rtattr *>(m_buffer + NLMSG_ALIGN(m_head->nlmsg_len));
+        at->rta_type = quint16(type);
+        at->rta_len = quint16(RTA_LENGTH(size));
+        // A nest's head carries no data of its own.
+        if (size > 0)
+            std::memcpy(RTA_DATA(at), data, size);
+        m_head->nlmsg_len = NLMSG_ALIGN(m_head->nlmsg_len) + RTA_ALIGN(at->rta_len);
     }
+    void add(int type, const char *text) { add(type, text, std::strlen(text) + 1); }
+    rtattr *open(int type)
+    {
+        auto *at = reinterpret_cast<rtattr *>(m_buffer + NLMSG_ALIGN(m_head->nlmsg_len));
+        add(type, nullptr, 0);
+        return at;
+    }
+    void close(rtattr *nest)
+    {
+        nest->rta_len = quint16(m_buffer + m_head->nlmsg_len - reinterpret_cast<char *>(nest));
+    }
+    // Room for an interface's header inside a nest.
+    void addInterfaceHeader()
+    {
+        const ifinfomsg header{};
+        std::memcpy(m_buffer + NLMSG_ALIGN(m_head->nlmsg_len), &header, sizeof header);
+        m_head->nlmsg_len = NLMSG_ALIGN(m_head->nlmsg_len) + NLMSG_ALIGN(sizeof header);
+    }
+    bool send(QString *why)
+    {
+        const int s = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+        if (s < 0) {
+            *why = failure("no routing socket");
+            return false;
+        }
+        bool done = ::send(s, m_buffer, m_head->nlmsg_len, 0) == ssize_t(m_head->nlmsg_len);
+        if (done) {
+            alignas(nlmsghdr) char answer[4096];
+            const ssize_t n = ::recv(s, answer, sizeof answer, 0);
+            const auto *reply = reinterpret_cast<const nlmsghdr *>(answer);
+            done = n >= ssize_t(NLMSG_LENGTH(sizeof(nlmsgerr))) && reply->nlmsg_type == NLMSG_ERROR;
+            if (done) {
+                const int error = reinterpret_cast<const nlmsgerr *>(NLMSG_DATA(reply))->error;
+                errno = -error;
+                done = error == 0;
+            }
+        }
+        if (!done)
+            *why = failure("the system refused a link");
+        ::close(s);
+        return done;
+    }
+
+private:
+    alignas(nlmsghdr) char m_buffer[1024]{};
+    nlmsghdr *m_head = reinterpret_cast<nlmsghdr *>(m_buffer);
+};
+
+// A pair of virtual Ethernet ends in the calling thread's namespace, the
+// second moved into the namespace of peerNamespace where that is given.
+bool makePair(const char *name, const unsigned char *hardware, const char *peer,
+              int peerNamespace, QString *why)
+{
+    LinkRequest request(RTM_NEWLINK, NLM_F_CREATE | NLM_F_EXCL);
+    request.add(IFLA_IFNAME, name);
+    request.add(IFLA_ADDRESS, hardware, ETH_ALEN);
+    rtattr *info = request.open(IFLA_LINKINFO);
+    request.add(IFLA_INFO_KIND, "veth");
+    rtattr *data = request.open(IFLA_INFO_DATA);
+    rtattr *peerInfo = request.open(VETH_INFO_PEER);
+    request.addInterfaceHeader();
+    request.add(IFLA_IFNAME, peer);
+    const quint32 fd = quint32(peerNamespace);
+    if (peerNamespace >= 0)
+        request.add(IFLA_NET_NS_FD, &fd, sizeof fd);
+    request.close(peerInfo);
+    request.close(data);
+    request.close(info);
+    return request.send(why);
+}
+
+// Takes a pair away, both ends, wherever the other end is.
+void removePair(const char *name)
+{
+    LinkRequest request(RTM_DELLINK, 0);
+    request.add(IFLA_IFNAME, name);
+    QString ignored;
+    request.send(&ignored);
+}
+
+// Brings an end up in the calling thread's namespace, with an address on a
+// /24 where one is given. A sending end hands whole frames with whole sums
+// to the forwarder: the system must not leave segmenting or sums to a
+// device that has none.
+bool bringUp(const char *name, const char *address, QString *why)
+{
     const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    auto setAddress = [&](unsigned long request, const char *text) {
-        ifreq a{};
-        std::strncpy(a.ifr_name, name, IFNAMSIZ - 1);
+    auto request = [name] {
+        ifreq r{};
+        std::strncpy(r.ifr_name, name, IFNAMSIZ - 1);
+        return r;
+    };
+    auto setAddress = [&](unsigned long what, const char *text) {
+        ifreq a = request();
         auto *in = reinterpret_cast<sockaddr_in *>(&a.ifr_addr);
         in->sin_family = AF_INET;
         ::inet_pton(AF_INET, text, &in->sin_addr);
-        return ::ioctl(s, request, &a) == 0;
+        return ::ioctl(s, what, &a) == 0;
     };
-    ifreq flags{};
-    std::strncpy(flags.ifr_name, name, IFNAMSIZ - 1);
-    const bool ok = setAddress(SIOCSIFADDR, address) && setAddress(SIOCSIFDSTADDR, peer) &&
-                    ::ioctl(s, SIOCGIFFLAGS, &flags) == 0 &&
-                    (flags.ifr_flags |= IFF_UP | IFF_RUNNING, ::ioctl(s, SIOCSIFFLAGS, &flags) == 0);
-    ::close(s);
-    if (!ok) {
-        *why = QStringLiteral("tun device not set up: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-        ::close(fd);
-        return -1;
+    auto offload = [&](quint32 command) {
+        ethtool_value off{command, 0};
+        ifreq r = request();
+        r.ifr_data = reinterpret_cast<char *>(&off);
+        return ::ioctl(s, SIOCETHTOOL, &r) == 0;
+    };
+    bool ok = true;
+    if (address) {
+        ok = setAddress(SIOCSIFADDR, address) && setAddress(SIOCSIFNETMASK, "255.255.255.0") &&
+             offload(ETHTOOL_STSO) && offload(ETHTOOL_SGSO) && offload(ETHTOOL_SSG) &&
+             offload(ETHTOOL_STXCSUM);
     }
-    return fd;
+    ifreq flags = request();
+    ok = ok && ::ioctl(s, SIOCGIFFLAGS, &flags) == 0;
+    flags.ifr_flags |= IFF_UP;
+    if (address)
+        flags.ifr_flags |= IFF_NOARP;
+    ok = ok && ::ioctl(s, SIOCSIFFLAGS, &flags) == 0;
+    if (!ok)
+        *why = failure("link end not set up");
+    ::close(s);
+    return ok;
 }
 
-// The suite's thread moves into a namespace of its own once: the rig's
-// addresses then meet no other run's.
-bool ownNamespace(QString *why)
+// A socket that takes and hands on every frame of an end, those it sends
+// itself left out.
+int frameSocket(const char *name, QString *why)
 {
-    static int done = 0; // 1 done, -1 failed
-    static QString failure;
-    if (done == 0) {
-        if (::geteuid() != 0) {
-            failure = QStringLiteral("needs root for network namespaces and tun devices");
-            done = -1;
-        } else if (::unshare(CLONE_NEWNET) != 0) {
-            failure = QStringLiteral("no network namespace: %1")
-                          .arg(QString::fromLocal8Bit(strerror(errno)));
-            done = -1;
-        } else {
-            done = 1;
-        }
+    const int s = ::socket(AF_PACKET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, htons(ETH_P_ALL));
+    sockaddr_ll at{};
+    at.sll_family = AF_PACKET;
+    at.sll_protocol = htons(ETH_P_ALL);
+    at.sll_ifindex = int(::if_nametoindex(name));
+    const int one = 1;
+    // Room for a round trip's worth of frames the forwarder has not yet
+    // taken; any size where the system keeps to its own ceiling.
+    const int room = 8 << 20;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0) {
+        *why = failure("no frame socket");
+        if (s >= 0)
+            ::close(s);
+        return -1;
     }
-    *why = failure;
-    return done == 1;
+    ::setsockopt(s, SOL_PACKET, PACKET_IGNORE_OUTGOING, &one, sizeof one);
+    if (::setsockopt(s, SOL_SOCKET, SO_RCVBUFFORCE, &room, sizeof room) != 0)
+        ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    return s;
 }
 
 struct Held
@@ -100,8 +233,11 @@ struct Held
 struct DelayedLink::Rig
 {
     QString why;
-    int productTun = -1;
-    int serverTun = -1;
+    // The forwarder's frame sockets on its ends facing the product and the
+    // server.
+    int productFrames = -1;
+    int serverFrames = -1;
+    bool pairsMade = false;
     int serverNamespace = -1;
     int listener = -1;
     quint16 port = 0;
@@ -117,6 +253,7 @@ struct DelayedLink::Rig
     Clock::time_point pausedUntil{};
     bool silenceAsked = false;
 
+    bool makeServerSide(int suiteNamespace);
     void forward();
     void serve();
 };
@@ -130,9 +267,15 @@ DelayedLink::~DelayedLink()
         d->forwarder.join();
     if (d->server.joinable())
         d->server.join();
-    for (int fd : {d->productTun, d->serverTun, d->serverNamespace, d->listener})
+    for (int fd : {d->productFrames, d->serverFrames, d->serverNamespace, d->listener})
         if (fd >= 0)
             ::close(fd);
+    // Both pairs go now, not when the server's namespace is let go (the
+    // system does that later): the next rig takes the same names.
+    if (d->pairsMade) {
+        removePair(productEnd);
+        removePair(serverFacing);
+    }
 }
 
 QString DelayedLink::whyNot() const
@@ -145,52 +288,65 @@ quint16 DelayedLink::serverPort() const
     return d->port;
 }
 
+// On a thread that made a namespace of its own for the server: the
+// server's end of its pair, the other end moved to the suite's namespace,
+// and the server listening.
+bool DelayedLink::Rig::makeServerSide(int suiteNamespace)
+{
+    if (::unshare(CLONE_NEWNET) != 0) {
+        why = failure("no namespace for the server");
+        return false;
+    }
+    serverNamespace = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    if (!makePair(serverEnd, serverHardware, serverFacing, suiteNamespace, &why))
+        return false;
+    pairsMade = true;
+    if (!bringUp(serverEnd, ServerAddress, &why))
+        return false;
+    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    ::inet_pton(AF_INET, ServerAddress, &at.sin_addr);
+    socklen_t size = sizeof at;
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0 ||
+        ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &size) != 0) {
+        why = failure("the server does not listen");
+        return false;
+    }
+    port = ntohs(at.sin_port);
+    return true;
+}
+
 bool DelayedLink::start(int roundTripMs)
 {
-    if (!ownNamespace(&d->why))
+    // The suite's own namespace, where it holds the rights; one rig at a
+    // time in it, the ends' names being the rig's.
+    if (const char *missing = own_network_missing()) {
+        d->why = QString::fromLocal8Bit(missing);
         return false;
-    d->oneWay = std::chrono::microseconds(qint64(roundTripMs) * 500);
-    // One rig at a time in this namespace: the device name is the rig's.
-    d->productTun = makeTun("dlink0", productAddress, ServerAddress, &d->why);
-    if (d->productTun < 0)
-        return false;
-    // The server's namespace is made by a thread that then leaves it
-    // behind for the server's thread, and holds its tun device.
-    std::mutex m;
-    std::condition_variable cv;
-    bool ready = false;
-    std::thread maker([&] {
-        QString why;
-        if (::unshare(CLONE_NEWNET) != 0) {
-            why = QStringLiteral("no second namespace: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-        } else {
-            d->serverTun = makeTun("dlink1", ServerAddress, productAddress, &why);
-            d->serverNamespace = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-            if (d->serverTun >= 0) {
-                d->listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                sockaddr_in at{};
-                at.sin_family = AF_INET;
-                ::inet_pton(AF_INET, ServerAddress, &at.sin_addr);
-                socklen_t size = sizeof at;
-                if (::bind(d->listener, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0 ||
-                    ::listen(d->listener, 1) != 0 ||
-                    ::getsockname(d->listener, reinterpret_cast<sockaddr *>(&at), &size) != 0)
-                    why = QStringLiteral("server does not listen: %1")
-                              .arg(QString::fromLocal8Bit(strerror(errno)));
-                d->port = ntohs(at.sin_port);
-            }
-        }
-        std::lock_guard<std::mutex> g(m);
-        d->why = why;
-        ready = true;
-        cv.notify_one();
-    });
-    {
-        std::unique_lock<std::mutex> g(m);
-        cv.wait(g, [&] { return ready; });
     }
+    d->oneWay = std::chrono::microseconds(qint64(roundTripMs) * 500);
+    const int suiteNamespace = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    if (suiteNamespace < 0) {
+        d->why = failure("the suite's namespace unread");
+        return false;
+    }
+    // The server's namespace is made by a thread that then leaves it
+    // behind for the server's thread.
+    bool serverSide = false;
+    std::thread maker([&] { serverSide = d->makeServerSide(suiteNamespace); });
     maker.join();
-    if (!d->why.isEmpty() || d->serverTun < 0)
+    ::close(suiteNamespace);
+    if (!serverSide)
+        return false;
+    if (!makePair(productEnd, productHardware, productFacing, -1, &d->why) ||
+        !bringUp(productEnd, productAddress, &d->why) ||
+        !bringUp(productFacing, nullptr, &d->why) || !bringUp(serverFacing, nullptr, &d->why))
+        return false;
+    d->productFrames = frameSocket(productFacing, &d->why);
+    d->serverFrames = frameSocket(serverFacing, &d->why);
+    if (d->productFrames < 0 || d->serverFrames < 0)
         return false;
     d->forwarder = std::thread([this] { d->forward(); });
     d->server = std::thread([this] { d->serve(); });
@@ -202,9 +358,11 @@ void DelayedLink::Rig::forward()
     std::deque<Held> toServer;
     std::deque<Held> toProduct;
     std::vector<char> buffer(65536);
-    auto note = [this](const std::vector<char> &p, bool outward) {
+    auto note = [this](const std::vector<char> &frame, bool outward) {
         // IPv4 and TCP only; the payload's length from the headers.
-        if (p.size() < 40 || (p[0] >> 4) != 4 || p[9] != IPPROTO_TCP)
+        const char *p = frame.data() + ETH_HLEN;
+        if (frame.size() < ETH_HLEN + 40 || quint8(frame[12]) != 0x08 || frame[13] != 0 ||
+            (p[0] >> 4) != 4 || p[9] != IPPROTO_TCP)
             return;
         const int ipLength = (p[0] & 0x0f) * 4;
         const int total = (quint8(p[2]) << 8) | quint8(p[3]);
@@ -221,10 +379,12 @@ void DelayedLink::Rig::forward()
     while (!stop) {
         const Clock::time_point now = Clock::now();
         for (auto *queue : {&toServer, &toProduct}) {
-            const int out = queue == &toServer ? serverTun : productTun;
+            const bool outward = queue == &toServer;
+            const int out = outward ? serverFrames : productFrames;
             while (!queue->empty() && queue->front().due <= now) {
-                const std::vector<char> &p = queue->front().packet;
-                (void)!::write(out, p.data(), p.size());
+                std::vector<char> &frame = queue->front().packet;
+                std::memcpy(frame.data(), outward ? serverHardware : productHardware, ETH_ALEN);
+                (void)!::send(out, frame.data(), frame.size(), 0);
                 queue->pop_front();
             }
         }
@@ -232,20 +392,25 @@ void DelayedLink::Rig::forward()
         for (auto *queue : {&toServer, &toProduct})
             if (!queue->empty())
                 next = std::min(next, queue->front().due);
-        pollfd fds[2] = {{productTun, POLLIN, 0}, {serverTun, POLLIN, 0}};
+        pollfd fds[2] = {{productFrames, POLLIN, 0}, {serverFrames, POLLIN, 0}};
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now);
         ::poll(fds, 2, int(std::max<qint64>(0, wait.count())));
         for (int i = 0; i < 2; ++i) {
             for (;;) {
-                const ssize_t n = ::read(fds[i].fd, buffer.data(), buffer.size());
+                sockaddr_ll from{};
+                socklen_t size = sizeof from;
+                const ssize_t n = ::recvfrom(fds[i].fd, buffer.data(), buffer.size(), 0,
+                                             reinterpret_cast<sockaddr *>(&from), &size);
                 if (n <= 0)
                     break;
-                std::vector<char> p(buffer.begin(), buffer.begin() + n);
-                note(p, i == 0);
+                if (from.sll_pkttype == PACKET_OUTGOING || n < ETH_HLEN)
+                    continue;
+                std::vector<char> frame(buffer.begin(), buffer.begin() + n);
+                note(frame, i == 0);
                 auto &queue = i == 0 ? toServer : toProduct;
                 // A router's queue is bounded too.
                 if (queue.size() < 20000)
-                    queue.push_back({Clock::now() + oneWay, std::move(p)});
+                    queue.push_back({Clock::now() + oneWay, std::move(frame)});
             }
         }
     }

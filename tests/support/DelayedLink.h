@@ -1,14 +1,16 @@
 #ifndef DELAYEDLINK_H
 #define DELAYEDLINK_H
 
-// A receiver server behind a link of a set round trip. The suite's own
-// thread (and with it the window's sockets) goes into a network namespace
-// of its own, the server into a second one; the two are joined by a pair of
-// tun devices and a forwarder that holds every packet half the round trip
-// each way, so the window's system measures the round trip itself. The
-// forwarder and the server each run on a thread of their own, never on the
-// suite's event loop. Needs root (namespaces, tun devices); whyNot() says
-// why a rig could not be set up.
+// A receiver server behind a link of a set round trip. The suite's network
+// (own_network.h) holds the window's end of a pair of virtual Ethernet
+// ends; the server has a network namespace of its own holding the end of a
+// second pair. A forwarder takes every frame off the pairs' other ends,
+// which the suite's network holds too, and hands it across half the round
+// trip later each way, so the window's system measures the round trip
+// itself. The forwarder and the server each run on a thread of their own,
+// never on the suite's event loop. Needs the suite's network rights;
+// whyNot() says why a rig could not be set up, in own_network's words where
+// the rights are missing.
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "ReceiverServer.h"
 
 #include "NetworkDlg.h"
+#include "own_network.h"
 #include "ShellWindow.h"
 #include "dialog_hooks.h"
 #include "tcp_ends.h"
@@ -11,6 +12,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+#include <cerrno>
+#include <cstring>
 #include <linux/filter.h>
 #include <sys/socket.h>
 
@@ -99,8 +102,10 @@ void ReceiverServer::stopAnswering()
     // still answer every probe.
     sock_filter dropAll = BPF_STMT(BPF_RET | BPF_K, 0);
     const sock_fprog program{1, &dropAll};
-    ::setsockopt(int(m_client->socketDescriptor()), SOL_SOCKET, SO_ATTACH_FILTER, &program,
-                 sizeof program);
+    if (::setsockopt(int(m_client->socketDescriptor()), SOL_SOCKET, SO_ATTACH_FILTER, &program,
+                     sizeof program) != 0)
+        qWarning("the server's end could not be silenced: %s (%s)", std::strerror(errno),
+                 own_network_missing() ? own_network_missing() : "a network of its own");
 }
 
 bool ReceiverServer::silence(ShellWindow &window)

@@ -52,6 +52,8 @@ public:
     // From now on this end's system takes nothing more of the connection:
     // no byte the window sends is acknowledged, nothing is sent, and the
     // connection stays open. Only the window's own system can find it gone.
+    // Needs the suite's network rights (own_network.h): a row skips first
+    // where they are missing.
     void stopAnswering();
     // Stops answering; true once the window has found its link down, which
     // its system's timers decide in real time, within seconds.

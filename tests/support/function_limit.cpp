@@ -9,17 +9,22 @@
 // limit it prints the suite's threads' stacks (gdb, bounded in time) and
 // kills it. The limit stretches with the tree and the load as every other
 // wait of the suites does (time_limit()), from Qt Test's five minutes, but at
-// most a quarter of CI's time: no hang costs more.
+// most a quarter of CI's time: no hang costs more. The load is read all the
+// suite's life, not once: each second counts as the share of an idle second
+// the load of that moment leaves, so a suite the machine got busy around
+// after it started is not cut short.
 //
 // Qt Test's limit a function, read once when the suite's first function
-// starts, is set past the guard's (the guard always fires first); a limit
-// set by hand (QTEST_FUNCTION_TIMEOUT, ORBALYX_SUITE_LIMIT) is kept.
+// starts, is set past the most the guard may allow (the guard always fires
+// first); a limit set by hand (QTEST_FUNCTION_TIMEOUT, ORBALYX_SUITE_LIMIT)
+// is kept.
 
 #include "function_limit.h"
 
 #include "time_limits.h"
 
 #include <QByteArray>
+#include <QThread>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -39,7 +44,8 @@ namespace {
 constexpr int kQtTestFunctionLimitMs = 5 * 60 * 1000;
 constexpr int kSuiteLimitCapMs = 20 * 60 * 1000;
 constexpr int kStackDumpSeconds = 90;
-const char *const kStackDumpText = "90";
+// How often the guard reads the load.
+constexpr int kLoadLookMs = 500;
 
 long long monotonicMs()
 {
@@ -48,68 +54,204 @@ long long monotonicMs()
     return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
-// In the forked guard only what is safe after fork() in a process that may
-// have had threads: no allocation, no locks.
-[[noreturn]] void guard(int suiteEnded, pid_t suite, int limitMs, const char *pidText,
-                        const char *message, int messageSize)
+// What the guard knows, all of it worked out before fork().
+struct Plan
 {
-    const long long deadline = monotonicMs() + limitMs;
-    pollfd ended{suiteEnded, POLLIN, 0};
+    pid_t suite = 0;
+    char pidText[16] = {};
+    // Past fixedMs of wall time where set by hand; else past idleMs as the
+    // load stretches it, at most capMs.
+    int fixedMs = 0;
+    int idleMs = kQtTestFunctionLimitMs;
+    int capMs = kSuiteLimitCapMs;
+    int cores = 1;
+    int dumpSeconds = kStackDumpSeconds;
+};
+
+void say(const char *text)
+{
+    ssize_t written = write(STDERR_FILENO, text, std::strlen(text));
+    (void)written;
+}
+
+// time_limit()'s stretch of this moment.
+double stretchNow(int cores)
+{
+    char text[128];
+    double load = 1.0;
+    const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const ssize_t n = read(fd, text, sizeof text - 1);
+        close(fd);
+        if (n > 0) {
+            text[n] = '\0';
+            load = load_per_core(text, cores);
+        }
+    }
+    return build_factor() * std::clamp(load, 1.0, 4.0);
+}
+
+// Prints the suite's threads' stacks, and why they are missing or cut
+// short where they are: gdb's own words go to the suite's output as they
+// come (unbuffered: a debugger cut off mid-way keeps what it printed).
+void dumpStacks(const Plan &plan)
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        say("Suite watchdog: no stacks, no pipe for the debugger.\n");
+        return;
+    }
+    const pid_t dumper = fork();
+    if (dumper == 0) {
+        // A group of its own: whatever the debugger starts ends with it.
+        setpgid(0, 0);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        execlp("stdbuf", "stdbuf", "-o0", "-e0", "gdb", "-batch", "-nx", "-p", plan.pidText, "-ex",
+               "thread apply all bt", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    if (dumper < 0) {
+        close(out[0]);
+        say("Suite watchdog: no stacks, the debugger could not be started.\n");
+        return;
+    }
+    const long long deadline = monotonicMs() + plan.dumpSeconds * 1000LL;
+    bool stacks = false;
+    bool open = true;
+    char previous = '\n';
+    int status = 0;
+    bool ended = false;
+    // Reads the debugger's words until it ends or its time is out; a
+    // debugger that closed its output but goes on is waited for as well.
     for (;;) {
         const long long left = deadline - monotonicMs();
+        if (left <= 0)
+            break;
+        if (open) {
+            pollfd words{out[0], POLLIN, 0};
+            if (poll(&words, 1, int(std::min<long long>(left, 1000))) > 0) {
+                char buffer[4096];
+                const ssize_t n = read(out[0], buffer, sizeof buffer);
+                if (n > 0) {
+                    ssize_t written = write(STDERR_FILENO, buffer, size_t(n));
+                    (void)written;
+                    // A frame's line: "#0  0x... in ...".
+                    for (ssize_t i = 0; i + 1 < n && !stacks; ++i)
+                        stacks = (i == 0 ? previous : buffer[i - 1]) == '\n' &&
+                                 buffer[i] == '#' && buffer[i + 1] == '0';
+                    previous = buffer[n - 1];
+                } else if (n == 0 || errno != EINTR) {
+                    open = false;
+                }
+            }
+        } else {
+            timespec pause{0, 50 * 1000000};
+            nanosleep(&pause, nullptr);
+        }
+        if (waitpid(dumper, &status, WNOHANG) == dumper) {
+            ended = true;
+            break;
+        }
+    }
+    if (!ended) {
+        kill(-dumper, SIGKILL);
+        kill(dumper, SIGKILL);
+        while (waitpid(dumper, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    // What the debugger printed before it ended, as far as it is there.
+    for (pollfd words{out[0], POLLIN, 0}; open && poll(&words, 1, 0) > 0;) {
+        char buffer[4096];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        ssize_t written = write(STDERR_FILENO, buffer, size_t(n));
+        (void)written;
+        for (ssize_t i = 0; i + 1 < n && !stacks; ++i)
+            stacks = (i == 0 ? previous : buffer[i - 1]) == '\n' && buffer[i] == '#' &&
+                     buffer[i + 1] == '0';
+        previous = buffer[n - 1];
+    }
+    close(out[0]);
+    char why[160] = {};
+    if (!ended)
+        std::snprintf(why, sizeof why, "the debugger did not finish within its %d s",
+                      plan.dumpSeconds);
+    else if (WIFSIGNALED(status))
+        std::snprintf(why, sizeof why, "the debugger was ended by signal %d", WTERMSIG(status));
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        std::snprintf(why, sizeof why, "gdb or stdbuf was not found");
+    else if (!stacks)
+        std::snprintf(why, sizeof why, "the debugger ended with status %d without them",
+                      WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    if (why[0]) {
+        say(stacks ? "\nSuite watchdog: stacks cut short, " : "\nSuite watchdog: no stacks, ");
+        say(why);
+        say(".\n");
+    }
+}
+
+// In the forked guard only what is safe after fork() in a process that may
+// have had threads: no allocation, no locks.
+[[noreturn]] void guard(int suiteEnded, const Plan &plan)
+{
+    const long long started = monotonicMs();
+    long long last = started;
+    // Idle milliseconds: wall time each divided by the stretch of its load.
+    double idleSpent = 0;
+    double stretch = plan.fixedMs > 0 ? 1.0 : stretchNow(plan.cores);
+    pollfd ended{suiteEnded, POLLIN, 0};
+    for (;;) {
+        const long long now = monotonicMs();
+        idleSpent += double(now - last) / stretch;
+        last = now;
+        const long long wall = now - started;
+        long long left;
+        if (plan.fixedMs > 0) {
+            left = plan.fixedMs - wall;
+        } else {
+            stretch = stretchNow(plan.cores);
+            left = std::min<long long>(plan.capMs - wall,
+                                       std::min<long long>(kLoadLookMs, (plan.idleMs - idleSpent) *
+                                                                            stretch + 1));
+            if (idleSpent >= plan.idleMs)
+                left = 0;
+        }
         if (left <= 0)
             break;
         const int ready = poll(&ended, 1, int(std::min<long long>(left, 60000)));
         if (ready > 0 || (ready < 0 && errno != EINTR))
             _exit(0); // the suite is gone: its end of the pipe closed
     }
-    ssize_t written = write(STDERR_FILENO, message, size_t(messageSize));
-    (void)written;
-    const pid_t dumper = fork();
-    if (dumper == 0) {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
-        execlp("timeout", "timeout", "-s", "KILL", kStackDumpText, "gdb", "-batch", "-nx", "-p", pidText,
-               "-ex", "thread apply all bt", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    if (dumper > 0) {
-        int status = 0;
-        while (waitpid(dumper, &status, 0) < 0 && errno == EINTR) {
-        }
-        // timeout(1) says 137 when it killed the debugger, 127 when either
-        // could not be started.
-        const char *why = !WIFEXITED(status)           ? nullptr
-                          : WEXITSTATUS(status) == 137 ? "the debugger ran out of its time"
-                          : WEXITSTATUS(status) == 127 ? "gdb or timeout was not found"
-                                                       : nullptr;
-        if (why) {
-            written = write(STDERR_FILENO, "Suite watchdog: no stacks, ", 27);
-            written = write(STDERR_FILENO, why, std::strlen(why));
-            written = write(STDERR_FILENO, ".\n", 2);
-        }
-    }
+    char message[240];
+    if (plan.fixedMs > 0)
+        std::snprintf(message, sizeof message,
+                      "\nSuite watchdog: the suite ran past its limit of %d ms; its stacks, then "
+                      "it is killed.\n",
+                      plan.fixedMs);
+    else
+        std::snprintf(message, sizeof message,
+                      "\nSuite watchdog: the suite ran past its limit: %lld ms, its %d ms idle "
+                      "stretched by the load it ran under (at most %d ms); its stacks, then it "
+                      "is killed.\n",
+                      monotonicMs() - started, plan.idleMs, plan.capMs);
+    say(message);
+    dumpStacks(plan);
     // SIGKILL ends a stopped process as well (a debugger cut off mid-way
     // leaves one stopped).
-    kill(suite, SIGKILL);
+    kill(plan.suite, SIGKILL);
     _exit(0);
 }
 
-void startGuard(int limitMs)
+void startGuard(const Plan &plan)
 {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) {
         std::perror("suite watchdog");
         return;
     }
-    const pid_t suite = getpid();
-    char pidText[16];
-    std::snprintf(pidText, sizeof pidText, "%d", int(suite));
-    char message[200];
-    const int messageSize = std::snprintf(
-        message, sizeof message,
-        "\nSuite watchdog: the suite ran past its limit of %d ms; its stacks, then it is "
-        "killed.\n",
-        limitMs);
     const pid_t guardPid = fork();
     if (guardPid < 0) {
         std::perror("suite watchdog");
@@ -119,8 +261,7 @@ void startGuard(int limitMs)
     }
     if (guardPid == 0) {
         close(ends[1]);
-        guard(ends[0], suite, limitMs, pidText, message,
-              std::min(messageSize, int(sizeof message) - 1));
+        guard(ends[0], plan);
     }
     close(ends[0]);
     // The write end stays open for the suite's life (close-on-exec: programs
@@ -129,22 +270,37 @@ void startGuard(int limitMs)
     prctl(PR_SET_PTRACER, guardPid, 0, 0, 0);
 }
 
+int byHand(const char *name)
+{
+    bool set = false;
+    const int ms = qEnvironmentVariableIntValue(name, &set);
+    return set && ms > 0 ? ms : 0;
+}
+
 const int suiteLimit = [] {
-    const int limit = suite_limit();
+    Plan plan;
+    plan.suite = getpid();
+    std::snprintf(plan.pidText, sizeof plan.pidText, "%d", int(plan.suite));
+    plan.fixedMs = byHand("ORBALYX_SUITE_LIMIT");
+    if (const int idle = byHand("ORBALYX_SUITE_IDLE_LIMIT"))
+        plan.idleMs = idle;
+    if (const int seconds = byHand("ORBALYX_STACK_DUMP_SECONDS"))
+        plan.dumpSeconds = seconds;
+    plan.cores = QThread::idealThreadCount();
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT",
-                QByteArray::number(qint64(limit) + kStackDumpSeconds * 1000LL + 60000));
-    startGuard(limit);
-    return limit;
+                QByteArray::number(qint64(plan.fixedMs > 0 ? plan.fixedMs : plan.capMs) +
+                                   plan.dumpSeconds * 1000LL + 60000));
+    startGuard(plan);
+    return plan.fixedMs;
 }();
 
 } // namespace
 
 int suite_limit()
 {
-    bool byHand = false;
-    const int set = qEnvironmentVariableIntValue("ORBALYX_SUITE_LIMIT", &byHand);
-    if (byHand && set > 0)
+    if (const int set = byHand("ORBALYX_SUITE_LIMIT"))
         return set;
-    return std::min(time_limit(kQtTestFunctionLimitMs), kSuiteLimitCapMs);
+    const int idle = byHand("ORBALYX_SUITE_IDLE_LIMIT");
+    return std::min(time_limit(idle ? idle : kQtTestFunctionLimitMs), kSuiteLimitCapMs);
 }

@@ -1,9 +1,11 @@
 #include "suite_main.h"
+#include "own_network.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -14,6 +16,12 @@ const char *const kSuiteVariable = "ORBALYX_SUITE";
 std::map<std::string, SuiteMain> &suites()
 {
     static std::map<std::string, SuiteMain> registered;
+    return registered;
+}
+
+std::set<std::string> &ownNetworkSuites()
+{
+    static std::set<std::string> registered;
     return registered;
 }
 
@@ -36,6 +44,11 @@ SuiteEntry::SuiteEntry(const char *file, SuiteMain main)
     suites()[baseName(file)] = main;
 }
 
+SuiteOwnNetwork::SuiteOwnNetwork(const char *file)
+{
+    ownNetworkSuites().insert(baseName(file));
+}
+
 int main(int argc, char *argv[])
 {
     auto found = suites().find(baseName(argv[0]));
@@ -56,5 +69,9 @@ int main(int argc, char *argv[])
     // A child the suite starts through the program's own path runs the same
     // suite.
     setenv(kSuiteVariable, found->first.c_str(), 1);
+    // Before the suite starts a thread: a process with more than one may
+    // not enter a user namespace.
+    if (ownNetworkSuites().count(found->first))
+        own_network_enter();
     return found->second(argc, argv);
 }

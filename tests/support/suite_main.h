@@ -13,6 +13,8 @@
 
 #include <QtTest/qtest.h>
 
+#include "own_network.h"
+
 using SuiteMain = int (*)(int, char **);
 
 struct SuiteEntry
@@ -26,6 +28,15 @@ struct SuiteEntry
 #define ORBALYX_SUITE_JOIN(a, b) ORBALYX_SUITE_JOIN2(a, b)
 #define ORBALYX_SUITE_MAIN(function) \
     static const SuiteEntry ORBALYX_SUITE_JOIN(orbalyxSuiteEntry, __COUNTER__)(__FILE__, function);
+
+// A suite whose rigs need network rights runs in a network of its own
+// (own_network.h), entered by main before the suite's own main.
+struct SuiteOwnNetwork
+{
+    explicit SuiteOwnNetwork(const char *file);
+};
+#define ORBALYX_SUITE_OWN_NETWORK \
+    static const SuiteOwnNetwork ORBALYX_SUITE_JOIN(orbalyxSuiteNetwork, __COUNTER__)(__FILE__);
 
 #undef QTEST_MAIN_WRAPPER
 #define QTEST_MAIN_WRAPPER(TestObject, ...) \

@@ -29,13 +29,7 @@ double loadPerCore()
     QFile loadavg(QStringLiteral("/proc/loadavg"));
     if (!loadavg.open(QIODevice::ReadOnly))
         return 1.0;
-    const QList<QByteArray> fields = loadavg.readLine().split(' ');
-    bool ok = false;
-    const double average = fields.value(0).toDouble(&ok);
-    if (!ok)
-        return 1.0;
-    const double runnable = fields.value(3).split('/').value(0).toDouble() - 1.0;
-    return std::max(average, runnable) / std::max(1, QThread::idealThreadCount());
+    return load_per_core(loadavg.readLine().constData(), QThread::idealThreadCount());
 }
 
 double time_limit_factor()
@@ -44,6 +38,39 @@ double time_limit_factor()
 }
 
 } // namespace
+
+// By hand, not strtod(): the suite's locale may write its decimal point
+// otherwise than the kernel.
+double load_per_core(const char *loadavg, int cores)
+{
+    const char *at = loadavg;
+    double average = 0;
+    bool digits = false;
+    for (; *at >= '0' && *at <= '9'; ++at, digits = true)
+        average = average * 10 + (*at - '0');
+    if (*at == '.')
+        for (double place = 0.1; *++at >= '0' && *at <= '9'; place /= 10)
+            average += (*at - '0') * place;
+    if (!digits)
+        return 1.0;
+    // Past the two longer averages to "runnable/all".
+    for (int field = 0; field < 3 && *at; ++field) {
+        while (*at == ' ')
+            ++at;
+        if (field < 2)
+            while (*at && *at != ' ')
+                ++at;
+    }
+    double runnable = 0;
+    for (; *at >= '0' && *at <= '9'; ++at)
+        runnable = runnable * 10 + (*at - '0');
+    return std::max(average, runnable - 1.0) / std::max(1, cores);
+}
+
+double build_factor()
+{
+    return buildFactor();
+}
 
 int time_limit(int ms)
 {

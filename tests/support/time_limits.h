@@ -25,6 +25,16 @@
 //   work take three to four times as long, and must not fail a good change.
 int time_limit(int ms);
 
+// The load per core that time_limit() stretches by (before its bounds),
+// from the text of /proc/loadavg: the one-minute average or the tasks
+// runnable at this moment, whichever is higher. Allocates nothing (the
+// suite's watchdog reads the load in a forked process).
+double load_per_core(const char *loadavg, int cores);
+
+// What the tree alone stretches every wait by: 4 in the sanitizer tree, 1
+// in the main tree.
+double build_factor();
+
 // A CPU-time limit that is itself under test: ms in the main tree, eight
 // times ms in the sanitizer tree, never more with the load.
 int fixed_limit(int ms);
