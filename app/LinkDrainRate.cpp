@@ -14,8 +14,10 @@ void LinkDrainRate::look(qint64 nowMs, qint64 drained, bool waiting, qint64 leas
             m_busyBytes -= m_spans.front().bytes;
             m_spans.pop_front();
         }
-        if (m_busyMs >= leastBusyMs)
+        if (m_busyMs >= leastBusyMs) {
             m_rate = qMax<qint64>(1, m_busyBytes * 1000 / m_busyMs);
+            m_measured = true;
+        }
     }
     m_lastMs = nowMs;
     m_lastDrained = drained;

@@ -26,6 +26,8 @@ public:
     void look(qint64 nowMs, qint64 drained, bool waiting, qint64 leastBusyMs = LeastBusyMs);
     // Bytes per second.
     qint64 rate() const { return m_rate; }
+    // Whether rate() was measured, or is still FirstRate.
+    bool measured() const { return m_measured; }
     void reset();
 
 private:
@@ -41,6 +43,7 @@ private:
     qint64 m_lastDrained = 0;
     bool m_lastWaiting = false;
     qint64 m_rate = FirstRate;
+    bool m_measured = false;
 };
 
 #endif // LINKDRAINRATE_H

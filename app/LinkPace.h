@@ -2,6 +2,7 @@
 #define LINKPACE_H
 
 #include <QtGlobal>
+#include <algorithm>
 
 // How far a link to the receiver may be handed ahead, and how long
 // corrections may wait for it: the window asks its link's pace, whichever
@@ -10,6 +11,11 @@
 class LinkPace
 {
 public:
+    // Corrections reach the receiver at most this long after they were
+    // handed to the road, at the link's rate: what waits for the link, its
+    // own part included, is held to this much of its rate.
+    static constexpr int CorrectionWaitMs = 3000;
+
     virtual ~LinkPace() = default;
     // Bytes per second the link carries, as far as known.
     virtual qint64 rate() const = 0;
@@ -17,8 +23,15 @@ public:
     // what the road handed it.
     virtual qint64 handAhead() const = 0;
     // The most that may wait for the link, the link's part included,
-    // before the oldest corrections are dropped.
-    virtual qint64 correctionBound() const = 0;
+    // before the oldest corrections are dropped: CorrectionWaitMs at the
+    // rate, and never less than the link is handed ahead.
+    qint64 correctionBound() const
+    {
+        return std::max(handAhead(), steadyRate() * CorrectionWaitMs / 1000);
+    }
+    // The rate the link is sure to carry: a link whose word on what it
+    // passed on comes in bursts is judged by its lows.
+    virtual qint64 steadyRate() const { return rate(); }
 };
 
 #endif // LINKPACE_H

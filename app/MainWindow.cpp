@@ -222,7 +222,7 @@ MainWindow::~MainWindow()
     trackSocket->disconnect(this);
     serialPort->close();
     networkSocket->abort();
-    networkPace.detach();
+    serverLink.detach();
     trackSocket->abort();
     saveFile->close();
     delete serialPort;

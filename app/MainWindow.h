@@ -4,7 +4,7 @@
 #include "MonotonicDelay.h"
 #include "MonotonicTicker.h"
 #include "MonotonicTimer.h"
-#include "NetworkLinkPace.h"
+#include "ReceiverServerConnection.h"
 #include "SendDropWatch.h"
 #include "SendQueue.h"
 #include "SerialLineModel.h"
@@ -77,15 +77,20 @@ public:
 
     // Corrections may wait this long at the port's rate before the oldest
     // are dropped; the port itself is handed at most this much ahead.
-    static constexpr int CorrectionWaitMs = SerialLinkPace::CorrectionWaitMs;
+    static constexpr int CorrectionWaitMs = LinkPace::CorrectionWaitMs;
     static constexpr int HandAheadMs = SerialLinkPace::HandAheadMs;
     static constexpr qint64 HandLeast = SerialLinkPace::HandLeast;
     // The pace of the link that carries the road now: the serial port's
     // while it is open, else the receiver server's connection's.
     const LinkPace &linkPace() const;
     // The receiver server's connection as its system sees it.
-    const NetworkLinkPace &networkLinkPace() const { return networkPace; }
+    const ReceiverServerConnection &serverConnection() const { return serverLink; }
     bool linkNotTaking() const override { return networkNotTaking; }
+    bool roadToServer() const override { return networkLinkUp(); }
+    bool serverHoldsUnread() const override
+    {
+        return networkLinkUp() && serverLink.serverBufferFilled();
+    }
     // A replay's echo: the replay waits while more than this much of what
     // the link's rate drains waits for it, and the line is handed at most
     // this much of it ahead; the echo goes to the road in blocks of whole
@@ -219,6 +224,8 @@ private:
     // The network source as the link to the receiver: connected while the
     // serial port is closed.
     bool networkLinkUp() const;
+    // What the link holds, and what a receiver server holds unread.
+    qint64 waitingForReceiver() const;
     // Bytes the system still holds for the network source's socket: not yet
     // acknowledged by the server's end.
     qint64 socketHeld() const;
@@ -365,9 +372,20 @@ private:
     // it, so that its last count and the way it ended (a reset or a close)
     // can be read once the socket has let go of it.
     SerialLinkPace serialPace;
-    NetworkLinkPace networkPace;
+    ReceiverServerConnection serverLink;
     QTimer networkWatch;
     bool networkPumping = false;
+    // Corrections were dropped for the link since its last look: it was
+    // the limit, so what it drained tells its rate.
+    bool droppedForLink = false;
+    // Corrections dropped for a receiver server, told once it has been
+    // heard from since the first of them: a server gone silent is said lost
+    // with nothing said of it first. How long they have waited, on the
+    // real clock the system's own count of the server's quiet runs on.
+    QList<QByteArray> dropsUntold;
+    QElapsedTimer dropsUntoldAge;
+    static constexpr int DropsUntoldMost = 4096;
+    void tellDroppedCorrections();
     // The receiver server answers but has long taken nothing; its text.
     bool networkNotTaking = false;
     QString networkNotTakingText;

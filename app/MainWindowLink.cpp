@@ -371,7 +371,7 @@ quint64 MainWindow::roadBlocksLeft() const
 {
     if (serialPort->isOpen())
         return std::max(roadLeft, lineLeftNow());
-    return std::max(roadLeft, networkPace.left());
+    return std::max(roadLeft, serverLink.left());
 }
 
 void MainWindow::setSerialPortIcon()
@@ -587,7 +587,7 @@ qint64 MainWindow::lineHeld() const
 
 qint64 MainWindow::socketHeld() const
 {
-    return networkSocket->state() == QAbstractSocket::ConnectedState ? networkPace.systemHeld() : 0;
+    return networkSocket->state() == QAbstractSocket::ConnectedState ? serverLink.systemHeld() : 0;
 }
 
 bool MainWindow::networkLinkUp() const
@@ -603,7 +603,7 @@ qint64 MainWindow::sendRate() const
 const LinkPace &MainWindow::linkPace() const
 {
     if (networkLinkUp())
-        return networkPace;
+        return serverLink;
     return serialPace;
 }
 
@@ -616,10 +616,18 @@ qint64 MainWindow::linkHeld() const
     return 0;
 }
 
+qint64 MainWindow::waitingForReceiver() const
+{
+    // What a receiver server acknowledged and has not read, as far as its
+    // window shows it, waits for the receiver as much as what this end
+    // holds.
+    return linkHeld() + (networkLinkUp() ? serverLink.serverUnread() : 0);
+}
+
 qint64 MainWindow::sendBacklog() const
 {
     if (serialPort->isOpen() || networkLinkUp())
-        return sendQueue.bytes() + linkHeld();
+        return sendQueue.bytes() + waitingForReceiver();
     return 0;
 }
 
@@ -645,9 +653,20 @@ void MainWindow::sendOnRoad(const QByteArray &data, SendQueue::Kind kind)
     // the oldest first. A socket takes whatever it is given and holds it
     // below this process, so what it and the system hold counts as waiting.
     sendQueue.push(data, kind, ++roadTaken);
-    if (kind == SendQueue::Kind::Correction) {
-        sendQueue.trim(linkPace().correctionBound(), linkHeld(), [this](const QByteArray &block) {
-            Q_EMIT broadcastCorrectionDropped(block);
+    // While a receiver server owes an answer long overdue it may be gone:
+    // nothing is given up on until it answers, or is said lost.
+    if (kind == SendQueue::Kind::Correction && !(networkLinkUp() && serverLink.answerOverdue())) {
+        sendQueue.trim(linkPace().correctionBound(), waitingForReceiver(),
+                       [this](const QByteArray &block) {
+            droppedForLink = true;
+            if (!networkLinkUp()) {
+                Q_EMIT broadcastCorrectionDropped(block);
+                return;
+            }
+            if (dropsUntold.isEmpty())
+                dropsUntoldAge.start();
+            if (dropsUntold.size() < DropsUntoldMost)
+                dropsUntold.append(block);
         });
     }
     pumpSendQueue();
@@ -663,9 +682,13 @@ void MainWindow::pumpNetwork()
     // What the link carries in a round trip and a second beyond it: the
     // link, not this, sets the pace, and a stop or a lost link leaves no
     // more than that on its way.
-    const qint64 ahead = networkPace.handAhead();
+    const qint64 ahead = serverLink.handAhead();
     while (!sendQueue.isEmpty() && networkLinkUp()) {
-        const qint64 room = ahead - linkHeld();
+        // A receiver server whose buffer fills holds what it has not read
+        // as its part of the hand-ahead; a window that only wavers is no
+        // backlog.
+        const qint64 room = ahead - linkHeld() -
+                            (serverLink.serverBufferFilled() ? serverLink.serverUnread() : 0);
         if (room <= 0)
             break;
         QList<QByteArray> ended;
@@ -679,23 +702,28 @@ void MainWindow::pumpNetwork()
         }
         // A block is there once the server's end has acknowledged its last
         // byte, by where it lies in the bytes handed to the socket.
-        QList<NetworkLinkPace::End> paceEnds;
+        QList<ReceiverServerConnection::End> paceEnds;
         for (const SendQueue::End &end : qAsConst(ends)) {
             roadGone = std::max(roadGone, end.number);
             paceEnds.append({end.number, qint64(end.offset)});
         }
-        networkPace.handed(bytes.size(), paceEnds);
+        serverLink.handed(bytes.size(), paceEnds);
         networkSocket->flush();
         for (const QByteArray &block : qAsConst(ended))
             Q_EMIT broadcastSendToReceiver(block);
     }
     if (!networkLinkUp())
         return;
-    networkPace.look(MonotonicTimer::now(), linkHeld(), !sendQueue.isEmpty());
-    roadLeft = std::max(roadLeft, networkPace.left());
+    // Bytes waited for the link: in the road, or the link held all it may,
+    // or corrections were dropped for it since.
+    const bool waited =
+        !sendQueue.isEmpty() || linkHeld() >= ahead || std::exchange(droppedForLink, false);
+    serverLink.look(MonotonicTimer::now(), networkSocket->bytesToWrite() + socketHeld(), waited);
+    tellDroppedCorrections();
+    roadLeft = std::max(roadLeft, serverLink.left());
     // The system drains its part without a word: looked at again while
     // anything waits.
-    if (!sendQueue.isEmpty() || linkHeld() > 0)
+    if (!sendQueue.isEmpty() || waitingForReceiver() > 0)
         linePumpTimer.start();
     followNetworkLiveness();
 }
@@ -704,29 +732,38 @@ void MainWindow::lookAtNetwork()
 {
     if (networkLinkUp()) {
         pumpNetwork();
-    } else if (networkPace.attached()) {
+    } else if (serverLink.attached()) {
         // Carrying nothing while the serial port is open, but still given
         // up once its server answers nothing.
-        networkPace.look(MonotonicTimer::now(), socketHeld(), false);
+        serverLink.look(MonotonicTimer::now(), socketHeld(), false);
         followNetworkLiveness();
     }
+}
+
+void MainWindow::tellDroppedCorrections()
+{
+    if (dropsUntold.isEmpty() || serverLink.quietMs() >= dropsUntoldAge.elapsed())
+        return;
+    const QList<QByteArray> told = std::exchange(dropsUntold, {});
+    for (const QByteArray &block : told)
+        Q_EMIT broadcastCorrectionDropped(block);
 }
 
 void MainWindow::followNetworkLiveness()
 {
     if (networkSocket->state() != QAbstractSocket::ConnectedState)
         return;
-    switch (networkPace.liveness()) {
-    case NetworkLinkPace::Liveness::Silent:
+    switch (serverLink.liveness()) {
+    case ReceiverServerConnection::Liveness::Silent:
         // Its end owes an answer and has given none for seconds: a box
         // powered off, a bridge hung. Ended here, it reads as lost.
         networkGivenUp = true;
         networkSocket->abort();
         break;
-    case NetworkLinkPace::Liveness::NotTaking:
+    case ReceiverServerConnection::Liveness::NotTaking:
         sayNetworkNotTaking(true);
         break;
-    case NetworkLinkPace::Liveness::Live:
+    case ReceiverServerConnection::Liveness::Live:
         sayNetworkNotTaking(false);
         break;
     }
@@ -760,7 +797,7 @@ void MainWindow::onNetworkConnected()
     if (!serialPort->isOpen())
         sendQueue.clear();
     networkGivenUp = false;
-    if (!networkPace.attach(networkSocket->socketDescriptor()))
+    if (!serverLink.attach(networkSocket->socketDescriptor()))
         qDebug() << "No hold on the receiver server's connection";
     networkWatch.start();
 }
@@ -770,7 +807,7 @@ void MainWindow::onNetworkError(QAbstractSocket::SocketError error)
     // A connection's end is told before it is reported ended.
     if (networkSocket->state() == QAbstractSocket::ConnectedState ||
         networkSocket->state() == QAbstractSocket::ClosingState) {
-        if (error == QAbstractSocket::RemoteHostClosedError && !networkPace.wasReset())
+        if (error == QAbstractSocket::RemoteHostClosedError && !serverLink.wasReset())
             networkClosed = true;
         return;
     }
@@ -813,8 +850,11 @@ void MainWindow::onNetworkDisconnected()
     // hold before it lets go; a connection given up here is reset, so the
     // system does not go on retrying it.
     networkWatch.stop();
-    networkPace.detach(networkGivenUp);
-    roadLeft = std::max(roadLeft, networkPace.left());
+    serverLink.detach(networkGivenUp);
+    roadLeft = std::max(roadLeft, serverLink.left());
+    // Dropped while the server went unheard: they went with the link,
+    // which says so.
+    dropsUntold.clear();
     sayNetworkNotTaking(false);
     // What waited was for this connection.
     if (!serialPort->isOpen())

@@ -12,8 +12,3 @@ qint64 SerialLinkPace::handAhead() const
 {
     return std::max(HandLeast, rate() * HandAheadMs / 1000);
 }
-
-qint64 SerialLinkPace::correctionBound() const
-{
-    return std::max(HandLeast, rate() * CorrectionWaitMs / 1000);
-}

@@ -12,14 +12,12 @@ class SerialLinkPace : public LinkPace
 {
 public:
     static constexpr int HandAheadMs = 500;
-    static constexpr int CorrectionWaitMs = 3000;
     static constexpr qint64 HandLeast = 64;
 
     explicit SerialLinkPace(const QSerialPort *port = nullptr) : m_port(port) {}
     void setPort(const QSerialPort *port) { m_port = port; }
     qint64 rate() const override;
     qint64 handAhead() const override;
-    qint64 correctionBound() const override;
 
 private:
     const QSerialPort *m_port;

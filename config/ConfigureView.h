@@ -125,6 +125,9 @@ public:
     // (ShellWindow::dropRoadBlock): what of the file a stop calls back.
     void watchRoad(std::function<quint64()> taken, std::function<quint64()> gone,
                    std::function<quint64()> left = {}, std::function<bool(quint64)> drop = {});
+    // Whether the road's link is a receiver server's connection: what it
+    // counts as arrived is what the server acknowledged, and said so.
+    void watchRoadToServer(std::function<bool()> toServer) { m_roadToServer = std::move(toServer); }
     // Called once a baud-rate command has gone to the receiver, until
     // baudrateChanged moves the port after it (ShellWindow::onRetuneStarted).
     void watchRetune(std::function<void()> started) { m_retuneStarted = std::move(started); }
@@ -356,6 +359,8 @@ private:
     std::function<quint64()> m_roadGone;
     std::function<quint64()> m_roadLeft;
     std::function<bool(quint64)> m_dropRoadBlock;
+    // Whether the road's link is a receiver server's connection.
+    std::function<bool()> m_roadToServer = [] { return false; };
     std::function<void()> m_retuneStarted;
     // The road's number of the command on the send line until the link
     // has passed it on (0: nothing to watch).

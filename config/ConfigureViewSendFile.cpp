@@ -184,7 +184,11 @@ void ConfigureView::sendFile()
             return;
     }
     ui->progressBarSendFile->setValue(100);
-    finishSendFile(QStringLiteral("Send finished."));
+    // Over a receiver server, arrived is what its end acknowledged: it may
+    // hold some of it unread for a while yet.
+    finishSendFile(m_roadToServer()
+                       ? tr("Send finished: every package acknowledged by the receiver server.")
+                       : QStringLiteral("Send finished."));
 }
 
 bool ConfigureView::sendFileEndedInWait(quint64 lastNumber)
@@ -195,9 +199,20 @@ bool ConfigureView::sendFileEndedInWait(quint64 lastNumber)
         // wait there), the rest goes on.
         if (m_dropRoadBlock && lastNumber > 0 && m_dropRoadBlock(lastNumber))
             m_sendFileCount.dropped(lastNumber);
-        finishSendFile(tr("Send stopped: %1 of %2 packages sent.")
-                           .arg(m_sendFileCount.kept())
-                           .arg(m_sendFileTotal));
+        if (m_roadToServer()) {
+            // What the server's end acknowledged so far; the rest of what
+            // went is watched until the link ends.
+            settleSendFileCount();
+            finishSendFile(tr("Send stopped: %1 of %2 packages sent, %3 acknowledged by the "
+                              "receiver server so far.")
+                               .arg(m_sendFileCount.kept())
+                               .arg(m_sendFileTotal)
+                               .arg(m_sendFileCount.count(true).packages));
+        } else {
+            finishSendFile(tr("Send stopped: %1 of %2 packages sent.")
+                               .arg(m_sendFileCount.kept())
+                               .arg(m_sendFileTotal));
+        }
         return true;
     }
     if (m_sendFileCut != SendFileCut::None) {

@@ -41,6 +41,7 @@ void connectConfigureView(const view_wiring &w, QWidget *v)
                     [main] { return main->roadBlocksGone(); },
                     [main] { return main->roadBlocksLeft(); },
                     [main](quint64 number) { return main->dropRoadBlock(number); });
+    view->watchRoadToServer([main] { return main->roadToServer(); });
     view->watchRetune([main] { main->onRetuneStarted(); });
     QObject::connect(nmea, &NmeaParser::broadcastConstellMode, view,
                      &ConfigureView::onConstellMode);

@@ -47,6 +47,14 @@ public:
     // seconds while bytes wait for it (it stopped reading); they go on
     // once it reads again.
     virtual bool linkNotTaking() const { return false; }
+    // The road's link is a receiver server's connection: what it counts as
+    // arrived is what the server's end acknowledged, which the server may
+    // not yet have read.
+    virtual bool roadToServer() const { return false; }
+    // The receiver server offers a window fallen to half the widest it
+    // offered, or less: its buffer holds what it acknowledged and has not
+    // read.
+    virtual bool serverHoldsUnread() const { return false; }
 
 Q_SIGNALS:
     void broadcastSerialportIsOpen(bool isOpen);

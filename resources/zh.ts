@@ -135,6 +135,10 @@
       <source>Connection to the receiver server lost: %1 of %2 bytes of aid data acknowledged by the server.</source>
       <translation>与接收机服务器的连接已中断：服务器确认收到辅助数据 %1 / %2 字节。</translation>
     </message>
+    <message>
+      <source>All aid data acknowledged by the receiver server.</source>
+      <translation>接收机服务器已确认收到全部辅助数据。</translation>
+    </message>
 </context>
   <context>
     <name>AboutUs</name>
@@ -1597,6 +1601,14 @@
     <message>
       <source>Send stopped: %1 of %2 packages sent.</source>
       <translation>发送已停止：已发送 %1/%2 个数据包。</translation>
+    </message>
+    <message>
+      <source>Send finished: every package acknowledged by the receiver server.</source>
+      <translation>发送完成：接收机服务器已确认收到全部数据包。</translation>
+    </message>
+    <message>
+      <source>Send stopped: %1 of %2 packages sent, %3 acknowledged by the receiver server so far.</source>
+      <translation>发送已停止：已发送 %1/%2 个数据包，接收机服务器目前已确认收到 %3 个。</translation>
     </message>
     <message>
       <source>No acknowledgement from the receiver.</source>
@@ -3647,12 +3659,16 @@ Enable this will increase filesize of KML.</source>
       <translation>删除全部配置</translation>
     </message>
     <message>
-      <source>Port too slow for the corrections: %1 frames dropped</source>
-      <translation>串口速率低于改正数据流：已丢弃 %1 帧</translation>
+      <source>Port too slow for the corrections: %1 frames dropped.</source>
+      <translation>串口速率低于改正数据流：已丢弃 %1 帧。</translation>
     </message>
     <message>
-      <source>Link to the receiver server too slow for the corrections: %1 frames dropped</source>
-      <translation>到接收机服务器的链路速率低于改正数据流：已丢弃 %1 帧</translation>
+      <source>Link to the receiver server too slow for the corrections: %1 frames dropped before the server acknowledged them.</source>
+      <translation>到接收机服务器的链路速率低于改正数据流：%1 帧在服务器确认收到前已丢弃。</translation>
+    </message>
+    <message>
+      <source>Link to the receiver server too slow for the corrections: %1 frames dropped before the server acknowledged them. The receiver server holds corrections it has not read.</source>
+      <translation>到接收机服务器的链路速率低于改正数据流：%1 帧在服务器确认收到前已丢弃。接收机服务器中积压着尚未读取的改正数据。</translation>
     </message>
     <message>
       <source>No data from the caster for %1 s: no corrections.</source>

@@ -481,7 +481,12 @@ void AGNSSView::checkDrained()
     }
     m_draining = false;
     m_sliceEnds.clear();
-    log(QStringLiteral("All aid data has gone out to the receiver."));
+    // Over a receiver server, gone out is what its end acknowledged and,
+    // where its window shows it, read.
+    if (m_drainOnPort)
+        log(QStringLiteral("All aid data has gone out to the receiver."));
+    else
+        log(tr("All aid data acknowledged by the receiver server."));
 }
 
 void AGNSSView::stopSending()

@@ -542,12 +542,14 @@ void NtripView::endSlowSpell()
     m_slowFrames = 0;
     m_slowTold = false;
     m_slowUnpaced = false;
+    m_slowServerHolds = false;
 }
 
 void NtripView::onCorrectionDropped(const QByteArray &block)
 {
     ++m_slowDropsNow;
     m_slowUnpaced = !m_linkPaced();
+    m_slowServerHolds = m_slowServerHolds || (m_slowUnpaced && m_serverHoldsUnread());
     if (block.size() >= 3 && rtcm3_header_at(reinterpret_cast<const uchar *>(block.constData())))
         ++m_slowFrames;
 }
@@ -579,13 +581,20 @@ void NtripView::showDelivery()
 }
 
 // A receiver server's link has no port: what is too slow there may be the
-// server or the network to it.
+// server or the network to it. The frames not dropped were acknowledged by
+// the server, which may hold them unread: said where its window shows it.
 QString NtripView::slowText() const
 {
-    if (m_slowUnpaced)
-        return tr("Link to the receiver server too slow for the corrections: %1 frames dropped")
+    if (m_slowUnpaced && m_slowServerHolds)
+        return tr("Link to the receiver server too slow for the corrections: %1 frames dropped "
+                  "before the server acknowledged them. The receiver server holds corrections "
+                  "it has not read.")
             .arg(m_slowFrames);
-    return tr("Port too slow for the corrections: %1 frames dropped").arg(m_slowFrames);
+    if (m_slowUnpaced)
+        return tr("Link to the receiver server too slow for the corrections: %1 frames dropped "
+                  "before the server acknowledged them.")
+            .arg(m_slowFrames);
+    return tr("Port too slow for the corrections: %1 frames dropped.").arg(m_slowFrames);
 }
 
 QString NtripView::undeliveredText(LinkDown why)

@@ -107,6 +107,12 @@ public:
     // Whether the link the corrections go to drains at a pace it states (a
     // serial port's rate); asked as each dropped block is reported.
     void watchLinkPace(std::function<bool()> paced) { m_linkPaced = std::move(paced); }
+    // Whether the receiver server's buffer holds what it acknowledged and
+    // has not read; asked as each dropped block is reported.
+    void watchServerBuffer(std::function<bool()> holdsUnread)
+    {
+        m_serverHoldsUnread = std::move(holdsUnread);
+    }
 
 Q_SIGNALS:
     // Corrections for the receiver, one whole RTCM3 frame (or run of bytes
@@ -245,6 +251,9 @@ private:
     // The spell's last drop was on a link of no stated pace.
     bool m_slowUnpaced = false;
     std::function<bool()> m_linkPaced = [] { return true; };
+    // The spell's drops came while the server held corrections unread.
+    bool m_slowServerHolds = false;
+    std::function<bool()> m_serverHoldsUnread = [] { return false; };
     qint64 m_lastSlowDropMs = 0; // on the steady clock
     // Since when the caster has sent nothing, once that was found too long
     // (-1: corrections come); said under the log until corrections come

@@ -57,6 +57,8 @@ const view_row rows[] = {
          // The send road prefers the serial port while it is open.
          QSerialPort *port = w.main->serialPortObject();
          view->watchLinkPace([port] { return port->isOpen(); });
+         ShellWindow *main = w.main;
+         view->watchServerBuffer([main] { return main->serverHoldsUnread(); });
          QObject::connect(w.nmea, &NmeaParser::broadcastNmeaMessage, view,
                           &NtripView::onRecvNmeaMessage);
          QObject::connect(w.nmea, &NmeaParser::broadcastGnssLatlong, view,

@@ -7,18 +7,21 @@
 #include "DelayedLink.h"
 #include "MainWindow.h"
 #include "NetworkDlg.h"
-#include "NetworkLinkPace.h"
+#include "ReceiverServerConnection.h"
 #include "dialog_hooks.h"
 #include "time_limits.h"
 #include "window_test_support.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
 
 namespace {
 
@@ -47,10 +50,13 @@ private Q_SLOTS:
     void init();
     void correctionsGoWhole_data();
     void correctionsGoWhole();
+    void slowReaderGetsFreshCorrections_data();
+    void slowReaderGetsFreshCorrections();
     void timerFileKeepsItsPace_data();
     void timerFileKeepsItsPace();
     void pausedServerGetsAll();
     void slowReaderGetsAidDataWhole();
+    void steadyReaderIsNeverNotTaking();
     void silentServerIsLost_data();
     void silentServerIsLost();
     void commandsDoNotWaitForAcknowledgements();
@@ -99,7 +105,7 @@ std::unique_ptr<MainWindow> TestDelayedLink::connectedWindow(DelayedLink &link, 
         button->click();
     dialog_hooks::setExecDialogHook({});
     MainWindow *w = win.get();
-    if (!button || !QTest::qWaitFor([w] { return w->networkLinkPace().attached(); },
+    if (!button || !QTest::qWaitFor([w] { return w->serverConnection().attached(); },
                                     time_limit(10 * roundTripMs + 5000)))
         return nullptr;
     return win;
@@ -119,25 +125,34 @@ void TestDelayedLink::send(MainWindow *win, const char *slot, const QByteArray &
 void TestDelayedLink::correctionsGoWhole_data()
 {
     QTest::addColumn<int>("roundTripMs");
-    QTest::newRow("300 ms") << 300;
-    QTest::newRow("1 s") << 1000;
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("learnFrames");
+    // 5 KB/s fits in the first hand-ahead: whole after the first second.
+    QTest::newRow("5 KB/s, 300 ms") << 300 << 512 << 150 << 10;
+    QTest::newRow("5 KB/s, 1 s") << 1000 << 512 << 150 << 10;
+    // 20 KB/s over a 1 s round trip is more than the first hand-ahead
+    // carries: the link's rate is learned in the first seconds, and the
+    // hand-ahead then covers the round trip at that rate.
+    QTest::newRow("20 KB/s, 1 s") << 1000 << 2048 << 300 << 150;
     // The figures at a short and a very long round trip, on request.
     if (qEnvironmentVariableIsSet("ORBALYX_LINK_FIGURES")) {
-        QTest::newRow("50 ms") << 50;
-        QTest::newRow("2 s") << 2000;
+        QTest::newRow("5 KB/s, 50 ms") << 50 << 512 << 150 << 10;
+        QTest::newRow("5 KB/s, 2 s") << 2000 << 512 << 150 << 10;
     }
 }
 
-// NTRIP corrections at 5 KB/s, one 512-byte frame every 100 ms: none is
-// dropped after the first second, and every frame not dropped arrives whole
-// and in order.
+// NTRIP corrections, one frame every 100 ms: none is dropped once the
+// link's pace is learned (after learnFrames), and every frame not dropped
+// arrives whole and in order.
 void TestDelayedLink::correctionsGoWhole()
 {
     QFETCH(int, roundTripMs);
+    QFETCH(int, size);
+    QFETCH(int, frames);
+    QFETCH(int, learnFrames);
     DelayedLink link;
     CONNECTED_WINDOW(win, link, roundTripMs);
-    const int frames = 150;
-    const int size = 512;
     QSignalSpy dropped(win.get(), &ShellWindow::broadcastCorrectionDropped);
     QElapsedTimer clock;
     clock.start();
@@ -161,19 +176,161 @@ void TestDelayedLink::correctionsGoWhole()
             expected += numberedBlock(i, size);
     QVERIFY(QTest::qWaitFor([&] { return link.receivedSize() >= expected.size(); },
                             time_limit(30000 + 10 * roundTripMs)));
-    qInfo("%d ms: %lld of %d frames delivered in %.1f s, rate %lld B/s, hand-ahead %lld",
+    qInfo("%d ms: %lld of %d frames delivered in %.1f s, the last dropped at %.1f s; rate %lld "
+          "B/s, hand-ahead %lld",
           roundTripMs, link.receivedSize() / size, frames, clock.elapsed() / 1000.0,
-          win->networkLinkPace().rate(), win->networkLinkPace().handAhead());
+          droppedAt.isEmpty() ? 0.0 : *std::max_element(droppedAt.begin(), droppedAt.end()) / 10.0,
+          win->serverConnection().rate(), win->serverConnection().handAhead());
     const QList<int> late = [&] {
         QList<int> l;
         for (int i : droppedAt)
-            if (i >= 10)
+            if (i >= learnFrames)
                 l.append(i);
         return l;
     }();
-    QVERIFY2(late.isEmpty(), qPrintable(QStringLiteral("%1 frames dropped after the first second")
-                                            .arg(late.size())));
+    QVERIFY2(late.isEmpty(),
+             qPrintable(QStringLiteral("%1 frames dropped after the first %2 s, the first at %3 s")
+                            .arg(late.size())
+                            .arg(learnFrames / 10)
+                            .arg(late.isEmpty() ? 0 : late.first() / 10.0)));
     QVERIFY(link.received() == expected);
+}
+
+void TestDelayedLink::slowReaderGetsFreshCorrections_data()
+{
+    QTest::addColumn<int>("roundTripMs");
+    QTest::addColumn<int>("readRate");
+    QTest::addColumn<int>("streamRate");
+    QTest::addColumn<bool>("dropsExpected");
+    // A receiver behind a bridge at 9600 baud, its server's buffer 4 KB.
+    QTest::newRow("0.8 KB/s to 960 B/s, 50 ms") << 50 << 960 << 800 << false;
+    QTest::newRow("0.8 KB/s to 960 B/s, 1 s") << 1000 << 960 << 800 << false;
+    QTest::newRow("2 KB/s to 960 B/s, 50 ms") << 50 << 960 << 2000 << true;
+    QTest::newRow("2 KB/s to 960 B/s, 1 s") << 1000 << 960 << 2000 << true;
+    // At 48000 baud, the figures on request.
+    if (qEnvironmentVariableIsSet("ORBALYX_LINK_FIGURES")) {
+        QTest::newRow("4 KB/s to 4.8 KB/s, 50 ms") << 50 << 4800 << 4000 << false;
+        QTest::newRow("4 KB/s to 4.8 KB/s, 1 s") << 1000 << 4800 << 4000 << false;
+        QTest::newRow("10 KB/s to 4.8 KB/s, 50 ms") << 50 << 4800 << 10000 << true;
+        QTest::newRow("10 KB/s to 4.8 KB/s, 1 s") << 1000 << 4800 << 10000 << true;
+    }
+}
+
+// Corrections to a server that reads at a receiver's pace with a 4 KB
+// receive buffer, one frame every 100 ms for 30 s. Past the first 5 s every
+// frame that arrives reaches the reader within the road's wait plus the
+// one-way time after it was handed to the road: what is handed ahead of a
+// link whose rate is known is that rate's worth, not a floor many seconds
+// long at it. A stream faster than the reader has its excess dropped, the
+// first drop within 5 s, and the server's window shows its buffer full.
+void TestDelayedLink::slowReaderGetsFreshCorrections()
+{
+    QFETCH(int, roundTripMs);
+    QFETCH(int, readRate);
+    QFETCH(int, streamRate);
+    QFETCH(bool, dropsExpected);
+    DelayedLink link;
+    link.setReceiveBuffer(4096);
+    link.setReadRate(readRate);
+    CONNECTED_WINDOW(win, link, roundTripMs);
+    const int frames = 300;
+    const int size = streamRate / 10;
+    QSignalSpy dropped(win.get(), &ShellWindow::broadcastCorrectionDropped);
+    // When the first drop was said, from the stream's start.
+    qint64 firstSaidMs = -1;
+    QElapsedTimer clock;
+    connect(win.get(), &ShellWindow::broadcastCorrectionDropped, this, [&] {
+        if (firstSaidMs < 0)
+            firstSaidMs = clock.elapsed();
+    });
+    using Clock = std::chrono::steady_clock;
+    const auto nowNs = [] {
+        return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          Clock::now().time_since_epoch())
+                          .count());
+    };
+    QVector<qint64> handedNs;
+    clock.start();
+    const qint64 startNs = nowNs();
+    bool serverHeld = false;
+    int next = 0;
+    QTimer stream;
+    stream.setTimerType(Qt::PreciseTimer);
+    connect(&stream, &QTimer::timeout, this, [&] {
+        while (next < frames && next * 100 <= clock.elapsed()) {
+            handedNs.append(nowNs());
+            send(win.get(), "onSendCorrections", numberedBlock(next++, size));
+        }
+        serverHeld = serverHeld || win->serverHoldsUnread();
+    });
+    stream.start(20);
+    QVERIFY(QTest::qWaitFor([&] { return next == frames; }, time_limit(frames * 100 * 5)));
+    stream.stop();
+    // Drops are said once the server has been heard from since: what is
+    // expected is settled as they come.
+    QSet<int> droppedAt;
+    QByteArray expected;
+    QVector<int> kept;
+    const auto settle = [&] {
+        droppedAt.clear();
+        for (const QList<QVariant> &drop : qAsConst(dropped))
+            droppedAt.insert(blockIndex(drop.at(0).toByteArray()));
+        expected.clear();
+        kept.clear();
+        for (int i = 0; i < frames; ++i)
+            if (!droppedAt.contains(i)) {
+                expected += numberedBlock(i, size);
+                kept.append(i);
+            }
+        return link.receivedSize() >= expected.size();
+    };
+    QVERIFY2(QTest::qWaitFor(settle, time_limit(30000 + 10 * roundTripMs)),
+             qPrintable(QStringLiteral("%1 of %2 bytes read, %3 frames dropped")
+                            .arg(link.receivedSize())
+                            .arg(expected.size())
+                            .arg(droppedAt.size())));
+    QVERIFY(link.received() == expected);
+    // Each kept frame's delay, from its handing to the reader having read
+    // its last byte.
+    const qint64 boundMs = LinkPace::CorrectionWaitMs + roundTripMs / 2;
+    QVector<qint64> delays;
+    qint64 worst = 0;
+    int worstFrame = -1;
+    for (int k = 0; k < kept.size(); ++k) {
+        const int i = kept.at(k);
+        const qint64 readNs = link.readAtNs(qint64(k + 1) * size);
+        QVERIFY(readNs > 0);
+        const qint64 delayMs = (readNs - handedNs.at(i)) / 1000000;
+        if (handedNs.at(i) - startNs < 5000000000LL)
+            continue;
+        delays.append(delayMs);
+        if (delayMs > worst) {
+            worst = delayMs;
+            worstFrame = i;
+        }
+    }
+    std::sort(delays.begin(), delays.end());
+    const qint64 firstDropMs = firstSaidMs;
+    qInfo("%d ms, %d B/s into %d B/s: %d of %d frames kept; after 5 s delays median %.2f s, "
+          "90%% %.2f s, worst %.2f s (frame %d); first drop said at %.1f s; window fell: %s; rate "
+          "%lld B/s, hand-ahead %lld",
+          roundTripMs, streamRate, readRate, int(kept.size()), frames,
+          delays.isEmpty() ? 0.0 : delays.at(delays.size() / 2) / 1000.0,
+          delays.isEmpty() ? 0.0 : delays.at(delays.size() * 9 / 10) / 1000.0, worst / 1000.0,
+          worstFrame, firstDropMs / 1000.0, serverHeld ? "yes" : "no",
+          win->serverConnection().rate(), win->serverConnection().handAhead());
+    QVERIFY(!delays.isEmpty());
+    QVERIFY2(worst <= boundMs, qPrintable(QStringLiteral("frame %1 reached the reader %2 ms after "
+                                                         "it was handed, %3 ms at most")
+                                              .arg(worstFrame)
+                                              .arg(worst)
+                                              .arg(boundMs)));
+    if (dropsExpected) {
+        QVERIFY2(firstDropMs >= 0 && firstDropMs <= 5000, qPrintable(QString::number(firstDropMs)));
+        QVERIFY(serverHeld);
+    } else {
+        QVERIFY2(droppedAt.isEmpty(), qPrintable(QString::number(droppedAt.size())));
+    }
 }
 
 void TestDelayedLink::timerFileKeepsItsPace_data()
@@ -245,6 +402,8 @@ void TestDelayedLink::pausedServerGetsAll()
     QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
     QSignalSpy notTaking(win.get(), &ShellWindow::broadcastLinkNotTaking);
     link.pauseReading(30000);
+    QElapsedTimer paused;
+    paused.start();
     QByteArray file;
     for (int i = 0; i < 400; ++i) {
         file += numberedBlock(i, 1024);
@@ -252,6 +411,13 @@ void TestDelayedLink::pausedServerGetsAll()
     }
     MainWindow *w = win.get();
     QVERIFY(QTest::qWaitFor([w] { return w->linkNotTaking(); }, time_limit(30000)));
+    // Said once nothing was taken for the pace's limit, counted from when
+    // the server's buffers filled (seconds into the pause), and well before
+    // the pause ends.
+    const qint64 saidAfter = paused.elapsed();
+    qInfo("not taking said %.1f s into the pause", saidAfter / 1000.0);
+    QVERIFY2(saidAfter >= ReceiverServerConnection::NotTakingMs && saidAfter <= 15000,
+             qPrintable(QString::number(saidAfter)));
     const QString said = w->statusBar()->currentMessage();
     QVERIFY2(said.startsWith(QLatin1String("Receiver server not taking data: ")), qPrintable(said));
     QVERIFY(QTest::qWaitFor(
@@ -290,29 +456,104 @@ void TestDelayedLink::slowReaderGetsAidDataWhole()
     QVERIFY(link.received() == aid);
 }
 
+// A server that reads 960 bytes a second with its system's default
+// buffers, steadily, handed aid data far faster: it is never said not taking
+// data, however its acknowledgements come. A minute here, within a test
+// function's limit beside the other rows; the five minutes of such a reader
+// are judged on their recorded figures by the connection's own suite.
+void TestDelayedLink::steadyReaderIsNeverNotTaking()
+{
+    DelayedLink link;
+    link.setReadRate(960);
+    CONNECTED_WINDOW(win, link, 300);
+    QSignalSpy notTaking(win.get(), &ShellWindow::broadcastLinkNotTaking);
+    QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
+    const qint64 seconds = qEnvironmentVariableIntValue("ORBALYX_LINK_STEADY_SECONDS") > 0
+                               ? qEnvironmentVariableIntValue("ORBALYX_LINK_STEADY_SECONDS")
+                               : 60;
+    // With ORBALYX_LINK_RECORD set, the connection's figures at every look
+    // of the watch go to that file, for the connection's suite to judge.
+    QFile record(qEnvironmentVariable("ORBALYX_LINK_RECORD"));
+    const bool recording = !record.fileName().isEmpty();
+    if (recording)
+        QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (int i = 0; i < 960 * seconds / 1024 + 64; ++i)
+        send(win.get(), "onSendSerialData", numberedBlock(i, 1024));
+    QElapsedTimer clock;
+    clock.start();
+    MainWindow *w = win.get();
+    while (clock.elapsed() < seconds * 1000 && notTaking.isEmpty() && down.isEmpty()) {
+        QTest::qWait(250);
+        if (recording) {
+            const ReceiverServerConnection::Figures f = w->serverConnection().figures();
+            record.write(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+                             .arg(clock.elapsed())
+                             .arg(f.roundTripMs)
+                             .arg(f.acknowledged)
+                             .arg(f.unacknowledged)
+                             .arg(f.probes)
+                             .arg(f.systemHeld)
+                             .arg(f.quietMs)
+                             .arg(f.window)
+                             .arg(w->sendBacklog() > f.systemHeld ? 1 : 0)
+                             .toLatin1());
+        }
+    }
+    qInfo("%lld bytes read in %.0f s", link.receivedSize(), clock.elapsed() / 1000.0);
+    QVERIFY2(down.isEmpty(), qPrintable(w->statusBar()->currentMessage()));
+    QVERIFY2(notTaking.isEmpty(), qPrintable(QStringLiteral("said not taking after %1 s, %2 bytes read")
+                                                 .arg(clock.elapsed() / 1000.0)
+                                                 .arg(link.receivedSize())));
+    // It did read all along.
+    QVERIFY(link.receivedSize() >= 960 * seconds * 8 / 10);
+}
+
 void TestDelayedLink::silentServerIsLost_data()
 {
-    QTest::addColumn<bool>("sendWaits");
-    QTest::newRow("a send waits") << true;
-    QTest::newRow("idle") << false;
+    QTest::addColumn<int>("load");
+    QTest::newRow("a send waits") << 1;
+    QTest::newRow("idle") << 0;
+    QTest::newRow("corrections stream") << 2;
 }
 
 // A server that answers nothing any more, behind a 1 s round trip, is said
 // lost once its end has been silent for the pace's limit, within ten
-// seconds, by the system's own count of the silence.
+// seconds, by the system's own count of the silence; nothing else is said
+// of it first: neither not taking data nor corrections dropped.
 void TestDelayedLink::silentServerIsLost()
 {
-    QFETCH(bool, sendWaits);
+    QFETCH(int, load);
     DelayedLink link;
     CONNECTED_WINDOW(win, link, 1000);
     QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
+    QSignalSpy notTaking(win.get(), &ShellWindow::broadcastLinkNotTaking);
+    QSignalSpy dropped(win.get(), &ShellWindow::broadcastCorrectionDropped);
+    QElapsedTimer clock;
+    clock.start();
+    int next = 0;
+    QTimer stream;
+    // 5 KB/s of corrections from 3 s before the silence: the link's
+    // pace is under way when it comes.
+    connect(&stream, &QTimer::timeout, this, [&] {
+        while (next * 100 <= clock.elapsed())
+            send(win.get(), "onSendCorrections", numberedBlock(next++, 512));
+    });
+    if (load == 2) {
+        stream.start(20);
+        QVERIFY(QTest::qWaitFor([&] { return clock.elapsed() >= 3000; }, time_limit(10000)));
+    }
     link.silence();
-    if (sendWaits)
+    if (load == 1)
         send(win.get(), "onSendSerialData", QByteArray("$PKEO10,0*0C\r\n"));
     QVERIFY(QTest::qWaitFor([&] { return !down.isEmpty(); }, time_limit(60000)));
+    stream.stop();
     QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerLost);
-    const qint64 quiet = win->networkLinkPace().quietMs();
-    QVERIFY2(quiet >= NetworkLinkPace::SilenceMs && quiet < 10000,
+    QVERIFY2(notTaking.isEmpty(), "said not taking data before it was said lost");
+    QVERIFY2(dropped.isEmpty(), qPrintable(QStringLiteral("%1 corrections dropped before it was "
+                                                          "said lost")
+                                               .arg(dropped.size())));
+    const qint64 quiet = win->serverConnection().quietMs();
+    QVERIFY2(quiet >= ReceiverServerConnection::SilenceMs && quiet < 10000,
              qPrintable(QString::number(quiet)));
     const QString said = win->statusBar()->currentMessage();
     QVERIFY2(said.startsWith(QLatin1String("Connection lost to the receiver server ")),

@@ -1091,6 +1091,15 @@ void TestReceiverLink::networkSourceDownIsSaid()
     QCOMPARE(socket(win.get())->state(), QAbstractSocket::UnconnectedState);
     if (how == LinkEnd::Closed || how == LinkEnd::Reset || how == LinkEnd::Silent)
         QCOMPARE(down.size(), 1);
+    if (how == LinkEnd::Silent) {
+        // Found gone by the silence itself, as the system counts it from the
+        // server's last answer: the pace's limit, and a look or two past it
+        // on a busy machine, whatever the wait's guard stretched to.
+        const qint64 quiet = win->serverConnection().quietMs();
+        QVERIFY2(quiet >= ReceiverServerConnection::SilenceMs &&
+                     quiet < 2 * ReceiverServerConnection::SilenceMs,
+                 qPrintable(QString::number(quiet)));
+    }
     const QString target = QStringLiteral("%1:%2").arg(
         QSettings().value(QStringLiteral("NetworkAddr")).toString(),
         QSettings().value(QStringLiteral("NetworkPort")).toString());

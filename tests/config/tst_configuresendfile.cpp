@@ -266,7 +266,10 @@ private:
     void useServer(class SlowServer &server);
     // The count in text said as source (translated, "%1" the count, "%2"
     // total), or -1 when the text is not that.
-    static int countSaid(const QString &text, const char *source, int total);
+    // The count said for %1 (and for %3 in third), -1 where text is not
+    // source's translation.
+    static int countSaid(const QString &text, const char *source, int total,
+                         int *third = nullptr);
 
     QTemporaryDir m_dir;
     QByteArray m_file;
@@ -759,16 +762,20 @@ void TestConfigureSendFile::linkCutOffSaysHowFarItGot()
     }
 }
 
-int TestConfigureSendFile::countSaid(const QString &text, const char *source, int total)
+int TestConfigureSendFile::countSaid(const QString &text, const char *source, int total,
+                                     int *third)
 {
     const QString said = QCoreApplication::translate("ConfigureView", source);
     const QRegularExpressionMatch match =
         QRegularExpression(QRegularExpression::anchoredPattern(
                                QRegularExpression::escape(said)
-                                   .replace(QStringLiteral("\\%1"), QStringLiteral("(\\d+)"))
-                                   .replace(QStringLiteral("\\%2"), QString::number(total))))
+                                   .replace(QStringLiteral("\\%1"), QStringLiteral("(?<first>\\d+)"))
+                                   .replace(QStringLiteral("\\%2"), QString::number(total))
+                                   .replace(QStringLiteral("\\%3"), QStringLiteral("(?<third>\\d+)"))))
             .match(text);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
+    if (third)
+        *third = match.hasMatch() ? match.captured(QStringLiteral("third")).toInt() : -1;
+    return match.hasMatch() ? match.captured(QStringLiteral("first")).toInt() : -1;
 }
 
 void TestConfigureSendFile::fastPortCountIsWithinWhatCame_data()
@@ -1055,7 +1062,12 @@ void TestConfigureSendFile::timerFinishedOnceTheLastByteCanHaveCome()
     stepper.stop();
     if (reader)
         reader->stop();
-    QCOMPARE(w<QLabel>("labelSendFileLog")->text(), QStringLiteral("Send finished."));
+    // Over the network, finished is what the server's end acknowledged.
+    QCOMPARE(w<QLabel>("labelSendFileLog")->text(),
+             network ? QCoreApplication::translate(
+                           "ConfigureView",
+                           "Send finished: every package acknowledged by the receiver server.")
+                     : QStringLiteral("Send finished."));
     QCOMPARE(w<QProgressBar>("progressBarSendFile")->value(), 100);
     if (network) {
         QCOMPARE(server.held(), qint64(m_file.size()));
@@ -1109,11 +1121,11 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
     // of it while the link filled, which may be above its figure then.
     qint64 mostAhead = 0;
     connect(m_main.get(), &ShellWindow::broadcastSendToReceiver, &row, [&] {
-        mostAhead = std::max(mostAhead, m_main->networkLinkPace().handAhead());
+        mostAhead = std::max(mostAhead, m_main->serverConnection().handAhead());
     });
     PacedReader reader(server, size, mode == 1, endAt, killed, &row, [&] {
         heldAtStop = server.held();
-        aheadAtStop = std::max(mostAhead, m_main->networkLinkPace().handAhead());
+        aheadAtStop = std::max(mostAhead, m_main->serverConnection().handAhead());
         pressSend();
     });
     QSignalSpy down(m_main.get(), &ShellWindow::broadcastLinkDown);
@@ -1154,8 +1166,15 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
                                 .arg(end.acknowledged)));
         return;
     }
-    const int count = countSaid(said, "Send stopped: %1 of %2 packages sent.", packages);
-    QVERIFY2(count > 0, qPrintable(said));
+    // Over the network the Stop says what the server's end had
+    // acknowledged of what went.
+    int acknowledged = -1;
+    const int count = countSaid(said,
+                                "Send stopped: %1 of %2 packages sent, %3 acknowledged by the "
+                                "receiver server so far.",
+                                packages, &acknowledged);
+    QVERIFY2(count > 0 && acknowledged >= endAt / size && acknowledged <= count,
+             qPrintable(said));
     // The server reads on to the end of what comes.
     QTRY_VERIFY_WITH_TIMEOUT(m_main->sendBacklog() == 0 && server.held() == server.receivedSize(),
                              time_limit(10000));
@@ -1273,6 +1292,13 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
     QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), time_limit(30000));
     qDebug() << "link found lost after" << clock.elapsed() << "ms";
     QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerLost);
+    // Found gone by the silence itself, as the system counts it from the
+    // server's last answer: the pace's limit, and a look or two past it on
+    // a busy machine, whatever the wait's guard stretched to.
+    const qint64 quiet = m_main->serverConnection().quietMs();
+    QVERIFY2(quiet >= ReceiverServerConnection::SilenceMs &&
+                 quiet < 2 * ReceiverServerConnection::SilenceMs,
+             qPrintable(QString::number(quiet)));
     const QString lost = QCoreApplication::translate(
         "MainWindow", "Connection lost to the receiver server %1.");
     const QString status = m_main->statusBar()->currentMessage();

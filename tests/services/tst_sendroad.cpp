@@ -7,10 +7,10 @@
 // of corrections waiting, and says so once for a spell of drops.
 #include "AGNSSView.h"
 #include "MainWindow.h"
-#include "NetworkLinkPace.h"
 #include "ManualMonotonicClock.h"
 #include "MonotonicTimer.h"
 #include "NtripView.h"
+#include "ReceiverServerConnection.h"
 #include "Str2strCaster.h"
 #include "agnss_fixtures.h"
 #include "dialog_hooks.h"
@@ -51,7 +51,7 @@ namespace {
 // seconds of the link's rate, and the port is handed at most half a second
 // ahead. Written out here rather than read from the window, so that a
 // changed bound fails these cases.
-constexpr qint64 CorrectionsWaitMs = 3000;
+constexpr qint64 CorrectionsWaitMs = LinkPace::CorrectionWaitMs;
 constexpr qint64 PortAheadMs = 500;
 
 // The whole RTCM3 frames of a stream, in order; empty when any byte lies
@@ -323,7 +323,7 @@ void TestSendRoad::slowPortDropsOldestCorrections()
     QCOMPARE(countOf(rig.view, slow), 1);
     QLabel *state = child<QLabel>(rig.view, "labelDelivery");
     QVERIFY(!state->isHidden());
-    QVERIFY2(state->text().startsWith(slow) && state->text().endsWith(" frames dropped"),
+    QVERIFY2(state->text().startsWith(slow) && state->text().endsWith(" frames dropped."),
              qPrintable(state->text()));
     const int dropped = state->text().mid(slow.size()).section(QLatin1Char(' '), 0, 0).toInt();
     QVERIFY(dropped > 1000);
@@ -543,7 +543,7 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
     }
     // The link itself is handed a few KB at least, whatever its pace; the
     // road keeps its few seconds beyond that.
-    const qint64 bound = NetworkLinkPace::HandFloor + 960 * (CorrectionsWaitMs + 1000) / 1000;
+    const qint64 bound = ReceiverServerConnection::HandFloor + 960 * (CorrectionsWaitMs + 1000) / 1000;
     QVERIFY2(mostWaiting <= bound,
              qPrintable(QStringLiteral("%1 bytes wait, %2 at most").arg(mostWaiting).arg(bound)));
 
@@ -568,7 +568,7 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
         qPrintable(QStringLiteral("%1 %2 %3").arg(handed).arg(handedAtRelease).arg(heldAtRelease)));
     const qsizetype afterRelease = reader.received.size() - receivedAtRelease;
     // The link holds its few KB ahead; the reader's own room is its own.
-    QVERIFY2(afterRelease <= NetworkLinkPace::HandFloor + 960 * 4,
+    QVERIFY2(afterRelease <= ReceiverServerConnection::HandFloor + 960 * 4,
              qPrintable(QString::number(afterRelease)));
 
     // Every frame whole, in order, and never later than the road's bound,
@@ -589,7 +589,7 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
              << "; after release" << afterRelease << "bytes";
     // What the link holds ahead, its few KB at least, goes at the reader's
     // pace on top of the road's own seconds.
-    const qint64 linkMs = NetworkLinkPace::HandFloor * 1000 / 960;
+    const qint64 linkMs = ReceiverServerConnection::HandFloor * 1000 / 960;
     QVERIFY2(latest <= CorrectionsWaitMs + 1000 + linkMs, qPrintable(QString::number(latest)));
     // Dropped, and said once.
     QVERIFY(got.size() < total);

@@ -248,6 +248,9 @@ struct DelayedLink::Rig
 
     mutable std::mutex lock;
     QByteArray received;
+    // Where received stood after each read, and when.
+    std::vector<std::pair<qint64, Clock::time_point>> reads;
+    int receiveBuffer = 0;
     QString passage;
     int readRate = 0;
     Clock::time_point pausedUntil{};
@@ -304,6 +307,10 @@ bool DelayedLink::Rig::makeServerSide(int suiteNamespace)
     if (!bringUp(serverEnd, ServerAddress, &why))
         return false;
     listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Set before listening, so the connection's window scale is chosen for
+    // it, as a server's own setting would be.
+    if (receiveBuffer > 0)
+        ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in at{};
     at.sin_family = AF_INET;
     ::inet_pton(AF_INET, ServerAddress, &at.sin_addr);
@@ -470,8 +477,15 @@ void DelayedLink::Rig::serve()
         budget -= double(n);
         std::lock_guard<std::mutex> g(lock);
         received.append(buffer.data(), n);
+        reads.emplace_back(received.size(), Clock::now());
     }
     ::close(client);
+}
+
+void DelayedLink::setReceiveBuffer(int bytes)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->receiveBuffer = bytes;
 }
 
 void DelayedLink::setReadRate(int bytesPerSecond)
@@ -502,6 +516,17 @@ qint64 DelayedLink::receivedSize() const
 {
     std::lock_guard<std::mutex> g(d->lock);
     return d->received.size();
+}
+
+qint64 DelayedLink::readAtNs(qint64 bytes) const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    const auto at = std::lower_bound(
+        d->reads.begin(), d->reads.end(), bytes,
+        [](const std::pair<qint64, Clock::time_point> &read, qint64 b) { return read.first < b; });
+    if (at == d->reads.end())
+        return -1;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at->second.time_since_epoch()).count();
 }
 
 QString DelayedLink::passage() const

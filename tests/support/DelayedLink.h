@@ -35,8 +35,10 @@ public:
     QString whyNot() const;
     quint16 serverPort() const;
 
-    // The server reads at most this many bytes a second (0: as they come),
-    // its system keeping its own default buffers.
+    // The server's receive buffer in bytes, asked of its system before
+    // start() (0, as by default: the system's own, which grows with use).
+    void setReceiveBuffer(int bytes);
+    // The server reads at most this many bytes a second (0: as they come).
     void setReadRate(int bytesPerSecond);
     // The server stops reading for ms from now, then reads again.
     void pauseReading(int ms);
@@ -46,6 +48,9 @@ public:
     // What the server has read so far.
     QByteArray received() const;
     qint64 receivedSize() const;
+    // When the server had read its first bytes bytes, in ns of the steady
+    // clock (std::chrono::steady_clock); -1 while it has not.
+    qint64 readAtNs(qint64 bytes) const;
 
     // The packets of the connection's data as they passed the forwarder:
     // > a segment towards the server carrying bytes, < any segment back.

@@ -1,4 +1,4 @@
-#include "NetworkLinkPace.h"
+#include "ReceiverServerConnection.h"
 
 #include <algorithm>
 #include <iterator>
@@ -30,12 +30,12 @@ bool readInfo(int line, tcp_info &info)
 
 } // namespace
 
-NetworkLinkPace::~NetworkLinkPace()
+ReceiverServerConnection::~ReceiverServerConnection()
 {
     detach();
 }
 
-bool NetworkLinkPace::attach(qintptr descriptor)
+bool ReceiverServerConnection::attach(qintptr descriptor)
 {
     detach();
     reset();
@@ -77,7 +77,7 @@ bool NetworkLinkPace::attach(qintptr descriptor)
 #endif
 }
 
-void NetworkLinkPace::detach(bool resetIt)
+void ReceiverServerConnection::detach(bool resetIt)
 {
     if (m_line < 0)
         return;
@@ -96,7 +96,7 @@ void NetworkLinkPace::detach(bool resetIt)
     m_line = -1;
 }
 
-void NetworkLinkPace::reset()
+void ReceiverServerConnection::reset()
 {
     m_ackedBase = 0;
     m_handed = 0;
@@ -107,10 +107,15 @@ void NetworkLinkPace::reset()
     m_quietMs = 0;
     m_lastAcked = 0;
     m_stalledSinceMs = -1;
+    m_lastWindow = 0;
+    m_widestWindow = 0;
+    m_unread = 0;
+    m_overdue = false;
+    m_rates.clear();
     m_liveness = Liveness::Live;
 }
 
-bool NetworkLinkPace::wasReset() const
+bool ReceiverServerConnection::wasReset() const
 {
 #ifdef Q_OS_LINUX
     // A server's close leaves this end waiting to close in turn; a reset
@@ -122,7 +127,7 @@ bool NetworkLinkPace::wasReset() const
 #endif
 }
 
-void NetworkLinkPace::handed(qint64 bytes, const QList<End> &ends)
+void ReceiverServerConnection::handed(qint64 bytes, const QList<End> &ends)
 {
     for (const End &end : ends)
         m_ends.push_back({end.number, m_handed + end.offset});
@@ -133,7 +138,7 @@ void NetworkLinkPace::handed(qint64 bytes, const QList<End> &ends)
         m_ends.pop_front();
 }
 
-qint64 NetworkLinkPace::acknowledged() const
+qint64 ReceiverServerConnection::acknowledged() const
 {
 #ifdef Q_OS_LINUX
     // The system's own count of what the server's end acknowledged: it
@@ -145,7 +150,7 @@ qint64 NetworkLinkPace::acknowledged() const
     return m_lastAcked;
 }
 
-qint64 NetworkLinkPace::systemHeld() const
+qint64 ReceiverServerConnection::systemHeld() const
 {
 #ifdef Q_OS_LINUX
     int held = 0;
@@ -155,7 +160,7 @@ qint64 NetworkLinkPace::systemHeld() const
     return 0;
 }
 
-quint64 NetworkLinkPace::left() const
+quint64 ReceiverServerConnection::left() const
 {
     if (m_ends.empty() || m_line < 0)
         return m_left;
@@ -166,7 +171,7 @@ quint64 NetworkLinkPace::left() const
     return past == m_ends.begin() ? m_left : std::max(m_left, std::prev(past)->number);
 }
 
-void NetworkLinkPace::settle()
+void ReceiverServerConnection::settle()
 {
     if (m_ends.empty() || m_line < 0)
         return;
@@ -177,53 +182,95 @@ void NetworkLinkPace::settle()
     }
 }
 
-void NetworkLinkPace::look(qint64 nowMs, qint64 held, bool queued)
+ReceiverServerConnection::Figures ReceiverServerConnection::figures() const
 {
+    Figures f;
 #ifdef Q_OS_LINUX
     tcp_info info{};
     if (!readInfo(m_line, info))
-        return;
-    const qint64 acked = acknowledged();
-    settle();
-    if (info.tcpi_rtt > 0)
-        m_roundTripMs = std::max<qint64>(1, info.tcpi_rtt / 1000);
-    // Only while the road waits for the link does what it drains tell what
-    // it carries; and it tells it only over a round trip at least, since
-    // for a round trip after the first bytes nothing can come back.
-    m_drain.look(nowMs, acked, queued, m_roundTripMs);
-
+        return f;
+    f.roundTripMs = info.tcpi_rtt > 0 ? std::max<qint64>(1, info.tcpi_rtt / 1000) : 0;
+    f.acknowledged = acknowledged();
+    f.unacknowledged = info.tcpi_unacked;
+    f.probes = info.tcpi_probes;
+    f.systemHeld = systemHeld();
+    f.notSent = info.tcpi_notsent_bytes;
     // Heard from: an acknowledgement (a probe's answer included) or data.
-    m_quietMs = std::min<qint64>(info.tcpi_last_ack_recv, info.tcpi_last_data_recv);
+    f.quietMs = std::min<qint64>(info.tcpi_last_ack_recv, info.tcpi_last_data_recv);
+    f.window = info.tcpi_snd_wnd;
+#endif
+    return f;
+}
+
+void ReceiverServerConnection::look(qint64 nowMs, qint64 held, bool queued)
+{
+    if (m_line < 0)
+        return;
+    settle();
+    judge(nowMs, figures(), held, queued);
+}
+
+void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held, bool queued)
+{
+    if (f.roundTripMs > 0)
+        m_roundTripMs = f.roundTripMs;
+    // Only while bytes wait for the link does what it drains tell what it
+    // carries: in the road, the link holding all it may, or in the system,
+    // held back by the server's window. It tells it only over a round trip
+    // at least, since for a round trip after the first bytes nothing can
+    // come back.
+    m_drain.look(nowMs, f.acknowledged, queued || f.notSent > 0, m_roundTripMs);
+    m_quietMs = f.quietMs;
+    // A server's system offers as window what its buffer has free: where
+    // the buffer does not grow, the window falls by what was acknowledged
+    // and not read.
+    // The window is told only with an answer to what this end sends: with
+    // nothing held for the server, its last figure may be long out of date
+    // (a server that read all since sends no word of it).
+    m_widestWindow = std::max(m_widestWindow, f.window);
+    m_unread = f.systemHeld > 0 ? std::max<qint64>(0, m_widestWindow - f.window) : 0;
+    if (m_drain.measured()) {
+        m_rates.push_back({nowMs, m_drain.rate(), serverBufferFilled()});
+        while (nowMs - m_rates.front().ms > SteadyRateMs)
+            m_rates.pop_front();
+    }
     // An answer is owed for bytes on their way, or for probes sent: those
     // of a quiet connection, or of a shut window. One probe may be on its
     // way across a long round trip; a second means the first had none.
-    const bool owed = info.tcpi_unacked > 0 || info.tcpi_probes >= 2;
-    const qint64 systemBytes = systemHeld();
-    // Bytes wait in the system and none is on its way: the window is shut.
-    const bool shut = systemBytes > 0 && info.tcpi_unacked == 0;
-    if (acked > m_lastAcked || held == 0 || m_stalledSinceMs < 0)
+    const bool owed = f.unacknowledged > 0 || f.probes >= 2;
+    m_overdue = owed && m_quietMs >= m_roundTripMs + AnswerDueMs;
+    // Taking: acknowledging more, or offering a wider window (it read
+    // what it had acknowledged).
+    const bool took = f.acknowledged > m_lastAcked || f.window > m_lastWindow;
+    if (took || (held == 0 && !queued) || m_stalledSinceMs < 0)
         m_stalledSinceMs = nowMs;
-    m_lastAcked = std::max(m_lastAcked, acked);
+    m_lastWindow = f.window;
+    m_lastAcked = std::max(m_lastAcked, f.acknowledged);
     if (owed && m_quietMs >= SilenceMs)
         m_liveness = Liveness::Silent;
-    else if (shut && nowMs - m_stalledSinceMs >= NotTakingMs)
+    else if (!m_overdue && nowMs - m_stalledSinceMs >= NotTakingMs)
         m_liveness = Liveness::NotTaking;
     else
         m_liveness = Liveness::Live;
-#else
-    Q_UNUSED(nowMs);
-    Q_UNUSED(held);
-    Q_UNUSED(queued);
-#endif
 }
 
-qint64 NetworkLinkPace::handAhead() const
+qint64 ReceiverServerConnection::handAhead() const
 {
     const qint64 trip = m_roundTripMs + HandBeyondRoundTripMs;
-    return std::clamp(rate() * trip / 1000, HandFloor, HandMost);
+    // A guessed rate may be far below what the link carries: the floor
+    // lets it show more. A measured one is the link's own, and what is
+    // handed beyond it only waits at the server's end, growing older.
+    const qint64 least = rateKnown() ? HandLeast : HandFloor;
+    return std::clamp(steadyRate() * trip / 1000, least, HandMost);
 }
 
-qint64 NetworkLinkPace::correctionBound() const
+qint64 ReceiverServerConnection::steadyRate() const
 {
-    return handAhead() + rate() * CorrectionWaitMs / 1000;
+    const bool fell = std::any_of(m_rates.begin(), m_rates.end(),
+                                  [](const RateAt &at) { return at.windowFell; });
+    qint64 least = rate();
+    if (fell)
+        for (const RateAt &at : m_rates)
+            least = std::min(least, at.rate);
+    return least;
 }

@@ -1,0 +1,180 @@
+#ifndef RECEIVERSERVERCONNECTION_H
+#define RECEIVERSERVERCONNECTION_H
+
+#include "LinkDrainRate.h"
+#include "LinkPace.h"
+
+#include <QList>
+#include <deque>
+
+// A connection to a receiver server, held apart from the socket that
+// carries it: what its system reports of it (the round trip, what the
+// server's end acknowledged, the window it offers, how long since it was
+// heard from), and what follows from those figures: how far it is handed
+// ahead, whether the server still takes data, and whether it still answers
+// at all. It keeps a hold of its own on the connection, so that the last
+// count and the way the connection ended can still be read once the socket
+// has let go of it. The rules read only the figures of a look (judge()),
+// never the system itself.
+class ReceiverServerConnection : public LinkPace
+{
+public:
+    // Until the link's rate is known, this much may be on its way: a link
+    // that has carried little so far is not starved by a guess.
+    static constexpr qint64 HandFloor = 8 * 1024;
+    // Once it is known, never less than two of the largest correction
+    // frames, so a frame is never held back behind the one before it.
+    static constexpr qint64 HandLeast = 2 * 1029;
+    // And never more than this, however fast the server's end takes.
+    static constexpr qint64 HandMost = 256 * 1024;
+    // Beyond a round trip, this much more of the rate is handed ahead: what
+    // a stop leaves on its way is at most a round trip and this.
+    static constexpr int HandBeyondRoundTripMs = 1000;
+    // A server's end that owes an answer (to bytes on their way, or to
+    // probes) and has been heard from not at all for this long is gone.
+    static constexpr int SilenceMs = 8000;
+    // An answer owed comes within a round trip and this (a delayed
+    // acknowledgement, a retransmission); past it the server may be gone.
+    static constexpr int AnswerDueMs = 500;
+    // A quiet connection is probed once it has been quiet this long, then
+    // every second, so that a server gone silent is found while idle.
+    static constexpr int IdleProbeMs = 4000;
+    // A server's end that answers but has acknowledged nothing for this
+    // long while bytes wait for it is not taking data. A slow reader's
+    // system reopens its window only once a share of its buffer is free, so
+    // its acknowledgements come seconds apart: this stays well above that.
+    static constexpr int NotTakingMs = 10000;
+    // Blocks whose acknowledgement is still looked for; older ones count as
+    // left only once a later one is acknowledged.
+    static constexpr std::size_t EndsKept = 4096;
+    // The span over which the link's lowest rate is taken as its steady
+    // one.
+    static constexpr qint64 SteadyRateMs = 6000;
+
+    enum class Liveness
+    {
+        Live,
+        NotTaking,
+        Silent
+    };
+
+    // What the system reports of the connection at a look.
+    struct Figures
+    {
+        // The round trip it measures, in ms (0 before the first).
+        qint64 roundTripMs = 0;
+        // Bytes of this connection the server's end has acknowledged.
+        qint64 acknowledged = 0;
+        // Segments on their way, not yet acknowledged.
+        qint64 unacknowledged = 0;
+        // Probes sent and not answered.
+        int probes = 0;
+        // Bytes the system holds for the connection, not yet acknowledged.
+        qint64 systemHeld = 0;
+        // Of those, bytes not yet sent: the window or the network holds
+        // them back.
+        qint64 notSent = 0;
+        // How long ago the server's end was last heard from.
+        qint64 quietMs = 0;
+        // The receive window the server's end last offered, in bytes.
+        qint64 window = 0;
+    };
+
+    ReceiverServerConnection() = default;
+    ~ReceiverServerConnection() override;
+    ReceiverServerConnection(const ReceiverServerConnection &) = delete;
+    ReceiverServerConnection &operator=(const ReceiverServerConnection &) = delete;
+
+    // A new connection, by its socket's descriptor: takes a hold of it,
+    // turns off the coalescing of small writes (a command waits for no
+    // acknowledgement of the one before) and has the system probe it while
+    // quiet. False when the descriptor is not a connected TCP socket.
+    bool attach(qintptr descriptor);
+    // Lets go of the connection, settling the count first; with reset, the
+    // system ends it at once rather than retrying what is unacknowledged.
+    void detach(bool reset = false);
+    bool attached() const { return m_line >= 0; }
+    // Whether the connection was ended by a reset rather than a close.
+    bool wasReset() const;
+
+    // The road handed the socket bytes, among them the last bytes of the
+    // blocks numbered in ends, each at offset just past its last byte.
+    struct End
+    {
+        quint64 number;
+        qint64 offset;
+    };
+    void handed(qint64 bytes, const QList<End> &ends);
+    // Bytes of this connection the server's end has acknowledged.
+    qint64 acknowledged() const;
+    // Bytes the system holds for the connection, not yet acknowledged.
+    qint64 systemHeld() const;
+    // The number of the last block wholly acknowledged (0: none yet), as
+    // asked now; settle() moves the count on and forgets what it passed.
+    quint64 left() const;
+    void settle();
+
+    // A look at the link: held is what the socket and the system hold of
+    // the road's bytes, queued whether more waits behind them, the link
+    // having been handed all it may hold.
+    void look(qint64 nowMs, qint64 held, bool queued);
+    // The rules alone, on the figures of a look at nowMs (never decreasing).
+    void judge(qint64 nowMs, const Figures &figures, qint64 held, bool queued);
+    // The figures the system reports now (all 0 without a connection).
+    Figures figures() const;
+
+    Liveness liveness() const { return m_liveness; }
+    // The server's end owes an answer and has been quiet beyond a round
+    // trip and AnswerDueMs: it may be gone. Nothing waiting for it is given up
+    // on meanwhile, so that it is said lost before anything else is said.
+    bool answerOverdue() const { return m_overdue; }
+    // What the server's end acknowledged and has not read, as the window
+    // it offers fell from the widest it offered: a server whose buffer
+    // grows as data comes (the system's default) shows none of it.
+    qint64 serverUnread() const { return m_unread; }
+    // The window has fallen to half the widest offered or less: the
+    // server's buffer is filling with what it has not read.
+    bool serverBufferFilled() const { return m_unread > 0 && 2 * m_unread >= m_widestWindow; }
+    qint64 roundTripMs() const { return m_roundTripMs; }
+    // How long ago the server's end was last heard from, at the last look.
+    qint64 quietMs() const { return m_quietMs; }
+
+    qint64 rate() const override { return m_drain.rate(); }
+    // Where the server's buffer filled (serverBufferFilled()) at a look of
+    // the last SteadyRateMs,
+    // the least rate of those looks: a slow server's system reopens its
+    // window in steps, so what it acknowledges comes in bursts that a rate
+    // over a few seconds takes for pace. Elsewhere the rate itself.
+    qint64 steadyRate() const override;
+    // Whether the link's rate has been measured, or only guessed.
+    bool rateKnown() const { return m_drain.measured(); }
+    qint64 handAhead() const override;
+
+private:
+    void reset();
+
+    int m_line = -1;
+    qint64 m_ackedBase = 0;
+    qint64 m_handed = 0;
+    std::deque<End> m_ends; // offsets here are positions on the connection
+    quint64 m_left = 0;
+    LinkDrainRate m_drain;
+    qint64 m_roundTripMs = 0;
+    qint64 m_quietMs = 0;
+    qint64 m_lastAcked = 0;
+    qint64 m_stalledSinceMs = -1;
+    qint64 m_lastWindow = 0;
+    qint64 m_widestWindow = 0;
+    qint64 m_unread = 0;
+    bool m_overdue = false;
+    struct RateAt
+    {
+        qint64 ms;
+        qint64 rate;
+        bool windowFell;
+    };
+    std::deque<RateAt> m_rates; // the rate at each look of the last SteadyRateMs
+    Liveness m_liveness = Liveness::Live;
+};
+
+#endif // RECEIVERSERVERCONNECTION_H
