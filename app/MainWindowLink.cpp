@@ -742,7 +742,9 @@ void MainWindow::lookAtNetwork()
 
 void MainWindow::tellDroppedCorrections()
 {
-    if (dropsUntold.isEmpty() || serverLink.quietMs() >= dropsUntoldAge.elapsed())
+    // A server that owes no answer cannot have gone silent on one.
+    if (dropsUntold.isEmpty() ||
+        (serverLink.answerOwed() && serverLink.quietMs() >= dropsUntoldAge.elapsed()))
         return;
     const QList<QByteArray> told = std::exchange(dropsUntold, {});
     for (const QByteArray &block : told)

@@ -111,6 +111,7 @@ void ReceiverServerConnection::reset()
     m_widestWindow = 0;
     m_unread = 0;
     m_overdue = false;
+    m_owed = false;
     m_rates.clear();
     m_liveness = Liveness::Live;
 }
@@ -238,6 +239,7 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     // of a quiet connection, or of a shut window. One probe may be on its
     // way across a long round trip; a second means the first had none.
     const bool owed = f.unacknowledged > 0 || f.probes >= 2;
+    m_owed = owed;
     m_overdue = owed && m_quietMs >= m_roundTripMs + AnswerDueMs;
     // Taking: acknowledging more, or offering a wider window (it read
     // what it had acknowledged).

@@ -128,6 +128,8 @@ public:
     // trip and AnswerDueMs: it may be gone. Nothing waiting for it is given up
     // on meanwhile, so that it is said lost before anything else is said.
     bool answerOverdue() const { return m_overdue; }
+    // The server's end owes an answer: bytes on their way, or probes.
+    bool answerOwed() const { return m_owed; }
     // What the server's end acknowledged and has not read, as the window
     // it offers fell from the widest it offered: a server whose buffer
     // grows as data comes (the system's default) shows none of it.
@@ -167,6 +169,7 @@ private:
     qint64 m_widestWindow = 0;
     qint64 m_unread = 0;
     bool m_overdue = false;
+    bool m_owed = false;
     struct RateAt
     {
         qint64 ms;
