@@ -534,3 +534,16 @@ QString DelayedLink::passage() const
     std::lock_guard<std::mutex> g(d->lock);
     return d->passage;
 }
+
+qint64 DelayedLink::readByNs(qint64 ns) const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    const Clock::time_point at{
+        std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(ns))};
+    const auto past = std::upper_bound(
+        d->reads.begin(), d->reads.end(), at,
+        [](const Clock::time_point &t, const std::pair<qint64, Clock::time_point> &read) {
+            return t < read.second;
+        });
+    return past == d->reads.begin() ? 0 : std::prev(past)->first;
+}

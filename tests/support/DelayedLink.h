@@ -51,6 +51,8 @@ public:
     // When the server had read its first bytes bytes, in ns of the steady
     // clock (std::chrono::steady_clock); -1 while it has not.
     qint64 readAtNs(qint64 bytes) const;
+    // How many bytes the server had read at ns of the steady clock.
+    qint64 readByNs(qint64 ns) const;
 
     // The packets of the connection's data as they passed the forwarder:
     // > a segment towards the server carrying bytes, < any segment back.
