@@ -684,11 +684,20 @@ void MainWindow::pumpNetwork()
     // more than that on its way.
     const qint64 ahead = serverLink.handAhead();
     while (!sendQueue.isEmpty() && networkLinkUp()) {
-        // A receiver server whose buffer fills holds what it has not read
-        // as its part of the hand-ahead; a window that only wavers is no
-        // backlog.
-        const qint64 room = ahead - linkHeld() -
-                            (serverLink.serverBufferFilled() ? serverLink.serverUnread() : 0);
+        // What a receiver server holds unread is its part of the
+        // hand-ahead where its window shows it: handed more, a slow
+        // reader's small buffer would hold seconds of corrections beyond
+        // it. Where the window shows it only once the buffer fills, a
+        // window that only wavers is no backlog.
+        const bool counted = serverLink.windowShowsUnread() || serverLink.serverBufferFilled();
+        qint64 room = ahead - linkHeld() - (counted ? serverLink.serverUnread() : 0);
+        // Held back on that guess alone, nothing is on its way to bring
+        // word of what the server read since: the head's first byte goes
+        // now and then, so that its answer tells.
+        if (room <= 0 && linkHeld() == 0 &&
+            serverLink.quietMs() >= serverLink.roundTripMs() +
+                                        ReceiverServerConnection::HandBeyondRoundTripMs)
+            room = 1;
         if (room <= 0)
             break;
         QList<QByteArray> ended;

@@ -107,12 +107,17 @@ void ReceiverServerConnection::reset()
     m_quietMs = 0;
     m_lastAcked = 0;
     m_stalledSinceMs = -1;
+    m_lastEdge = 0;
     m_lastWindow = 0;
+    m_windowShowsUnread = false;
     m_widestWindow = 0;
     m_unread = 0;
+    m_bufferFilled = false;
     m_overdue = false;
     m_owed = false;
     m_rates.clear();
+    m_edges.clear();
+    m_readPace = 0;
     m_liveness = Liveness::Live;
 }
 
@@ -199,6 +204,7 @@ ReceiverServerConnection::Figures ReceiverServerConnection::figures() const
     // Heard from: an acknowledgement (a probe's answer included) or data.
     f.quietMs = std::min<qint64>(info.tcpi_last_ack_recv, info.tcpi_last_data_recv);
     f.window = info.tcpi_snd_wnd;
+    f.windowUnit = qint64(1) << info.tcpi_snd_wscale;
 #endif
     return f;
 }
@@ -222,16 +228,39 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     // come back.
     m_drain.look(nowMs, f.acknowledged, queued || f.notSent > 0, m_roundTripMs);
     m_quietMs = f.quietMs;
-    // A server's system offers as window what its buffer has free: where
-    // the buffer does not grow, the window falls by what was acknowledged
-    // and not read.
-    // The window is told only with an answer to what this end sends: with
-    // nothing held for the server, its last figure may be long out of date
-    // (a server that read all since sends no word of it).
     m_widestWindow = std::max(m_widestWindow, f.window);
-    m_unread = f.systemHeld > 0 ? std::max<qint64>(0, m_widestWindow - f.window) : 0;
+    m_windowShowsUnread = m_widestWindow <= WindowShowsUnreadMost;
+    // The window is told only with the server's answers, so it is
+    // freshest while bytes wait for one.
+    const qint64 fell = f.systemHeld > 0 ? m_widestWindow - f.window : 0;
+    m_unread = unreadOf(f);
+    m_bufferFilled = fell > 0 && 2 * fell >= m_widestWindow;
+    // Where the window shows what the server holds unread, its edge moves
+    // on by what the server read. Where it held some unread all along, over
+    // a few seconds that is its pace itself; where it read all it was
+    // given, only the pace it was given. The edge is told only with the
+    // server's answers, which come seconds apart from a slow reader: it is
+    // timed by when each was heard, not by the look.
+    const qint64 edge = f.acknowledged + f.window;
+    if (m_windowShowsUnread) {
+        const qint64 heardMs = nowMs - f.quietMs;
+        if (m_edges.empty() || heardMs > m_edges.back().ms)
+            m_edges.push_back({heardMs, edge,
+                               m_widestWindow - f.window >= std::max<qint64>(1, f.windowUnit)});
+        while (m_edges.size() > 2 && nowMs - m_edges[1].ms > SteadyRateMs)
+            m_edges.pop_front();
+        const qint64 spanMs = m_edges.back().ms - m_edges.front().ms;
+        const bool heldAll = std::all_of(m_edges.begin(), m_edges.end(),
+                                         [](const EdgeAt &at) { return at.unread; });
+        if (heldAll && spanMs >= SteadyRateMs / 2)
+            m_readPace = std::max<qint64>(
+                1, (m_edges.back().edge - m_edges.front().edge) * 1000 / spanMs);
+    } else {
+        m_edges.clear();
+        m_readPace = 0;
+    }
     if (m_drain.measured()) {
-        m_rates.push_back({nowMs, m_drain.rate(), serverBufferFilled()});
+        m_rates.push_back({nowMs, m_drain.rate(), m_bufferFilled});
         while (nowMs - m_rates.front().ms > SteadyRateMs)
             m_rates.pop_front();
     }
@@ -241,12 +270,21 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     const bool owed = f.unacknowledged > 0 || f.probes >= 2;
     m_owed = owed;
     m_overdue = owed && m_quietMs >= m_roundTripMs + AnswerDueMs;
-    // Taking: acknowledging more, or offering a wider window (it read
-    // what it had acknowledged).
-    const bool took = f.acknowledged > m_lastAcked || f.window > m_lastWindow;
+    // Taking: where the window shows what the server holds unread, the
+    // edge of what it will take moved on, as it read some of it. What it
+    // acknowledges alone does not tell there: a server that reads nothing
+    // acknowledges what its buffer has room for, and the edge then moves
+    // only by its window's rounding, less than the unit the window is told
+    // in. Where the window does not show it, acknowledging more, or
+    // offering a wider window.
+    const bool took = m_windowShowsUnread
+                          ? edge >= m_lastEdge + std::max<qint64>(1, f.windowUnit)
+                          : f.acknowledged > m_lastAcked || f.window > m_lastWindow;
+    if (took)
+        m_lastEdge = edge;
+    m_lastWindow = f.window;
     if (took || (held == 0 && !queued) || m_stalledSinceMs < 0)
         m_stalledSinceMs = nowMs;
-    m_lastWindow = f.window;
     m_lastAcked = std::max(m_lastAcked, f.acknowledged);
     if (owed && m_quietMs >= SilenceMs)
         m_liveness = Liveness::Silent;
@@ -254,6 +292,33 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
         m_liveness = Liveness::NotTaking;
     else
         m_liveness = Liveness::Live;
+}
+
+qint64 ReceiverServerConnection::unreadOf(const Figures &f) const
+{
+    if (m_windowShowsUnread) {
+        // A buffer of a set size offers as window what it has free: it
+        // fell by what was acknowledged and not read. A server that read
+        // since says so only once its window has grown a good deal, so
+        // the older the last figure, the more the server has read at its
+        // pace. Taking it at its word would hold back a link whose server
+        // has read all; taking none of it would hand a slow reader's full
+        // buffer as much again.
+        return std::max<qint64>(0, m_widestWindow - f.window - steadyRate() * f.quietMs / 1000);
+    }
+    // A buffer that grows as data comes offers less than it has free, and
+    // shows what it holds unread only once it fills: with nothing held for
+    // the server, its last figure may be long out of date.
+    return f.systemHeld > 0 ? std::max<qint64>(0, m_widestWindow - f.window) : 0;
+}
+
+qint64 ReceiverServerConnection::serverUnread() const
+{
+    // Asked as the system holds the connection now: an acknowledgement
+    // come since the last look takes its bytes from what the system holds
+    // and shows them here at once, so they are counted once, never lost
+    // between the two.
+    return m_line >= 0 ? unreadOf(figures()) : m_unread;
 }
 
 qint64 ReceiverServerConnection::handAhead() const
@@ -268,10 +333,16 @@ qint64 ReceiverServerConnection::handAhead() const
 
 qint64 ReceiverServerConnection::steadyRate() const
 {
-    const bool fell = std::any_of(m_rates.begin(), m_rates.end(),
-                                  [](const RateAt &at) { return at.windowFell; });
+    // The server's own pace, once seen, is the most it is handed at: what
+    // it acknowledged is no measure of that where its window shows what it
+    // has not read, since its buffer takes a window's worth a round trip
+    // whatever it reads.
+    if (m_windowShowsUnread)
+        return m_readPace > 0 ? std::min(rate(), m_readPace) : rate();
+    const bool filled = std::any_of(m_rates.begin(), m_rates.end(),
+                                    [](const RateAt &at) { return at.filled; });
     qint64 least = rate();
-    if (fell)
+    if (filled)
         for (const RateAt &at : m_rates)
             least = std::min(least, at.rate);
     return least;

@@ -39,14 +39,20 @@ public:
     // A quiet connection is probed once it has been quiet this long, then
     // every second, so that a server gone silent is found while idle.
     static constexpr int IdleProbeMs = 4000;
-    // A server's end that answers but has acknowledged nothing for this
-    // long while bytes wait for it is not taking data. A slow reader's
-    // system reopens its window only once a share of its buffer is free, so
-    // its acknowledgements come seconds apart: this stays well above that.
+    // A server's end that answers but has read nothing for this long while
+    // bytes wait for it is not taking data. A slow reader's system reopens
+    // its window only once a share of its buffer is free, so its
+    // acknowledgements come seconds apart: this stays well above that.
     static constexpr int NotTakingMs = 10000;
     // Blocks whose acknowledgement is still looked for; older ones count as
     // left only once a later one is acknowledged.
     static constexpr std::size_t EndsKept = 4096;
+    // A server's end whose widest window is this or less keeps a buffer
+    // of a set size (a bridge's small network stack, or one its program
+    // set): its window is what that buffer has free, so it shows what the
+    // server holds unread. A wider one comes of a system that grows the
+    // buffer as data comes, and offers less than it has free.
+    static constexpr qint64 WindowShowsUnreadMost = 16 * 1024;
     // The span over which the link's lowest rate is taken as its steady
     // one.
     static constexpr qint64 SteadyRateMs = 6000;
@@ -78,6 +84,9 @@ public:
         qint64 quietMs = 0;
         // The receive window the server's end last offered, in bytes.
         qint64 window = 0;
+        // The unit that window is told in: it moves by less only as the
+        // server's system rounds it.
+        qint64 windowUnit = 1;
     };
 
     ReceiverServerConnection() = default;
@@ -131,22 +140,30 @@ public:
     // The server's end owes an answer: bytes on their way, or probes.
     bool answerOwed() const { return m_owed; }
     // What the server's end acknowledged and has not read, as the window
-    // it offers fell from the widest it offered: a server whose buffer
-    // grows as data comes (the system's default) shows none of it.
-    qint64 serverUnread() const { return m_unread; }
+    // it offers fell from the widest it offered: where the window shows it
+    // (windowShowsUnread()), less what the server read at its pace since
+    // it last said so. A server whose buffer grows as data comes (the
+    // system's default) shows little of it, and only while bytes wait.
+    qint64 serverUnread() const;
+    // Whether the server's window shows what it holds unread: its buffer
+    // is of a set size (WindowShowsUnreadMost).
+    bool windowShowsUnread() const { return m_windowShowsUnread; }
     // The window has fallen to half the widest offered or less: the
     // server's buffer is filling with what it has not read.
-    bool serverBufferFilled() const { return m_unread > 0 && 2 * m_unread >= m_widestWindow; }
+    bool serverBufferFilled() const { return m_bufferFilled; }
     qint64 roundTripMs() const { return m_roundTripMs; }
     // How long ago the server's end was last heard from, at the last look.
     qint64 quietMs() const { return m_quietMs; }
 
     qint64 rate() const override { return m_drain.rate(); }
-    // Where the server's buffer filled (serverBufferFilled()) at a look of
-    // the last SteadyRateMs,
-    // the least rate of those looks: a slow server's system reopens its
-    // window in steps, so what it acknowledges comes in bursts that a rate
-    // over a few seconds takes for pace. Elsewhere the rate itself.
+    // Where the window shows what the server holds unread, never more than
+    // its own pace, once seen: what it read over SteadyRateMs while it held
+    // some unread all along, as its window's edge moved on. Elsewhere,
+    // where the server's buffer filled (serverBufferFilled()) at a look of
+    // the last SteadyRateMs, the least rate of those looks: a slow server's
+    // system reopens its window in steps, so what it acknowledges comes in
+    // bursts that a rate over a few seconds takes for pace. Else the rate
+    // itself.
     qint64 steadyRate() const override;
     // Whether the link's rate has been measured, or only guessed.
     bool rateKnown() const { return m_drain.measured(); }
@@ -154,6 +171,7 @@ public:
 
 private:
     void reset();
+    qint64 unreadOf(const Figures &f) const;
 
     int m_line = -1;
     qint64 m_ackedBase = 0;
@@ -165,18 +183,29 @@ private:
     qint64 m_quietMs = 0;
     qint64 m_lastAcked = 0;
     qint64 m_stalledSinceMs = -1;
+    qint64 m_lastEdge = 0;
     qint64 m_lastWindow = 0;
+    bool m_windowShowsUnread = false;
     qint64 m_widestWindow = 0;
     qint64 m_unread = 0;
+    bool m_bufferFilled = false;
     bool m_overdue = false;
     bool m_owed = false;
     struct RateAt
     {
         qint64 ms;
         qint64 rate;
-        bool windowFell;
+        bool filled;
     };
     std::deque<RateAt> m_rates; // the rate at each look of the last SteadyRateMs
+    struct EdgeAt
+    {
+        qint64 ms;
+        qint64 edge;
+        bool unread; // the window showed some unread
+    };
+    std::deque<EdgeAt> m_edges; // where the window shows what is unread
+    qint64 m_readPace = 0;      // the server's own, once seen (0: not yet)
     Liveness m_liveness = Liveness::Live;
 };
 

@@ -202,16 +202,17 @@ void TestDelayedLink::slowReaderGetsFreshCorrections_data()
     QTest::addColumn<int>("readRate");
     QTest::addColumn<int>("streamRate");
     QTest::addColumn<bool>("dropsExpected");
-    // A receiver behind a bridge at 9600 baud, its server's buffer 4 KB.
+    // A receiver behind a bridge at 9600 baud, its server's buffer 4 KB:
+    // a stream it keeps up with, and one twice its pace.
     QTest::newRow("0.8 KB/s to 960 B/s, 50 ms") << 50 << 960 << 800 << false;
-    // Over a long round trip, a stream faster than the reader, and the
-    // reader at 48000 baud: the figures on request. Beside other suites a
-    // reader at 1 s can lose a few frames of a stream slower than it, and
-    // the oldest frames of a stream twice its pace still reach it a second
-    // or more past the wait.
+    QTest::newRow("0.8 KB/s to 960 B/s, 1 s") << 1000 << 960 << 800 << false;
+    QTest::newRow("2 KB/s to 960 B/s, 50 ms") << 50 << 960 << 2000 << true;
+    // The figures on request: the reader at 48000 baud, and a stream twice
+    // the slow reader's pace over a 1 s round trip. Its system counts its
+    // buffer in memory, not bytes, and a window a second old can show up
+    // to 2 KB less unread than the server holds: on a busy machine its
+    // oldest frames reach it about a second past the wait.
     if (qEnvironmentVariableIsSet("ORBALYX_LINK_FIGURES")) {
-        QTest::newRow("0.8 KB/s to 960 B/s, 1 s") << 1000 << 960 << 800 << false;
-        QTest::newRow("2 KB/s to 960 B/s, 50 ms") << 50 << 960 << 2000 << true;
         QTest::newRow("2 KB/s to 960 B/s, 1 s") << 1000 << 960 << 2000 << true;
         QTest::newRow("4 KB/s to 4.8 KB/s, 50 ms") << 50 << 4800 << 4000 << false;
         // A 4 KB buffer offers a window of less than that, and a window a

@@ -93,9 +93,13 @@ void TestReceiverServerConnection::livenessFollowsTheAnswers_data()
     // data (acknowledgements all through the second), p takes nothing but
     // answers the probe of its shut window at the second's start, - answers
     // nothing with bytes on their way, s answers no probe of its shut
-    // window (one more each second).
+    // window (one more each second), k acknowledges a probe's byte at the
+    // second's start and reads nothing (its window falls by that byte).
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("roundTripMs");
+    // The window the server's end offers: the system's default, or a
+    // buffer of a set size, whose window shows what it has not read.
+    QTest::addColumn<int>("window");
     // When it is first said not taking, when that is cleared again, when
     // it is said silent, and from when an answer is overdue (-1: never).
     QTest::addColumn<int>("notTakingMs");
@@ -105,27 +109,32 @@ void TestReceiverServerConnection::livenessFollowsTheAnswers_data()
     // A slow reader's system reopens its window in steps: acknowledgements
     // seconds apart, answered probes between them.
     QTest::newRow("steady reader, steps 4 s apart")
-        << QStringLiteral("appp").repeated(12) << 50 << -1 << -1 << -1 << -1;
+        << QStringLiteral("appp").repeated(12) << 50 << 65535 << -1 << -1 << -1 << -1;
     QTest::newRow("steady reader, steps 9 s apart, 1 s")
-        << (QStringLiteral("a") + QString(8, QLatin1Char('p'))).repeated(6) << 1000 << -1 << -1
+        << (QStringLiteral("a") + QString(8, QLatin1Char('p'))).repeated(6) << 1000 << 65535 << -1 << -1
         << -1 << -1;
     // A pause of 30 s: said after 10 s of nothing taken, cleared as it
     // reads again.
     QTest::newRow("paused 30 s")
         << QStringLiteral("aa") + QString(30, QLatin1Char('p')) + QString(10, QLatin1Char('a'))
-        << 300 << 11900 << 32000 << -1 << -1;
+        << 300 << 65535 << 11900 << 32000 << -1 << -1;
+    // Paused with room in a small buffer: each probe's byte acknowledged,
+    // nothing read, so the edge of what it will take stays put.
+    QTest::newRow("paused, small buffer")
+        << QStringLiteral("aa") + QString(30, QLatin1Char('k')) + QString(10, QLatin1Char('a'))
+        << 300 << 2896 << 11900 << 32000 << -1 << -1;
     // Silent with bytes on their way: lost after 8 s of silence, nothing
     // else said first; what waits is not given up on once an answer is a
     // round trip and half a second late.
     QTest::newRow("silent while sending, 50 ms")
-        << QStringLiteral("aaa") + QString(20, QLatin1Char('-')) << 50 << -1 << -1 << 10900 << 3500;
+        << QStringLiteral("aaa") + QString(20, QLatin1Char('-')) << 50 << 65535 << -1 << -1 << 10900 << 3500;
     QTest::newRow("silent while sending, 1 s")
-        << QStringLiteral("aaa") + QString(20, QLatin1Char('-')) << 1000 << -1 << -1 << 10900
+        << QStringLiteral("aaa") + QString(20, QLatin1Char('-')) << 1000 << 65535 << -1 << -1 << 10900
         << 4400;
     // Silent to the probes of a shut window: owed once two go unanswered,
     // lost 8 s after the last answer.
     QTest::newRow("silent while shut")
-        << QStringLiteral("app") + QString(20, QLatin1Char('s')) << 300 << -1 << -1 << 10000 << 4000;
+        << QStringLiteral("app") + QString(20, QLatin1Char('s')) << 300 << 65535 << -1 << -1 << 10000 << 4000;
 }
 
 // Whether the server's end is live, not taking data or silent, judged from
@@ -134,6 +143,7 @@ void TestReceiverServerConnection::livenessFollowsTheAnswers()
 {
     QFETCH(QString, script);
     QFETCH(int, roundTripMs);
+    QFETCH(int, window);
     QFETCH(int, notTakingMs);
     QFETCH(int, clearedMs);
     QFETCH(int, silentMs);
@@ -141,7 +151,7 @@ void TestReceiverServerConnection::livenessFollowsTheAnswers()
     ReceiverServerConnection link;
     Figures f;
     f.roundTripMs = roundTripMs;
-    f.window = 65535;
+    f.window = window;
     f.systemHeld = 4096;
     qint64 heardMs = 0;
     qint64 saidNotTaking = -1;
@@ -161,6 +171,11 @@ void TestReceiverServerConnection::livenessFollowsTheAnswers()
             heardMs = now;
         } else if (what == QLatin1Char('s') && secondStarts) {
             ++f.probes;
+        } else if (what == QLatin1Char('k') && secondStarts) {
+            ++f.acknowledged;
+            --f.window;
+            f.probes = 0;
+            heardMs = now;
         }
         f.quietMs = now - heardMs;
         link.judge(now, f, f.systemHeld, true);
