@@ -12,8 +12,9 @@ class LinkPace
 {
 public:
     // Corrections reach the receiver at most this long after they were
-    // handed to the road, at the link's rate: what waits for the link, its
-    // own part included, is held to this much of its rate.
+    // handed to the road, beyond the link's own travel, at the link's
+    // rate: what waits for the link, its own part included, is held to
+    // this much of its rate and what travels meanwhile.
     static constexpr int CorrectionWaitMs = 3000;
 
     virtual ~LinkPace() = default;
@@ -22,12 +23,15 @@ public:
     // The most the link (its own buffers and the system's) may hold of
     // what the road handed it.
     virtual qint64 handAhead() const = 0;
+    // How long what the link was handed travels before it can reach the
+    // receiver, however little waits: a network link's one-way time.
+    virtual qint64 travelMs() const { return 0; }
     // The most that may wait for the link, the link's part included,
-    // before the oldest corrections are dropped: CorrectionWaitMs at the
-    // rate, and never less than the link is handed ahead.
+    // before the oldest corrections are dropped: CorrectionWaitMs and the
+    // travel at the rate, and never less than the link is handed ahead.
     qint64 correctionBound() const
     {
-        return std::max(handAhead(), steadyRate() * CorrectionWaitMs / 1000);
+        return std::max(handAhead(), steadyRate() * (CorrectionWaitMs + travelMs()) / 1000);
     }
     // The rate the link is sure to carry: a link whose word on what it
     // passed on comes in bursts is judged by its lows.

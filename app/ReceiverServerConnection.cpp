@@ -252,9 +252,14 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
         const qint64 spanMs = m_edges.back().ms - m_edges.front().ms;
         const bool heldAll = std::all_of(m_edges.begin(), m_edges.end(),
                                          [](const EdgeAt &at) { return at.unread; });
-        if (heldAll && spanMs >= SteadyRateMs / 2)
-            m_readPace = std::max<qint64>(
+        if (spanMs >= SteadyRateMs / 2) {
+            // A pace read while it did not hold unread all along is less
+            // than its own, yet it did read that fast: a pause seen as its
+            // pace does not outlast it.
+            const qint64 read = std::max<qint64>(
                 1, (m_edges.back().edge - m_edges.front().edge) * 1000 / spanMs);
+            m_readPace = heldAll ? read : std::max(m_readPace, read);
+        }
     } else {
         m_edges.clear();
         m_readPace = 0;

@@ -152,6 +152,7 @@ public:
     // server's buffer is filling with what it has not read.
     bool serverBufferFilled() const { return m_bufferFilled; }
     qint64 roundTripMs() const { return m_roundTripMs; }
+    qint64 travelMs() const override { return m_roundTripMs / 2; }
     // How long ago the server's end was last heard from, at the last look.
     qint64 quietMs() const { return m_quietMs; }
 

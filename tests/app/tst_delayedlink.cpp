@@ -54,6 +54,7 @@ private Q_SLOTS:
     void slowReaderGetsFreshCorrections();
     void timerFileKeepsItsPace_data();
     void timerFileKeepsItsPace();
+    void pausedServerGetsAll_data();
     void pausedServerGetsAll();
     void slowReaderGetsAidDataWhole();
     void steadyReaderIsNeverNotTaking();
@@ -412,12 +413,22 @@ void TestDelayedLink::timerFileKeepsItsPace()
     QVERIFY(link.received() == file);
 }
 
+void TestDelayedLink::pausedServerGetsAll_data()
+{
+    QTest::addColumn<int>("receiveBuffer");
+    QTest::newRow("default buffers") << 0;
+    QTest::newRow("4 KB buffer") << 4096;
+}
+
 // A server that stops reading for 30 s, its window shut, then reads again:
 // the window says it is not taking data meanwhile, never calls it lost, and
 // the whole file arrives.
 void TestDelayedLink::pausedServerGetsAll()
 {
+    QFETCH(int, receiveBuffer);
     DelayedLink link;
+    if (receiveBuffer > 0)
+        link.setReceiveBuffer(receiveBuffer);
     CONNECTED_WINDOW(win, link, 300);
     QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
     QSignalSpy notTaking(win.get(), &ShellWindow::broadcastLinkNotTaking);

@@ -52,14 +52,15 @@ void TestReceiverServerConnection::handAheadFollowsTheRate_data()
     QTest::newRow("rate unknown, 50 ms") << 50 << 0 << 8192 << 8192;
     QTest::newRow("rate unknown, 1 s") << 1000 << 0 << 8192 << 8192;
     // Known: the rate over the round trip and a second, never below two
-    // frames; the corrections' bound is three seconds of it.
-    QTest::newRow("960 B/s, 50 ms") << 50 << 960 << 2058 << 2880;
-    QTest::newRow("960 B/s, 1 s") << 1000 << 960 << 2058 << 2880;
-    QTest::newRow("4.8 KB/s, 50 ms") << 50 << 4800 << 5040 << 14400;
-    QTest::newRow("4.8 KB/s, 1 s") << 1000 << 4800 << 9600 << 14400;
-    QTest::newRow("20 KB/s, 1 s") << 1000 << 20000 << 40000 << 60000;
-    QTest::newRow("20 KB/s, 2 s") << 2000 << 20000 << 60000 << 60000;
-    QTest::newRow("1 MB/s, 1 s") << 1000 << 1000000 << 262144 << 3000000;
+    // frames; the corrections' bound is three seconds of it and the
+    // one-way time.
+    QTest::newRow("960 B/s, 50 ms") << 50 << 960 << 2058 << 2904;
+    QTest::newRow("960 B/s, 1 s") << 1000 << 960 << 2058 << 3360;
+    QTest::newRow("4.8 KB/s, 50 ms") << 50 << 4800 << 5040 << 14520;
+    QTest::newRow("4.8 KB/s, 1 s") << 1000 << 4800 << 9600 << 16800;
+    QTest::newRow("20 KB/s, 1 s") << 1000 << 20000 << 40000 << 70000;
+    QTest::newRow("20 KB/s, 2 s") << 2000 << 20000 << 60000 << 80000;
+    QTest::newRow("1 MB/s, 1 s") << 1000 << 1000000 << 262144 << 3500000;
 }
 
 // What is handed ahead and what corrections may wait for, as the system's
