@@ -690,14 +690,7 @@ void MainWindow::pumpNetwork()
         // it. Where the window shows it only once the buffer fills, a
         // window that only wavers is no backlog.
         const bool counted = serverLink.windowShowsUnread() || serverLink.serverBufferFilled();
-        qint64 room = ahead - linkHeld() - (counted ? serverLink.serverUnread() : 0);
-        // Held back on that guess alone, nothing is on its way to bring
-        // word of what the server read since: the head's first byte goes
-        // now and then, so that its answer tells.
-        if (room <= 0 && linkHeld() == 0 &&
-            serverLink.quietMs() >= serverLink.roundTripMs() +
-                                        ReceiverServerConnection::HandBeyondRoundTripMs)
-            room = 1;
+        const qint64 room = ahead - linkHeld() - (counted ? serverLink.serverUnread() : 0);
         if (room <= 0)
             break;
         QList<QByteArray> ended;
