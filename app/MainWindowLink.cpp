@@ -656,7 +656,9 @@ void MainWindow::sendOnRoad(const QByteArray &data, SendQueue::Kind kind)
     // While a receiver server owes an answer long overdue it may be gone:
     // nothing is given up on until it answers, or is said lost.
     if (kind == SendQueue::Kind::Correction && !(networkLinkUp() && serverLink.answerOverdue())) {
-        sendQueue.trim(linkPace().correctionBound(), waitingForReceiver(),
+        const qint64 ahead = waitingForReceiver() -
+                             (networkLinkUp() ? serverLink.sentBeyondTravel() : 0);
+        sendQueue.trim(linkPace().correctionBound(), ahead,
                        [this](const QByteArray &block) {
             droppedForLink = true;
             if (!networkLinkUp()) {

@@ -112,6 +112,7 @@ void ReceiverServerConnection::reset()
     m_windowShowsUnread = false;
     m_widestWindow = 0;
     m_unread = 0;
+    m_sent = 0;
     m_bufferFilled = false;
     m_overdue = false;
     m_owed = false;
@@ -234,6 +235,7 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     // freshest while bytes wait for one.
     const qint64 fell = f.systemHeld > 0 ? m_widestWindow - f.window : 0;
     m_unread = unreadOf(f);
+    m_sent = std::max<qint64>(0, f.systemHeld - f.notSent);
     m_bufferFilled = fell > 0 && 2 * fell >= m_widestWindow;
     // Where the window shows what the server holds unread, its edge moves
     // on by what the server read. Where it held some unread all along, over
@@ -324,6 +326,18 @@ qint64 ReceiverServerConnection::serverUnread() const
     // and shows them here at once, so they are counted once, never lost
     // between the two.
     return m_line >= 0 ? unreadOf(figures()) : m_unread;
+}
+
+qint64 ReceiverServerConnection::sentBeyondTravel() const
+{
+    if (m_windowShowsUnread || m_bufferFilled)
+        return 0;
+    qint64 sent = m_sent;
+    if (m_line >= 0) {
+        const Figures f = figures();
+        sent = std::max<qint64>(0, f.systemHeld - f.notSent);
+    }
+    return std::max<qint64>(0, sent - steadyRate() * travelMs() / 1000);
 }
 
 qint64 ReceiverServerConnection::handAhead() const

@@ -145,6 +145,17 @@ public:
     // it last said so. A server whose buffer grows as data comes (the
     // system's default) shows little of it, and only while bytes wait.
     qint64 serverUnread() const;
+    // Of what the system holds for the server, the bytes sent that count
+    // for less than themselves in what a new correction waits behind:
+    // where no backlog shows at the server's end, what was sent reaches it
+    // within the link's travel whatever the link's rate, so it counts as
+    // that travel's worth at the steady rate. A link that stalled a moment
+    // (a retransmission timer that fired early) has its rate taken low
+    // while what it then sent is already on its way; counted whole at that
+    // rate, those bytes would have fresh corrections dropped as late. Where
+    // the server's window shows a backlog, what was sent waits behind what
+    // it has not read: none.
+    qint64 sentBeyondTravel() const;
     // Whether the server's window shows what it holds unread: its buffer
     // is of a set size (WindowShowsUnreadMost).
     bool windowShowsUnread() const { return m_windowShowsUnread; }
@@ -189,6 +200,7 @@ private:
     bool m_windowShowsUnread = false;
     qint64 m_widestWindow = 0;
     qint64 m_unread = 0;
+    qint64 m_sent = 0; // sent and not acknowledged, at the last look
     bool m_bufferFilled = false;
     bool m_overdue = false;
     bool m_owed = false;

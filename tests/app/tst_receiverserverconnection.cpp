@@ -20,6 +20,8 @@ class TestReceiverServerConnection : public QObject
 private Q_SLOTS:
     void handAheadFollowsTheRate_data();
     void handAheadFollowsTheRate();
+    void sentBytesCountTheirTravel_data();
+    void sentBytesCountTheirTravel();
     void livenessFollowsTheAnswers_data();
     void livenessFollowsTheAnswers();
     void recordedSteadyReaderIsNeverNotTaking();
@@ -86,6 +88,66 @@ void TestReceiverServerConnection::handAheadFollowsTheRate()
         QCOMPARE(link.rate(), qint64(rate));
     QCOMPARE(link.handAhead(), qint64(ahead));
     QCOMPARE(link.correctionBound(), qint64(bound));
+}
+
+void TestReceiverServerConnection::sentBytesCountTheirTravel_data()
+{
+    // The window the server's end offers: the system's default, or a
+    // buffer of a set size, whose window shows what it has not read.
+    QTest::addColumn<int>("window");
+    // Of the 41,312 bytes the system holds once the stall is over, those
+    // it has not yet sent.
+    QTest::addColumn<int>("notSent");
+    // Whether a 2 KB correction handed then, behind 8 KB in the road, is
+    // kept.
+    QTest::addColumn<bool>("kept");
+    // All of it on its way: it reaches the server within the one-way time.
+    QTest::newRow("all sent") << 65535 << 0 << true;
+    // The system still holds it back: it waits for the link.
+    QTest::newRow("held back") << 65535 << 41312 - 4 * 1448 << false;
+    // A small buffer's reader: what was sent waits behind what it has not
+    // read.
+    QTest::newRow("all sent, small buffer") << 2896 << 0 << false;
+}
+
+// A 20 KB/s stream over a 1 s round trip whose link stalls for a second and
+// a half (a retransmission timer fired early: the system sends four
+// segments a round trip until it finds it needless), then sends all it
+// held: the rate is taken low meanwhile. What was sent counts as its
+// one-way time's worth, so fresh corrections are not dropped for it, while
+// what the system still holds, or what waits behind a slow reader's
+// unread, counts whole.
+void TestReceiverServerConnection::sentBytesCountTheirTravel()
+{
+    QFETCH(int, window);
+    QFETCH(int, notSent);
+    QFETCH(bool, kept);
+    ReceiverServerConnection link;
+    Figures f;
+    f.roundTripMs = 1000;
+    f.window = window;
+    f.unacknowledged = 14;
+    f.systemHeld = 20480;
+    qint64 now = 0;
+    for (; now <= 8000; now += StepMs) {
+        f.acknowledged = 20 * now;
+        link.judge(now, f, f.systemHeld, true);
+    }
+    for (; now <= 9500; now += StepMs) {
+        f.systemHeld = 20480 + (now - 8000) * 20863 / 1500;
+        f.notSent = f.systemHeld - 4 * 1448;
+        link.judge(now, f, f.systemHeld, true);
+    }
+    f.systemHeld = 41312;
+    f.notSent = notSent;
+    link.judge(now, f, f.systemHeld, true);
+    // The stall took the rate down: the case is the one it says.
+    QVERIFY2(link.steadyRate() < 15000, qPrintable(QString::number(link.steadyRate())));
+    const qint64 waitsBehind = f.systemHeld - link.sentBeyondTravel() + 8192 + 2048;
+    QVERIFY2((waitsBehind <= link.correctionBound()) == kept,
+             qPrintable(QStringLiteral("%1 B ahead, %2 B at most")
+                            .arg(waitsBehind)
+                            .arg(link.correctionBound())));
 }
 
 void TestReceiverServerConnection::livenessFollowsTheAnswers_data()

@@ -27,6 +27,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <time.h>
 
 const char *const DelayedLink::ServerAddress = "10.77.0.2";
 
@@ -217,6 +218,8 @@ int frameSocket(const char *name, QString *why)
         return -1;
     }
     ::setsockopt(s, SOL_PACKET, PACKET_IGNORE_OUTGOING, &one, sizeof one);
+    // Each frame stamped as it came, for the forwarder to hold it from then.
+    ::setsockopt(s, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
     if (::setsockopt(s, SOL_SOCKET, SO_RCVBUFFORCE, &room, sizeof room) != 0)
         ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
     return s;
@@ -413,11 +416,24 @@ void DelayedLink::Rig::forward()
                 if (from.sll_pkttype == PACKET_OUTGOING || n < ETH_HLEN)
                     continue;
                 std::vector<char> frame(buffer.begin(), buffer.begin() + n);
+                // Held from when the frame came, not from when this thread was
+                // let run: on a busy machine the thread may wake late, and the
+                // link's delay would grow by that.
+                Clock::time_point came = Clock::now();
+                timespec stamp{};
+                if (::ioctl(fds[i].fd, SIOCGSTAMPNS, &stamp) == 0) {
+                    timespec real{};
+                    ::clock_gettime(CLOCK_REALTIME, &real);
+                    const auto ago = std::chrono::seconds(real.tv_sec - stamp.tv_sec) +
+                                     std::chrono::nanoseconds(real.tv_nsec - stamp.tv_nsec);
+                    if (ago > Clock::duration::zero() && ago < oneWay)
+                        came -= ago;
+                }
                 note(frame, i == 0);
                 auto &queue = i == 0 ? toServer : toProduct;
                 // A router's queue is bounded too.
                 if (queue.size() < 20000)
-                    queue.push_back({Clock::now() + oneWay, std::move(frame)});
+                    queue.push_back({came + oneWay, std::move(frame)});
             }
         }
     }
