@@ -118,6 +118,7 @@ void ReceiverServerConnection::reset()
     m_owed = false;
     m_rates.clear();
     m_edges.clear();
+    m_paces.clear();
     m_readPace = 0;
     m_liveness = Liveness::Live;
 }
@@ -238,32 +239,38 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     m_sent = std::max<qint64>(0, f.systemHeld - f.notSent);
     m_bufferFilled = fell > 0 && 2 * fell >= m_widestWindow;
     // Where the window shows what the server holds unread, its edge moves
-    // on by what the server read. Where it held some unread all along, over
-    // a few seconds that is its pace itself; where it read all it was
-    // given, only the pace it was given. The edge is told only with the
-    // server's answers, which come seconds apart from a slow reader: it is
-    // timed by when each was heard, not by the look.
+    // on by what the server read: over a few seconds, its pace where it
+    // held some unread all along, else the pace it was given. The edge is
+    // told only with the server's answers, which come seconds apart from a
+    // slow reader: it is timed by when each was heard, not by the look.
+    // Its system counts its buffer in memory, not bytes, and the window it
+    // offers grows and shrinks in steps of about a segment as it merges
+    // what it holds: a pace read over a few seconds is that much off
+    // either way. The least of those read over SteadyRateMs is taken, so
+    // no step has it handed more than it reads; a pace read low comes back
+    // up, since what is handed ahead covers a second beyond the round trip
+    // and the server reads that too.
     const qint64 edge = f.acknowledged + f.window;
     if (m_windowShowsUnread) {
         const qint64 heardMs = nowMs - f.quietMs;
-        if (m_edges.empty() || heardMs > m_edges.back().ms)
-            m_edges.push_back({heardMs, edge,
-                               m_widestWindow - f.window >= std::max<qint64>(1, f.windowUnit)});
-        while (m_edges.size() > 2 && nowMs - m_edges[1].ms > SteadyRateMs)
-            m_edges.pop_front();
-        const qint64 spanMs = m_edges.back().ms - m_edges.front().ms;
-        const bool heldAll = std::all_of(m_edges.begin(), m_edges.end(),
-                                         [](const EdgeAt &at) { return at.unread; });
-        if (spanMs >= SteadyRateMs / 2) {
-            // A pace read while it did not hold unread all along is less
-            // than its own, yet it did read that fast: a pause seen as its
-            // pace does not outlast it.
-            const qint64 read = std::max<qint64>(
-                1, (m_edges.back().edge - m_edges.front().edge) * 1000 / spanMs);
-            m_readPace = heldAll ? read : std::max(m_readPace, read);
+        if (m_edges.empty() || heardMs > m_edges.back().ms) {
+            m_edges.push_back({heardMs, edge});
+            while (m_edges.size() > 2 && nowMs - m_edges[1].ms > SteadyRateMs)
+                m_edges.pop_front();
+            const qint64 spanMs = m_edges.back().ms - m_edges.front().ms;
+            if (spanMs >= SteadyRateMs / 2)
+                m_paces.push_back({heardMs, std::max<qint64>(1, (m_edges.back().edge -
+                                                                 m_edges.front().edge) *
+                                                                    1000 / spanMs)});
         }
+        while (!m_paces.empty() && nowMs - m_paces.front().ms > SteadyRateMs)
+            m_paces.pop_front();
+        m_readPace = 0;
+        for (const PaceAt &at : m_paces)
+            m_readPace = m_readPace > 0 ? std::min(m_readPace, at.pace) : at.pace;
     } else {
         m_edges.clear();
+        m_paces.clear();
         m_readPace = 0;
     }
     if (m_drain.measured()) {

@@ -169,8 +169,8 @@ public:
 
     qint64 rate() const override { return m_drain.rate(); }
     // Where the window shows what the server holds unread, never more than
-    // its own pace, once seen: what it read over SteadyRateMs while it held
-    // some unread all along, as its window's edge moved on. Elsewhere,
+    // its pace, once seen: the least of what its window's edge moved on
+    // over a few seconds, as read over the last SteadyRateMs. Elsewhere,
     // where the server's buffer filled (serverBufferFilled()) at a look of
     // the last SteadyRateMs, the least rate of those looks: a slow server's
     // system reopens its window in steps, so what it acknowledges comes in
@@ -215,10 +215,15 @@ private:
     {
         qint64 ms;
         qint64 edge;
-        bool unread; // the window showed some unread
     };
     std::deque<EdgeAt> m_edges; // where the window shows what is unread
-    qint64 m_readPace = 0;      // the server's own, once seen (0: not yet)
+    struct PaceAt
+    {
+        qint64 ms;
+        qint64 pace;
+    };
+    std::deque<PaceAt> m_paces; // what the edge moved a second, as heard
+    qint64 m_readPace = 0; // the least of m_paces (0: none yet)
     Liveness m_liveness = Liveness::Live;
 };
 

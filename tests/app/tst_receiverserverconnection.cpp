@@ -22,6 +22,7 @@ private Q_SLOTS:
     void handAheadFollowsTheRate();
     void sentBytesCountTheirTravel_data();
     void sentBytesCountTheirTravel();
+    void smallBufferPaceIsNotTakenHigh();
     void livenessFollowsTheAnswers_data();
     void livenessFollowsTheAnswers();
     void recordedSteadyReaderIsNeverNotTaking();
@@ -148,6 +149,45 @@ void TestReceiverServerConnection::sentBytesCountTheirTravel()
              qPrintable(QStringLiteral("%1 B ahead, %2 B at most")
                             .arg(waitsBehind)
                             .arg(link.correctionBound())));
+}
+
+// A reader of 960 B/s behind a 4 KB buffer over a 1 s round trip, handed
+// twice that: it holds 1-3 KB unread all along, answering every 200 ms.
+// Its system counts the buffer in memory and every 3 s merges what it
+// holds, so its window then steps up by a segment, ahead of what was read;
+// its edge never goes back. The buffer takes in bursts as its window
+// reopens. The pace the link is handed at is never taken above what it
+// reads by more than a twentieth, however the steps fall.
+void TestReceiverServerConnection::smallBufferPaceIsNotTakenHigh()
+{
+    ReceiverServerConnection link;
+    Figures f;
+    f.roundTripMs = 1000;
+    f.unacknowledged = 1;
+    f.systemHeld = 1448;
+    f.window = 2896;
+    link.judge(0, f, f.systemHeld, true);
+    qint64 edge = 2896;
+    qint64 heardMs = 0;
+    qint64 most = 0;
+    for (qint64 now = StepMs; now <= 60000; now += StepMs) {
+        if (now % 200 == 0) {
+            const qint64 read = 960 * now / 1000;
+            // Unread rises from 1 KB to 3 KB over 6 s, then falls back.
+            const qint64 phase = now % 6000;
+            const qint64 unread = 1000 + (phase < 3000 ? phase : 6000 - phase) * 2000 / 3000;
+            f.acknowledged = read + unread;
+            edge = std::max(edge, read + 2896 + (now % 3000 == 0 ? 1448 : 0));
+            f.window = edge - f.acknowledged;
+            heardMs = now;
+        }
+        f.quietMs = now - heardMs;
+        link.judge(now, f, f.systemHeld, true);
+        if (now >= 15000)
+            most = std::max(most, link.steadyRate());
+    }
+    QVERIFY(link.windowShowsUnread());
+    QVERIFY2(most > 0 && most <= 1008, qPrintable(QString::number(most)));
 }
 
 void TestReceiverServerConnection::livenessFollowsTheAnswers_data()

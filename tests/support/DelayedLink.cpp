@@ -473,8 +473,15 @@ void DelayedLink::Rig::serve()
         }
         const Clock::time_point now = Clock::now();
         if (rate > 0) {
+            // A receiver's line drains at its rate whether or not this
+            // thread is let run: time it lost on a busy machine while bytes
+            // waited is made up, up to a second's worth, as a bridge's
+            // buffer to its line would. With nothing waiting it takes at
+            // most a tenth of a second's worth at once.
+            int waiting = 0;
+            ::ioctl(client, FIONREAD, &waiting);
             budget = std::min<double>(budget + rate * std::chrono::duration<double>(now - budgetAt).count(),
-                                      std::max(rate / 10, 1));
+                                      waiting > 0 ? std::max(rate, 1) : std::max(rate / 10, 1));
         }
         budgetAt = now;
         if (paused || silent || (rate > 0 && budget < 1)) {
