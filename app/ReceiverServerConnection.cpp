@@ -120,6 +120,7 @@ void ReceiverServerConnection::reset()
     m_edges.clear();
     m_paces.clear();
     m_readPace = 0;
+    m_waitedSinceMs = -1;
     m_liveness = Liveness::Live;
 }
 
@@ -239,31 +240,50 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     m_sent = std::max<qint64>(0, f.systemHeld - f.notSent);
     m_bufferFilled = fell > 0 && 2 * fell >= m_widestWindow;
     // Where the window shows what the server holds unread, its edge moves
-    // on by what the server read: over a few seconds, its pace where it
-    // held some unread all along, else the pace it was given. The edge is
-    // told only with the server's answers, which come seconds apart from a
-    // slow reader: it is timed by when each was heard, not by the look.
-    // Its system counts its buffer in memory, not bytes, and the window it
-    // offers grows and shrinks in steps of about a segment as it merges
-    // what it holds: a pace read over a few seconds is that much off
-    // either way. The least of those read over SteadyRateMs is taken, so
-    // no step has it handed more than it reads; a pace read low comes back
-    // up, since what is handed ahead covers a second beyond the round trip
-    // and the server reads that too.
+    // on by what the server read. The edge is told only with the server's
+    // answers, which come seconds apart from a slow reader: it is timed by
+    // when each was heard, not by the look. What it moved over a few
+    // seconds is the server's pace only where it had more than it read all
+    // along: where bytes waited here all along, or its buffer was seen
+    // mostly full. Elsewhere it read what it was given, and its system may
+    // have held its window back meanwhile: it counts its buffer in memory,
+    // not bytes, and after a burst of small segments it offers less, its
+    // edge put for a second or two while it reads on. Taken for its pace,
+    // that would have corrections dropped that it reads in time. Its
+    // system's steps of about a segment make a pace read over a few
+    // seconds that much off either way: the least of those read over
+    // ReadPaceKeptMs is taken, so no step has it handed more than it reads;
+    // a pace read low comes back up, since what is handed ahead covers a
+    // second beyond the round trip and the server reads that too.
+    const bool waiting = queued || f.notSent > 0;
+    if (!waiting)
+        m_waitedSinceMs = -1;
+    else if (m_waitedSinceMs < 0)
+        m_waitedSinceMs = nowMs;
     const qint64 edge = f.acknowledged + f.window;
     if (m_windowShowsUnread) {
         const qint64 heardMs = nowMs - f.quietMs;
         if (m_edges.empty() || heardMs > m_edges.back().ms) {
-            m_edges.push_back({heardMs, edge});
+            m_edges.push_back({heardMs, edge, 3 * f.window <= m_widestWindow});
             while (m_edges.size() > 2 && nowMs - m_edges[1].ms > SteadyRateMs)
                 m_edges.pop_front();
-            const qint64 spanMs = m_edges.back().ms - m_edges.front().ms;
+            // Over the edges heard since bytes began to wait here; else
+            // over all, where the server's buffer was seen mostly full.
+            auto from =
+                m_waitedSinceMs < 0
+                    ? m_edges.end()
+                    : std::lower_bound(m_edges.begin(), m_edges.end(), m_waitedSinceMs,
+                                       [](const EdgeAt &at, qint64 ms) { return at.ms < ms; });
+            if ((from == m_edges.end() || m_edges.back().ms - from->ms < SteadyRateMs / 2) &&
+                std::any_of(m_edges.begin(), m_edges.end(),
+                            [](const EdgeAt &at) { return at.full; }))
+                from = m_edges.begin();
+            const qint64 spanMs = from == m_edges.end() ? 0 : m_edges.back().ms - from->ms;
             if (spanMs >= SteadyRateMs / 2)
-                m_paces.push_back({heardMs, std::max<qint64>(1, (m_edges.back().edge -
-                                                                 m_edges.front().edge) *
+                m_paces.push_back({heardMs, std::max<qint64>(1, (m_edges.back().edge - from->edge) *
                                                                     1000 / spanMs)});
         }
-        while (!m_paces.empty() && nowMs - m_paces.front().ms > SteadyRateMs)
+        while (!m_paces.empty() && nowMs - m_paces.front().ms > ReadPaceKeptMs)
             m_paces.pop_front();
         m_readPace = 0;
         for (const PaceAt &at : m_paces)
@@ -291,9 +311,8 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     // only by its window's rounding, less than the unit the window is told
     // in. Where the window does not show it, acknowledging more, or
     // offering a wider window.
-    const bool took = m_windowShowsUnread
-                          ? edge >= m_lastEdge + std::max<qint64>(1, f.windowUnit)
-                          : f.acknowledged > m_lastAcked || f.window > m_lastWindow;
+    const bool took = m_windowShowsUnread ? edge >= m_lastEdge + std::max<qint64>(1, f.windowUnit)
+                                          : f.acknowledged > m_lastAcked || f.window > m_lastWindow;
     if (took)
         m_lastEdge = edge;
     m_lastWindow = f.window;
@@ -365,8 +384,8 @@ qint64 ReceiverServerConnection::steadyRate() const
     // whatever it reads.
     if (m_windowShowsUnread)
         return m_readPace > 0 ? std::min(rate(), m_readPace) : rate();
-    const bool filled = std::any_of(m_rates.begin(), m_rates.end(),
-                                    [](const RateAt &at) { return at.filled; });
+    const bool filled =
+        std::any_of(m_rates.begin(), m_rates.end(), [](const RateAt &at) { return at.filled; });
     qint64 least = rate();
     if (filled)
         for (const RateAt &at : m_rates)

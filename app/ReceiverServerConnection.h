@@ -56,6 +56,10 @@ public:
     // The span over which the link's lowest rate is taken as its steady
     // one.
     static constexpr qint64 SteadyRateMs = 6000;
+    // A small-window server's pace, read while it had more than it read,
+    // holds this long: a stream a little above its pace has the road hold
+    // back only now and then, so such reads may come many seconds apart.
+    static constexpr qint64 ReadPaceKeptMs = 30000;
 
     enum class Liveness
     {
@@ -170,12 +174,12 @@ public:
     qint64 rate() const override { return m_drain.rate(); }
     // Where the window shows what the server holds unread, never more than
     // its pace, once seen: the least of what its window's edge moved on
-    // over a few seconds, as read over the last SteadyRateMs. Elsewhere,
-    // where the server's buffer filled (serverBufferFilled()) at a look of
-    // the last SteadyRateMs, the least rate of those looks: a slow server's
-    // system reopens its window in steps, so what it acknowledges comes in
-    // bursts that a rate over a few seconds takes for pace. Else the rate
-    // itself.
+    // over a few seconds while it had more than it read, as read over the
+    // last ReadPaceKeptMs. Elsewhere, where the server's buffer filled
+    // (serverBufferFilled()) at a look of the last SteadyRateMs, the least
+    // rate of those looks: a slow server's system reopens its window in
+    // steps, so what it acknowledges comes in bursts that a rate over a
+    // few seconds takes for pace. Else the rate itself.
     qint64 steadyRate() const override;
     // Whether the link's rate has been measured, or only guessed.
     bool rateKnown() const { return m_drain.measured(); }
@@ -215,6 +219,7 @@ private:
     {
         qint64 ms;
         qint64 edge;
+        bool full; // its window a third of the widest or less
     };
     std::deque<EdgeAt> m_edges; // where the window shows what is unread
     struct PaceAt
@@ -222,8 +227,9 @@ private:
         qint64 ms;
         qint64 pace;
     };
-    std::deque<PaceAt> m_paces; // what the edge moved a second, as heard
-    qint64 m_readPace = 0; // the least of m_paces (0: none yet)
+    std::deque<PaceAt> m_paces;  // what the edge moved a second, as heard
+    qint64 m_readPace = 0;       // the least of m_paces (0: none yet)
+    qint64 m_waitedSinceMs = -1; // since when bytes waited here at every look
     Liveness m_liveness = Liveness::Live;
 };
 

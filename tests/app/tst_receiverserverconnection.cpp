@@ -23,6 +23,8 @@ private Q_SLOTS:
     void sentBytesCountTheirTravel_data();
     void sentBytesCountTheirTravel();
     void smallBufferPaceIsNotTakenHigh();
+    void keptUpPaceIsNotTakenLow_data();
+    void keptUpPaceIsNotTakenLow();
     void livenessFollowsTheAnswers_data();
     void livenessFollowsTheAnswers();
     void recordedSteadyReaderIsNeverNotTaking();
@@ -190,6 +192,55 @@ void TestReceiverServerConnection::smallBufferPaceIsNotTakenHigh()
     QVERIFY2(most > 0 && most <= 1008, qPrintable(QString::number(most)));
 }
 
+void TestReceiverServerConnection::keptUpPaceIsNotTakenLow_data()
+{
+    // Whether bytes wait here all along: the road holds back for the link.
+    QTest::addColumn<bool>("waiting");
+    // The window the server's system offers once it has held it back.
+    QTest::addColumn<int>("heldWindow");
+    // Whether its pace is then taken below what it was seen to read.
+    QTest::addColumn<bool>("takenLow");
+    // Its system offers less for a while after a burst of small segments
+    // and then holds its window lower, its edge put while it reads on:
+    // reading all it is given, it is no slower for that.
+    QTest::newRow("nothing waits") << false << 1920 << false;
+    // Its buffer filled: it held a backlog, and read only so fast.
+    QTest::newRow("nothing waits, buffer seen full") << false << 800 << true;
+    // The road held back all along: what its edge moved is its pace.
+    QTest::newRow("bytes wait") << true << 1920 << true;
+}
+
+// A server behind a 4 KB buffer over a 1 s round trip that reads all it
+// is handed, 800 B/s, answering every 100 ms. At 10 s its window's edge
+// stays put until what it acknowledged has come within heldWindow of it,
+// then moves on with what it reads.
+void TestReceiverServerConnection::keptUpPaceIsNotTakenLow()
+{
+    QFETCH(bool, waiting);
+    QFETCH(int, heldWindow);
+    QFETCH(bool, takenLow);
+    ReceiverServerConnection link;
+    Figures f;
+    f.roundTripMs = 1000;
+    f.unacknowledged = 1;
+    f.systemHeld = 800;
+    f.notSent = waiting ? 80 : 0;
+    const qint64 widest = 2896;
+    qint64 least = -1;
+    for (qint64 now = 0; now <= 30000; now += StepMs) {
+        f.acknowledged = 800 * now / 1000;
+        const qint64 edge =
+            now < 10000 ? f.acknowledged + widest
+                        : std::max(800 * 10000 / 1000 + widest, f.acknowledged + heldWindow);
+        f.window = edge - f.acknowledged;
+        link.judge(now, f, f.systemHeld, waiting);
+        if (now >= 10000)
+            least = least < 0 ? link.steadyRate() : std::min(least, link.steadyRate());
+    }
+    QVERIFY(link.windowShowsUnread());
+    QVERIFY2((least < 700) == takenLow, qPrintable(QString::number(least)));
+}
+
 void TestReceiverServerConnection::livenessFollowsTheAnswers_data()
 {
     // What the server's end does each second, one letter a second: a takes
@@ -214,13 +265,13 @@ void TestReceiverServerConnection::livenessFollowsTheAnswers_data()
     QTest::newRow("steady reader, steps 4 s apart")
         << QStringLiteral("appp").repeated(12) << 50 << 65535 << -1 << -1 << -1 << -1;
     QTest::newRow("steady reader, steps 9 s apart, 1 s")
-        << (QStringLiteral("a") + QString(8, QLatin1Char('p'))).repeated(6) << 1000 << 65535 << -1 << -1
-        << -1 << -1;
+        << (QStringLiteral("a") + QString(8, QLatin1Char('p'))).repeated(6) << 1000 << 65535 << -1
+        << -1 << -1 << -1;
     // A pause of 30 s: said after 10 s of nothing taken, cleared as it
     // reads again.
-    QTest::newRow("paused 30 s")
-        << QStringLiteral("aa") + QString(30, QLatin1Char('p')) + QString(10, QLatin1Char('a'))
-        << 300 << 65535 << 11900 << 32000 << -1 << -1;
+    QTest::newRow("paused 30 s") << QStringLiteral("aa") + QString(30, QLatin1Char('p')) +
+                                        QString(10, QLatin1Char('a'))
+                                 << 300 << 65535 << 11900 << 32000 << -1 << -1;
     // Paused with room in a small buffer: each probe's byte acknowledged,
     // nothing read, so the edge of what it will take stays put.
     QTest::newRow("paused, small buffer")
@@ -230,14 +281,15 @@ void TestReceiverServerConnection::livenessFollowsTheAnswers_data()
     // else said first; what waits is not given up on once an answer is a
     // round trip and half a second late.
     QTest::newRow("silent while sending, 50 ms")
-        << QStringLiteral("aaa") + QString(20, QLatin1Char('-')) << 50 << 65535 << -1 << -1 << 10900 << 3500;
+        << QStringLiteral("aaa") + QString(20, QLatin1Char('-')) << 50 << 65535 << -1 << -1 << 10900
+        << 3500;
     QTest::newRow("silent while sending, 1 s")
-        << QStringLiteral("aaa") + QString(20, QLatin1Char('-')) << 1000 << 65535 << -1 << -1 << 10900
-        << 4400;
+        << QStringLiteral("aaa") + QString(20, QLatin1Char('-')) << 1000 << 65535 << -1 << -1
+        << 10900 << 4400;
     // Silent to the probes of a shut window: owed once two go unanswered,
     // lost 8 s after the last answer.
-    QTest::newRow("silent while shut")
-        << QStringLiteral("app") + QString(20, QLatin1Char('s')) << 300 << 65535 << -1 << -1 << 10000 << 4000;
+    QTest::newRow("silent while shut") << QStringLiteral("app") + QString(20, QLatin1Char('s'))
+                                       << 300 << 65535 << -1 << -1 << 10000 << 4000;
 }
 
 // Whether the server's end is live, not taking data or silent, judged from
@@ -323,8 +375,9 @@ void TestReceiverServerConnection::recordedSteadyReaderIsNeverNotTaking()
         f.quietMs = v[6].toLongLong();
         f.window = v[7].toLongLong();
         link.judge(now, f, f.systemHeld, v[8] == "1");
-        QVERIFY2(link.liveness() == Liveness::Live,
-                 qPrintable(QStringLiteral("%1 at %2 s").arg(int(link.liveness())).arg(now / 1000.0)));
+        QVERIFY2(
+            link.liveness() == Liveness::Live,
+            qPrintable(QStringLiteral("%1 at %2 s").arg(int(link.liveness())).arg(now / 1000.0)));
         ++looks;
         lastMs = now;
         if (firstAcked < 0)
@@ -338,7 +391,8 @@ void TestReceiverServerConnection::recordedSteadyReaderIsNeverNotTaking()
              qPrintable(QString::number((lastAcked - firstAcked) * 1000 / lastMs)));
 }
 
-bool TestReceiverServerConnection::connectPair(QTcpServer &server, QTcpSocket &client, QTcpSocket *&peer)
+bool TestReceiverServerConnection::connectPair(QTcpServer &server, QTcpSocket &client,
+                                               QTcpSocket *&peer)
 {
     if (!server.listen(QHostAddress::LocalHost))
         return false;
