@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -131,7 +132,8 @@ QString WindowPause::text() const
         .arg(limitMs)
         .arg(onCoreMs, 0, 'f', 1)
         .arg(waitingMs, 0, 'f', 1)
-        .arg(raised ? QString() : QStringLiteral("; not in the real-time class"))
+        .arg(raised ? QString()
+                    : QStringLiteral("; not in the real-time class, so the wait not counted"))
         .arg(lowered ? QStringLiteral("; put back in the ordinary class by the watchdog")
                      : QString());
 }
@@ -165,13 +167,18 @@ WindowPause longest_window_pause_until(const std::function<bool()> &pred, int li
         if (eachTurn)
             eachTurn();
         const ThreadTime after = ThreadTime::now();
-        // The wall clock whole: for a real-time thread the time the
+        const double waiting = after.waitingMs - before.waitingMs;
+        // The wall clock whole for a real-time thread: the time the
         // scheduler counts as waiting for a core is mostly the kernel's
         // throttle of real-time work, which a loop of the window's causes.
-        if (wall > longest.longestMs) {
-            longest.longestMs = wall;
+        // An ordinary thread waits for a core as long as the machine's
+        // load has it wait: that is not the window's, and is not counted.
+        // What it spent on a core, blocked or asleep still counts whole.
+        const double away = longest.raised ? wall : std::max(0.0, wall - waiting);
+        if (away > longest.longestMs) {
+            longest.longestMs = away;
             longest.onCoreMs = after.onCoreMs - before.onCoreMs;
-            longest.waitingMs = after.waitingMs - before.waitingMs;
+            longest.waitingMs = waiting;
         }
         before = after;
     }

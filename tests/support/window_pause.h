@@ -18,15 +18,17 @@
 // limit or the guard has run out, whatever the window's thread does
 // meanwhile: a product stuck in a loop fails the check without holding a
 // core from the rest of the machine. A process that may not raise itself
-// (not root, no real-time allowance) is judged on the wall clock all the
-// same and says so in the pause's text.
+// (not root, no real-time allowance) is judged on the wall clock less the
+// time its thread waited, runnable, for a core that the load held: a
+// blocking call or a loop of the window's counts whole all the same. The
+// pause's text says so.
 
 #include <QString>
 #include <functional>
 
 struct WindowPause
 {
-    double longestMs = -1; // the longest; -1: what was awaited never came
+    double longestMs = -1; // the longest as counted; -1: what was awaited never came
     double onCoreMs = 0;   // of the longest: on a core
     double waitingMs = 0;  // and runnable, waiting for one
     int limitMs = 0;
