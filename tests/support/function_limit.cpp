@@ -42,7 +42,9 @@
 namespace {
 
 constexpr int kQtTestFunctionLimitMs = 5 * 60 * 1000;
-constexpr int kSuiteLimitCapMs = 20 * 60 * 1000;
+// Twenty minutes; forty in the sanitizer tree, whose suites already take
+// four times as long idle: there a busy machine stretches them further.
+const int kSuiteLimitCapMs = tree_limit(20 * 60 * 1000, 40 * 60 * 1000);
 constexpr int kStackDumpSeconds = 90;
 // How often the guard reads the load.
 constexpr int kLoadLookMs = 500;

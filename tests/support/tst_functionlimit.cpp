@@ -108,11 +108,13 @@ private Q_SLOTS:
 void TestFunctionLimit::followsTheLoad_data()
 {
     const auto load = loadText;
-    // Five minutes stretched as every wait, at most twenty; Qt Test's limit
-    // a function lies past the most the watchdog allows and its stack dump.
+    // Five minutes stretched as every wait, at most twenty (forty in the
+    // sanitizer tree); Qt Test's limit a function lies past the most the
+    // watchdog allows and its stack dump.
     const int idle = tree_limit(300000, 1200000);
-    const auto suite = [](int stretched) { return std::min(stretched, 1200000); };
-    const QByteArray qtTest = QByteArray::number(1200000 + 150000);
+    const int cap = tree_limit(1200000, 2400000);
+    const auto suite = [cap](int stretched) { return std::min(stretched, cap); };
+    const QByteArray qtTest = QByteArray::number(cap + 150000);
     QTest::addColumn<QByteArray>("loadavg");
     QTest::addColumn<QByteArray>("byHand");
     QTest::addColumn<QByteArray>("suiteByHand");
@@ -123,7 +125,7 @@ void TestFunctionLimit::followsTheLoad_data()
                                 << suite(2 * idle);
     QTest::newRow("three a core runnable now")
         << load(0.5, 3) << QByteArray() << QByteArray() << qtTest << suite(3 * idle);
-    QTest::newRow("ten a core: at most four times, at most twenty minutes")
+    QTest::newRow("ten a core: at most four times, at most the cap")
         << load(10, 0) << QByteArray() << QByteArray() << qtTest << suite(4 * idle);
     QTest::newRow("function limit set by hand")
         << load(10, 0) << QByteArray("4321") << QByteArray() << QByteArray("4321")
