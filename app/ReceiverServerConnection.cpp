@@ -267,17 +267,17 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
             m_edges.push_back({heardMs, edge, 3 * f.window <= m_widestWindow});
             while (m_edges.size() > 2 && nowMs - m_edges[1].ms > SteadyRateMs)
                 m_edges.pop_front();
-            // Over the edges heard since bytes began to wait here; else
-            // over all, where the server's buffer was seen mostly full.
-            auto from =
-                m_waitedSinceMs < 0
-                    ? m_edges.end()
-                    : std::lower_bound(m_edges.begin(), m_edges.end(), m_waitedSinceMs,
-                                       [](const EdgeAt &at, qint64 ms) { return at.ms < ms; });
-            if ((from == m_edges.end() || m_edges.back().ms - from->ms < SteadyRateMs / 2) &&
-                std::any_of(m_edges.begin(), m_edges.end(),
-                            [](const EdgeAt &at) { return at.full; }))
-                from = m_edges.begin();
+            // Over all the edges kept, where the server's buffer was seen
+            // mostly full among them; else over those heard since bytes
+            // began to wait here.
+            auto from = m_edges.begin();
+            if (std::none_of(m_edges.begin(), m_edges.end(),
+                             [](const EdgeAt &at) { return at.full; }))
+                from =
+                    m_waitedSinceMs < 0
+                        ? m_edges.end()
+                        : std::lower_bound(m_edges.begin(), m_edges.end(), m_waitedSinceMs,
+                                           [](const EdgeAt &at, qint64 ms) { return at.ms < ms; });
             const qint64 spanMs = from == m_edges.end() ? 0 : m_edges.back().ms - from->ms;
             if (spanMs >= SteadyRateMs / 2)
                 m_paces.push_back({heardMs, std::max<qint64>(1, (m_edges.back().edge - from->edge) *
