@@ -1230,6 +1230,14 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
     window_tool_button(*m_main, QCoreApplication::translate("MainWindow", "Select serial port"))
         ->click();
     QVERIFY(!m_main->serialPortObject()->isOpen());
+    // The window is put in the row's language before the server goes
+    // silent: the change holds the window's loop, seconds long on a busy
+    // machine, and a silence that began before it could outlast the
+    // system's own probes of the quiet connection unlooked at.
+    const ScopedLanguage shown(language);
+    const QByteArray source = said.toUtf8();
+    if (language == QLatin1String("zh"))
+        QVERIFY(QCoreApplication::translate("ConfigureView", source) != said);
     ReceiverServer server;
     QVERIFY(server.listen());
     QVERIFY(server.connectWindow(*m_main));
@@ -1241,10 +1249,6 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
     } else {
         server.stopAnswering();
     }
-    const ScopedLanguage shown(language);
-    const QByteArray source = said.toUtf8();
-    if (language == QLatin1String("zh"))
-        QVERIFY(QCoreApplication::translate("ConfigureView", source) != said);
     QSignalSpy down(m_main.get(), &ShellWindow::broadcastLinkDown);
     QElapsedTimer clock;
     clock.start();
