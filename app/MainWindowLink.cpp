@@ -684,7 +684,7 @@ void MainWindow::pumpNetwork()
     // What the link carries in a round trip and a second beyond it: the
     // link, not this, sets the pace, and a stop or a lost link leaves no
     // more than that on its way.
-    const qint64 ahead = serverLink.handAhead();
+    const qint64 ahead = serverLink.handLimit();
     while (!sendQueue.isEmpty() && networkLinkUp()) {
         // What a receiver server holds unread is its part of the
         // hand-ahead where its window shows it: handed more, a slow

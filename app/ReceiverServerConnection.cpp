@@ -376,6 +376,17 @@ qint64 ReceiverServerConnection::handAhead() const
     return std::clamp(steadyRate() * trip / 1000, least, HandMost);
 }
 
+qint64 ReceiverServerConnection::handLimit() const
+{
+    // Bytes beyond a window can only wait in the system, where no
+    // correction among them can be given up any more: a slow reader's
+    // would hold fresh ones back for seconds once its pace is known. Here
+    // they wait where the oldest can still be dropped.
+    if (!rateKnown() && m_windowShowsUnread)
+        return std::min(handAhead(), std::max(m_widestWindow, HandLeast));
+    return handAhead();
+}
+
 qint64 ReceiverServerConnection::steadyRate() const
 {
     // The server's own pace, once seen, is the most it is handed at: what

@@ -184,6 +184,11 @@ public:
     // Whether the link's rate has been measured, or only guessed.
     bool rateKnown() const { return m_drain.measured(); }
     qint64 handAhead() const override;
+    // The most the link is handed now: handAhead(), but while the rate is
+    // not yet known a server whose window shows what it holds unread is
+    // handed no more than the widest window it offered. What corrections
+    // may wait for is still judged by handAhead().
+    qint64 handLimit() const;
 
 private:
     void reset();

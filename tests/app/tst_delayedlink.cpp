@@ -208,13 +208,9 @@ void TestDelayedLink::slowReaderGetsFreshCorrections_data()
     QTest::newRow("0.8 KB/s to 960 B/s, 50 ms") << 50 << 960 << 800 << false;
     QTest::newRow("0.8 KB/s to 960 B/s, 1 s") << 1000 << 960 << 800 << false;
     QTest::newRow("2 KB/s to 960 B/s, 50 ms") << 50 << 960 << 2000 << true;
-    // The figures on request: a stream twice the slow reader's pace over a
-    // 1 s round trip, and the reader at 48000 baud. Over a second's round
-    // trip the slow reader's pace is read only after some seconds, and on
-    // a busy machine a frame handed before then can reach it a little past
-    // the wait.
+    QTest::newRow("2 KB/s to 960 B/s, 1 s") << 1000 << 960 << 2000 << true;
+    // The figures on request: the reader at 48000 baud.
     if (qEnvironmentVariableIsSet("ORBALYX_LINK_FIGURES")) {
-        QTest::newRow("2 KB/s to 960 B/s, 1 s") << 1000 << 960 << 2000 << true;
         QTest::newRow("4 KB/s to 4.8 KB/s, 50 ms") << 50 << 4800 << 4000 << false;
         // A 4 KB buffer offers a window of less than that, and a window a
         // round trip: over 1 s the link carries less than the stream.

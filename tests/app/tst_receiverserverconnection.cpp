@@ -51,21 +51,28 @@ void TestReceiverServerConnection::handAheadFollowsTheRate_data()
     // What the server's end acknowledges each second while the road waits
     // (0: nothing ever waits, so the rate is only guessed).
     QTest::addColumn<int>("rate");
+    // The window it offers: the system's default, or a 4 KB buffer's.
+    QTest::addColumn<int>("window");
     QTest::addColumn<int>("ahead");
+    // What the link is handed now, at most.
+    QTest::addColumn<int>("limit");
     QTest::addColumn<int>("bound");
-    // Guessed: the floor, whatever the round trip.
-    QTest::newRow("rate unknown, 50 ms") << 50 << 0 << 8192 << 8192;
-    QTest::newRow("rate unknown, 1 s") << 1000 << 0 << 8192 << 8192;
+    // Guessed: the floor, whatever the round trip; but a small buffer is
+    // handed no more than its window until its pace is known.
+    QTest::newRow("rate unknown, 50 ms") << 50 << 0 << 65535 << 8192 << 8192 << 8192;
+    QTest::newRow("rate unknown, 1 s") << 1000 << 0 << 65535 << 8192 << 8192 << 8192;
+    QTest::newRow("rate unknown, 1 s, 4 KB buffer") << 1000 << 0 << 2896 << 8192 << 2896 << 8192;
     // Known: the rate over the round trip and a second, never below two
     // frames; the corrections' bound is three seconds of it and the
     // one-way time.
-    QTest::newRow("960 B/s, 50 ms") << 50 << 960 << 2058 << 2904;
-    QTest::newRow("960 B/s, 1 s") << 1000 << 960 << 2058 << 3360;
-    QTest::newRow("4.8 KB/s, 50 ms") << 50 << 4800 << 5040 << 14520;
-    QTest::newRow("4.8 KB/s, 1 s") << 1000 << 4800 << 9600 << 16800;
-    QTest::newRow("20 KB/s, 1 s") << 1000 << 20000 << 40000 << 70000;
-    QTest::newRow("20 KB/s, 2 s") << 2000 << 20000 << 60000 << 80000;
-    QTest::newRow("1 MB/s, 1 s") << 1000 << 1000000 << 262144 << 3500000;
+    QTest::newRow("960 B/s, 50 ms") << 50 << 960 << 65535 << 2058 << 2058 << 2904;
+    QTest::newRow("960 B/s, 1 s") << 1000 << 960 << 65535 << 2058 << 2058 << 3360;
+    QTest::newRow("4.8 KB/s, 50 ms") << 50 << 4800 << 65535 << 5040 << 5040 << 14520;
+    QTest::newRow("4.8 KB/s, 1 s") << 1000 << 4800 << 65535 << 9600 << 9600 << 16800;
+    QTest::newRow("4.8 KB/s, 1 s, 4 KB buffer") << 1000 << 4800 << 2896 << 9600 << 9600 << 16800;
+    QTest::newRow("20 KB/s, 1 s") << 1000 << 20000 << 65535 << 40000 << 40000 << 70000;
+    QTest::newRow("20 KB/s, 2 s") << 2000 << 20000 << 65535 << 60000 << 60000 << 80000;
+    QTest::newRow("1 MB/s, 1 s") << 1000 << 1000000 << 65535 << 262144 << 262144 << 3500000;
 }
 
 // What is handed ahead and what corrections may wait for, as the system's
@@ -74,12 +81,14 @@ void TestReceiverServerConnection::handAheadFollowsTheRate()
 {
     QFETCH(int, roundTripMs);
     QFETCH(int, rate);
+    QFETCH(int, window);
     QFETCH(int, ahead);
+    QFETCH(int, limit);
     QFETCH(int, bound);
     ReceiverServerConnection link;
     Figures f;
     f.roundTripMs = roundTripMs;
-    f.window = 65535;
+    f.window = window;
     f.systemHeld = 1;
     f.unacknowledged = 1;
     for (qint64 now = 0; now <= 8000; now += StepMs) {
@@ -90,6 +99,7 @@ void TestReceiverServerConnection::handAheadFollowsTheRate()
     if (rate > 0)
         QCOMPARE(link.rate(), qint64(rate));
     QCOMPARE(link.handAhead(), qint64(ahead));
+    QCOMPARE(link.handLimit(), qint64(limit));
     QCOMPARE(link.correctionBound(), qint64(bound));
 }
 
