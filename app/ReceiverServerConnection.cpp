@@ -103,6 +103,12 @@ void ReceiverServerConnection::reset()
     m_ends.clear();
     m_left = 0;
     m_drain.reset();
+    m_keptUp.clear();
+    m_keptUpSinceMs = -1;
+    m_keptUpMs = -1;
+    m_carried = 0;
+    m_carriedRate = 0;
+    m_filledLately = false;
     m_roundTripMs = 0;
     m_quietMs = 0;
     m_lastAcked = 0;
@@ -293,11 +299,36 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
         m_paces.clear();
         m_readPace = 0;
     }
+    // What the link carries while it keeps up is a floor to its rate: a
+    // rate taken while bytes waited may be a stall's.
+    if (!waiting && 16 * (m_widestWindow - f.window) <= m_widestWindow) {
+        if (m_keptUpSinceMs < 0) {
+            m_keptUpSinceMs = nowMs;
+            m_keptUp.clear();
+        }
+        m_keptUp.push_back({nowMs, f.acknowledged});
+        while (nowMs - m_keptUp.front().ms > SteadyRateMs)
+            m_keptUp.pop_front();
+        const qint64 spanMs = nowMs - m_keptUp.front().ms;
+        if (nowMs - m_keptUpSinceMs >= SteadyRateMs && spanMs > 0) {
+            m_carried = (f.acknowledged - m_keptUp.front().acked) * 1000 / spanMs;
+            m_keptUpMs = nowMs;
+        }
+    } else {
+        m_keptUpSinceMs = -1;
+    }
     if (m_drain.measured()) {
         m_rates.push_back({nowMs, m_drain.rate(), m_bufferFilled});
         while (nowMs - m_rates.front().ms > SteadyRateMs)
             m_rates.pop_front();
     }
+    m_filledLately =
+        std::any_of(m_rates.begin(), m_rates.end(), [](const RateAt &at) { return at.filled; });
+    const bool backlog = m_windowShowsUnread ? std::any_of(m_edges.begin(), m_edges.end(),
+                                                           [](const EdgeAt &at) { return at.full; })
+                                             : m_filledLately;
+    m_carriedRate =
+        m_keptUpMs >= 0 && nowMs - m_keptUpMs <= CarriedKeptMs && !backlog ? m_carried : 0;
     // An answer is owed for bytes on their way, or for probes sent: those
     // of a quiet connection, or of a shut window. One probe may be on its
     // way across a long round trip; a second means the first had none.
@@ -394,12 +425,10 @@ qint64 ReceiverServerConnection::steadyRate() const
     // has not read, since its buffer takes a window's worth a round trip
     // whatever it reads.
     if (m_windowShowsUnread)
-        return m_readPace > 0 ? std::min(rate(), m_readPace) : rate();
-    const bool filled =
-        std::any_of(m_rates.begin(), m_rates.end(), [](const RateAt &at) { return at.filled; });
+        return std::max(m_readPace > 0 ? std::min(rate(), m_readPace) : rate(), carriedRate());
     qint64 least = rate();
-    if (filled)
+    if (m_filledLately)
         for (const RateAt &at : m_rates)
             least = std::min(least, at.rate);
-    return least;
+    return std::max(least, carriedRate());
 }

@@ -60,6 +60,9 @@ public:
     // holds this long: a stream a little above its pace has the road hold
     // back only now and then, so such reads may come many seconds apart.
     static constexpr qint64 ReadPaceKeptMs = 30000;
+    // What the link carried while it kept up with all it was handed holds
+    // this long as the least it carries: see carriedRate().
+    static constexpr qint64 CarriedKeptMs = 30000;
 
     enum class Liveness
     {
@@ -179,8 +182,23 @@ public:
     // (serverBufferFilled()) at a look of the last SteadyRateMs, the least
     // rate of those looks: a slow server's system reopens its window in
     // steps, so what it acknowledges comes in bursts that a rate over a
-    // few seconds takes for pace. Else the rate itself.
+    // few seconds takes for pace. Else the rate itself. Never less than
+    // carriedRate().
     qint64 steadyRate() const override;
+    // What the server's end acknowledged a second over the last
+    // SteadyRateMs of a stretch at least that long in which it kept up with
+    // all it was handed: nothing waited here, and its window stayed within
+    // a sixteenth of the widest it offered, so it read what it was given. A
+    // reader a little slower than its stream fills that much of its window
+    // well within such a stretch. The link carried that much and its
+    // reader read it, however low the rate was taken since while bytes
+    // waited (a stall of a second over a long round trip takes it below the
+    // stream), and however the window fell after a burst of small
+    // segments, which the server's system counts in memory, not bytes. 0
+    // where none was seen over CarriedKeptMs, or where the server's buffer
+    // was seen mostly full since: it held a backlog then, and its pace is
+    // what it read.
+    qint64 carriedRate() const { return m_carriedRate; }
     // Whether the link's rate has been measured, or only guessed.
     bool rateKnown() const { return m_drain.measured(); }
     qint64 handAhead() const override;
@@ -200,6 +218,16 @@ private:
     std::deque<End> m_ends; // offsets here are positions on the connection
     quint64 m_left = 0;
     LinkDrainRate m_drain;
+    struct AckedAt
+    {
+        qint64 ms;
+        qint64 acked;
+    };
+    std::deque<AckedAt> m_keptUp; // looks of the last SteadyRateMs it kept up
+    qint64 m_keptUpSinceMs = -1;  // since when it kept up at every look
+    qint64 m_keptUpMs = -1;       // when it was last seen keeping up so long
+    qint64 m_carried = 0;         // what it carried then, a second
+    qint64 m_carriedRate = 0;
     qint64 m_roundTripMs = 0;
     qint64 m_quietMs = 0;
     qint64 m_lastAcked = 0;
@@ -219,7 +247,8 @@ private:
         qint64 rate;
         bool filled;
     };
-    std::deque<RateAt> m_rates; // the rate at each look of the last SteadyRateMs
+    std::deque<RateAt> m_rates;  // the rate at each look of the last SteadyRateMs
+    bool m_filledLately = false; // the buffer filled at one of those looks
     struct EdgeAt
     {
         qint64 ms;

@@ -25,6 +25,10 @@ private Q_SLOTS:
     void smallBufferPaceIsNotTakenHigh();
     void keptUpPaceIsNotTakenLow_data();
     void keptUpPaceIsNotTakenLow();
+    void carriedStreamIsNotTakenLow_data();
+    void carriedStreamIsNotTakenLow();
+    void slowerReaderIsNotTakenAtItsStream_data();
+    void slowerReaderIsNotTakenAtItsStream();
     void livenessFollowsTheAnswers_data();
     void livenessFollowsTheAnswers();
     void recordedSteadyReaderIsNeverNotTaking();
@@ -249,6 +253,101 @@ void TestReceiverServerConnection::keptUpPaceIsNotTakenLow()
     }
     QVERIFY(link.windowShowsUnread());
     QVERIFY2((least < 700) == takenLow, qPrintable(QString::number(least)));
+}
+
+void TestReceiverServerConnection::carriedStreamIsNotTakenLow_data()
+{
+    // The window the server's end offers: a 4 KB buffer's, or the
+    // system's default.
+    QTest::addColumn<int>("window");
+    // The stream, in bytes a second, frames every 100 ms.
+    QTest::addColumn<int>("stream");
+    // Once the stall is over, the window the small buffer's system holds
+    // after the burst (its edge put while it reads on).
+    QTest::addColumn<int>("heldWindow");
+    QTest::newRow("4 KB buffer, 0.8 KB/s") << 2896 << 800 << 1216;
+    QTest::newRow("default buffers, 5 KB/s") << 65535 << 5000 << 65535;
+}
+
+// A stream over a 1 s round trip that the link and its reader keep up with
+// for 20 s, nothing waiting. Then the link stalls for 1.2 s (no
+// acknowledgement; what is handed waits in the system) and sends all it
+// held. After it the server's system holds its window lower for a while,
+// and the road, counting that as unread, holds back: the link drains 80 %
+// of the stream. Corrections may wait for the stream's own three seconds
+// and travel throughout: what the link carried before is what it carries.
+void TestReceiverServerConnection::carriedStreamIsNotTakenLow()
+{
+    QFETCH(int, window);
+    QFETCH(int, stream);
+    QFETCH(int, heldWindow);
+    ReceiverServerConnection link;
+    Figures f;
+    f.roundTripMs = 1000;
+    f.unacknowledged = 1;
+    const qint64 stallMs = 20000;
+    const qint64 resumeMs = 21200;
+    qint64 edge = 0;
+    qint64 least = -1;
+    for (qint64 now = 0; now <= 40000; now += StepMs) {
+        bool queued = false;
+        f.notSent = 0;
+        f.systemHeld = stream;
+        if (now < stallMs) {
+            f.acknowledged = stream * now / 1000;
+        } else if (now < resumeMs) {
+            f.acknowledged = stream * stallMs / 1000;
+            f.notSent = stream * (now - stallMs) / 1000;
+            f.systemHeld += f.notSent;
+        } else {
+            f.acknowledged = stream * resumeMs / 1000 + stream * 8 * (now - resumeMs) / 10000;
+            queued = true;
+        }
+        if (now < resumeMs || edge == 0)
+            edge = f.acknowledged + window;
+        edge = std::max(edge, f.acknowledged + heldWindow);
+        f.window = now < resumeMs ? window : edge - f.acknowledged;
+        link.judge(now, f, f.systemHeld, queued);
+        if (now >= stallMs)
+            least = least < 0 ? link.correctionBound() : std::min(least, link.correctionBound());
+    }
+    const qint64 due = qint64(stream) * (LinkPace::CorrectionWaitMs + 500) / 1000;
+    QVERIFY2(least >= due * 95 / 100,
+             qPrintable(QStringLiteral("%1 B at least, %2 B due").arg(least).arg(due)));
+}
+
+void TestReceiverServerConnection::slowerReaderIsNotTakenAtItsStream_data()
+{
+    QTest::addColumn<int>("stream");
+    QTest::newRow("1.05 KB/s") << 1050;
+    QTest::newRow("1.2 KB/s") << 1200;
+    QTest::newRow("2 KB/s") << 2000;
+}
+
+// A reader of 960 B/s behind a 4 KB buffer over a 1 s round trip, handed a
+// stream a little faster: its buffer fills slowly, the link keeping up
+// with all it is handed for seconds. What it read is the most it is taken
+// to read, never the stream.
+void TestReceiverServerConnection::slowerReaderIsNotTakenAtItsStream()
+{
+    QFETCH(int, stream);
+    ReceiverServerConnection link;
+    Figures f;
+    f.roundTripMs = 1000;
+    f.unacknowledged = 1;
+    const qint64 widest = 2896;
+    qint64 most = 0;
+    for (qint64 now = 0; now <= 60000; now += StepMs) {
+        const qint64 read = 960 * now / 1000;
+        const qint64 handed = stream * now / 1000;
+        f.acknowledged = std::min(handed, read + widest);
+        f.window = widest - (f.acknowledged - read);
+        f.notSent = handed - f.acknowledged;
+        f.systemHeld = f.notSent + stream;
+        link.judge(now, f, f.systemHeld, f.notSent > 0);
+        most = std::max(most, link.steadyRate());
+    }
+    QVERIFY2(most <= 1008, qPrintable(QString::number(most)));
 }
 
 void TestReceiverServerConnection::livenessFollowsTheAnswers_data()
