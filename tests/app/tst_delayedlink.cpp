@@ -324,12 +324,13 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     const qint64 firstDropMs = firstSaidMs;
     qInfo("%d ms, %d B/s into %d B/s: %d of %d frames kept; after 5 s delays median %.2f s, "
           "90%% %.2f s, worst %.2f s (frame %d); first drop said at %.1f s; window fell: %s; rate "
-          "%lld B/s, hand-ahead %lld",
+          "%lld B/s, hand-ahead %lld; the reader lost %lld ms",
           roundTripMs, streamRate, readRate, int(kept.size()), frames,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() / 2) / 1000.0,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() * 9 / 10) / 1000.0, worst / 1000.0,
           worstFrame, firstDropMs / 1000.0, serverHeld ? "yes" : "no",
-          win->serverConnection().rate(), win->serverConnection().handAhead());
+          win->serverConnection().rate(), win->serverConnection().handAhead(),
+          link.readingLostMs());
     QVERIFY(!delays.isEmpty());
     QVERIFY2(worst <= boundMs,
              qPrintable(QStringLiteral("frame %1 reached the reader %2 ms after it was handed, %3 "

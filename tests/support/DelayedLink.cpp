@@ -256,6 +256,7 @@ struct DelayedLink::Rig
     int receiveBuffer = 0;
     QString passage;
     int readRate = 0;
+    double readingLost = 0; // bytes of its pace the reader could not make up
     Clock::time_point pausedUntil{};
     bool silenceAsked = false;
 
@@ -480,8 +481,13 @@ void DelayedLink::Rig::serve()
             // most a tenth of a second's worth at once.
             int waiting = 0;
             ::ioctl(client, FIONREAD, &waiting);
-            budget = std::min<double>(budget + rate * std::chrono::duration<double>(now - budgetAt).count(),
-                                      waiting > 0 ? std::max(rate, 1) : std::max(rate / 10, 1));
+            const double owed =
+                budget + rate * std::chrono::duration<double>(now - budgetAt).count();
+            budget = std::min<double>(owed, waiting > 0 ? std::max(rate, 1) : std::max(rate / 10, 1));
+            if (waiting > 0 && owed > budget) {
+                std::lock_guard<std::mutex> g(lock);
+                readingLost += owed - budget;
+            }
         }
         budgetAt = now;
         if (paused || silent || (rate > 0 && budget < 1)) {
@@ -509,6 +515,12 @@ void DelayedLink::setReceiveBuffer(int bytes)
 {
     std::lock_guard<std::mutex> g(d->lock);
     d->receiveBuffer = bytes;
+}
+
+qint64 DelayedLink::readingLostMs() const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    return d->readRate > 0 ? qint64(d->readingLost * 1000 / d->readRate) : 0;
 }
 
 void DelayedLink::setReadRate(int bytesPerSecond)

@@ -40,6 +40,9 @@ public:
     void setReceiveBuffer(int bytes);
     // The server reads at most this many bytes a second (0: as they come).
     void setReadRate(int bytesPerSecond);
+    // How long the server's reader, held back beyond what it makes up,
+    // read nothing while bytes waited for it, in ms of its pace.
+    qint64 readingLostMs() const;
     // The server stops reading for ms from now, then reads again.
     void pauseReading(int ms);
     // From now on the server's system takes nothing of the connection: no
