@@ -277,8 +277,7 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
             // mostly full among them; else over those heard since bytes
             // began to wait here.
             auto from = m_edges.begin();
-            if (std::none_of(m_edges.begin(), m_edges.end(),
-                             [](const EdgeAt &at) { return at.full; }))
+            if (!edgesSeenFull())
                 from =
                     m_waitedSinceMs < 0
                         ? m_edges.end()
@@ -324,9 +323,7 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     }
     m_filledLately =
         std::any_of(m_rates.begin(), m_rates.end(), [](const RateAt &at) { return at.filled; });
-    const bool backlog = m_windowShowsUnread ? std::any_of(m_edges.begin(), m_edges.end(),
-                                                           [](const EdgeAt &at) { return at.full; })
-                                             : m_filledLately;
+    const bool backlog = m_windowShowsUnread ? edgesSeenFull() : m_filledLately;
     m_carriedRate =
         m_keptUpMs >= 0 && nowMs - m_keptUpMs <= CarriedKeptMs && !backlog ? m_carried : 0;
     // An answer is owed for bytes on their way, or for probes sent: those
@@ -356,6 +353,11 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
         m_liveness = Liveness::NotTaking;
     else
         m_liveness = Liveness::Live;
+}
+
+bool ReceiverServerConnection::edgesSeenFull() const
+{
+    return std::any_of(m_edges.begin(), m_edges.end(), [](const EdgeAt &at) { return at.full; });
 }
 
 qint64 ReceiverServerConnection::unreadOf(const Figures &f) const

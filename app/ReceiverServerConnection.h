@@ -211,6 +211,8 @@ public:
 private:
     void reset();
     qint64 unreadOf(const Figures &f) const;
+    // Whether the server's buffer was seen mostly full at an edge kept.
+    bool edgesSeenFull() const;
 
     int m_line = -1;
     qint64 m_ackedBase = 0;
