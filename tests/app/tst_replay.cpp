@@ -984,13 +984,13 @@ void TestReplay::echoKeepsPaceWithTheLine()
         mostWaiting = std::max(mostWaiting, rig.w.sendBacklog());
         if (receivedAtCommand.size() == 4 || rig.finished) {
             commands.stop();
-            receivedAtStop = receiver.received().size();
+            receivedAtStop = receiver.receivedByNow().size();
             handedAtStop = handed;
             if (!rig.finished)
                 rig.play->click();
             return;
         }
-        receivedAtCommand << receiver.received().size();
+        receivedAtCommand << receiver.receivedByNow().size();
         rig.w.onSendSerialData(command);
     });
     rig.setSpeed(QStringLiteral("Maximum"));

@@ -1,5 +1,6 @@
 #include "SimulatedReceiver.h"
 
+#include "LineArrivalWatch.h"
 #include "MonotonicTimer.h"
 #include "time_limits.h"
 
@@ -67,6 +68,7 @@ bool SimulatedReceiver::isConnected() const
 void SimulatedReceiver::attachDevice(QIODevice *device)
 {
     m_device = device;
+    watchArrivals();
     connect(device, &QIODevice::readyRead, this, &SimulatedReceiver::onReadyRead);
     if (auto *socket = qobject_cast<QTcpSocket *>(device)) {
         // The workbench hung up: stop streaming and wait for the next one.
@@ -90,6 +92,7 @@ void SimulatedReceiver::detach()
     if (!device)
         return;
     m_device = nullptr;
+    m_arrivals.reset();
     if (auto *socket = qobject_cast<QTcpSocket *>(device))
         socket->abort();
     device->close();
@@ -99,6 +102,20 @@ void SimulatedReceiver::detach()
 void SimulatedReceiver::setInboundRate(int bytesPerSecond)
 {
     m_inboundRate = qMax(0, bytesPerSecond);
+    watchArrivals();
+}
+
+void SimulatedReceiver::watchArrivals()
+{
+    // Only a paced line cares when bytes came; a pseudo-terminal is the
+    // one transport whose bytes this loop alone would see.
+    auto *port = qobject_cast<QSerialPort *>(m_device.data());
+    if (m_inboundRate > 0 && port && port->isOpen()) {
+        if (!m_arrivals)
+            m_arrivals = std::make_unique<LineArrivalWatch>(int(port->handle()));
+    } else {
+        m_arrivals.reset();
+    }
 }
 
 void SimulatedReceiver::setByteRate(int bytesPerSecond)
@@ -174,9 +191,14 @@ void SimulatedReceiver::onReadyRead()
         deliver(block);
         return;
     }
-    // Bytes start crossing when they come, or once the line is free.
+    // Bytes start crossing when they came, or once the line is free; what
+    // crossed before they came is gone first, whenever this loop last
+    // looked.
+    const qint64 nowNs = MonotonicTimer::nowNs();
+    const qint64 arrived = m_arrivals ? m_arrivals->read(nowNs) : -1;
+    releaseLine();
     if (m_onLine.isEmpty()) {
-        m_lineStartNs = qMax(MonotonicTimer::nowNs(), m_lineFreeNs);
+        m_lineStartNs = qMax(arrived >= 0 ? arrived : nowNs, m_lineFreeNs);
         m_lineCrossed = 0;
     }
     m_onLine += block;
@@ -200,6 +222,13 @@ void SimulatedReceiver::releaseLine()
         m_lineTimer.stop();
     else if (!m_lineTimer.isActive())
         m_lineTimer.start();
+}
+
+const QByteArray &SimulatedReceiver::receivedByNow()
+{
+    if (!m_onLine.isEmpty())
+        releaseLine();
+    return m_received;
 }
 
 void SimulatedReceiver::deliver(const QByteArray &block)

@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
+class LineArrivalWatch;
 class QIODevice;
 class QTcpServer;
 
@@ -69,6 +71,10 @@ public:
     void setEpochSource(std::function<QByteArray()> next) { m_source = std::move(next); }
     const QByteArray &sent() const { return m_sent; }
     const QByteArray &received() const { return m_received; }
+    // What the inbound line has carried by now, whether or not this
+    // receiver's loop has had a turn since: what a test compares with the
+    // window's own reckoning at a moment it chose.
+    const QByteArray &receivedByNow();
     void clearReceived() { m_received.clear(); }
     // Room for n bytes at once: a test timing the window shares its thread
     // with this receiver, whose growing copies of megabytes would count.
@@ -87,6 +93,7 @@ private:
     void onTick();
     void deliver(const QByteArray &block);
     void releaseLine();
+    void watchArrivals();
     QByteArray nextEpoch() { return m_source ? m_source() : m_stream.nextEpoch(); }
 
     SimulatedStream m_stream;
@@ -107,6 +114,8 @@ private:
     qint64 m_lineCrossed = 0;
     qint64 m_lineFreeNs = 0;
     QTimer m_lineTimer;
+    // When bytes came to a pseudo-terminal, seen apart from this loop.
+    std::unique_ptr<LineArrivalWatch> m_arrivals;
     Responder m_responder;
     std::function<QByteArray()> m_source;
 };
