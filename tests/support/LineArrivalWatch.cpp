@@ -60,7 +60,10 @@ void LineArrivalWatch::run()
                 return;
             reads = m_reads;
         }
-        pollfd fds[2] = {{m_descriptor, short(armed ? POLLIN : 0), 0}, {m_wake, POLLIN, 0}};
+        // A descriptor left out while disarmed: poll() reports a hang-up
+        // whatever it is asked, and would wake the watch at once, again
+        // and again, once the writer's end is closed.
+        pollfd fds[2] = {{armed ? m_descriptor : -1, POLLIN, 0}, {m_wake, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0)
             continue;
         if (fds[1].revents & POLLIN) {
