@@ -1,6 +1,7 @@
 #include "ReceiverServerConnection.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #ifdef Q_OS_LINUX
@@ -113,6 +114,7 @@ void ReceiverServerConnection::reset()
     m_quietMs = 0;
     m_lastAcked = 0;
     m_stalledSinceMs = -1;
+    m_steps.clear();
     m_lastEdge = 0;
     m_lastWindow = 0;
     m_windowShowsUnread = false;
@@ -344,15 +346,35 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     if (took)
         m_lastEdge = edge;
     m_lastWindow = f.window;
+    // A step is kept whether or not it was said not taking meanwhile: a
+    // reader whose steps are all longer than NotTakingMs is said so at its
+    // first step alone, and a pause among steady steps is outvoted.
+    if (took && m_stalledSinceMs >= 0 && nowMs - m_stalledSinceMs >= StepLeastMs) {
+        m_steps.push_back(nowMs - m_stalledSinceMs);
+        if (m_steps.size() > StepsKept)
+            m_steps.pop_front();
+    }
     if (took || (held == 0 && !queued) || m_stalledSinceMs < 0)
         m_stalledSinceMs = nowMs;
     m_lastAcked = std::max(m_lastAcked, f.acknowledged);
     if (owed && m_quietMs >= SilenceMs)
         m_liveness = Liveness::Silent;
-    else if (!m_overdue && nowMs - m_stalledSinceMs >= NotTakingMs)
+    else if (!m_overdue && nowMs - m_stalledSinceMs >= notTakingAfterMs())
         m_liveness = Liveness::NotTaking;
     else
         m_liveness = Liveness::Live;
+}
+
+qint64 ReceiverServerConnection::notTakingAfterMs() const
+{
+    if (m_steps.empty())
+        return NotTakingMs;
+    // The lower middle: with two kept, a pause does not yet count.
+    std::array<qint64, StepsKept> steps{};
+    const auto end = std::copy(m_steps.begin(), m_steps.end(), steps.begin());
+    const auto middle = steps.begin() + (m_steps.size() - 1) / 2;
+    std::nth_element(steps.begin(), middle, end);
+    return std::max<qint64>(NotTakingMs, StepsTimes * *middle);
 }
 
 bool ReceiverServerConnection::edgesSeenFull() const

@@ -40,10 +40,20 @@ public:
     // every second, so that a server gone silent is found while idle.
     static constexpr int IdleProbeMs = 4000;
     // A server's end that answers but has read nothing for this long while
-    // bytes wait for it is not taking data. A slow reader's system reopens
-    // its window only once a share of its buffer is free, so its
-    // acknowledgements come seconds apart: this stays well above that.
+    // bytes wait for it is not taking data, or for longer where its steps
+    // (below) are further apart.
     static constexpr int NotTakingMs = 10000;
+    // A slow reader's system reopens its window only once a share of its
+    // buffer is free (a sixteenth of it, on Linux), so a reader at 960 B/s
+    // behind a default buffer takes in steps 7 to 10 s apart, and one
+    // slower or with a larger buffer further apart still. A stretch of
+    // nothing taken with bytes waiting that ends in a take and lasts at
+    // least StepLeastMs is a step; of the last StepsKept, the middle one,
+    // StepsTimes over, is how long it may take nothing before it is said
+    // not taking. A pause now and then among them does not move it.
+    static constexpr int StepLeastMs = 1000;
+    static constexpr std::size_t StepsKept = 5;
+    static constexpr int StepsTimes = 2;
     // Blocks whose acknowledgement is still looked for; older ones count as
     // left only once a later one is acknowledged.
     static constexpr std::size_t EndsKept = 4096;
@@ -140,6 +150,10 @@ public:
     Figures figures() const;
 
     Liveness liveness() const { return m_liveness; }
+    // How long the server's end may take nothing while bytes wait for it
+    // before it is said not taking data: NotTakingMs, or StepsTimes its
+    // middle step of late where that is longer.
+    qint64 notTakingAfterMs() const;
     // The server's end owes an answer and has been quiet beyond a round
     // trip and AnswerDueMs: it may be gone. Nothing waiting for it is given up
     // on meanwhile, so that it is said lost before anything else is said.
@@ -234,6 +248,7 @@ private:
     qint64 m_quietMs = 0;
     qint64 m_lastAcked = 0;
     qint64 m_stalledSinceMs = -1;
+    std::deque<qint64> m_steps; // the last StepsKept steps, in ms
     qint64 m_lastEdge = 0;
     qint64 m_lastWindow = 0;
     bool m_windowShowsUnread = false;

@@ -369,36 +369,51 @@ void TestReceiverServerConnection::livenessFollowsTheAnswers_data()
     QTest::addColumn<int>("clearedMs");
     QTest::addColumn<int>("silentMs");
     QTest::addColumn<int>("overdueMs");
+    // How many times it is said not taking in all.
+    QTest::addColumn<int>("saidTimes");
+    const auto steps = [](int seconds, int times) {
+        return (QStringLiteral("a") + QString(seconds - 1, QLatin1Char('p'))).repeated(times);
+    };
+    const auto pause = [](int seconds) { return QString(seconds, QLatin1Char('p')); };
     // A slow reader's system reopens its window in steps: acknowledgements
     // seconds apart, answered probes between them.
     QTest::newRow("steady reader, steps 4 s apart")
-        << QStringLiteral("appp").repeated(12) << 50 << 65535 << -1 << -1 << -1 << -1;
+        << steps(4, 12) << 50 << 65535 << -1 << -1 << -1 << -1 << 0;
     QTest::newRow("steady reader, steps 9 s apart, 1 s")
-        << (QStringLiteral("a") + QString(8, QLatin1Char('p'))).repeated(6) << 1000 << 65535 << -1
-        << -1 << -1 << -1;
+        << steps(9, 6) << 1000 << 65535 << -1 << -1 << -1 << -1 << 0;
+    // Steps further apart than the least time: said at the first alone.
+    QTest::newRow("steady reader, steps 12 s apart")
+        << steps(12, 6) << 300 << 65535 << 10900 << 12000 << -1 << -1 << 1;
+    QTest::newRow("steady reader, steps 30 s apart")
+        << steps(30, 5) << 300 << 65535 << 10900 << 30000 << -1 << -1 << 1;
     // A pause of 30 s: said after 10 s of nothing taken, cleared as it
     // reads again.
-    QTest::newRow("paused 30 s") << QStringLiteral("aa") + QString(30, QLatin1Char('p')) +
-                                        QString(10, QLatin1Char('a'))
-                                 << 300 << 65535 << 11900 << 32000 << -1 << -1;
+    QTest::newRow("paused 30 s") << QStringLiteral("aa") + pause(30) + QString(10, QLatin1Char('a'))
+                                 << 300 << 65535 << 11900 << 32000 << -1 << -1 << 1;
+    // Paused among steps 9 s apart (8.1 s of nothing taken each): said
+    // after twice that; the steps after it are not, a second pause is.
+    QTest::newRow("paused among steps 9 s apart")
+        << steps(9, 3) + QStringLiteral("a") + pause(30) + steps(9, 3) + QStringLiteral("a") +
+               pause(20) + QStringLiteral("a")
+        << 300 << 65535 << 44100 << 58000 << -1 << -1 << 2;
     // Paused with room in a small buffer: each probe's byte acknowledged,
     // nothing read, so the edge of what it will take stays put.
     QTest::newRow("paused, small buffer")
         << QStringLiteral("aa") + QString(30, QLatin1Char('k')) + QString(10, QLatin1Char('a'))
-        << 300 << 2896 << 11900 << 32000 << -1 << -1;
+        << 300 << 2896 << 11900 << 32000 << -1 << -1 << 1;
     // Silent with bytes on their way: lost after 8 s of silence, nothing
     // else said first; what waits is not given up on once an answer is a
     // round trip and half a second late.
     QTest::newRow("silent while sending, 50 ms")
         << QStringLiteral("aaa") + QString(20, QLatin1Char('-')) << 50 << 65535 << -1 << -1 << 10900
-        << 3500;
+        << 3500 << 0;
     QTest::newRow("silent while sending, 1 s")
         << QStringLiteral("aaa") + QString(20, QLatin1Char('-')) << 1000 << 65535 << -1 << -1
-        << 10900 << 4400;
+        << 10900 << 4400 << 0;
     // Silent to the probes of a shut window: owed once two go unanswered,
     // lost 8 s after the last answer.
     QTest::newRow("silent while shut") << QStringLiteral("app") + QString(20, QLatin1Char('s'))
-                                       << 300 << 65535 << -1 << -1 << 10000 << 4000;
+                                       << 300 << 65535 << -1 << -1 << 10000 << 4000 << 0;
 }
 
 // Whether the server's end is live, not taking data or silent, judged from
@@ -412,6 +427,7 @@ void TestReceiverServerConnection::livenessFollowsTheAnswers()
     QFETCH(int, clearedMs);
     QFETCH(int, silentMs);
     QFETCH(int, overdueMs);
+    QFETCH(int, saidTimes);
     ReceiverServerConnection link;
     Figures f;
     f.roundTripMs = roundTripMs;
@@ -422,6 +438,8 @@ void TestReceiverServerConnection::livenessFollowsTheAnswers()
     qint64 cleared = -1;
     qint64 saidSilent = -1;
     qint64 overdue = -1;
+    int said = 0;
+    bool wasLive = true;
     for (qint64 now = 0; now < script.size() * 1000 && saidSilent < 0; now += StepMs) {
         const QChar what = script.at(int(now / 1000));
         const bool secondStarts = now % 1000 == 0;
@@ -445,6 +463,9 @@ void TestReceiverServerConnection::livenessFollowsTheAnswers()
         link.judge(now, f, f.systemHeld, true);
         if (link.answerOverdue() && overdue < 0)
             overdue = now;
+        if (link.liveness() == Liveness::NotTaking && wasLive)
+            ++said;
+        wasLive = link.liveness() != Liveness::NotTaking;
         if (link.liveness() == Liveness::NotTaking && saidNotTaking < 0)
             saidNotTaking = now;
         if (link.liveness() == Liveness::Live && saidNotTaking >= 0 && cleared < 0)
@@ -456,6 +477,7 @@ void TestReceiverServerConnection::livenessFollowsTheAnswers()
     QCOMPARE(cleared, qint64(clearedMs));
     QCOMPARE(saidSilent, qint64(silentMs));
     QCOMPARE(overdue, qint64(overdueMs));
+    QCOMPARE(said, saidTimes);
 }
 
 // Five minutes of a server reading 960 bytes a second with its system's
