@@ -74,8 +74,7 @@ void LineArrivalWatch::run()
             continue;
         }
         if (fds[0].revents) {
-            // Noted once; the next read arms the watch again, so a line
-            // that stays readable (its peer gone) does not spin it.
+            // Noted once: the next read arms the watch again.
             const std::lock_guard<std::mutex> lock(m_mutex);
             if (m_arrivedNs < 0) {
                 m_arrivedNs = MonotonicTimer::nowNs();

@@ -20,7 +20,6 @@ public:
     LineArrivalWatch(const LineArrivalWatch &) = delete;
     LineArrivalWatch &operator=(const LineArrivalWatch &) = delete;
 
-    bool watching() const { return m_thread.joinable(); }
     // Called after each read of the descriptor: when what that read took
     // first came, as far as the watch saw it before the read (-1: it did
     // not), never before the read before it. The watch then waits for more.
