@@ -7,12 +7,16 @@
 // The guard is a process of its own, forked before main(): a suite stopped
 // or hung in any way cannot hold it. Once the suite has run longer than its
 // limit it prints the suite's threads' stacks (gdb, bounded in time) and
-// kills it. The limit stretches with the tree and the load as every other
-// wait of the suites does (time_limit()), from Qt Test's five minutes, but at
-// most a quarter of CI's time: no hang costs more. The load is read all the
-// suite's life, not once: each second counts as the share of an idle second
-// the load of that moment leaves, so a suite the machine got busy around
-// after it started is not cut short.
+// kills it. The limit is an idle budget, Qt Test's five minutes unless the
+// suite sets its own, stretched by the tree as every wait of the suites is
+// (time_limit()) and by the load per core up to sixteen, not four: a whole
+// suite's work slows by its share of the cores and more where its neighbours
+// fight over memory (beside six memory walkers a core, at a load of eight a
+// core, the longest suites were half done after thirteen times their idle
+// time; a suite gets a budget of its own in tests/CMakeLists.txt). The
+// load is read all the suite's life, not once: each second counts as the
+// share of an idle second the load of that moment leaves, so a suite the
+// machine got busy around after it started is not cut short.
 //
 // Qt Test's limit a function, read once when the suite's first function
 // starts, is set past the most the guard may allow (the guard always fires
@@ -42,9 +46,8 @@
 namespace {
 
 constexpr int kQtTestFunctionLimitMs = 5 * 60 * 1000;
-// Twenty minutes; forty in the sanitizer tree, whose suites already take
-// four times as long idle: there a busy machine stretches them further.
-const int kSuiteLimitCapMs = tree_limit(20 * 60 * 1000, 40 * 60 * 1000);
+// The most load per core the watchdog stretches by.
+constexpr double kLoadMost = 16.0;
 constexpr int kStackDumpSeconds = 90;
 // How often the guard reads the load.
 constexpr int kLoadLookMs = 500;
@@ -62,10 +65,9 @@ struct Plan
     pid_t suite = 0;
     char pidText[16] = {};
     // Past fixedMs of wall time where set by hand; else past idleMs as the
-    // load stretches it, at most capMs.
+    // tree and the load stretch it.
     int fixedMs = 0;
     int idleMs = kQtTestFunctionLimitMs;
-    int capMs = kSuiteLimitCapMs;
     int cores = 1;
     int dumpSeconds = kStackDumpSeconds;
 };
@@ -76,7 +78,7 @@ void say(const char *text)
     (void)written;
 }
 
-// time_limit()'s stretch of this moment.
+// The watchdog's stretch of this moment.
 double stretchNow(int cores)
 {
     char text[128];
@@ -90,7 +92,14 @@ double stretchNow(int cores)
             load = load_per_core(text, cores);
         }
     }
-    return build_factor() * std::clamp(load, 1.0, 4.0);
+    return build_factor() * std::clamp(load, 1.0, kLoadMost);
+}
+
+// The longest the watchdog may let a suite run, at the most load it counts.
+long long mostMs(const Plan &plan)
+{
+    return plan.fixedMs > 0 ? plan.fixedMs
+                            : static_cast<long long>(plan.idleMs * build_factor() * kLoadMost);
 }
 
 // Prints the suite's threads' stacks, and why they are missing or cut
@@ -209,15 +218,12 @@ void dumpStacks(const Plan &plan)
         const long long now = monotonicMs();
         idleSpent += double(now - last) / stretch;
         last = now;
-        const long long wall = now - started;
         long long left;
         if (plan.fixedMs > 0) {
-            left = plan.fixedMs - wall;
+            left = plan.fixedMs - (now - started);
         } else {
             stretch = stretchNow(plan.cores);
-            left = std::min<long long>(plan.capMs - wall,
-                                       std::min<long long>(kLoadLookMs, (plan.idleMs - idleSpent) *
-                                                                            stretch + 1));
+            left = std::min<long long>(kLoadLookMs, (plan.idleMs - idleSpent) * stretch + 1);
             if (idleSpent >= plan.idleMs)
                 left = 0;
         }
@@ -236,9 +242,9 @@ void dumpStacks(const Plan &plan)
     else
         std::snprintf(message, sizeof message,
                       "\nSuite watchdog: the suite ran past its limit: %lld ms, its %d ms idle "
-                      "stretched by the load it ran under (at most %d ms); its stacks, then it "
-                      "is killed.\n",
-                      monotonicMs() - started, plan.idleMs, plan.capMs);
+                      "stretched by the tree and the load it ran under; its stacks, then it is "
+                      "killed.\n",
+                      monotonicMs() - started, plan.idleMs);
     say(message);
     dumpStacks(plan);
     // SIGKILL ends a stopped process as well (a debugger cut off mid-way
@@ -291,8 +297,7 @@ const int suiteLimit = [] {
     plan.cores = QThread::idealThreadCount();
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT",
-                QByteArray::number(qint64(plan.fixedMs > 0 ? plan.fixedMs : plan.capMs) +
-                                   plan.dumpSeconds * 1000LL + 60000));
+                QByteArray::number(mostMs(plan) + plan.dumpSeconds * 1000LL + 60000));
     startGuard(plan);
     return plan.fixedMs;
 }();
@@ -304,5 +309,6 @@ int suite_limit()
     if (const int set = byHand("ORBALYX_SUITE_LIMIT"))
         return set;
     const int idle = byHand("ORBALYX_SUITE_IDLE_LIMIT");
-    return std::min(time_limit(idle ? idle : kQtTestFunctionLimitMs), kSuiteLimitCapMs);
+    return static_cast<int>((idle ? idle : kQtTestFunctionLimitMs) *
+                            stretchNow(QThread::idealThreadCount()));
 }

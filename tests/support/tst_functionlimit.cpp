@@ -108,28 +108,27 @@ private Q_SLOTS:
 void TestFunctionLimit::followsTheLoad_data()
 {
     const auto load = loadText;
-    // Five minutes stretched as every wait, at most twenty (forty in the
-    // sanitizer tree); Qt Test's limit a function lies past the most the
-    // watchdog allows and its stack dump.
+    // Five minutes stretched as every wait by the tree (four times in the
+    // sanitizer tree), and by the load per core up to sixteen; Qt Test's
+    // limit a function lies past the most the watchdog allows and its stack
+    // dump.
     const int idle = tree_limit(300000, 1200000);
-    const int cap = tree_limit(1200000, 2400000);
-    const auto suite = [cap](int stretched) { return std::min(stretched, cap); };
-    const QByteArray qtTest = QByteArray::number(cap + 150000);
+    const QByteArray qtTest = QByteArray::number(16 * idle + 150000);
     QTest::addColumn<QByteArray>("loadavg");
     QTest::addColumn<QByteArray>("byHand");
     QTest::addColumn<QByteArray>("suiteByHand");
     QTest::addColumn<QByteArray>("functionLimit");
     QTest::addColumn<int>("suiteLimit");
     QTest::newRow("idle") << load(0.5, 0) << QByteArray() << QByteArray() << qtTest << idle;
-    QTest::newRow("two a core") << load(2, 0) << QByteArray() << QByteArray() << qtTest
-                                << suite(2 * idle);
+    QTest::newRow("two a core") << load(2, 0) << QByteArray() << QByteArray() << qtTest << 2 * idle;
     QTest::newRow("three a core runnable now")
-        << load(0.5, 3) << QByteArray() << QByteArray() << qtTest << suite(3 * idle);
-    QTest::newRow("ten a core: at most four times, at most the cap")
-        << load(10, 0) << QByteArray() << QByteArray() << qtTest << suite(4 * idle);
+        << load(0.5, 3) << QByteArray() << QByteArray() << qtTest << 3 * idle;
+    QTest::newRow("ten a core") << load(10, 0) << QByteArray() << QByteArray() << qtTest
+                                << 10 * idle;
+    QTest::newRow("thirty a core: at most sixteen times")
+        << load(30, 0) << QByteArray() << QByteArray() << qtTest << 16 * idle;
     QTest::newRow("function limit set by hand")
-        << load(10, 0) << QByteArray("4321") << QByteArray() << QByteArray("4321")
-        << suite(4 * idle);
+        << load(10, 0) << QByteArray("4321") << QByteArray() << QByteArray("4321") << 10 * idle;
     QTest::newRow("suite limit set by hand") << load(10, 0) << QByteArray() << QByteArray("9000")
                                              << QByteArray::number(9000 + 150000) << 9000;
 }
@@ -177,9 +176,9 @@ void TestFunctionLimit::followsTheLoadAsItRuns_data()
     // At a fixed limit from the start the rise would end the suite at the
     // idle limit, the fall at four times it.
     QTest::newRow("the load rises after the start")
-        << loadText(0.5, 0) << loadText(10, 0) << 2 * kFollowedIdleMs << 4 * kFollowedIdleMs;
+        << loadText(0.5, 0) << loadText(4, 0) << 2 * kFollowedIdleMs << 4 * kFollowedIdleMs;
     QTest::newRow("the load falls after the start")
-        << loadText(10, 0) << loadText(0.5, 0) << kFollowedIdleMs << 3 * kFollowedIdleMs;
+        << loadText(4, 0) << loadText(0.5, 0) << kFollowedIdleMs << 3 * kFollowedIdleMs;
 }
 
 // A hung suite whose machine gets busier (or quieter) once it runs: each
