@@ -1,6 +1,8 @@
 #include "MainWindow.h"
+#include "MessageView.h"
 #include "ViewFactory.h"
 #include "appearance.h"
+#include "time_limits.h"
 #include "timer_turns.h"
 #include "window_test_support.h"
 
@@ -12,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QTest>
+#include <QTimerEvent>
 #include <QTranslator>
 #include <functional>
 #include <memory>
@@ -78,6 +81,31 @@ struct Shot
     QString view;
     QImage image;
 };
+
+// Counts the message view's ageing ticks. Its tree greys a name at the third
+// of its once-every-five-ticks passes after the name was last seen: fifteen
+// ticks see it done whatever the phase, at any load (a busy loop lets ticks
+// fall behind their three seconds).
+class AgeingTicks : public QObject
+{
+public:
+    explicit AgeingTicks(MessageView *view) : m_view(view) { view->installEventFilter(this); }
+    int count() const { return m_ticks; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && event->type() == QEvent::Timer &&
+            static_cast<QTimerEvent *>(event)->timerId() == m_view->ageTimerId())
+            ++m_ticks;
+        return false;
+    }
+
+private:
+    MessageView *m_view;
+    int m_ticks = 0;
+};
+constexpr int kTicksToGrey = 15;
 
 QList<Shot> grabViews(QMdiArea *area)
 {
@@ -165,12 +193,20 @@ void TestViewSettling::viewsComeToRest()
     QCOMPARE(area->subWindowList().size(), opened);
     area->tileSubWindows();
     QVERIFY(settle());
+    std::unique_ptr<AgeingTicks> ageing;
+    if (auto *messages = main.findChild<MessageView *>())
+        ageing = std::make_unique<AgeingTicks>(messages);
     window_feed_recording(main, captureBytes(QLatin1String(kCapture)));
     // Content still coming is not a view that moves on its own: the package
     // log shows its lines at its once-a-second flush, and the message view's
     // tree fades the names of the messages last seen a second at a time, to
     // grey after three seconds without one.
-    QVERIFY(let_earlier_timers_fire(views.isEmpty() ? 3300 : 1100));
+    if (ageing) {
+        const int fed = ageing->count();
+        QVERIFY(QTest::qWaitFor([&] { return ageing->count() - fed >= kTicksToGrey; },
+                                time_limit(3300 * 5)));
+    }
+    QVERIFY(let_earlier_timers_fire(1100));
 
     QMdiSubWindow *plots = nullptr;
     for (QMdiSubWindow *s : area->subWindowList())
