@@ -158,12 +158,16 @@ void TestDelayedLink::correctionsGoWhole()
     QElapsedTimer clock;
     clock.start();
     int next = 0;
+    // How late each frame was handed, past its time in the stream.
+    QVector<qint64> late(frames);
     QTimer stream;
     stream.setTimerType(Qt::PreciseTimer);
     connect(&stream, &QTimer::timeout, this, [&] {
         // As a caster's stream comes: late ticks bring what was due.
-        while (next < frames && next * 100 <= clock.elapsed())
+        while (next < frames && next * 100 <= clock.elapsed()) {
+            late[next] = clock.elapsed() - next * 100;
             send(win.get(), "onSendCorrections", numberedBlock(next++, size));
+        }
     });
     stream.start(20);
     QVERIFY(QTest::qWaitFor([&] { return next == frames; }, time_limit(frames * 100 * 5)));
@@ -178,22 +182,32 @@ void TestDelayedLink::correctionsGoWhole()
     QVERIFY(QTest::qWaitFor([&] { return link.receivedSize() >= expected.size(); },
                             time_limit(30000 + 10 * roundTripMs)));
     qInfo("%d ms: %lld of %d frames delivered in %.1f s, the last dropped at %.1f s; rate %lld "
-          "B/s, hand-ahead %lld",
+          "B/s (steady %lld), hand-ahead %lld; frames handed up to %lld ms late",
           roundTripMs, link.receivedSize() / size, frames, clock.elapsed() / 1000.0,
           droppedAt.isEmpty() ? 0.0 : *std::max_element(droppedAt.begin(), droppedAt.end()) / 10.0,
-          win->serverConnection().rate(), win->serverConnection().handAhead());
-    const QList<int> late = [&] {
+          win->serverConnection().rate(), win->serverConnection().steadyRate(),
+          win->serverConnection().handAhead(), *std::max_element(late.begin(), late.end()));
+    const QList<int> lost = [&] {
         QList<int> l;
         for (int i : droppedAt)
             if (i >= learnFrames)
                 l.append(i);
         return l;
     }();
-    QVERIFY2(late.isEmpty(),
-             qPrintable(QStringLiteral("%1 frames dropped after the first %2 s, the first at %3 s")
-                            .arg(late.size())
+    // The stream's own lateness over the seconds before the first of them.
+    const qint64 lateBefore = lost.isEmpty()
+                                  ? 0
+                                  : *std::max_element(late.begin() + std::max(0, lost.first() - 40),
+                                                      late.begin() + lost.first() + 1);
+    QVERIFY2(lost.isEmpty(),
+             qPrintable(QStringLiteral("%1 frames dropped after the first %2 s, the first at %3 s "
+                                       "(the stream handed frames up to %4 ms late in the four "
+                                       "seconds before, %5 ms at most)")
+                            .arg(lost.size())
                             .arg(learnFrames / 10)
-                            .arg(late.isEmpty() ? 0 : late.first() / 10.0)));
+                            .arg(lost.isEmpty() ? 0 : lost.first() / 10.0)
+                            .arg(lateBefore)
+                            .arg(*std::max_element(late.begin(), late.end()))));
     QVERIFY(link.received() == expected);
 }
 
