@@ -160,6 +160,14 @@ void TestDelayedLink::correctionsGoWhole()
     int next = 0;
     // How late each frame was handed, past its time in the stream.
     QVector<qint64> late(frames);
+    // What waited for the link against what may wait, as the window saw it
+    // at each tick: a failure shows the seconds around its first drop.
+    struct Look
+    {
+        qint64 at, waiting, bound, steady, unread, read;
+    };
+    QVector<Look> looks;
+    const ReceiverServerConnection &pace = win->serverConnection();
     QTimer stream;
     stream.setTimerType(Qt::PreciseTimer);
     connect(&stream, &QTimer::timeout, this, [&] {
@@ -168,6 +176,11 @@ void TestDelayedLink::correctionsGoWhole()
             late[next] = clock.elapsed() - next * 100;
             send(win.get(), "onSendCorrections", numberedBlock(next++, size));
         }
+        looks.append({clock.elapsed(), win->sendBacklog() - pace.sentBeyondTravel(),
+                      pace.correctionBound(), pace.steadyRate(), pace.serverUnread(),
+                      link.readByNs(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count())});
     });
     stream.start(20);
     QVERIFY(QTest::qWaitFor([&] { return next == frames; }, time_limit(frames * 100 * 5)));
@@ -199,6 +212,18 @@ void TestDelayedLink::correctionsGoWhole()
                                   ? 0
                                   : *std::max_element(late.begin() + std::max(0, lost.first() - 40),
                                                       late.begin() + lost.first() + 1);
+    if (!lost.isEmpty()) {
+        const qint64 from = lost.first() * 100 - 1000;
+        qint64 shown = from - 250;
+        for (const Look &look : qAsConst(looks))
+            if (look.at >= from && look.at <= from + 5000 && look.at - shown >= 250) {
+                qInfo("%.2f s: %lld waiting of %lld, steady %lld B/s, server unread %lld, "
+                      "read %lld",
+                      look.at / 1000.0, look.waiting, look.bound, look.steady, look.unread,
+                      look.read);
+                shown = look.at;
+            }
+    }
     QVERIFY2(lost.isEmpty(),
              qPrintable(QStringLiteral("%1 frames dropped after the first %2 s, the first at %3 s "
                                        "(the stream handed frames up to %4 ms late in the four "
