@@ -46,8 +46,8 @@
 namespace {
 
 constexpr int kQtTestFunctionLimitMs = 5 * 60 * 1000;
-// The most load per core the watchdog stretches by.
-constexpr double kLoadMost = 16.0;
+// The most load per core the watchdog stretches by; CTest's limits follow it.
+constexpr double kLoadMost = ORBALYX_WATCHDOG_LOAD_MOST;
 constexpr int kStackDumpSeconds = 90;
 // How often the guard reads the load.
 constexpr int kLoadLookMs = 500;
@@ -303,6 +303,11 @@ const int suiteLimit = [] {
 }();
 
 } // namespace
+
+int suite_load_most()
+{
+    return ORBALYX_WATCHDOG_LOAD_MOST;
+}
 
 int suite_limit()
 {

@@ -109,11 +109,12 @@ void TestFunctionLimit::followsTheLoad_data()
 {
     const auto load = loadText;
     // Five minutes stretched as every wait by the tree (four times in the
-    // sanitizer tree), and by the load per core up to sixteen; Qt Test's
-    // limit a function lies past the most the watchdog allows and its stack
-    // dump.
+    // sanitizer tree), and by the load per core up to the watchdog's most
+    // (sixteen); Qt Test's limit a function lies past the most the watchdog
+    // allows and its stack dump.
     const int idle = tree_limit(300000, 1200000);
-    const QByteArray qtTest = QByteArray::number(16 * idle + 150000);
+    const int most = suite_load_most();
+    const QByteArray qtTest = QByteArray::number(qint64(most) * idle + 150000);
     QTest::addColumn<QByteArray>("loadavg");
     QTest::addColumn<QByteArray>("byHand");
     QTest::addColumn<QByteArray>("suiteByHand");
@@ -125,8 +126,8 @@ void TestFunctionLimit::followsTheLoad_data()
         << load(0.5, 3) << QByteArray() << QByteArray() << qtTest << 3 * idle;
     QTest::newRow("ten a core") << load(10, 0) << QByteArray() << QByteArray() << qtTest
                                 << 10 * idle;
-    QTest::newRow("thirty a core: at most sixteen times")
-        << load(30, 0) << QByteArray() << QByteArray() << qtTest << 16 * idle;
+    QTest::newRow("thirty a core: at most the watchdog's most")
+        << load(30, 0) << QByteArray() << QByteArray() << qtTest << most * idle;
     QTest::newRow("function limit set by hand")
         << load(10, 0) << QByteArray("4321") << QByteArray() << QByteArray("4321") << 10 * idle;
     QTest::newRow("suite limit set by hand") << load(10, 0) << QByteArray() << QByteArray("9000")
