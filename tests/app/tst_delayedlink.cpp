@@ -194,12 +194,12 @@ void TestDelayedLink::correctionsGoWhole()
             expected += numberedBlock(i, size);
     QVERIFY(QTest::qWaitFor([&] { return link.receivedSize() >= expected.size(); },
                             time_limit(30000 + 10 * roundTripMs)));
+    const qint64 mostLate = *std::max_element(late.begin(), late.end());
     qInfo("%d ms: %lld of %d frames delivered in %.1f s, the last dropped at %.1f s; rate %lld "
           "B/s (steady %lld), hand-ahead %lld; frames handed up to %lld ms late",
           roundTripMs, link.receivedSize() / size, frames, clock.elapsed() / 1000.0,
           droppedAt.isEmpty() ? 0.0 : *std::max_element(droppedAt.begin(), droppedAt.end()) / 10.0,
-          win->serverConnection().rate(), win->serverConnection().steadyRate(),
-          win->serverConnection().handAhead(), *std::max_element(late.begin(), late.end()));
+          pace.rate(), pace.steadyRate(), pace.handAhead(), mostLate);
     const QList<int> lost = [&] {
         QList<int> l;
         for (int i : droppedAt)
@@ -232,7 +232,7 @@ void TestDelayedLink::correctionsGoWhole()
                             .arg(learnFrames / 10)
                             .arg(lost.isEmpty() ? 0 : lost.first() / 10.0)
                             .arg(lateBefore)
-                            .arg(*std::max_element(late.begin(), late.end()))));
+                            .arg(mostLate)));
     QVERIFY(link.received() == expected);
 }
 
