@@ -1107,6 +1107,13 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
     const int packages = 1600;
     const int size = 256;
     const qint64 endAt = 200 * size; // read by the server when it is killed or stopped
+    // The page's wait for each answer is not what this row judges: it runs
+    // on the clock the product reads, which stands still here, so that a
+    // reader or a window held up for seconds on a busy machine does not end
+    // the sending before the server is killed or stopped.
+    std::optional<ManualMonotonicClock> monotonic;
+    if (mode == 1)
+        monotonic.emplace();
     setUpPage(writeFile(size * packages), size, false, mode, 0);
     SlowServer server;
     useServer(server);
@@ -1128,7 +1135,6 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
         aheadAtStop = std::max(mostAhead, m_main->serverConnection().handAhead());
         pressSend();
     });
-    QSignalSpy down(m_main.get(), &ShellWindow::broadcastLinkDown);
     pressSend();
     const QString said = w<QLabel>("labelSendFileLog")->text();
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(),
@@ -1137,17 +1143,6 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
     QVERIFY2(end.held >= 0, qPrintable(said));
     if (killed) {
         reader.stop();
-        // The answer to the package the server was killed after never comes:
-        // the page's answer wait and the link's end race, and on a busy
-        // machine the wait may run out first (the reader or the window held
-        // up). Then the page says the receiver's silence, and the link's end
-        // follows.
-        if (mode == 1 &&
-            said == QCoreApplication::translate("ConfigureView",
-                                                "No acknowledgement from the receiver.")) {
-            QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), time_limit(30000));
-            return;
-        }
         const char *lost = "Connection to the receiver server lost: %1 of %2 packages "
                            "acknowledged by the server.";
         if (language == QLatin1String("zh"))
