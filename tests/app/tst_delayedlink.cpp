@@ -39,6 +39,42 @@ int blockIndex(const QByteArray &block)
     return block.left(6).toInt();
 }
 
+// Segments the suite's network has sent again so far, and how many of those
+// went on a retransmission timer running out: the window's connection is
+// the only one there.
+struct Resent
+{
+    qint64 segments = 0;
+    qint64 timeouts = 0;
+};
+
+Resent resent()
+{
+    Resent r;
+    // Each table is a line of names and a line of figures, under one tag.
+    const auto figure = [](const char *path, const QByteArray &tag, const QByteArray &name) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        QList<QByteArray> names;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.startsWith(tag))
+                continue;
+            const QList<QByteArray> fields = line.mid(tag.size()).simplified().split(' ');
+            if (names.isEmpty()) {
+                names = fields;
+                continue;
+            }
+            const int at = names.indexOf(name);
+            return at >= 0 && at < fields.size() ? fields.at(at).toLongLong() : qint64(-1);
+        }
+        return qint64(-1);
+    };
+    r.segments = figure("/proc/self/net/snmp", "Tcp:", "RetransSegs");
+    r.timeouts = figure("/proc/self/net/netstat", "TcpExt:", "TCPTimeouts");
+    return r;
+}
+
 } // namespace
 
 class TestDelayedLink : public QObject
@@ -165,8 +201,16 @@ void TestDelayedLink::correctionsGoWhole()
     struct Look
     {
         qint64 at, waiting, bound, steady, unread, read;
+        Resent resent;
     };
     QVector<Look> looks;
+    const Resent resentBefore = resent();
+    const auto resentInRow = [&resentBefore] {
+        Resent r = resent();
+        r.segments -= resentBefore.segments;
+        r.timeouts -= resentBefore.timeouts;
+        return r;
+    };
     const ReceiverServerConnection &pace = win->serverConnection();
     QTimer stream;
     stream.setTimerType(Qt::PreciseTimer);
@@ -180,7 +224,8 @@ void TestDelayedLink::correctionsGoWhole()
                       pace.correctionBound(), pace.steadyRate(), pace.serverUnread(),
                       link.readByNs(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::steady_clock::now().time_since_epoch())
-                                        .count())});
+                                        .count()),
+                      resentInRow()});
     });
     stream.start(20);
     QVERIFY(QTest::qWaitFor([&] { return next == frames; }, time_limit(frames * 100 * 5)));
@@ -196,10 +241,13 @@ void TestDelayedLink::correctionsGoWhole()
                             time_limit(30000 + 10 * roundTripMs)));
     const qint64 mostLate = *std::max_element(late.begin(), late.end());
     qInfo("%d ms: %lld of %d frames delivered in %.1f s, the last dropped at %.1f s; rate %lld "
-          "B/s (steady %lld), hand-ahead %lld; frames handed up to %lld ms late",
+          "B/s (steady %lld), hand-ahead %lld; frames handed up to %lld ms late; %lld segments "
+          "sent again, %lld on a time-out",
           roundTripMs, link.receivedSize() / size, frames, clock.elapsed() / 1000.0,
           droppedAt.isEmpty() ? 0.0 : *std::max_element(droppedAt.begin(), droppedAt.end()) / 10.0,
-          pace.rate(), pace.steadyRate(), pace.handAhead(), mostLate);
+          pace.rate(), pace.steadyRate(), pace.handAhead(), mostLate,
+          looks.isEmpty() ? 0 : looks.last().resent.segments,
+          looks.isEmpty() ? 0 : looks.last().resent.timeouts);
     const QList<int> lost = [&] {
         QList<int> l;
         for (int i : droppedAt)
@@ -218,9 +266,9 @@ void TestDelayedLink::correctionsGoWhole()
         for (const Look &look : qAsConst(looks))
             if (look.at >= from && look.at <= from + 5000 && look.at - shown >= 250) {
                 qInfo("%.2f s: %lld waiting of %lld, steady %lld B/s, server unread %lld, "
-                      "read %lld",
+                      "read %lld; %lld segments sent again, %lld on a time-out",
                       look.at / 1000.0, look.waiting, look.bound, look.steady, look.unread,
-                      look.read);
+                      look.read, look.resent.segments, look.resent.timeouts);
                 shown = look.at;
             }
     }
@@ -423,9 +471,8 @@ void TestDelayedLink::timerFileKeepsItsPace()
         file += package;
         send(win.get(), "onSendSerialData", package);
         const quint64 number = win->roadBlocksTaken();
-        QElapsedTimer interval;
-        interval.start();
-        QTest::qWaitFor([&] { return interval.elapsed() >= intervalMs; }, intervalMs * 2);
+        // The file's own pace, as the page's timer sends it.
+        QTest::qWait(intervalMs);
         // The second half of the file: the link's first round trips behind.
         if (i >= packages / 2 && win->roadBlocksGone() < number)
             ++heldByRoad;
