@@ -2,6 +2,8 @@
 
 #include <QSerialPort>
 
+#include <sys/ioctl.h>
+
 namespace {
 
 // Command 0x01's rate table and the controller's rate codes.
@@ -65,6 +67,22 @@ bool UpdateReceiverModel::attachPty(const QString &path)
     m_port = port;
     connect(port, &QIODevice::readyRead, this, &UpdateReceiverModel::onReadyRead);
     return true;
+}
+
+bool UpdateReceiverModel::idle() const
+{
+    return m_outbox.isEmpty() && (!m_port || lineEndEmpty(m_port));
+}
+
+bool UpdateReceiverModel::lineEndEmpty(const QSerialPort *port)
+{
+    if (port->bytesAvailable() > 0 || port->bytesToWrite() > 0)
+        return false;
+    int out = 0;
+    int in = 0;
+    const int fd = int(port->handle());
+    return fd >= 0 && ::ioctl(fd, TIOCOUTQ, &out) == 0 && ::ioctl(fd, FIONREAD, &in) == 0 &&
+           out == 0 && in == 0;
 }
 
 bool UpdateReceiverModel::isAttached() const

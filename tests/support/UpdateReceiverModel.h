@@ -97,6 +97,12 @@ public:
     static QByteArray frame(int command, const QByteArray &payload);
     static QByteArray sentence(const QByteArray &body);
 
+    // Nothing of the line's traffic is with the device: all it was sent has
+    // been read, and every answer has left its end of the line.
+    bool idle() const;
+    // The system holds nothing for port's end of a line, either way.
+    static bool lineEndEmpty(const QSerialPort *port);
+
 Q_SIGNALS:
     void stepSeen(UpdateReceiverModel::Step step, int occurrence);
     // The link went away by a DropLink fault.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -57,6 +58,12 @@ bool UpdateWindowRig::start(bool module, int rate)
 QSerialPort *UpdateWindowRig::port() const
 {
     return m_window->serialPort;
+}
+
+bool UpdateWindowRig::lineQuiet() const
+{
+    const QSerialPort *own = port();
+    return m_device->idle() && (!own || !own->isOpen() || UpdateReceiverModel::lineEndEmpty(own));
 }
 
 QString UpdateWindowRig::writeFile(const QString &name, const QByteArray &bytes) const

@@ -79,6 +79,10 @@ public:
         m_stepMs = stepMs;
         m_checkMs = checkMs;
     }
+    // Nothing is on its way between the window's port and the device, nor
+    // waiting at either end: a clock stepped only then never runs a wait
+    // out while an answer is still coming, however busy the machine.
+    bool lineQuiet() const;
     // Runs the window's update entry with fileName as the user's choice;
     // script runs while the dialog is up (the default waits for the end
     // and closes the dialog). Returns when the entry has returned.
