@@ -3,6 +3,7 @@
 #include "GnssUpdateDialog.h"
 #include "GnssUpdater.h"
 #include "MainWindow.h"
+#include "ManualMonotonicClock.h"
 #include "dialog_hooks.h"
 #include "time_limits.h"
 #include "window_test_support.h"
@@ -64,6 +65,20 @@ bool UpdateWindowRig::lineQuiet() const
 {
     const QSerialPort *own = port();
     return m_device->idle() && (!own || !own->isOpen() || UpdateReceiverModel::lineEndEmpty(own));
+}
+
+void UpdateWindowRig::runEntryOnQuietClock(bool module, const QString &fileName, UpdateRun &run,
+                                           int stepMs, int checkMs)
+{
+    setSteppedTimeouts(stepMs, checkMs);
+    const ManualMonotonicClock monotonic;
+    QTimer stepper;
+    QObject::connect(&stepper, &QTimer::timeout, &run.context, [this, &run] {
+        if (!run.finished.isEmpty() || lineQuiet())
+            ManualMonotonicClock::advance(5);
+    });
+    stepper.start(5);
+    runEntry(module, fileName, run);
 }
 
 QString UpdateWindowRig::writeFile(const QString &name, const QByteArray &bytes) const

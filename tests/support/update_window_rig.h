@@ -83,6 +83,14 @@ public:
     // waiting at either end: a clock stepped only then never runs a wait
     // out while an answer is still coming, however busy the machine.
     bool lineQuiet() const;
+    // runEntry() with the updater's waits of stepMs and checkMs on a clock
+    // that, until the update ends, moves only while the line is quiet: an
+    // answer held up on a busy machine never draws a resend the test did
+    // not script, and a lost one draws it all the same. Once the update has
+    // ended it moves freely, for the dialog's redraws (the rebooted device
+    // talks on).
+    void runEntryOnQuietClock(bool module, const QString &fileName, UpdateRun &run, int stepMs,
+                              int checkMs);
     // Runs the window's update entry with fileName as the user's choice;
     // script runs while the dialog is up (the default waits for the end
     // and closes the dialog). Returns when the entry has returned.

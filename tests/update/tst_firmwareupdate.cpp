@@ -262,24 +262,8 @@ void TestFirmwareUpdate::faults()
     const QByteArray bytes = receiverFile();
     const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), bytes);
     rig.device().addFault(Model::Step(step), Model::Fault(fault), nth, 1, ack);
-    // Until the update ends, the updater's waits run on a clock that moves
-    // only while nothing is on its way on the line: an answer held up on a
-    // busy machine never draws a resend the row did not script, and a lost
-    // one draws it all the same. The rebooted device talks on; the dialog's
-    // redraws after the end need the clock to move regardless.
-    rig.setSteppedTimeouts(700, 900);
-    ManualMonotonicClock monotonic;
     UpdateRun run;
-    QObject row;
-    QTimer stepper;
-    QObject::connect(&stepper, &QTimer::timeout, &row, [&rig, &run] {
-        if (!run.finished.isEmpty() || rig.lineQuiet())
-            ManualMonotonicClock::advance(5);
-    });
-    stepper.start(5);
-
-    rig.runEntry(false, path, run);
-    stepper.stop();
+    rig.runEntryOnQuietClock(false, path, run, 700, 900);
     QCOMPARE(run.finished, QList<bool>{succeed});
     QCOMPARE(run.resends(), resends);
     if (!status.isEmpty())

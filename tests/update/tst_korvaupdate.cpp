@@ -174,9 +174,8 @@ void TestKorvaUpdate::chipSelectRefused()
     const QString path =
         rig.writeFile(QStringLiteral("korva.ubf"), ubf_fixture::file(chipsImage(), "chips.bin"));
     rig.device().addFault(Model::ChipSelect, Model::Refuse, 1);
-    rig.setTimeouts(600, 900);
     UpdateRun run;
-    rig.runEntry(true, path, run);
+    rig.runEntryOnQuietClock(true, path, run, 600, 900);
     QVERIFY(run.statuses.contains(QStringLiteral("Chip select NACK.")));
     QCOMPARE(run.resends(), 1);
     QCOMPARE(run.finished, QList<bool>{true});
