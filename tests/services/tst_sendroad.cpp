@@ -238,23 +238,39 @@ void TestSendRoad::framesMeetOnlyBetweenFrames()
     const QString allOut = QStringLiteral("All aid data has gone out to the receiver.");
 
     // Each download empties the log; the next starts once the last one's
-    // data has all gone out. The stream goes round again until three
-    // downloads have gone out beside it.
+    // data has all gone out and a whole correction frame has come in since,
+    // so that the stream meets each download on both sides whatever the
+    // pieces and however soon the aid service answers (the first download
+    // starts before the stream). The stream goes round again until three
+    // downloads have gone out beside it, the last followed by a frame.
+    QVector<qsizetype> frameEnds;
+    for (const QByteArray &frame : sentFrames)
+        frameEnds.append((frameEnds.isEmpty() ? 0 : frameEnds.last()) + frame.size());
     QRandomGenerator random(66);
     int downloads = 0;
     int rounds = 0;
+    int framesFed = 0;
+    int framesWhenDone = -1; // framesFed when the last download was seen out
     const auto done = [&] { return logText(aid).endsWith(allOut); };
-    while (downloads < 3 || rounds == 0) {
+    const auto followed = [&] {
+        if (framesWhenDone < 0 && done())
+            framesWhenDone = framesFed;
+        return framesWhenDone >= 0 && framesFed > framesWhenDone;
+    };
+    while (downloads < 3 || rounds == 0 || !followed()) {
         QVERIFY(rounds < 50);
         ++rounds;
         for (qsizetype at = 0; at < corrections.size();) {
-            if (downloads == 0 || (done() && downloads < 6)) {
+            if (downloads == 0 || (followed() && downloads < 6)) {
                 child<QPushButton>(aid, "pushButtonAGNSS")->click();
                 ++downloads;
+                framesWhenDone = -1;
             }
             const qsizetype piece =
                 std::min<qsizetype>(random.bounded(1, 700), corrections.size() - at);
             QVERIFY(feedAndWait(corrections.mid(at, piece)));
+            framesFed += int(std::upper_bound(frameEnds.begin(), frameEnds.end(), at + piece) -
+                             std::upper_bound(frameEnds.begin(), frameEnds.end(), at));
             at += piece;
         }
     }
