@@ -115,6 +115,17 @@ static bool repeatsOnly(const std::vector<uint32_t> &held, const std::vector<uin
     return any;
 }
 
+// Whether two frames give a signal with other values.
+static bool disagree(const SpoolMeas *a, uint32_t aCount, const SpoolMeas *b, uint32_t bCount)
+{
+    for (uint32_t i = 0; i < aCount; ++i)
+        for (uint32_t j = 0; j < bCount; ++j)
+            if (sameSignal(a[i], b[j]) &&
+                !(a[i].pr == b[j].pr && a[i].cp == b[j].cp && a[i].doppler == b[j].doppler))
+                return true;
+    return false;
+}
+
 uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t count)
 {
     std::vector<uint32_t> signals(count);
@@ -235,9 +246,10 @@ void EpochAssembler::place()
     }
     // An outage is no place against a group: a neighbour across a stretch
     // of two epochs or more that no time of the log falls in fits it, at the
-    // usual spacing, so the first group after an outage stands no worse than
-    // a frame dated onto it. A single missing epoch is no outage: there an
-    // epoch dated one ahead must still stand worse than the real one.
+    // usual spacing. A single missing epoch is no outage: there an epoch
+    // dated one ahead must still stand worse than the real one. Between
+    // strays of its time the first group after an outage fits neither side;
+    // the Dopplers of the epochs around decide there (judge()).
     const auto outage = [&](int64_t a, int64_t b) {
         if (b - a <= 2 * logStep + logStep / 10)
             return false;
@@ -352,7 +364,8 @@ bool EpochAssembler::epochsLostToDamage(long long &lost, std::string &error) con
 // lie beyond what a real receiver's motion and clock can make them depart
 // from their prediction (RangeContinuity::bound()), or where none of them can
 // be compared and its signals claim by their lock times to have been tracked
-// when the epoch kept last was measured, though that gave none of them.
+// when the epoch kept last was measured, though that gave none of them. A
+// frame another frame of its time contests is judged by the nearer side too.
 // Within the bound, only its place in the log tells whether it is out of
 // time order (EpochMerge).
 bool EpochAssembler::judge(std::string &error)
@@ -409,6 +422,49 @@ bool EpochAssembler::judge(std::string &error)
     std::vector<FrameClock> clocks;
     // Of each frame of the time, whether its values are written.
     std::vector<bool> taken;
+    // Of each frame of the time, whether another group's frame contests it,
+    // and whether the nearest epoch after it that could judge it, nearer
+    // than the values before it, found it to fit.
+    std::vector<bool> contested;
+    enum Near : uint8_t { NearUnjudged, NearFits, NearMisses };
+    std::vector<uint8_t> nearFits;
+    // The signals the last contest decided, and the next epoch's values of
+    // them.
+    std::vector<uint32_t> contestedSignals;
+    std::vector<SpoolMeas> contestedMeas;
+    // A frame against one of a later time. A satellite whose Doppler does
+    // not follow its range loses its vote on the way (as afterRemembered()'s
+    // verdicts below).
+    const auto judgedAhead = [&](const SpoolMeas *m, uint32_t count, int64_t ticks,
+                                 const Time &later, const EpochMerge::Given &g) {
+        const auto judge = [&] {
+            return continuity.before(m, count, ticks, later.meas.data() + g.at, g.count,
+                                     later.ticks);
+        };
+        auto w = judge();
+        if (w != RangeContinuity::Unknown)
+            continuity.learn(w == RangeContinuity::Fits);
+        if (w == RangeContinuity::Elsewhere)
+            w = judge();
+        return w;
+    };
+    // Whether the frames of the time `n` ahead and of the one after continue
+    // each other: in a log whose Dopplers follow no range, frames judged by
+    // the times after them alone say nothing. Without a time after it to
+    // ask, they are taken to.
+    const auto continueEachOther = [&](size_t n) {
+        if (n + 1 >= window.size())
+            return true;
+        int later = 0;
+        for (const EpochMerge::Given &a : window[n].frames)
+            for (const EpochMerge::Given &b : window[n + 1].frames) {
+                const auto w = continuity.before(window[n].meas.data() + a.at, a.count,
+                                                 window[n].ticks, window[n + 1].meas.data() + b.at,
+                                                 b.count, window[n + 1].ticks);
+                later += w == RangeContinuity::Fits ? 1 : w == RangeContinuity::Elsewhere ? -1 : 0;
+            }
+        return later > 0;
+    };
     for (;;) {
         while (more && window.size() <= lookahead) {
             if (!merge.next(e, meas)) {
@@ -425,14 +481,28 @@ bool EpochAssembler::judge(std::string &error)
         clocks.clear();
         compared.assign(t.frames.size(), 0);
         // The values a contest left in are this epoch's reference only where
-        // it agrees with them; else those before them are.
+        // this epoch's own values of the contested signals agree with them;
+        // else those before them are. Frames that give none of those signals
+        // fit whichever won, and say nothing of it.
         if (continuity.tentative()) {
             int fits = 0, elsewhere = 0;
-            for (const EpochMerge::Given &f : t.frames) {
-                if (late[f.frame])
+            for (size_t k = 0; k < t.frames.size(); ++k) {
+                const uint64_t group = t.frames[k].group;
+                bool met = false;
+                for (size_t j = 0; j < k && !met; ++j)
+                    met = t.frames[j].group == group;
+                if (met)
                     continue;
-                const auto v =
-                    continuity.afterRemembered(t.meas.data() + f.at, f.count, t.ticks);
+                contestedMeas.clear();
+                for (const EpochMerge::Given &f : t.frames)
+                    if (f.group == group && !late[f.frame])
+                        for (uint32_t j = 0; j < f.count; ++j)
+                            if (std::binary_search(contestedSignals.begin(),
+                                                   contestedSignals.end(),
+                                                   EpochMerge::signalKey(t.meas[f.at + j])))
+                                contestedMeas.push_back(t.meas[f.at + j]);
+                const auto v = continuity.afterRemembered(contestedMeas.data(),
+                                                          contestedMeas.size(), t.ticks);
                 fits += v == RangeContinuity::Fits;
                 elsewhere += v == RangeContinuity::Elsewhere;
             }
@@ -441,6 +511,17 @@ bool EpochAssembler::judge(std::string &error)
             else
                 continuity.withdraw();
         }
+        // Of each frame, whether a frame of another group of its time gives
+        // one of its signals with other values: only one of them is of
+        // this time.
+        contested.assign(t.frames.size(), false);
+        nearFits.assign(t.frames.size(), NearUnjudged);
+        for (size_t k = 0; k < t.frames.size(); ++k)
+            for (size_t j = k + 1; j < t.frames.size(); ++j)
+                if (t.frames[j].group != t.frames[k].group &&
+                    disagree(t.meas.data() + t.frames[k].at, t.frames[k].count,
+                             t.meas.data() + t.frames[j].at, t.frames[j].count))
+                    contested[k] = contested[j] = true;
         for (size_t k = 0; k < t.frames.size(); ++k) {
             const EpochMerge::Given &f = t.frames[k];
             if (late[f.frame]) {
@@ -470,23 +551,47 @@ bool EpochAssembler::judge(std::string &error)
             // of a log joined of pieces), and must not cost the real epochs
             // after it.
             const int64_t behind = continuity.span();
-            if (v == RangeContinuity::Unknown ||
-                (v == RangeContinuity::Elsewhere && window.size() > 1 &&
-                 window[1].ticks - t.ticks <= 2 * behind)) {
+            // A contested frame is judged by the nearest epoch on each side
+            // that can, and the nearer, whose bound is the tighter, decides:
+            // over an outage the bound reaches tens of km, and a frame of the
+            // epoch after fits backwards as well as the real one, but not the
+            // epoch a spacing after it. Only where neither side's Dopplers
+            // can tell do place and size decide.
+            bool decided = false;
+            if (contested[k]) {
+                const int64_t reach = v == RangeContinuity::Unknown ? INT64_MAX : behind;
+                for (size_t n = 1; n < window.size() && window[n].ticks - t.ticks < reach; ++n) {
+                    int fits = 0, elsewhere = 0;
+                    bool any = false;
+                    for (const EpochMerge::Given &g : window[n].frames) {
+                        const auto w = judgedAhead(m, f.count, t.ticks, window[n], g);
+                        fits += w == RangeContinuity::Fits;
+                        elsewhere += w == RangeContinuity::Elsewhere;
+                        any |= continuity.compared() > 0;
+                    }
+                    if (!any)
+                        continue;
+                    seen = true;
+                    nearFits[k] = fits > elsewhere ? NearFits : NearMisses;
+                    // Judged by the epochs after it alone, only where they
+                    // continue each other, as below.
+                    if (fits != elsewhere &&
+                        (v != RangeContinuity::Unknown || fits > elsewhere ||
+                         continueEachOther(n))) {
+                        v = fits > elsewhere ? RangeContinuity::Fits : RangeContinuity::Elsewhere;
+                        decided = true;
+                    }
+                    break;
+                }
+            }
+            if (!decided && (v == RangeContinuity::Unknown ||
+                             (v == RangeContinuity::Elsewhere && window.size() > 1 &&
+                              window[1].ticks - t.ticks <= 2 * behind))) {
                 const size_t ahead = v == RangeContinuity::Unknown ? window.size() : 2;
                 int fits = 0, elsewhere = 0;
                 for (size_t n = 1; n < ahead; ++n)
                     for (const EpochMerge::Given &g : window[n].frames) {
-                        const auto judgeAhead = [&] {
-                            return continuity.before(m, f.count, t.ticks,
-                                                     window[n].meas.data() + g.at, g.count,
-                                                     window[n].ticks);
-                        };
-                        auto w = judgeAhead();
-                        if (w != RangeContinuity::Unknown)
-                            continuity.learn(w == RangeContinuity::Fits);
-                        if (w == RangeContinuity::Elsewhere)
-                            w = judgeAhead();
+                        const auto w = judgedAhead(m, f.count, t.ticks, window[n], g);
                         fits += w == RangeContinuity::Fits;
                         elsewhere += w == RangeContinuity::Elsewhere;
                         seen |= continuity.compared() > 0;
@@ -495,23 +600,8 @@ bool EpochAssembler::judge(std::string &error)
                     v = elsewhere > fits   ? RangeContinuity::Elsewhere
                         : fits > elsewhere ? RangeContinuity::Fits
                                            : RangeContinuity::Unknown;
-                    // Judged by the frames after it alone, only where they
-                    // continue each other: in a log whose Dopplers follow
-                    // no range, they say nothing.
-                    if (v == RangeContinuity::Elsewhere && window.size() > 2) {
-                        int later = 0;
-                        for (const EpochMerge::Given &a : window[1].frames)
-                            for (const EpochMerge::Given &b : window[2].frames) {
-                                const auto w = continuity.before(
-                                    window[1].meas.data() + a.at, a.count, window[1].ticks,
-                                    window[2].meas.data() + b.at, b.count, window[2].ticks);
-                                later += w == RangeContinuity::Fits        ? 1
-                                         : w == RangeContinuity::Elsewhere ? -1
-                                                                           : 0;
-                            }
-                        if (later <= 0)
-                            v = RangeContinuity::Unknown;
-                    }
+                    if (v == RangeContinuity::Elsewhere && !continueEachOther(1))
+                        v = RangeContinuity::Unknown;
                 } else if (fits > 0 && elsewhere == 0)
                     v = RangeContinuity::Fits;
             }
@@ -579,6 +669,17 @@ bool EpochAssembler::judge(std::string &error)
                     supportOf(a, &f.group) < best)
                     verdicts[f.frame] = RangeContinuity::Elsewhere;
         }
+        // Of two frames that contest a signal, one fitting the nearer epoch
+        // after them and one not, the one that does not is of another time,
+        // however well it fits across an outage before.
+        for (size_t k = 0; k < t.frames.size(); ++k)
+            for (size_t j = 0; j < t.frames.size(); ++j)
+                if (nearFits[k] == NearMisses && nearFits[j] == NearFits &&
+                    t.frames[j].group != t.frames[k].group &&
+                    verdicts[t.frames[j].frame] == RangeContinuity::Fits &&
+                    disagree(t.meas.data() + t.frames[k].at, t.frames[k].count,
+                             t.meas.data() + t.frames[j].at, t.frames[j].count))
+                    verdicts[t.frames[k].frame] = RangeContinuity::Elsewhere;
         for (size_t k = 0; k < t.frames.size(); ++k) {
             const EpochMerge::Given &f = t.frames[k];
             const SpoolMeas *m = t.meas.data() + f.at;
@@ -602,9 +703,21 @@ bool EpochAssembler::judge(std::string &error)
         // place, and the next epoch continues it.
         merge.settle(t.frames, t.meas, standing, verdicts, taken);
         bool contest = false;
+        contestedSignals.clear();
         for (size_t k = 0; k < t.frames.size(); ++k)
-            contest |= !taken[k] && !late[t.frames[k].frame] &&
-                       verdicts[t.frames[k].frame] != RangeContinuity::Elsewhere;
+            if (!taken[k] && !late[t.frames[k].frame] &&
+                verdicts[t.frames[k].frame] != RangeContinuity::Elsewhere) {
+                contest = true;
+                const EpochMerge::Given &lost = t.frames[k];
+                for (size_t w = 0; w < t.frames.size(); ++w)
+                    if (taken[w])
+                        for (uint32_t a = 0; a < lost.count; ++a)
+                            for (uint32_t b = 0; b < t.frames[w].count; ++b)
+                                if (sameSignal(t.meas[lost.at + a], t.meas[t.frames[w].at + b]))
+                                    contestedSignals.push_back(
+                                        EpochMerge::signalKey(t.meas[lost.at + a]));
+            }
+        std::sort(contestedSignals.begin(), contestedSignals.end());
         for (size_t k = 0; k < t.frames.size(); ++k) {
             if (!taken[k])
                 continue;

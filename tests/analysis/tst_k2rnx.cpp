@@ -2131,6 +2131,118 @@ void TestK2Rnx::realEpochsAmongStrays_data()
                                          return true;
                                      }),
                             50, 3, 30, sbas[110][1], false, false);
+            // M: after an outage, a stray on each side of the first epoch's
+            // frames, one of them of a nearby time: the next epoch, two on,
+            // or the last epoch before the outage. Over the outage the
+            // nearby one fits backwards; only the epoch a spacing after it
+            // shows it of another time. With `again`, a second outage
+            // follows the epoch after the first.
+            enum Nearby { Next, TwoOn, LastBefore };
+            const auto outageThenTwoStrays = [&](const QString &what, const Log &clean, int from,
+                                                 double minutes, double interval, Nearby nearby,
+                                                 bool nearbyFirst, const QByteArray &far,
+                                                 bool fixes, bool moving, bool again = false) {
+                const int missing = int(std::lround(minutes * 60 / interval));
+                const int first = from + missing;
+                Log real = without(clean, from, first);
+                if (again)
+                    real = without(real, first + 2, first + 2 + missing);
+                if (fixes)
+                    real = withFixes(real, moving);
+                // The receiver's own frame, whether or not the log holds it.
+                const QByteArray &source = nearby == Next    ? clean[first + 1][0]
+                                           : nearby == TwoOn ? clean[first + 2][0]
+                                                             : clean[from - 1][0];
+                const double at = towOf(real[first][0]);
+                const int week = weekOf(real[first][0]);
+                const QByteArray close = redated(source, at, week), away = redated(far, at, week);
+                // The first epoch's own frames, without its fix.
+                const int frames = int(clean[first].size());
+                Log log = with(real, first, frames, {nearbyFirst ? away : close});
+                log = with(log, first, 0, {nearbyFirst ? close : away});
+                const char *names[] = {"the next epoch", "two epochs on",
+                                       "the last epoch before it"};
+                addShape(QStringLiteral("%1, an outage of %2 min%3, a stray of %4 %5 the first "
+                                        "epoch's frames and one of another time %6")
+                             .arg(what)
+                             .arg(minutes)
+                             .arg(again ? QStringLiteral(" and another after the next epoch")
+                                        : QString())
+                             .arg(QLatin1String(names[nearby]),
+                                  nearbyFirst ? QStringLiteral("before") : QStringLiteral("after"),
+                                  nearbyFirst ? QStringLiteral("after") : QStringLiteral("before")),
+                         log, real, interval, {strays(2)});
+            };
+            outageThenTwoStrays("static at 30 s", sbas, 50, 1, 30, Next, false, sbas[110][0],
+                                false, false);
+            outageThenTwoStrays("static at 30 s", sbas, 50, 15, 30, Next, true, sbas[110][0],
+                                false, false);
+            outageThenTwoStrays("a car at 30 s", car, 50, 6, 30, TwoOn, false, car[110][0], false,
+                                true);
+            outageThenTwoStrays("a car at 30 s with its fixes", car, 50, 3, 30, Next, false,
+                                car[110][0], true, true);
+            outageThenTwoStrays("a car at 30 s", car, 50, 3, 30, LastBefore, false, car[110][0],
+                                false, true);
+            outageThenTwoStrays("static every second with its fixes", stillEverySecond, 60, 3, 1,
+                                Next, false, sbas[110][0], true, false);
+            outageThenTwoStrays("static every second with its fixes", stillEverySecond, 60, 3, 1,
+                                LastBefore, true, sbas[110][0], true, false);
+            outageThenTwoStrays("a car five times a second", carFiveTimes, 150, 3, 0.2, Next,
+                                false, car[110][0], false, true);
+            outageThenTwoStrays("static at 30 s", sbas, 50, 1, 30, TwoOn, false, sbas[110][0],
+                                false, false, true);
+            outageThenTwoStrays("a car at 30 s", car, 50, 3, 30, TwoOn, true, car[110][0], false,
+                                true, true);
+            // One frame an epoch, GPS alone: a copy of the next epoch's
+            // frame with a satellite more than the real one, dated onto the
+            // first epoch after an outage, before or after the real frame.
+            // Its size favours it; only the next epoch's Dopplers tell.
+            {
+                const auto gpsL1 = [&](int without) {
+                    return reshaped(sbas, [without](QByteArray &r, int) {
+                        return quint8(r[20]) == 0 && quint8(r[23]) == 0 &&
+                               quint8(r[21]) != without;
+                    });
+                };
+                // A satellite the whole hour gives.
+                int lacking = -1;
+                for (const QByteArray &r : recordsOf(gpsL1(-1)[0][0])) {
+                    const int prn = quint8(r[21]);
+                    if (std::all_of(day.begin(), day.end(), [&](const QList<QByteArray> &frames) {
+                            return std::any_of(frames.begin(), frames.end(),
+                                               [&](const QByteArray &f) {
+                                                   const QList<QByteArray> rs = recordsOf(f);
+                                                   return std::any_of(
+                                                       rs.begin(), rs.end(),
+                                                       [&](const QByteArray &x) {
+                                                           return quint8(x[20]) == 0 &&
+                                                                  quint8(x[21]) == prn;
+                                                       });
+                                               });
+                        })) {
+                        lacking = prn;
+                        break;
+                    }
+                }
+                QVERIFY(lacking > 0);
+                const Log full = gpsL1(-1), oneFrame = gpsL1(lacking);
+                QVERIFY(std::all_of(oneFrame.begin(), oneFrame.end(),
+                                    [](const QList<QByteArray> &f) { return f.size() == 1; }));
+                for (const auto &[seconds, before] :
+                     {std::make_pair(60, false), std::make_pair(90, true),
+                      std::make_pair(180, false), std::make_pair(180, true)}) {
+                    const int missing = seconds / 30, first = 50 + missing;
+                    const Log real = without(oneFrame, 50, first);
+                    const QByteArray copy = redated(full[first + 1][0], towOf(real[first][0]),
+                                                    weekOf(real[first][0]));
+                    addShape(QStringLiteral("GPS alone in one frame an epoch, an outage of %1 s, "
+                                            "the next epoch's frame with a satellite more %2 "
+                                            "the first epoch's")
+                                 .arg(seconds)
+                                 .arg(before ? QStringLiteral("before") : QStringLiteral("after")),
+                             with(real, first, before ? 0 : 1, {copy}), real, 30, {strays(1)});
+                }
+            }
             // Every two minutes, a whole epoch of 16 minutes or more away
             // before the real one's frames, with more measurements than it:
             // place and size favour it, and only the bound can tell.
