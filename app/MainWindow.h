@@ -91,6 +91,10 @@ public:
     {
         return networkLinkUp() && serverLink.serverBufferFilled();
     }
+    bool linkVerdictPending() const override
+    {
+        return networkLinkUp() && serverLink.answerOverdue();
+    }
     // A replay's echo: the replay waits while more than this much of what
     // the link's rate drains waits for it, and the line is handed at most
     // this much of it ahead; the echo goes to the road in blocks of whole

@@ -128,6 +128,10 @@ public:
     // Whether the road's link is a receiver server's connection: what it
     // counts as arrived is what the server acknowledged, and said so.
     void watchRoadToServer(std::function<bool()> toServer) { m_roadToServer = std::move(toServer); }
+    // Whether the receiver server owes an answer long overdue and may be
+    // gone (ShellWindow::linkVerdictPending): a receiver that did not
+    // answer meanwhile is not blamed before the link is judged.
+    void watchLinkVerdict(std::function<bool()> pending) { m_linkVerdictPending = std::move(pending); }
     // Called once a baud-rate command has gone to the receiver, until
     // baudrateChanged moves the port after it (ShellWindow::onRetuneStarted).
     void watchRetune(std::function<void()> started) { m_retuneStarted = std::move(started); }
@@ -361,6 +365,7 @@ private:
     std::function<bool(quint64)> m_dropRoadBlock;
     // Whether the road's link is a receiver server's connection.
     std::function<bool()> m_roadToServer = [] { return false; };
+    std::function<bool()> m_linkVerdictPending = [] { return false; };
     std::function<void()> m_retuneStarted;
     // The road's number of the command on the send line until the link
     // has passed it on (0: nothing to watch).

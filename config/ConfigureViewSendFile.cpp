@@ -142,12 +142,16 @@ void ConfigureView::sendFile()
                 } else {
                     // A receiver that takes no file, or is gone, never
                     // answers: as long as for a wrong answer, then say so.
+                    // A receiver server gone quiet meanwhile may have
+                    // taken the answer with it: the wait goes on until the
+                    // link is judged, lost (said in the link's words, with
+                    // the count its server acknowledged) or live.
                     const qint64 left = kWrongAckWaitMs - clock.elapsed();
-                    if (left <= 0) {
+                    if (left <= 0 && !m_linkVerdictPending()) {
                         failSendFile(tr("No acknowledgement from the receiver."));
                         return;
                     }
-                    wake.start(int(qMin<qint64>(left, kAckWaitSliceMs)));
+                    wake.start(int(left > 0 ? qMin<qint64>(left, kAckWaitSliceMs) : kAckWaitSliceMs));
                 }
             } else {
                 // The interval is the least between packages: a line slower

@@ -42,6 +42,7 @@ void connectConfigureView(const view_wiring &w, QWidget *v)
                     [main] { return main->roadBlocksLeft(); },
                     [main](quint64 number) { return main->dropRoadBlock(number); });
     view->watchRoadToServer([main] { return main->roadToServer(); });
+    view->watchLinkVerdict([main] { return main->linkVerdictPending(); });
     view->watchRetune([main] { main->onRetuneStarted(); });
     QObject::connect(nmea, &NmeaParser::broadcastConstellMode, view,
                      &ConfigureView::onConstellMode);

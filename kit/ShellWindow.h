@@ -55,6 +55,11 @@ public:
     // offered, or less: its buffer holds what it acknowledged and has not
     // read.
     virtual bool serverHoldsUnread() const { return false; }
+    // The receiver server's end owes an answer and has been quiet past when
+    // it was due: whether it is still there is not yet known, and is told
+    // soon, by its answer or by broadcastLinkDown. Until then a view says
+    // nothing of the link or the receiver that the verdict could make false.
+    virtual bool linkVerdictPending() const { return false; }
 
 Q_SIGNALS:
     void broadcastSerialportIsOpen(bool isOpen);

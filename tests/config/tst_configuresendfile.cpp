@@ -24,6 +24,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -43,6 +44,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -55,6 +57,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -243,6 +247,8 @@ private Q_SLOTS:
     void networkCountIsWhatTheServerAcknowledged();
     void serverClosingCutsTheSending_data();
     void serverClosingCutsTheSending();
+    void ackWaitRunOutWaitsForTheLink_data();
+    void ackWaitRunOutWaitsForTheLink();
     void packageWithoutAckStopsTheSending_data();
     void packageWithoutAckStopsTheSending();
     void sendStopsTheSendingAndTheResultClearsLater();
@@ -261,6 +267,9 @@ private:
     QString writeFile(int size);
     void setUpPage(const QString &path, int packageSize, bool withXor, int mode, int intervalMs);
     void pressSend() { w<QPushButton>("pushButtonSend")->click(); }
+    // Presses Send, which returns once the sending has ended; one still
+    // running after ms (stretched by the time limits) is stopped: false.
+    bool sendEndingWithin(int ms);
     void stepTheWait(ManualMonotonicClock &monotonic);
     // No serial port: the window's network source connected to server.
     void useServer(class SlowServer &server);
@@ -502,6 +511,18 @@ void TestConfigureSendFile::packageWithoutAckStopsTheSending()
 // Moves the page's clock to a millisecond before the Ack wait is up; once the
 // page has looked at it (its wait returns to its loop after each event, this
 // timer's among them), notes the Send button's text and moves the last step.
+bool TestConfigureSendFile::sendEndingWithin(int ms)
+{
+    QObject row;
+    bool letGo = false;
+    QTimer::singleShot(time_limit(ms), &row, [&] {
+        letGo = true;
+        pressSend();
+    });
+    pressSend();
+    return !letGo;
+}
+
 void TestConfigureSendFile::stepTheWait(ManualMonotonicClock &monotonic)
 {
     monotonic.advance(ConfigureView::kWrongAckWaitMs - 1);
@@ -1199,11 +1220,9 @@ void TestConfigureSendFile::serverClosingCutsTheSending_data()
         QTest::addRow("closed, Ack, %s", language) << language << LinkEnd::Closed << 1 << closed;
         QTest::addRow("silent, Timer, %s", language) << language << LinkEnd::Silent << 0 << lost;
     }
-    // The receiver's silence, said in the page's words once its answer wait
-    // is up, or the link's loss, said in the link's: whichever comes first.
-    // The link's follows in the status bar.
-    QTest::newRow("silent, Ack") << "en" << LinkEnd::Silent << 1
-                                 << "No acknowledgement from the receiver.";
+    // The page's answer wait runs out while the silent link is not yet
+    // judged: it waits for the verdict, and says the link's loss.
+    QTest::newRow("silent, Ack") << "en" << LinkEnd::Silent << 1 << lost;
 }
 
 // The receiver behind a network source, no serial port open: its server
@@ -1249,35 +1268,12 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
     clock.start();
     // A link never found gone would hold the sending, and the case, for
     // good: let go after a while, which fails the case.
-    QObject row;
-    bool letGo = false;
-    QTimer::singleShot(time_limit(30000), &row, [&] {
-        letGo = true;
-        pressSend();
-    });
-    pressSend();
-    QVERIFY2(!letGo, "the sending was still waiting for the link");
+    QVERIFY2(sendEndingWithin(30000), "the sending was still waiting for the link");
     const QString text = w<QLabel>("labelSendFileLog")->text();
     // A server that closes after the first package has acknowledged just
-    // that one; a silent one nothing. The page's answer wait and the
-    // link's end count from different moments (the server here answers
-    // from the window's own thread, and a silent one is found gone on the
-    // system's clock): in Ack mode either may end the sending.
-    const char *const lostSaid = "Connection to the receiver server lost: %1 of %2 packages "
-                                 "acknowledged by the server.";
-    const QString noAnswer =
-        QCoreApplication::translate("ConfigureView", "No acknowledgement from the receiver.");
-    if (mode == 1 && text == noAnswer) {
-        // The page's wait ran out before the link's end reached it: the
-        // link says its end in the status bar below.
-    } else if (said.contains(QLatin1String("%1"))) {
-        const int count = countSaid(text, source.constData(), total);
-        QVERIFY2(how == LinkEnd::Closed ? count == 1 : count == 0, qPrintable(text));
-    } else if (how == LinkEnd::Silent && countSaid(text, lostSaid, total) >= 0) {
-        QVERIFY2(countSaid(text, lostSaid, total) == 0, qPrintable(text));
-    } else {
-        QCOMPARE(text, QCoreApplication::translate("ConfigureView", source.constData()));
-    }
+    // that one; a silent one nothing.
+    const int count = countSaid(text, source.constData(), total);
+    QVERIFY2(how == LinkEnd::Closed ? count == 1 : count == 0, qPrintable(text));
     QCOMPARE(w<QPushButton>("pushButtonSend")->text(),
              QCoreApplication::translate("ConfigureView", "Send"));
     if (how == LinkEnd::Closed) {
@@ -1307,6 +1303,121 @@ void TestConfigureSendFile::serverClosingCutsTheSending()
                  .match(status)
                  .hasMatch(),
              qPrintable(status));
+}
+
+void TestConfigureSendFile::ackWaitRunOutWaitsForTheLink_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("serverSilenced"); // else the receiver alone is silent
+    QTest::addColumn<QString>("said");
+    const char *const lost = "Connection to the receiver server lost: %1 of %2 packages "
+                             "acknowledged by the server.";
+    QTest::newRow("server silenced, en") << "en" << true << lost;
+    QTest::newRow("server silenced, zh") << "zh" << true << lost;
+    QTest::newRow("receiver silent, en")
+        << "en" << false << "No acknowledgement from the receiver.";
+}
+
+// Ack mode through a receiver server, the page's answer wait on a clock the
+// case steps. A server that answers three packages and then goes silent
+// owes the window an answer for the fourth: the wait, run out only once the
+// window has found the answer overdue, says nothing until the link is
+// judged, then says it lost with the three packages the server
+// acknowledged, never blaming the receiver. A server that takes every
+// package while the receiver behind it never answers has a live link: the
+// wait run out blames the receiver.
+void TestConfigureSendFile::ackWaitRunOutWaitsForTheLink()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, serverSilenced);
+    QFETCH(QString, said);
+    if (serverSilenced)
+        QSKIP_WITHOUT_NETWORK_RIGHTS();
+    const int total = 8;
+    const int answered = 3;
+    setUpPage(writeFile(256 * total), 256, false, 1, 0);
+    window_tool_button(*m_main, QCoreApplication::translate("MainWindow", "Select serial port"))
+        ->click();
+    QVERIFY(!m_main->serialPortObject()->isOpen());
+    const ScopedLanguage shown(language);
+    if (language == QLatin1String("zh"))
+        QVERIFY(QCoreApplication::translate("ConfigureView", qPrintable(said)) != said);
+    ManualMonotonicClock monotonic;
+    ReceiverServer server;
+    QVERIFY(server.listen());
+    QVERIFY(server.connectWindow(*m_main));
+
+    int answers = 0;
+    bool silenced = false;
+    bool stepped = false;
+    server.onData = [&] {
+        if (!serverSilenced) {
+            // The first package taken and acknowledged: its answer is due.
+            if (!stepped && server.received.size() >= 256) {
+                stepped = true;
+                QTimer::singleShot(0, this, [] {
+                    ManualMonotonicClock::advance(ConfigureView::kWrongAckWaitMs);
+                });
+            }
+            return;
+        }
+        for (; answers < answered && answers < server.received.size() / 256; ++answers) {
+            const QByteArray ack = FileReceiverModel::ackSentence();
+            QCOMPARE(::send(server.handle(), ack.constData(), size_t(ack.size()), 0),
+                     ssize_t(ack.size()));
+        }
+        if (answers < answered || silenced)
+            return;
+        // Silent only once the window's end has acknowledged the last
+        // answer: a server that sent again what was not acknowledged would
+        // still be heard. The window cannot send the fourth package before
+        // this returns: it reads the answer on this thread.
+        QDeadlineTimer guard(time_limit(5000));
+        int unacknowledged = -1;
+        while ((::ioctl(server.handle(), SIOCOUTQ, &unacknowledged) != 0 || unacknowledged > 0) &&
+               !guard.hasExpired())
+            QThread::usleep(500);
+        QCOMPARE(unacknowledged, 0);
+        server.stopAnswering();
+        silenced = true;
+    };
+
+    // Steps the page's answer wait past its end once the window finds the
+    // silent server's answer overdue; notes what the page said before the
+    // link was judged.
+    QSignalSpy down(m_main.get(), &ShellWindow::broadcastLinkDown);
+    QString saidBeforeTheVerdict;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        if (silenced && !stepped && m_main->linkVerdictPending()) {
+            stepped = true;
+            ManualMonotonicClock::advance(ConfigureView::kWrongAckWaitMs);
+        }
+        const QString text = w<QLabel>("labelSendFileLog")->text();
+        if (down.isEmpty() && !text.isEmpty() && saidBeforeTheVerdict.isEmpty())
+            saidBeforeTheVerdict = text;
+    });
+    look.start(10);
+    const bool ended = sendEndingWithin(30000);
+    look.stop();
+    QVERIFY2(ended, "the sending was still waiting");
+    QVERIFY(stepped);
+    const QString text = w<QLabel>("labelSendFileLog")->text();
+    QCOMPARE(w<QPushButton>("pushButtonSend")->text(),
+             QCoreApplication::translate("ConfigureView", "Send"));
+    if (!serverSilenced) {
+        QCOMPARE(text, QCoreApplication::translate("ConfigureView", qPrintable(said)));
+        QCOMPARE(server.received.size(), 256);
+        QVERIFY(down.isEmpty());
+        QVERIFY(m_main->roadToServer());
+        return;
+    }
+    QVERIFY2(saidBeforeTheVerdict.isEmpty(), qPrintable(saidBeforeTheVerdict));
+    QVERIFY2(down.size() == 1,
+             qPrintable(QStringLiteral("the sending ended before the link was judged: ") + text));
+    QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerLost);
+    QCOMPARE(server.received.size(), 256 * answered);
+    QVERIFY2(countSaid(text, qPrintable(said), total) == answered, qPrintable(text));
 }
 
 void TestConfigureSendFile::failuresAreReported_data()
