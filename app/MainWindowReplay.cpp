@@ -209,7 +209,11 @@ bool MainWindow::handReplayEcho(const QByteArray &whole)
         const qint64 bound = rate * EchoWaitMs / 1000;
         const qint64 waiting = echoBacklog();
         if (rate > 0 && waiting > bound) {
-            sayReplayPacedByLink();
+            // A receiver server gone quiet may be gone: the echo waits for
+            // the link's verdict without a word, and is said paced by the
+            // server only once it answers again.
+            if (!linkVerdictPending())
+                sayReplayPacedByLink();
             // Woken when about enough has drained, or by any event.
             processEventsUpTo(std::clamp<double>((waiting - bound) * 1000.0 / rate, 1.0, 50.0));
             continue;

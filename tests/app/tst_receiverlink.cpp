@@ -14,6 +14,7 @@
 #include "SimulatedReceiver.h"
 #include "app_files.h"
 #include "keobin_reader.h"
+#include "replay_fixtures.h"
 #include "rtcm3_mixed_streams.h"
 #include "dialog_hooks.h"
 #include "time_limits.h"
@@ -152,6 +153,7 @@ private Q_SLOTS:
     void networkSourceDownIsSaid_data();
     void networkSourceDownIsSaid();
     void networkSourceLetGoIsNotSaid();
+    void echoToASilentServerWaitsForTheVerdict();
     void networkSourceWaitsWhileHeld_data();
     void networkSourceWaitsWhileHeld();
     void networkFloodTakenASliceATurn();
@@ -1158,6 +1160,88 @@ void TestReceiverLink::networkSourceLetGoIsNotSaid()
     QCOMPARE(down.size(), 1);
     QCOMPARE(win->statusBar()->currentMessage(), QString());
     QCOMPARE(win->networkText->toolTip(), QString());
+}
+
+// A replay echoed to a receiver server that goes silent, its pace on a
+// clock the case steps, a chunk at a time. Once the window has found the
+// server's answer overdue, the replay goes on until more waits for the link
+// than it drains in a second, and the echo waits for it: nothing says the
+// replay goes at the server's pace before the link is judged, and then the
+// link is said lost.
+void TestReceiverLink::echoToASilentServerWaitsForTheVerdict()
+{
+    QSKIP_WITHOUT_NETWORK_RIGHTS();
+    const QString path = m_dir.filePath(QStringLiteral("echoed.log"));
+    QVERIFY(replay_fixture_write(path, replay_fixture_epochs(100)));
+    ManualMonotonicClock monotonic;
+    auto win = makeWindow();
+    ReceiverServer server;
+    QVERIFY(server.listen());
+    QVERIFY(server.connectWindow(*win));
+    window_menu_entry(*win, QStringLiteral("&Replay"), QStringLiteral("Echo to serialport"))
+        ->setChecked(true);
+    const QString paced = QCoreApplication::translate(
+        "MainWindow", "Echo: the replay goes at the pace the receiver server takes it.");
+
+    QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
+    int chunks = 0;
+    connect(win.get(), &MainWindow::broadcastReplayData, this, [&] { ++chunks; });
+    int chunksAtStep = 0;
+    bool silenced = false;
+    bool echoWaited = false; // more waited for the pending link than a second of it
+    QString pacedBeforeTheVerdict;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        const QString status = win->statusBar()->currentMessage();
+        if (down.isEmpty() && status == paced)
+            pacedBeforeTheVerdict = status;
+        if (!down.isEmpty()) {
+            look.stop();
+            button(win.get(), QStringLiteral("Replay"))->click();
+            return;
+        }
+        const bool pending = win->linkVerdictPending();
+        if (pending && win->sendBacklog() > win->linkPace().rate() * MainWindow::EchoWaitMs / 1000)
+            echoWaited = true;
+        // One chunk a step, each once the last has been published.
+        if (chunks <= chunksAtStep)
+            return;
+        if (!silenced) {
+            // Silent once what was echoed has come: the server's end has
+            // acknowledged all of it, and the next chunk's echo owes an
+            // answer that never comes.
+            if (!server.received.isEmpty()) {
+                server.stopAnswering();
+                silenced = true;
+            }
+        } else if (!pending) {
+            // The next chunks only once the link is found overdue.
+            if (chunksAtStep > 0 && win->serverConnection().answerOwed())
+                return;
+        }
+        chunksAtStep = chunks;
+        ManualMonotonicClock::advance(1000);
+    });
+    look.start(10);
+    bool ended = false;
+    dialog_hooks::setOpenFileHook(
+        [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    QTimer::singleShot(0, win.get(), [&] {
+        button(win.get(), QStringLiteral("Replay"))->click();
+        ended = true;
+    });
+    // The system's timers are real time: a guard against a link never
+    // found gone, not a measure.
+    QTRY_VERIFY_WITH_TIMEOUT(ended, time_limit(30000));
+    dialog_hooks::setOpenFileHook({});
+    QVERIFY(silenced);
+    QVERIFY2(echoWaited, "the echo never waited for the silent link");
+    QVERIFY2(pacedBeforeTheVerdict.isEmpty(), qPrintable(pacedBeforeTheVerdict));
+    QCOMPARE(down.size(), 1);
+    QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerLost);
+    QVERIFY2(win->statusBar()->currentMessage().startsWith(
+                 QStringLiteral("Connection lost to the receiver server")),
+             qPrintable(win->statusBar()->currentMessage()));
 }
 
 void TestReceiverLink::networkSourceWaitsWhileHeld_data()
