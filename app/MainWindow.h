@@ -95,6 +95,7 @@ public:
     {
         return networkLinkUp() && serverLink.answerOverdue();
     }
+    bool serverLinkBeingMade() const override;
     // A replay's echo: the replay waits while more than this much of what
     // the link's rate drains waits for it, and the line is handed at most
     // this much of it ahead; the echo goes to the road in blocks of whole

@@ -595,6 +595,13 @@ bool MainWindow::networkLinkUp() const
     return !serialPort->isOpen() && networkSocket->state() == QAbstractSocket::ConnectedState;
 }
 
+bool MainWindow::serverLinkBeingMade() const
+{
+    const QAbstractSocket::SocketState state = networkSocket->state();
+    return !serialPort->isOpen() && (state == QAbstractSocket::HostLookupState ||
+                                     state == QAbstractSocket::ConnectingState);
+}
+
 qint64 MainWindow::sendRate() const
 {
     return serialPace.rate();

@@ -60,6 +60,10 @@ public:
     // soon, by its answer or by broadcastLinkDown. Until then a view says
     // nothing of the link or the receiver that the verdict could make false.
     virtual bool linkVerdictPending() const { return false; }
+    // A connection to a receiver server is being made, and no serial port
+    // is open: what is sent meanwhile finds no link, and the attempt's
+    // outcome follows.
+    virtual bool serverLinkBeingMade() const { return false; }
 
 Q_SIGNALS:
     void broadcastSerialportIsOpen(bool isOpen);

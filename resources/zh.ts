@@ -3698,6 +3698,10 @@ Enable this will increase filesize of KML.</source>
       <source>The receiver server could not be reached: corrections not delivered.</source>
       <translation>无法连接到接收机服务器：改正数据未送达。</translation>
     </message>
+    <message>
+      <source>Connecting to the receiver server: corrections not delivered.</source>
+      <translation>正在连接接收机服务器：改正数据未送达。</translation>
+    </message>
   </context>
   <context>
     <name>PPSTestView</name>

@@ -507,8 +507,16 @@ void NtripView::deliver(const QList<QByteArray> &pieces)
     m_slowDropsNow = 0;
     for (const QByteArray &piece : pieces)
         went = m_drops.run([&] { Q_EMIT sendMessage(piece); }) && went;
-    if (m_drops.tell(went))
-        log(undeliveredText(m_drops.why()));
+    if (!went)
+        m_dropBeingMade = m_linkBeingMade();
+    // A connection being made, then refused or not reached, is told anew
+    // within the spell: its outcome follows what was said while it was tried.
+    if (m_drops.tell(went) || (!went && undeliveredNow() != m_undeliveredTold)) {
+        m_undeliveredTold = undeliveredNow();
+        log(m_undeliveredTold);
+    }
+    if (went)
+        m_undeliveredTold.clear();
     m_portClosed = !went;
     // No link took them: whatever overload there was went with it.
     if (!went)
@@ -567,7 +575,7 @@ void NtripView::showDelivery()
 {
     QString state;
     if (m_portClosed)
-        state = undeliveredText(m_drops.why());
+        state = undeliveredNow();
     else if (m_quietSinceMs >= 0)
         state = tr("No data from the caster for %1 s: no corrections.")
                     .arg((m_steady() - m_quietSinceMs) / 1000);
@@ -614,6 +622,15 @@ QString NtripView::undeliveredText(LinkDown why)
         break;
     }
     return tr("Port closed: corrections not delivered.");
+}
+
+QString NtripView::undeliveredNow() const
+{
+    // Neither a port closed nor a server gone: nothing is known of the link
+    // until the attempt ends.
+    if (m_dropBeingMade)
+        return tr("Connecting to the receiver server: corrections not delivered.");
+    return undeliveredText(m_drops.why());
 }
 
 void NtripView::onLinkNotTaking(bool notTaking)

@@ -113,6 +113,13 @@ public:
     {
         m_serverHoldsUnread = std::move(holdsUnread);
     }
+    // Whether a connection to the receiver server is being made, with no
+    // port open (ShellWindow::serverLinkBeingMade); asked as corrections
+    // find no link.
+    void watchLinkBeingMade(std::function<bool()> beingMade)
+    {
+        m_linkBeingMade = std::move(beingMade);
+    }
 
 Q_SIGNALS:
     // Corrections for the receiver, one whole RTCM3 frame (or run of bytes
@@ -190,6 +197,8 @@ private:
     void showDelivery();
     // Corrections that found no link, in the words of the link that failed.
     static QString undeliveredText(LinkDown why);
+    // Why the last corrections found no link, in the view's words.
+    QString undeliveredNow() const;
     QString slowText() const;
     // Ends a spell of drops for a slow port once it has been quiet long
     // enough, or at once.
@@ -242,6 +251,11 @@ private:
     // Delivery states: the port was closed for the last corrections; frames
     // dropped for a slow port since the spell began, told in the log once.
     bool m_portClosed = false;
+    // They found none because a connection to the receiver server was
+    // still being made; what the log last said of it in this spell.
+    bool m_dropBeingMade = false;
+    std::function<bool()> m_linkBeingMade = [] { return false; };
+    QString m_undeliveredTold;
     bool m_linkNotTaking = false;
     // The log pane shows its last line, and keeps it in sight.
     bool m_logFollows = true;

@@ -38,7 +38,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <arpa/inet.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +67,14 @@ struct RequestCatcher
         return server.listen(QHostAddress::LocalHost);
     }
 };
+
+// A row for each language the view is read in.
+void languageRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
 
 // The rig with its view pointed at a catcher of its own.
 bool startCatching(Rig &rig, RequestCatcher &catcher, const QString &server,
@@ -97,6 +109,8 @@ private Q_SLOTS:
     void closedPortToldOncePerSpell();
     void closedServerToldInItsWords_data();
     void closedServerToldInItsWords();
+    void connectionBeingMadeIsSaid_data();
+    void connectionBeingMadeIsSaid();
     void logFollowsWithTheNoteShown();
     void notTakingIsSaid_data();
     void notTakingIsSaid();
@@ -113,6 +127,8 @@ private:
     // The rig started, its view pointed at the caster's MP1 with its
     // account.
     bool startOnCaster(Rig &rig);
+    // The same with the window's serial port closed.
+    bool startWithoutPort(Rig &rig);
     // One station's frame from the caster, seen in the view's log.
     bool feedAndSee(QWidget *view, int station);
 
@@ -317,6 +333,17 @@ bool TestNtripView::startOnCaster(Rig &rig)
     return true;
 }
 
+bool TestNtripView::startWithoutPort(Rig &rig)
+{
+    if (!startOnCaster(rig))
+        return false;
+    if (rig.main->serialPortObject()->isOpen())
+        window_tool_button(*rig.main,
+                           QCoreApplication::translate("MainWindow", "Select serial port"))
+            ->click();
+    return !rig.main->serialPortObject()->isOpen();
+}
+
 bool TestNtripView::feedAndSee(QWidget *view, int station)
 {
     return m_caster.feed(Str2strCaster::rtcm1005(station)) &&
@@ -490,12 +517,8 @@ void TestNtripView::closedServerToldInItsWords()
     if (how == LinkEnd::Silent)
         QSKIP_WITHOUT_NETWORK_RIGHTS();
     Rig rig;
-    QVERIFY(startOnCaster(rig));
+    QVERIFY(startWithoutPort(rig));
     QWidget *view = rig.view;
-    window_tool_button(*rig.main,
-                       QCoreApplication::translate("MainWindow", "Select serial port"))
-        ->click();
-    QVERIFY(!rig.main->serialPortObject()->isOpen());
     const ScopedLanguage shown(language);
     ReceiverServer server;
     const bool wasUp = how == LinkEnd::Closed || how == LinkEnd::Reset || how == LinkEnd::Silent;
@@ -570,6 +593,77 @@ void TestNtripView::closedServerToldInItsWords()
     const QString prefix = ntripScreenshotPrefix();
     if (!prefix.isEmpty() && how == LinkEnd::Refused)
         QVERIFY(view->grab().save(prefix + language + QStringLiteral("-note.png")));
+}
+
+void TestNtripView::connectionBeingMadeIsSaid_data()
+{
+    languageRows();
+}
+
+// No serial port open, and a connection to a receiver server under way that
+// neither comes up nor fails: a loopback server whose queue of connections
+// is full drops the window's requests unanswered. Corrections meanwhile find
+// no link, and the log and the note under it say the connection is being
+// made, not a port closed. Once the server is gone the attempt is refused,
+// and that is said in turn.
+void TestNtripView::connectionBeingMadeIsSaid()
+{
+    QFETCH(QString, language);
+    Rig rig;
+    QVERIFY(startWithoutPort(rig));
+    QWidget *view = rig.view;
+    const ScopedLanguage shown(language);
+    child<QPushButton>(view, "pushButtonGetRTCM")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), time_limit(5000));
+
+    // A queue of no more than one connection, taken by a first one.
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int first = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto closeServer = [&] {
+        for (int *fd : {&first, &listener})
+            if (*fd >= 0)
+                ::close(std::exchange(*fd, -1));
+    };
+    const auto closedAtTheEnd = qScopeGuard(closeServer);
+    QVERIFY(listener >= 0 && first >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    QCOMPARE(::listen(listener, 0), 0);
+    QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size), 0);
+    QCOMPARE(::connect(first, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    QVERIFY(ReceiverServer::dialWindow(*rig.main, QStringLiteral("127.0.0.1"),
+                                       ntohs(address.sin_port)));
+    QVERIFY(rig.main->serverLinkBeingMade());
+
+    const QString beingMade = QCoreApplication::translate(
+        "NtripView", "Connecting to the receiver server: corrections not delivered.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!beingMade.startsWith(QStringLiteral("Connecting")));
+    QLabel *state = child<QLabel>(view, "labelDelivery");
+    for (int station = 1; station <= 3; ++station) {
+        QVERIFY(feedAndSee(view, station));
+        // Should the attempt have ended meanwhile, the rig did not hold it.
+        QVERIFY(rig.main->serverLinkBeingMade());
+        QVERIFY(!state->isHidden());
+        QCOMPARE(state->text(), beingMade);
+    }
+    QCOMPARE(logText(view).count(beingMade), 1);
+    QVERIFY(!logText(view).contains(
+        QCoreApplication::translate("NtripView", "Port closed: corrections not delivered.")));
+
+    // The server gone, the attempt's next request is refused: the system
+    // asks again within seconds, in real time.
+    closeServer();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.main->serverLinkBeingMade(), time_limit(30000));
+    const QString refused = QCoreApplication::translate(
+        "NtripView", "The receiver server refused the connection: corrections not delivered.");
+    QVERIFY(feedAndSee(view, 4));
+    QCOMPARE(state->text(), refused);
+    QCOMPARE(logText(view).count(refused), 1);
+    QCOMPARE(logText(view).count(beingMade), 1);
 }
 
 // The log shows its last line as lines go on arriving while the note under
@@ -1021,9 +1115,7 @@ void TestNtripView::openingSizeShowsWholeTexts()
 
 void TestNtripView::notTakingIsSaid_data()
 {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("en") << "en";
-    QTest::newRow("zh") << "zh";
+    languageRows();
 }
 
 // A receiver server that answers but takes nothing is said on the delivery

@@ -63,12 +63,15 @@ public:
     // or has said why it did not come up.
     bool endLink(ShellWindow &window, LinkEnd how);
 
+    // Has the window's network source connect to host and port through
+    // its tool button and dialog, without waiting for the outcome.
+    static bool dialWindow(ShellWindow &window, const QString &host, quint16 port);
+
     QByteArray received;
     // Called as bytes arrive, after they were added to received.
     std::function<void()> onData;
 
 private:
-    bool dialWindow(ShellWindow &window, const QString &host, quint16 port);
     bool waitDown(ShellWindow &window, const std::function<void()> &end, int guardMs = 5000);
 
     QTcpServer m_server;
