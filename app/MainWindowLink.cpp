@@ -598,8 +598,8 @@ bool MainWindow::networkLinkUp() const
 bool MainWindow::serverLinkBeingMade() const
 {
     const QAbstractSocket::SocketState state = networkSocket->state();
-    return !serialPort->isOpen() && (state == QAbstractSocket::HostLookupState ||
-                                     state == QAbstractSocket::ConnectingState);
+    return !serialPort->isOpen() &&
+           (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState);
 }
 
 qint64 MainWindow::sendRate() const

@@ -131,7 +131,10 @@ public:
     // Whether the receiver server owes an answer long overdue and may be
     // gone (ShellWindow::linkVerdictPending): a receiver that did not
     // answer meanwhile is not blamed before the link is judged.
-    void watchLinkVerdict(std::function<bool()> pending) { m_linkVerdictPending = std::move(pending); }
+    void watchLinkVerdict(std::function<bool()> pending)
+    {
+        m_linkVerdictPending = std::move(pending);
+    }
     // Called once a baud-rate command has gone to the receiver, until
     // baudrateChanged moves the port after it (ShellWindow::onRetuneStarted).
     void watchRetune(std::function<void()> started) { m_retuneStarted = std::move(started); }

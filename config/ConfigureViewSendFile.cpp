@@ -151,7 +151,8 @@ void ConfigureView::sendFile()
                         failSendFile(tr("No acknowledgement from the receiver."));
                         return;
                     }
-                    wake.start(int(left > 0 ? qMin<qint64>(left, kAckWaitSliceMs) : kAckWaitSliceMs));
+                    wake.start(
+                        int(left > 0 ? qMin<qint64>(left, kAckWaitSliceMs) : kAckWaitSliceMs));
                 }
             } else {
                 // The interval is the least between packages: a line slower

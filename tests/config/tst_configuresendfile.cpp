@@ -1355,9 +1355,8 @@ void TestConfigureSendFile::ackWaitRunOutWaitsForTheLink()
             // The first package taken and acknowledged: its answer is due.
             if (!stepped && server.received.size() >= 256) {
                 stepped = true;
-                QTimer::singleShot(0, this, [] {
-                    ManualMonotonicClock::advance(ConfigureView::kWrongAckWaitMs);
-                });
+                QTimer::singleShot(
+                    0, this, [] { ManualMonotonicClock::advance(ConfigureView::kWrongAckWaitMs); });
             }
             return;
         }
