@@ -243,8 +243,6 @@ private:
     // dropped for a slow port since the spell began, told in the log once.
     bool m_portClosed = false;
     bool m_linkNotTaking = false;
-    // The log pane shows its last line, and keeps it in sight.
-    bool m_logFollows = true;
     int m_slowFrames = 0;
     int m_slowDropsNow = 0;
     bool m_slowTold = false;
