@@ -1,5 +1,6 @@
 #include "GNAView.h"
 
+#include "EndFollower.h"
 #include "GNAFigure.h"
 #include "GnaCsvDecoder.h"
 #include "dialog_hooks.h"
@@ -47,6 +48,7 @@ GNAView::GNAView(QWidget *parent)
     setWindowTitle(tr("GNA View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/analyze.png")));
     ui->plainTextEditStdout->setMaximumBlockCount(OutputParagraphs);
+    new EndFollower(ui->plainTextEditStdout);
 
     ui->lineEditExtProgram->setText(m_settings.value(QStringLiteral("GNAView/ExePath")).toString());
     ui->comboBoxLLA->setCurrentText(m_settings.value(QStringLiteral("GNAView/LLA")).toString());

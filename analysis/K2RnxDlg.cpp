@@ -1,6 +1,7 @@
 #include "K2RnxDlg.h"
 #include "ui_K2RnxDlg.h"
 
+#include "EndFollower.h"
 #include "dialog_hooks.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,7 @@ K2RnxDlg::K2RnxDlg(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Create RINEX"));
+    follower = new EndFollower(ui->plainTextEditOutput);
 
     QSettings settings;
     ui->lineEditProgram->setText(
@@ -258,8 +260,7 @@ void K2RnxDlg::showOutput(const QByteArray &said)
     if (said.isEmpty())
         return;
     QPlainTextEdit *pane = ui->plainTextEditOutput;
-    QScrollBar *bar = pane->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
+    const bool atEnd = follower->following();
     const QString text = paneDecoder.decode(said);
     if (pane->document()->characterCount() + text.size() > 4 * k_output_tail) {
         QString kept = pane->toPlainText() + text;
@@ -273,8 +274,9 @@ void K2RnxDlg::showOutput(const QByteArray &said)
         end.movePosition(QTextCursor::End);
         end.insertText(text);
     }
+    // Text set anew starts at its top.
     if (atEnd)
-        bar->setValue(bar->maximum());
+        pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
 }
 
 void K2RnxDlg::onProcError(QProcess::ProcessError error)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringDecoder>
 
+class EndFollower;
 class QLineEdit;
 class QMenu;
 
@@ -59,6 +60,7 @@ private:
     Ui::K2RnxDlg *ui;
     QMenu *programMenu;
     QProcess *process;
+    EndFollower *follower;
     QByteArray output;
     bool outputCut = false;
     // The end of what the converter wrote to its standard error.

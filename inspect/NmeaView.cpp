@@ -2,6 +2,7 @@
 #include "ui_NmeaView.h"
 
 #include "ConsoleLines.h"
+#include "EndFollower.h"
 #include "FlushPacer.h"
 #include "console_clock.h"
 #include "pane_room.h"
@@ -99,6 +100,7 @@ NmeaView::NmeaView(QWidget *parent)
     ui->pushButtonTimestamp->setStatusTip(tr("Turn on/off timestamp."));
     ui->pushButtonClear->setStatusTip(tr("Clear all NMEA text."));
     ui->plainTextEditErrors->setMaximumBlockCount(ErrorLines);
+    new EndFollower(ui->plainTextEditErrors);
     ui->pushButtonTimestamp->setChecked(true);
     ui->pushButtonMsgLength->setChecked(true);
     ui->pushButtonFilter->setChecked(true);

@@ -1,6 +1,7 @@
 #include "PackageView.h"
 #include "ui_PackageView.h"
 
+#include "EndFollower.h"
 #include "KeobinParser.h"
 #include "NmeaParser.h"
 #include "PackageLogModel.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
-#include <QScrollBar>
 #include <QSerialPort>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -95,16 +95,9 @@ PackageView::PackageView(QWidget *parent)
     // Every row 20 pixels high without measuring each one.
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(20);
-    // The user's scrolling decides whether the table follows; a range that
-    // grows (rows laid out later, a scroll bar that comes and narrows the
-    // rows' room) does not leave the end behind.
-    QScrollBar *bar = table->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this,
-            [this, bar](int value) { following = value >= bar->maximum(); });
-    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
-        if (following && bar->value() < maximum)
-            bar->setValue(maximum);
-    });
+    // Rows laid out later, or a scroll bar that comes and narrows the rows'
+    // room, do not leave the end behind.
+    follower = new EndFollower(table);
     ui->pushButtonClear->setStatusTip(tr("Clear all packages."));
     ui->pushButtonScrolldown->setStatusTip(tr("Scroll to bottom."));
     ui->pushButtonSave->setStatusTip(tr("Save packages."));
@@ -204,7 +197,7 @@ void PackageView::flushPending()
     pendingTotal = 0;
     const bool added = count > 0 || notShown > 0;
     notShown = 0;
-    if (following && added)
+    if (follower->following() && added)
         ui->tableWidget->scrollToBottom();
 }
 

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class EndFollower;
 class KeobinParser;
 class NmeaParser;
 class PackageLogModel;
@@ -142,9 +143,8 @@ private:
     PackageLogModel *model;
     // The log lines of one flush, written with one call.
     QByteArray logLines;
-    // The table shows its newest row, as the reader left it: rows that come
-    // keep it there whatever moves the scroll bar's range meanwhile.
-    bool following = true;
+    // The table shows its newest row while the reader leaves it there.
+    EndFollower *follower;
     // Names the Name column was made wide enough for.
     QSet<QByteArray> fittedNames;
 };

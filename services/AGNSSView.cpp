@@ -1,5 +1,6 @@
 #include "AGNSSView.h"
 
+#include "EndFollower.h"
 #include "LinkNotTakingNote.h"
 #include "agnss_lines.h"
 #include "agnss_request.h"
@@ -62,6 +63,9 @@ AGNSSView::AGNSSView(QWidget *parent) : QWidget(parent), ui(new Ui::AGNSSView)
     setWindowTitle(tr("AGNSS View"));
     setWindowIcon(QIcon(QStringLiteral(":/gfx/clouddownload.png")));
     ui->plainTextEdit->setMaximumBlockCount(LogLines);
+    // The listing's long lines bring a horizontal scroll bar that takes a
+    // few of the pane's rows.
+    new EndFollower(ui->plainTextEdit);
 
     m_socket = std::make_unique<QTcpSocket>();
     m_socket->setReadBufferSize(ReadBound);

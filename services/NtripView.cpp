@@ -1,5 +1,6 @@
 #include "NtripView.h"
 
+#include "EndFollower.h"
 #include "LinkNotTakingNote.h"
 #include "dialog_hooks.h"
 #include "gnss_format.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QScrollBar>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTcpSocket>
@@ -66,17 +66,8 @@ NtripView::NtripView(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/gfx/ntrip.png")));
     ui->plainTextEdit->setMaximumBlockCount(LogLines);
     ui->labelDelivery->hide();
-    // The log follows its last line while the user leaves it at the bottom.
-    // The pane's own test looks at the last line after its height changed:
-    // once the note under it took some of that height, the line was out of
-    // sight and the pane stopped following.
-    QScrollBar *logBar = ui->plainTextEdit->verticalScrollBar();
-    connect(logBar, &QScrollBar::valueChanged, this,
-            [this, logBar](int value) { m_logFollows = value == logBar->maximum(); });
-    connect(logBar, &QScrollBar::rangeChanged, this, [this, logBar](int, int maximum) {
-        if (m_logFollows)
-            logBar->setValue(maximum);
-    });
+    // The note under the log takes some of its height when it comes.
+    new EndFollower(ui->plainTextEdit);
 
     ui->pushButtonProfiles->setMenu(&m_profileMenu);
     connect(&m_profileMenu, &QMenu::aboutToShow, this, &NtripView::onProfileMenuShow);

@@ -257,8 +257,6 @@ private:
     std::function<bool()> m_linkBeingMade = [] { return false; };
     QString m_undeliveredTold;
     bool m_linkNotTaking = false;
-    // The log pane shows its last line, and keeps it in sight.
-    bool m_logFollows = true;
     int m_slowFrames = 0;
     int m_slowDropsNow = 0;
     bool m_slowTold = false;

@@ -12,6 +12,7 @@
 #include "RebootTestView.h"
 #include "SimulatedReceiver.h"
 #include "agnss_fixtures.h"
+#include "follow_probe.h"
 #include "app_files.h"
 #include "dialog_hooks.h"
 #include "keobin_reader.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSerialPort>
 #include <QSettings>
 #include <QSignalSpy>
@@ -216,6 +218,8 @@ private Q_SLOTS:
     void sendLocalLongTermFile();
     void relayActsOnlyWhileOpen();
     void lookAfterDownload();
+    void listingKeepsTheNewestLineInSight_data();
+    void listingKeepsTheNewestLineInSight();
 
 private:
     // Serves reply to a download the view starts and waits for the view to
@@ -1018,6 +1022,55 @@ void TestAgnssView::notTakingIsSaid()
     QCOMPARE(logText(rig.view), QStringLiteral("before\n") + note);
     Q_EMIT rig.main->broadcastLinkNotTaking(false);
     QCOMPARE(logText(rig.view), QStringLiteral("before"));
+}
+
+void TestAgnssView::listingKeepsTheNewestLineInSight_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
+// Downloads of 400 KB, each listed a thousand frames long and sent to a
+// closed port, with the view at its opening size and at every other pixel
+// up to two rows higher: the pane shows the last line, the data not sent,
+// at the end. Its last row is cut at some of those heights, where the
+// listing's long lines bring the horizontal scroll bar just as the pane
+// fills; a pane judged at its end by that row alone stayed near the top.
+void TestAgnssView::listingKeepsTheNewestLineInSight()
+{
+    QFETCH(QString, language);
+    // The window and the view made in the language, as a user starts them.
+    const ScopedLanguage shown(language);
+    AgnssViewRig rig;
+    Service service;
+    QVERIFY(rig.start(false) && service.listen());
+    QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    child<QLineEdit>(rig.view, "lineEditSaveName")->setText(m_dir.filePath("large"));
+    QByteArray data;
+    while (data.size() < 400 * 1024)
+        data += agnss_data_part(3);
+    const QString notSent =
+        QCoreApplication::translate("AGNSSView", "Port closed: aid data not sent.");
+    auto *pane = child<QPlainTextEdit>(rig.view, "plainTextEdit");
+    QWidget *sub = rig.view->parentWidget();
+    const QSize opening = sub->size();
+    const int rows = 2 * pane->fontMetrics().lineSpacing();
+    for (int higher = 0; higher <= rows; higher += 2) {
+        sub->resize(opening.width(), opening.height() + higher);
+        child<QPushButton>(rig.view, "pushButtonClear")->click();
+        service.client.clear();
+        service.request.clear();
+        QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
+        QTRY_VERIFY_WITH_TIMEOUT(logLines(rig.view).last() == notSent, time_limit(10000));
+        QVERIFY(logText(rig.view).contains(QStringLiteral("Send aid data to receiver.")));
+        QVERIFY(pane->document()->blockCount() > 1000);
+        QVERIFY2(follow_text_newest_in_sight(pane),
+                 qPrintable(QStringLiteral("%1 px higher: scrolled to %2 of %3")
+                                .arg(higher)
+                                .arg(pane->verticalScrollBar()->value())
+                                .arg(pane->verticalScrollBar()->maximum())));
+    }
 }
 
 ORBALYX_SUITE_OWN_NETWORK

@@ -3,8 +3,10 @@
 #include "ConsoleLines.h"
 #include "ConsolePane.h"
 
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTextBlock>
 
 bool follow_console_newest_in_sight(const ConsolePane *pane)
 {
@@ -22,4 +24,15 @@ bool follow_table_newest_in_sight(const QTableView *table)
         return true;
     const QRect cell = table->visualRect(table->model()->index(rows - 1, 0));
     return cell.isValid() && cell.top() >= 0 && cell.bottom() < table->viewport()->height();
+}
+
+bool follow_text_newest_in_sight(const QPlainTextEdit *pane)
+{
+    const QTextBlock last = pane->document()->lastBlock();
+    QTextCursor start(last);
+    QTextCursor end(last);
+    end.movePosition(QTextCursor::EndOfBlock);
+    // Rows only: a long line runs on to the right, where the user scrolls.
+    const int height = pane->viewport()->height();
+    return pane->cursorRect(start).top() >= 0 && pane->cursorRect(end).bottom() < height;
 }
