@@ -229,7 +229,7 @@ private:
     // The network source as the link to the receiver: connected while the
     // serial port is closed.
     bool networkLinkUp() const;
-    // What the link holds, and what a receiver server holds unread.
+    // What the link holds, and the backlog a receiver server holds unread.
     qint64 waitingForReceiver() const;
     // Bytes the system still holds for the network source's socket: not yet
     // acknowledged by the server's end.

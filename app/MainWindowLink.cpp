@@ -628,7 +628,7 @@ qint64 MainWindow::waitingForReceiver() const
     // What a receiver server acknowledged and has not read, as far as its
     // window shows it, waits for the receiver as much as what this end
     // holds.
-    return linkHeld() + (networkLinkUp() ? serverLink.serverUnread() : 0);
+    return linkHeld() + (networkLinkUp() ? serverLink.serverBacklog() : 0);
 }
 
 qint64 MainWindow::sendBacklog() const
@@ -663,6 +663,11 @@ void MainWindow::sendOnRoad(const QByteArray &data, SendQueue::Kind kind)
     // While a receiver server owes an answer long overdue it may be gone:
     // nothing is given up on until it answers, or is said lost.
     if (kind == SendQueue::Kind::Correction && !(networkLinkUp() && serverLink.answerOverdue())) {
+        // What the server holds unread is weighed against what the system
+        // holds now, not at the last look: an acknowledgement come since
+        // moves its bytes from the one to the other.
+        if (networkLinkUp())
+            serverLink.see();
         const qint64 ahead = waitingForReceiver() -
                              (networkLinkUp() ? serverLink.sentBeyondTravel() : 0);
         sendQueue.trim(linkPace().correctionBound(), ahead,
@@ -696,10 +701,9 @@ void MainWindow::pumpNetwork()
         // What a receiver server holds unread is its part of the
         // hand-ahead where its window shows it: handed more, a slow
         // reader's small buffer would hold seconds of corrections beyond
-        // it. Where the window shows it only once the buffer fills, a
-        // window that only wavers is no backlog.
-        const bool counted = serverLink.windowShowsUnread() || serverLink.serverBufferFilled();
-        const qint64 room = ahead - linkHeld() - (counted ? serverLink.serverUnread() : 0);
+        // it.
+        serverLink.see();
+        const qint64 room = ahead - linkHeld() - serverLink.serverBacklog();
         if (room <= 0)
             break;
         QList<QByteArray> ended;

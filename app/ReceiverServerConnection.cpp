@@ -125,6 +125,7 @@ void ReceiverServerConnection::reset()
     m_overdue = false;
     m_owed = false;
     m_rates.clear();
+    m_clearRates.clear();
     m_edges.clear();
     m_paces.clear();
     m_readPace = 0;
@@ -244,8 +245,7 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     // The window is told only with the server's answers, so it is
     // freshest while bytes wait for one.
     const qint64 fell = f.systemHeld > 0 ? m_widestWindow - f.window : 0;
-    m_unread = unreadOf(f);
-    m_sent = std::max<qint64>(0, f.systemHeld - f.notSent);
+    see(f);
     m_bufferFilled = fell > 0 && 2 * fell >= m_widestWindow;
     // Where the window shows what the server holds unread, its edge moves
     // on by what the server read. The edge is told only with the server's
@@ -325,6 +325,15 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     }
     m_filledLately =
         std::any_of(m_rates.begin(), m_rates.end(), [](const RateAt &at) { return at.filled; });
+    if (m_filledLately || m_windowShowsUnread) {
+        m_clearRates.clear();
+    } else if (m_drain.measured()) {
+        while (!m_clearRates.empty() && m_clearRates.back().rate <= m_drain.rate())
+            m_clearRates.pop_back();
+        m_clearRates.push_back({nowMs, m_drain.rate()});
+    }
+    while (!m_clearRates.empty() && nowMs - m_clearRates.front().ms > CarriedKeptMs)
+        m_clearRates.pop_front();
     const bool backlog = m_windowShowsUnread ? edgesSeenFull() : m_filledLately;
     m_carriedRate =
         m_keptUpMs >= 0 && nowMs - m_keptUpMs <= CarriedKeptMs && !backlog ? m_carried : 0;
@@ -400,25 +409,23 @@ qint64 ReceiverServerConnection::unreadOf(const Figures &f) const
     return f.systemHeld > 0 ? std::max<qint64>(0, m_widestWindow - f.window) : 0;
 }
 
-qint64 ReceiverServerConnection::serverUnread() const
+void ReceiverServerConnection::see()
 {
-    // Asked as the system holds the connection now: an acknowledgement
-    // come since the last look takes its bytes from what the system holds
-    // and shows them here at once, so they are counted once, never lost
-    // between the two.
-    return m_line >= 0 ? unreadOf(figures()) : m_unread;
+    if (m_line >= 0)
+        see(figures());
+}
+
+void ReceiverServerConnection::see(const Figures &f)
+{
+    m_unread = unreadOf(f);
+    m_sent = std::max<qint64>(0, f.systemHeld - f.notSent);
 }
 
 qint64 ReceiverServerConnection::sentBeyondTravel() const
 {
     if (m_windowShowsUnread || m_bufferFilled)
         return 0;
-    qint64 sent = m_sent;
-    if (m_line >= 0) {
-        const Figures f = figures();
-        sent = std::max<qint64>(0, f.systemHeld - f.notSent);
-    }
-    return std::max<qint64>(0, sent - steadyRate() * travelMs() / 1000);
+    return std::max<qint64>(0, m_sent - steadyRate() * travelMs() / 1000);
 }
 
 qint64 ReceiverServerConnection::handAhead() const
@@ -454,5 +461,7 @@ qint64 ReceiverServerConnection::steadyRate() const
     if (m_filledLately)
         for (const RateAt &at : m_rates)
             least = std::min(least, at.rate);
+    else if (!m_clearRates.empty())
+        least = std::max(least, m_clearRates.front().rate);
     return std::max(least, carriedRate());
 }

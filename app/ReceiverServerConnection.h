@@ -146,6 +146,12 @@ public:
     void look(qint64 nowMs, qint64 held, bool queued);
     // The rules alone, on the figures of a look at nowMs (never decreasing).
     void judge(qint64 nowMs, const Figures &figures, qint64 held, bool queued);
+    // A look at the figures alone, between two judged ones: what the
+    // server holds unread and what was sent beyond the link's travel are
+    // taken afresh from them, so that the window weighs them against what
+    // the system holds at the same moment. Nothing is judged.
+    void see();
+    void see(const Figures &figures);
     // The figures the system reports now (all 0 without a connection).
     Figures figures() const;
 
@@ -164,8 +170,14 @@ public:
     // it offers fell from the widest it offered: where the window shows it
     // (windowShowsUnread()), less what the server read at its pace since
     // it last said so. A server whose buffer grows as data comes (the
-    // system's default) shows little of it, and only while bytes wait.
-    qint64 serverUnread() const;
+    // system's default) shows little of it, and only while bytes wait. As
+    // of the last look, judged or only seen.
+    qint64 serverUnread() const { return m_unread; }
+    // Of that, what counts as a backlog at the server's end: all of it
+    // where its window shows it, or once its buffer has filled; a window
+    // that only wavers (a fast reader's system growing its buffer offers
+    // less for a moment) is none.
+    qint64 serverBacklog() const { return m_windowShowsUnread || m_bufferFilled ? m_unread : 0; }
     // Of what the system holds for the server, the bytes sent that count
     // for less than themselves in what a new correction waits behind:
     // where no backlog shows at the server's end, what was sent reaches it
@@ -175,7 +187,7 @@ public:
     // while what it then sent is already on its way; counted whole at that
     // rate, those bytes would have fresh corrections dropped as late. Where
     // the server's window shows a backlog, what was sent waits behind what
-    // it has not read: none.
+    // it has not read: none. As of the last look, judged or only seen.
     qint64 sentBeyondTravel() const;
     // Whether the server's window shows what it holds unread: its buffer
     // is of a set size (WindowShowsUnreadMost).
@@ -196,8 +208,13 @@ public:
     // (serverBufferFilled()) at a look of the last SteadyRateMs, the least
     // rate of those looks: a slow server's system reopens its window in
     // steps, so what it acknowledges comes in bursts that a rate over a
-    // few seconds takes for pace. Else the rate itself. Never less than
-    // carriedRate().
+    // few seconds takes for pace. Else the most the rate was measured at
+    // over the last CarriedKeptMs, its buffer not filling meanwhile: there
+    // the sending end sets the pace, and its system, held to what the road
+    // hands it, sends less for a while after a lull (its congestion window
+    // shrinks unused) however much the link carries; taken for the link's
+    // rate, that lull would hand it less still, and drop corrections it
+    // carries in time. Never less than carriedRate().
     qint64 steadyRate() const override;
     // What the server's end acknowledged a second over the last
     // SteadyRateMs of a stretch at least that long in which it kept up with
@@ -265,6 +282,14 @@ private:
         bool filled;
     };
     std::deque<RateAt> m_rates;  // the rate at each look of the last SteadyRateMs
+    struct ClearAt
+    {
+        qint64 ms;
+        qint64 rate;
+    };
+    // Rates of the last CarriedKeptMs measured with no backlog at the
+    // server's end, each higher than any after it: the first is the most.
+    std::deque<ClearAt> m_clearRates;
     bool m_filledLately = false; // the buffer filled at one of those looks
     struct EdgeAt
     {

@@ -93,6 +93,7 @@ private Q_SLOTS:
     void pausedServerGetsAll_data();
     void pausedServerGetsAll();
     void slowReaderGetsAidDataWhole();
+    void steadyReaderIsNeverNotTaking_data();
     void steadyReaderIsNeverNotTaking();
     void silentServerIsLost_data();
     void silentServerIsLost();
@@ -159,6 +160,18 @@ void TestDelayedLink::send(MainWindow *win, const char *slot, const QByteArray &
         QSKIP(own_network_missing());                                                          \
     QVERIFY2(win, qPrintable(link.whyNot()))
 
+// The rig gives the round trip it was asked for, as the window's system
+// measured it, within a tenth: checked before a row judges the product by
+// it, while the window's connection is still there.
+#define RIG_GIVES_ROUND_TRIP(link, rtt)                                                            \
+    do {                                                                                           \
+        const double measured = (link).measuredRoundTripMs();                                      \
+        QVERIFY2(qAbs(measured - (rtt)) <= (rtt) / 10.0,                                           \
+                 qPrintable(QStringLiteral("the rig gave a round trip of %1 ms, %2 ms asked")      \
+                                .arg(measured)                                                     \
+                                .arg(rtt)));                                                       \
+    } while (false)
+
 void TestDelayedLink::correctionsGoWhole_data()
 {
     QTest::addColumn<int>("roundTripMs");
@@ -172,6 +185,9 @@ void TestDelayedLink::correctionsGoWhole_data()
     // carries: the link's rate is learned in the first seconds, and the
     // hand-ahead then covers the round trip at that rate.
     QTest::newRow("20 KB/s, 1 s") << 1000 << 2048 << 300 << 150;
+    // A 2 s round trip: once the first 10 s have taught the rate, nothing
+    // more is dropped however long the stream runs.
+    QTest::newRow("10 KB/s, 2 s") << 2000 << 1024 << 800 << 100;
     // The figures at a short and a very long round trip, on request.
     if (qEnvironmentVariableIsSet("ORBALYX_LINK_FIGURES")) {
         QTest::newRow("5 KB/s, 50 ms") << 50 << 512 << 150 << 10;
@@ -230,6 +246,7 @@ void TestDelayedLink::correctionsGoWhole()
     stream.start(20);
     QVERIFY(QTest::qWaitFor([&] { return next == frames; }, time_limit(frames * 100 * 5)));
     stream.stop();
+    RIG_GIVES_ROUND_TRIP(link, roundTripMs);
     QByteArray expected;
     QList<int> droppedAt;
     for (const QList<QVariant> &drop : qAsConst(dropped))
@@ -296,6 +313,9 @@ void TestDelayedLink::slowReaderGetsFreshCorrections_data()
     QTest::newRow("0.8 KB/s to 960 B/s, 1 s") << 1000 << 960 << 800 << false;
     QTest::newRow("2 KB/s to 960 B/s, 50 ms") << 50 << 960 << 2000 << true;
     QTest::newRow("2 KB/s to 960 B/s, 1 s") << 1000 << 960 << 2000 << true;
+    // A stream a little above the reader's pace, at 48000 baud: what must
+    // go is a twenty-fifth of it, and little more goes.
+    QTest::newRow("5 KB/s to 4.8 KB/s, 50 ms") << 50 << 4800 << 5000 << false;
     // The figures on request: the reader at 48000 baud.
     if (qEnvironmentVariableIsSet("ORBALYX_LINK_FIGURES")) {
         QTest::newRow("4 KB/s to 4.8 KB/s, 50 ms") << 50 << 4800 << 4000 << false;
@@ -357,6 +377,7 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     stream.start(20);
     QVERIFY(QTest::qWaitFor([&] { return next == frames; }, time_limit(frames * 100 * 5)));
     stream.stop();
+    RIG_GIVES_ROUND_TRIP(link, roundTripMs);
     // Drops are said once the server has been heard from since: what is
     // expected is settled as they come.
     QSet<int> droppedAt;
@@ -391,13 +412,17 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     // when it was handed, and what it read while the frame waited.
     qint64 worstAhead = 0;
     qint64 worstRead = 0;
+    int lateEarly = 0;
     for (int k = 0; k < kept.size(); ++k) {
         const int i = kept.at(k);
         const qint64 readNs = link.readAtNs(qint64(k + 1) * size);
         QVERIFY(readNs > 0);
         const qint64 delayMs = (readNs - handedNs.at(i)) / 1000000;
-        if (handedNs.at(i) - startNs < 5000000000LL)
+        // While the reader's pace is learned: shown, not judged.
+        if (handedNs.at(i) - startNs < 5000000000LL) {
+            lateEarly += delayMs > boundMs ? 1 : 0;
             continue;
+        }
         delays.append(delayMs);
         if (delayMs > worst) {
             worst = delayMs;
@@ -409,10 +434,11 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     }
     std::sort(delays.begin(), delays.end());
     const qint64 firstDropMs = firstSaidMs;
-    qInfo("%d ms, %d B/s into %d B/s: %d of %d frames kept; after 5 s delays median %.2f s, "
+    qInfo("%d ms, %d B/s into %d B/s: %d of %d frames kept, %d late in the first 5 s; after them "
+          "delays median %.2f s, "
           "90%% %.2f s, worst %.2f s (frame %d); first drop said at %.1f s; window fell: %s; rate "
           "%lld B/s, hand-ahead %lld; the reader lost %lld ms",
-          roundTripMs, streamRate, readRate, int(kept.size()), frames,
+          roundTripMs, streamRate, readRate, int(kept.size()), frames, lateEarly,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() / 2) / 1000.0,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() * 9 / 10) / 1000.0, worst / 1000.0,
           worstFrame, firstDropMs / 1000.0, serverHeld ? "yes" : "no",
@@ -433,9 +459,15 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
         // Where the reader is the slower, its window shows it.
         if (streamRate > readRate)
             QVERIFY(serverHeld);
-    } else {
-        QVERIFY2(droppedAt.isEmpty(), qPrintable(QString::number(droppedAt.size())));
     }
+    // What goes is at most half again what the reader cannot take of the
+    // stream; none where it keeps up.
+    const qint64 excess = qint64(std::max(0, streamRate - readRate)) * frames / 10;
+    const qint64 droppedBytes = qint64(droppedAt.size()) * size;
+    QVERIFY2(droppedBytes <= excess * 3 / 2,
+             qPrintable(QStringLiteral("%1 B dropped, %2 B more than the reader can take")
+                            .arg(droppedBytes)
+                            .arg(excess)));
 }
 
 void TestDelayedLink::timerFileKeepsItsPace_data()
@@ -486,6 +518,7 @@ void TestDelayedLink::timerFileKeepsItsPace()
                                 .arg(packages)
                                 .arg(clock.elapsed() / 1000.0)));
     }
+    RIG_GIVES_ROUND_TRIP(link, roundTripMs);
     const double seconds = clock.elapsed() / 1000.0;
     QVERIFY(QTest::qWaitFor([&] { return link.receivedSize() >= file.size(); },
                             time_limit(30000 + 10 * roundTripMs)));
@@ -525,6 +558,7 @@ void TestDelayedLink::pausedServerGetsAll()
     }
     MainWindow *w = win.get();
     QVERIFY(QTest::qWaitFor([w] { return w->linkNotTaking(); }, time_limit(30000)));
+    RIG_GIVES_ROUND_TRIP(link, 300);
     // Said once nothing was taken for the pace's limit, counted from when
     // the server's buffers filled (seconds into the pause), and well before
     // the pause ends.
@@ -565,20 +599,49 @@ void TestDelayedLink::slowReaderGetsAidDataWhole()
     QVERIFY(QTest::qWaitFor(
         [&] { return link.receivedSize() >= aid.size() || !down.isEmpty(); },
         time_limit(200000)));
+    RIG_GIVES_ROUND_TRIP(link, 300);
     qInfo("%lld bytes in %.0f s", link.receivedSize(), clock.elapsed() / 1000.0);
     QVERIFY2(down.isEmpty(), qPrintable(win->statusBar()->currentMessage()));
     QVERIFY(link.received() == aid);
 }
 
-// A server that reads 960 bytes a second with its system's default
-// buffers, steadily, handed aid data far faster: it is never said not taking
-// data, however its acknowledgements come. A minute here, within a test
-// function's limit beside the other rows; the five minutes of such a reader
-// are judged on their recorded figures by the connection's own suite.
+void TestDelayedLink::steadyReaderIsNeverNotTaking_data()
+{
+    QTest::addColumn<int>("readRate");
+    // Corrections a second, one frame every 100 ms; 0: aid data far
+    // faster than the reader, all handed at once.
+    QTest::addColumn<int>("streamRate");
+    // How often it may be said not taking data: a reader whose steps are
+    // all longer than the least time is said so at its first step.
+    QTest::addColumn<int>("saidMost");
+    // The server's receive buffer (0: the system's default, which grows).
+    QTest::addColumn<int>("receiveBuffer");
+    QTest::newRow("960 B/s, aid data") << 960 << 0 << 0 << 0;
+    QTest::newRow("500 B/s under 5 KB/s corrections") << 500 << 5000 << 1 << 0;
+    // On request, with ORBALYX_LINK_STEADY_SECONDS of 120 or more: a
+    // server whose buffer fills in about 80 s, its window then shut but
+    // for the reader's steps.
+    if (qEnvironmentVariableIsSet("ORBALYX_LINK_FIGURES"))
+        QTest::newRow("500 B/s under 5 KB/s corrections, 64 KB buffer")
+            << 500 << 5000 << 1 << 65536;
+}
+
+// A server that reads steadily with its system's default buffers, handed
+// far more than it reads: it is never said not taking data, or at most at
+// its first step, however its acknowledgements come. A minute here, within
+// a test function's limit beside the other rows; the five minutes of such
+// a reader are judged on their recorded figures by the connection's own
+// suite.
 void TestDelayedLink::steadyReaderIsNeverNotTaking()
 {
+    QFETCH(int, readRate);
+    QFETCH(int, streamRate);
+    QFETCH(int, saidMost);
+    QFETCH(int, receiveBuffer);
     DelayedLink link;
-    link.setReadRate(960);
+    link.setReadRate(readRate);
+    if (receiveBuffer > 0)
+        link.setReceiveBuffer(receiveBuffer);
     CONNECTED_WINDOW(win, link, 300);
     QSignalSpy notTaking(win.get(), &ShellWindow::broadcastLinkNotTaking);
     QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
@@ -591,12 +654,23 @@ void TestDelayedLink::steadyReaderIsNeverNotTaking()
     const bool recording = !record.fileName().isEmpty();
     if (recording)
         QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    for (int i = 0; i < 960 * seconds / 1024 + 64; ++i)
-        send(win.get(), "onSendSerialData", numberedBlock(i, 1024));
+    if (streamRate == 0)
+        for (int i = 0; i < readRate * seconds / 1024 + 64; ++i)
+            send(win.get(), "onSendSerialData", numberedBlock(i, 1024));
     QElapsedTimer clock;
     clock.start();
+    int next = 0;
+    QTimer stream;
+    connect(&stream, &QTimer::timeout, this, [&] {
+        while (next * 100 <= clock.elapsed())
+            send(win.get(), "onSendCorrections", numberedBlock(next++, streamRate / 10));
+    });
+    if (streamRate > 0)
+        stream.start(20);
+    // Said, then cleared: each saying is two changes.
+    const auto said = [&] { return int(notTaking.size() + 1) / 2; };
     MainWindow *w = win.get();
-    while (clock.elapsed() < seconds * 1000 && notTaking.isEmpty() && down.isEmpty()) {
+    while (clock.elapsed() < seconds * 1000 && said() <= saidMost && down.isEmpty()) {
         QTest::qWait(250);
         if (recording) {
             const ReceiverServerConnection::Figures f = w->serverConnection().figures();
@@ -613,13 +687,18 @@ void TestDelayedLink::steadyReaderIsNeverNotTaking()
                              .toLatin1());
         }
     }
-    qInfo("%lld bytes read in %.0f s", link.receivedSize(), clock.elapsed() / 1000.0);
+    stream.stop();
+    qInfo("%lld bytes read in %.0f s; said not taking %d times", link.receivedSize(),
+          clock.elapsed() / 1000.0, said());
+    RIG_GIVES_ROUND_TRIP(link, 300);
     QVERIFY2(down.isEmpty(), qPrintable(w->statusBar()->currentMessage()));
-    QVERIFY2(notTaking.isEmpty(), qPrintable(QStringLiteral("said not taking after %1 s, %2 bytes read")
-                                                 .arg(clock.elapsed() / 1000.0)
-                                                 .arg(link.receivedSize())));
+    QVERIFY2(said() <= saidMost,
+             qPrintable(QStringLiteral("said not taking %1 times in %2 s, %3 bytes read")
+                            .arg(said())
+                            .arg(clock.elapsed() / 1000.0)
+                            .arg(link.receivedSize())));
     // It did read all along.
-    QVERIFY(link.receivedSize() >= 960 * seconds * 8 / 10);
+    QVERIFY(link.receivedSize() >= readRate * seconds * 8 / 10);
 }
 
 void TestDelayedLink::silentServerIsLost_data()
@@ -656,6 +735,7 @@ void TestDelayedLink::silentServerIsLost()
         stream.start(20);
         QVERIFY(QTest::qWaitFor([&] { return clock.elapsed() >= 3000; }, time_limit(10000)));
     }
+    RIG_GIVES_ROUND_TRIP(link, 1000);
     link.silence();
     if (load == 1)
         send(win.get(), "onSendSerialData", QByteArray("$PKEO10,0*0C\r\n"));
@@ -684,6 +764,7 @@ void TestDelayedLink::commandsDoNotWaitForAcknowledgements()
     send(win.get(), "onSendSerialData", QByteArray("$PKEO10,0*0C\r\n"));
     send(win.get(), "onSendSerialData", QByteArray("$PKEO10,1*0D\r\n"));
     QVERIFY(QTest::qWaitFor([&] { return link.receivedSize() == 28; }, time_limit(20000)));
+    RIG_GIVES_ROUND_TRIP(link, 1000);
     const QString passage = link.passage().mid(before);
     QVERIFY2(passage.startsWith(QLatin1String(">>")), qPrintable(passage));
 }

@@ -35,9 +35,18 @@ private Q_SLOTS:
     void countOutlivesTheSocket_data();
     void countOutlivesTheSocket();
     void writesInsideBytesWrittenAreCounted();
+    void rulesReadOnlyTheLook();
 
 private:
-    bool connectPair(QTcpServer &server, QTcpSocket &client, QTcpSocket *&peer);
+    // A connection over loopback: the client's end is the window's.
+    struct Pair
+    {
+        QTcpServer server;
+        QTcpSocket client;
+        QTcpSocket *peer = nullptr;
+    };
+    // Connects the pair, and attaches pace to the client's end.
+    bool connectPair(Pair &pair, ReceiverServerConnection &pace);
 };
 
 namespace {
@@ -115,7 +124,7 @@ void TestReceiverServerConnection::sentBytesCountTheirTravel_data()
     // Of the 41,312 bytes the system holds once the stall is over, those
     // it has not yet sent.
     QTest::addColumn<int>("notSent");
-    // Whether a 2 KB correction handed then, behind 8 KB in the road, is
+    // Whether a 2 KB correction handed then, behind 32 KB in the road, is
     // kept.
     QTest::addColumn<bool>("kept");
     // All of it on its way: it reaches the server within the one-way time.
@@ -130,10 +139,10 @@ void TestReceiverServerConnection::sentBytesCountTheirTravel_data()
 // A 20 KB/s stream over a 1 s round trip whose link stalls for a second and
 // a half (a retransmission timer fired early: the system sends four
 // segments a round trip until it finds it needless), then sends all it
-// held: the rate is taken low meanwhile. What was sent counts as its
-// one-way time's worth, so fresh corrections are not dropped for it, while
-// what the system still holds, or what waits behind a slow reader's
-// unread, counts whole.
+// held: the rate is taken low meanwhile, while the link is still judged at
+// what it carried before. What was sent counts as its one-way time's
+// worth, so fresh corrections are not dropped for it, while what the system
+// still holds, or what waits behind a slow reader's unread, counts whole.
 void TestReceiverServerConnection::sentBytesCountTheirTravel()
 {
     QFETCH(int, window);
@@ -159,8 +168,10 @@ void TestReceiverServerConnection::sentBytesCountTheirTravel()
     f.notSent = notSent;
     link.judge(now, f, f.systemHeld, true);
     // The stall took the rate down: the case is the one it says.
-    QVERIFY2(link.steadyRate() < 15000, qPrintable(QString::number(link.steadyRate())));
-    const qint64 waitsBehind = f.systemHeld - link.sentBeyondTravel() + 8192 + 2048;
+    QVERIFY2(link.rate() < 15000, qPrintable(QString::number(link.rate())));
+    if (window > ReceiverServerConnection::WindowShowsUnreadMost)
+        QVERIFY2(link.steadyRate() >= 19000, qPrintable(QString::number(link.steadyRate())));
+    const qint64 waitsBehind = f.systemHeld - link.sentBeyondTravel() + 32768 + 2048;
     QVERIFY2((waitsBehind <= link.correctionBound()) == kept,
              qPrintable(QStringLiteral("%1 B ahead, %2 B at most")
                             .arg(waitsBehind)
@@ -522,9 +533,48 @@ void TestReceiverServerConnection::recordedSteadyReaderIsNeverNotTaking()
              qPrintable(QString::number((lastAcked - firstAcked) * 1000 / lastMs)));
 }
 
-bool TestReceiverServerConnection::connectPair(QTcpServer &server, QTcpSocket &client,
-                                               QTcpSocket *&peer)
+// Over a live connection, what the server holds unread and what was sent
+// beyond the link's travel are those of the last look's figures, not asked
+// of the system behind the rules' back; a look at the figures alone takes
+// the system's.
+void TestReceiverServerConnection::rulesReadOnlyTheLook()
 {
+    Pair pair;
+    ReceiverServerConnection small;
+    QVERIFY(connectPair(pair, small));
+    QTcpSocket &client = pair.client;
+    // A 4 KB buffer's window fallen by 2,000 bytes it has not read.
+    Figures f;
+    f.roundTripMs = 1000;
+    f.window = 2896;
+    f.systemHeld = 1000;
+    f.notSent = 1000;
+    small.judge(0, f, f.systemHeld, true);
+    f.window = 896;
+    small.judge(StepMs, f, f.systemHeld, true);
+    QCOMPARE(small.serverUnread(), qint64(2000));
+    // The loopback peer holds nothing unread and nothing is on its way.
+    small.see();
+    QCOMPARE(small.serverUnread(), qint64(0));
+    ReceiverServerConnection wide;
+    QVERIFY(wide.attach(client.socketDescriptor()));
+    f = Figures();
+    f.roundTripMs = 1000;
+    f.window = 65535;
+    f.systemHeld = 30000;
+    wide.judge(0, f, f.systemHeld, false);
+    // Sent, all of it; a one-way time at the rate first guessed is on its
+    // way in any case.
+    QCOMPARE(wide.sentBeyondTravel(), qint64(30000 - wide.steadyRate() / 2));
+    wide.see();
+    QCOMPARE(wide.sentBeyondTravel(), qint64(0));
+}
+
+bool TestReceiverServerConnection::connectPair(Pair &pair, ReceiverServerConnection &pace)
+{
+    QTcpServer &server = pair.server;
+    QTcpSocket &client = pair.client;
+    QTcpSocket *&peer = pair.peer;
     if (!server.listen(QHostAddress::LocalHost))
         return false;
     client.connectToHost(QHostAddress::LocalHost, server.serverPort());
@@ -532,7 +582,7 @@ bool TestReceiverServerConnection::connectPair(QTcpServer &server, QTcpSocket &c
         !QTest::qWaitFor([&] { return server.hasPendingConnections(); }, time_limit(5000)))
         return false;
     peer = server.nextPendingConnection();
-    return peer != nullptr;
+    return peer != nullptr && pace.attach(client.socketDescriptor());
 }
 
 void TestReceiverServerConnection::countOutlivesTheSocket_data()
@@ -548,12 +598,10 @@ void TestReceiverServerConnection::countOutlivesTheSocket_data()
 void TestReceiverServerConnection::countOutlivesTheSocket()
 {
     QFETCH(bool, serverReset);
-    QTcpServer server;
-    QTcpSocket client;
-    QTcpSocket *peer = nullptr;
-    QVERIFY(connectPair(server, client, peer));
+    Pair pair;
     ReceiverServerConnection pace;
-    QVERIFY(pace.attach(client.socketDescriptor()));
+    QVERIFY(connectPair(pair, pace));
+    QTcpSocket &client = pair.client;
     const QByteArray blocks = QByteArray(300, 'a') + QByteArray(200, 'b') + QByteArray(100, 'c');
     QCOMPARE(client.write(blocks), qint64(blocks.size()));
     QVERIFY(client.flush());
@@ -561,7 +609,7 @@ void TestReceiverServerConnection::countOutlivesTheSocket()
     QByteArray read;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            read += peer->readAll();
+            read += pair.peer->readAll();
             return read.size() == blocks.size();
         },
         time_limit(5000)));
@@ -569,8 +617,8 @@ void TestReceiverServerConnection::countOutlivesTheSocket()
     QVERIFY(QTest::qWaitFor([&] { return pace.systemHeld() == 0; }, time_limit(5000)));
     if (serverReset) {
         const linger now{1, 0};
-        ::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
-        peer->close();
+        ::setsockopt(int(pair.peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        pair.peer->close();
         QVERIFY(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; },
                                 time_limit(5000)));
         QVERIFY(pace.wasReset());
@@ -588,12 +636,10 @@ void TestReceiverServerConnection::countOutlivesTheSocket()
 // holds all of it.
 void TestReceiverServerConnection::writesInsideBytesWrittenAreCounted()
 {
-    QTcpServer server;
-    QTcpSocket client;
-    QTcpSocket *peer = nullptr;
-    QVERIFY(connectPair(server, client, peer));
+    Pair pair;
     ReceiverServerConnection pace;
-    QVERIFY(pace.attach(client.socketDescriptor()));
+    QVERIFY(connectPair(pair, pace));
+    QTcpSocket &client = pair.client;
     const int rounds = 100;
     const QByteArray chunk(1000, 'x');
     qint64 sent = 0;
@@ -619,7 +665,7 @@ void TestReceiverServerConnection::writesInsideBytesWrittenAreCounted()
     qint64 read = 0;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            read += peer->readAll().size();
+            read += pair.peer->readAll().size();
             return read == sent && pace.acknowledged() == sent;
         },
         time_limit(10000)));

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/ethtool.h>
 #include <linux/filter.h>
@@ -16,6 +18,7 @@
 #include <linux/if_packet.h>
 #include <linux/rtnetlink.h>
 #include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <linux/veth.h>
 #include <mutex>
 #include <net/ethernet.h>
@@ -25,9 +28,10 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <time.h>
+#include <unistd.h>
 
 const char *const DelayedLink::ServerAddress = "10.77.0.2";
 
@@ -581,4 +585,39 @@ qint64 DelayedLink::readByNs(qint64 ns) const
             return t < read.second;
         });
     return past == d->reads.begin() ? 0 : std::prev(past)->first;
+}
+
+double DelayedLink::measuredRoundTripMs() const
+{
+    // The window's connection is the suite's one socket whose far end is
+    // the server; its descriptors are found by that end.
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    ::inet_pton(AF_INET, ServerAddress, &server.sin_addr);
+    server.sin_port = htons(serverPort());
+    DIR *fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return -1;
+    double least = -1;
+    while (const dirent *entry = ::readdir(fds)) {
+        const int fd = std::atoi(entry->d_name);
+        struct stat st
+        {
+        };
+        if (fd == ::dirfd(fds) || entry->d_name[0] == '.' || ::fstat(fd, &st) != 0 ||
+            !S_ISSOCK(st.st_mode))
+            continue;
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &size) != 0 ||
+            peer.sin_family != AF_INET || peer.sin_port != server.sin_port ||
+            peer.sin_addr.s_addr != server.sin_addr.s_addr)
+            continue;
+        tcp_info info{};
+        size = sizeof info;
+        if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_rtt > 0)
+            least = info.tcpi_min_rtt / 1000.0;
+    }
+    ::closedir(fds);
+    return least;
 }

@@ -57,6 +57,12 @@ public:
     // How many bytes the server had read at ns of the steady clock.
     qint64 readByNs(qint64 ns) const;
 
+    // The least round trip the window's system has measured on its
+    // connection to the server, in ms (-1: no such connection now): the
+    // round trip this rig gives, seen where the product sees it. Load only
+    // adds to a round trip, so the least is the rig's own.
+    double measuredRoundTripMs() const;
+
     // The packets of the connection's data as they passed the forwarder:
     // > a segment towards the server carrying bytes, < any segment back.
     QString passage() const;
