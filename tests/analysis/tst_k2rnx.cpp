@@ -12,6 +12,7 @@
 #include "rtcm3_mixed_streams.h"
 #include "time_limits.h"
 #include "own_mounts.h"
+#include "skip_reasons.h"
 #include "unprivileged_child.h"
 
 #include <QCoreApplication>
@@ -2440,11 +2441,31 @@ void TestK2Rnx::temporaryFolder()
 {
     QFETCH(bool, smallTmp);
     QFETCH(int, code);
-    // Beside the suite, so a small /tmp hides none of it.
-    QTemporaryDir work(QCoreApplication::applicationDirPath() + QStringLiteral("/tmpdir-XXXXXX"));
-    QVERIFY(work.isValid());
-    if (work.path().startsWith(QLatin1String("/tmp/")))
-        QSKIP("the suite runs inside /tmp");
+    // Outside /tmp, so a small file system mounted over it hides none of the
+    // row's files: beside the suite, else in the home folder (a clone in
+    // /tmp); only the row that keeps /tmp as it is may fall back on it.
+    const auto insideTmp = [](const QString &folder) {
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        return real == QLatin1String("/tmp") || real.startsWith(QLatin1String("/tmp/"));
+    };
+    QStringList places{QCoreApplication::applicationDirPath(), QDir::homePath()};
+    if (!smallTmp)
+        places << QDir::tempPath();
+    std::unique_ptr<QTemporaryDir> made;
+    for (const QString &place : std::as_const(places)) {
+        if (smallTmp && insideTmp(place))
+            continue;
+        made = std::make_unique<QTemporaryDir>(place + QStringLiteral("/.k2rnx-tmpdir-XXXXXX"));
+        if (made->isValid())
+            break;
+        made.reset();
+    }
+    if (!made)
+        QSKIP(qPrintable(QString::fromLatin1(kNoPlace) +
+                         QStringLiteral("no folder outside /tmp could be made, beside the suite "
+                                        "(%1) or in the home folder (%2)")
+                             .arg(places[0], places[1])));
+    const QTemporaryDir &work = *made;
     const QString small = work.filePath(QStringLiteral("small")),
                   room = work.filePath(QStringLiteral("room"));
     QVERIFY(QDir().mkpath(small) && QDir().mkpath(room));
