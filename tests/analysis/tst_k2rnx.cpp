@@ -2475,13 +2475,16 @@ void TestK2Rnx::temporaryFolder()
     const QString input = work.filePath(QStringLiteral("in.log"));
     const QString output = work.filePath(QStringLiteral("in.rnx"));
     QVERIFY(writeFile(input, log));
+    // The converter goes along: a small /tmp would hide it in a clone there.
+    const QString program = work.filePath(QStringLiteral("k2rnx.exe"));
+    QVERIFY(QFile::copy(converter(), program));
 
     // The measurements alone take some 200 KiB.
     const QStringList command =
         own_mounts_command(QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" && "
                                           "export TMPDIR=\"$2\""),
                            {smallTmp ? QStringLiteral("/tmp") : small, smallTmp ? room : small})
-        << converter() << arguments(output, input);
+        << program << arguments(output, input);
     QProcess p;
     p.start(command.first(), command.mid(1));
     Run run = finished(p);
