@@ -48,7 +48,8 @@ bool Reachable::open(const QString &path, QString *why)
         if (!(st.st_mode & S_IXOTH)) {
             if (st.st_uid != geteuid() ||
                 chmod(name.constData(), (st.st_mode & 07777) | S_IXOTH) != 0) {
-                *why = QString::fromLatin1(kNoPlace) + folder + QStringLiteral(" keeps other users out");
+                *why = QString::fromLatin1(kNoPlace) + folder +
+                       QStringLiteral(" keeps other users out");
                 return false;
             }
             m_opened.append({name, unsigned(st.st_mode & 07777)});
