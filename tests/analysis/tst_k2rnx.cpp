@@ -12,6 +12,7 @@
 #include "rtcm3_mixed_streams.h"
 #include "time_limits.h"
 #include "own_mounts.h"
+#include "skip_reasons.h"
 #include "unprivileged_child.h"
 
 #include <QCoreApplication>
@@ -2440,11 +2441,31 @@ void TestK2Rnx::temporaryFolder()
 {
     QFETCH(bool, smallTmp);
     QFETCH(int, code);
-    // Beside the suite, so a small /tmp hides none of it.
-    QTemporaryDir work(QCoreApplication::applicationDirPath() + QStringLiteral("/tmpdir-XXXXXX"));
-    QVERIFY(work.isValid());
-    if (work.path().startsWith(QLatin1String("/tmp/")))
-        QSKIP("the suite runs inside /tmp");
+    // Outside /tmp, so a small file system mounted over it hides none of the
+    // row's files: beside the suite, else in the home folder (a clone in
+    // /tmp); only the row that keeps /tmp as it is may fall back on it.
+    const auto insideTmp = [](const QString &folder) {
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        return real == QLatin1String("/tmp") || real.startsWith(QLatin1String("/tmp/"));
+    };
+    QStringList places{QCoreApplication::applicationDirPath(), QDir::homePath()};
+    if (!smallTmp)
+        places << QDir::tempPath();
+    std::unique_ptr<QTemporaryDir> made;
+    for (const QString &place : std::as_const(places)) {
+        if (smallTmp && insideTmp(place))
+            continue;
+        made = std::make_unique<QTemporaryDir>(place + QStringLiteral("/.k2rnx-tmpdir-XXXXXX"));
+        if (made->isValid())
+            break;
+        made.reset();
+    }
+    if (!made)
+        QSKIP(qPrintable(QString::fromLatin1(kNoPlace) +
+                         QStringLiteral("no folder outside /tmp could be made, beside the suite "
+                                        "(%1) or in the home folder (%2)")
+                             .arg(places[0], places[1])));
+    const QTemporaryDir &work = *made;
     const QString small = work.filePath(QStringLiteral("small")),
                   room = work.filePath(QStringLiteral("room"));
     QVERIFY(QDir().mkpath(small) && QDir().mkpath(room));
@@ -2454,13 +2475,16 @@ void TestK2Rnx::temporaryFolder()
     const QString input = work.filePath(QStringLiteral("in.log"));
     const QString output = work.filePath(QStringLiteral("in.rnx"));
     QVERIFY(writeFile(input, log));
+    // The converter goes along: a small /tmp would hide it in a clone there.
+    const QString program = work.filePath(QStringLiteral("k2rnx.exe"));
+    QVERIFY(QFile::copy(converter(), program));
 
     // The measurements alone take some 200 KiB.
     const QStringList command =
         own_mounts_command(QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\" && "
                                           "export TMPDIR=\"$2\""),
                            {smallTmp ? QStringLiteral("/tmp") : small, smallTmp ? room : small})
-        << converter() << arguments(output, input);
+        << program << arguments(output, input);
     QProcess p;
     p.start(command.first(), command.mid(1));
     Run run = finished(p);

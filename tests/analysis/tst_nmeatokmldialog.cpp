@@ -7,6 +7,7 @@
 #include "dialog_hooks.h"
 #include "kml_test_support.h"
 #include "time_limits.h"
+#include "skip_reasons.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -486,8 +487,7 @@ void TestNmeaToKmlDialog::failures()
         answers = {QMessageBox::Yes};
     }
     if (log == QStringLiteral("full.txt")) {
-        if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
-            QSKIP("no /dev/full");
+        QSKIP_WITHOUT_DEV_FULL();
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), path("full.kml")));
         answers = {QMessageBox::Yes};
     }

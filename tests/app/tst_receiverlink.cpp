@@ -19,6 +19,7 @@
 #include "dialog_hooks.h"
 #include "time_limits.h"
 #include "timer_turns.h"
+#include "skip_reasons.h"
 #include "window_test_support.h"
 
 #include <QAction>
@@ -1596,8 +1597,7 @@ void TestReceiverLink::recordSuggestion()
 
 void TestReceiverLink::recordWriteErrorStopsRecordingOnce()
 {
-    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-        QSKIP("needs /dev/full");
+    QSKIP_WITHOUT_DEV_FULL();
     SerialRig rig;
     QVERIFY(startRig(rig));
     MainWindow *win = rig.window.get();

@@ -10,6 +10,7 @@
 #include "keobin_reader.h"
 #include "nmea_test_support.h"
 #include "time_limits.h"
+#include "skip_reasons.h"
 #include "window_test_support.h"
 
 #include <QAbstractItemModel>
@@ -289,8 +290,7 @@ void TestPackageView::logFileLines()
 
 void TestPackageView::logWriteFailureStopsLogging()
 {
-    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-        QSKIP("no /dev/full here");
+    QSKIP_WITHOUT_DEV_FULL();
     dialog_hooks::setSaveFileHook([](QWidget *, const QString &, const QString &, const QString &) {
         return QStringLiteral("/dev/full");
     });

@@ -20,6 +20,7 @@
 #include "time_limits.h"
 #include "timer_turns.h"
 #include "service_view_log.h"
+#include "skip_reasons.h"
 #include "window_test_support.h"
 
 #include <QCheckBox>
@@ -617,7 +618,8 @@ void TestAgnssView::aidFileWholeOrNotAtAll()
 {
     QFETCH(bool, readOnlyFolder);
     if (readOnlyFolder && geteuid() == 0)
-        QSKIP("permissions do not bind the superuser");
+        QSKIP(qPrintable(QString::fromLatin1(kNotAsRoot) +
+                         QStringLiteral("permissions do not bind the superuser")));
     ScratchWorkDir work;
     const QString folder = work.filePath(QStringLiteral("aid"));
     QVERIFY(QDir().mkpath(folder));

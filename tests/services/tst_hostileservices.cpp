@@ -697,7 +697,7 @@ void TestHostileServices::pauseGuardLetsGo()
     const WindowPause pause =
         longest_window_pause_until([&] { return done; }, pauseLimit(), time_limit(10000));
     if (!pause.raised)
-        QSKIP("this process may not run a thread in the real-time class");
+        QSKIP("needs scheduling rights: this process may not run a thread in the real-time class");
     QVERIFY(!pause.within());
     QVERIFY2(pause.longestMs >= loopMs, qPrintable(pause.text()));
     QVERIFY(pause.lowered);

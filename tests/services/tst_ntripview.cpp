@@ -13,6 +13,7 @@
 #include "ntrip_view_rig.h"
 #include "time_limits.h"
 #include "timer_turns.h"
+#include "skip_reasons.h"
 #include "window_test_support.h"
 
 #include <QAbstractButton>
@@ -726,8 +727,7 @@ void TestNtripView::logFollowsWithTheNoteShown()
 // receiver. One that cannot be opened is said at once.
 void TestNtripView::saveFileThatFailsStops()
 {
-    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
-        QSKIP("no /dev/full here");
+    QSKIP_WITHOUT_DEV_FULL();
     Rig rig;
     QVERIFY(startOnCaster(rig));
     QWidget *view = rig.view;

@@ -1,5 +1,7 @@
 #include "unprivileged_child.h"
 
+#include "skip_reasons.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -40,13 +42,14 @@ bool Reachable::open(const QString &path, QString *why)
         const QByteArray name = QFile::encodeName(folder);
         struct stat st;
         if (stat(name.constData(), &st) != 0) {
-            *why = folder + QStringLiteral(": cannot be examined");
+            *why = QString::fromLatin1(kNoPlace) + folder + QStringLiteral(": cannot be examined");
             return false;
         }
         if (!(st.st_mode & S_IXOTH)) {
             if (st.st_uid != geteuid() ||
                 chmod(name.constData(), (st.st_mode & 07777) | S_IXOTH) != 0) {
-                *why = folder + QStringLiteral(" keeps other users out");
+                *why = QString::fromLatin1(kNoPlace) + folder +
+                       QStringLiteral(" keeps other users out");
                 return false;
             }
             m_opened.append({name, unsigned(st.st_mode & 07777)});

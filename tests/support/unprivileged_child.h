@@ -37,7 +37,8 @@ public:
 
     // Makes path, a folder of this user, reachable by nobody: every folder
     // above it that this user owns lets others pass (not list). False with
-    // the reason when a folder above it keeps others out anyway.
+    // the reason, which starts as kNoPlace (skip_reasons.h) says, when a
+    // folder above it keeps others out anyway.
     bool open(const QString &path, QString *why);
 
 private:

@@ -68,17 +68,18 @@ bool UpdateWindowRig::lineQuiet() const
 }
 
 void UpdateWindowRig::runEntryOnQuietClock(bool module, const QString &fileName, UpdateRun &run,
-                                           int stepMs, int checkMs)
+                                           int stepMs, int checkMs, const Script &script)
 {
     setSteppedTimeouts(stepMs, checkMs);
     const ManualMonotonicClock monotonic;
     QTimer stepper;
     QObject::connect(&stepper, &QTimer::timeout, &run.context, [this, &run] {
-        if (!run.finished.isEmpty() || lineQuiet())
+        const bool ended = run.finished.size() > run.retries;
+        if (ended || lineQuiet())
             ManualMonotonicClock::advance(5);
     });
     stepper.start(5);
-    runEntry(module, fileName, run);
+    runEntry(module, fileName, run, script);
 }
 
 QString UpdateWindowRig::writeFile(const QString &name, const QByteArray &bytes) const
@@ -165,6 +166,7 @@ void UpdateWindowRig::runEntry(bool module, const QString &fileName, UpdateRun &
                          [&run](int p) { run.progress.append(p); });
         QObject::connect(updater, &GnssUpdater::updateFinished, ctx,
                          [&run](bool ok) { run.finished.append(ok); });
+        QObject::connect(dialog, &GnssUpdateDialog::retry, ctx, [&run] { ++run.retries; });
         QObject::connect(m_device.get(), &UpdateReceiverModel::stepSeen, ctx,
                          [&run, win](UpdateReceiverModel::Step step, int) {
                              if (step == UpdateReceiverModel::Package)

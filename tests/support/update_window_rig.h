@@ -36,6 +36,8 @@ struct UpdateRun
     QStringList errors;
     QList<int> progress;
     QList<bool> finished;
+    // Retries the dialog asked for: each begins the update again.
+    int retries = 0;
     // The window's port rate each time the device took a package.
     QList<int> ratesAtPackages;
     // The dialog's lines and button when it closed.
@@ -84,13 +86,13 @@ public:
     // out while an answer is still coming, however busy the machine.
     bool lineQuiet() const;
     // runEntry() with the updater's waits of stepMs and checkMs on a clock
-    // that, until the update ends, moves only while the line is quiet: an
+    // that, while an update runs, moves only while the line is quiet: an
     // answer held up on a busy machine never draws a resend the test did
-    // not script, and a lost one draws it all the same. Once the update has
-    // ended it moves freely, for the dialog's redraws (the rebooted device
-    // talks on).
+    // not script, and a lost one draws it all the same. Between an end and
+    // a retry, and after the last end, it moves freely, for the dialog's
+    // redraws (the rebooted device talks on).
     void runEntryOnQuietClock(bool module, const QString &fileName, UpdateRun &run, int stepMs,
-                              int checkMs);
+                              int checkMs, const Script &script = Script());
     // Runs the window's update entry with fileName as the user's choice;
     // script runs while the dialog is up (the default waits for the end
     // and closes the dialog). Returns when the entry has returned.

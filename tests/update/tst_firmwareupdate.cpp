@@ -138,7 +138,7 @@ void TestFirmwareUpdate::wholeUpdate()
     QCOMPARE(file.data.size(), 2);
 
     UpdateRun run;
-    rig.runEntry(false, path, run);
+    rig.runEntryOnQuietClock(false, path, run, 3000, 10000);
     QCOMPARE(run.fileCaption, QStringLiteral("Select gnss code file"));
     QCOMPARE(QSettings().value(QStringLiteral("UbfPath")).toString(), path);
     QVERIFY(run.dialogRan);
@@ -492,19 +492,20 @@ void TestFirmwareUpdate::retryStartsOver()
     const QString path = rig.writeFile(QStringLiteral("gnss.ubf"), bytes);
     rig.device().addFault(Model::Package, Model::Refuse, 4, 1, 1);
     UpdateRun run;
-    rig.runEntry(false, path, run, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &r) {
-        QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
-        QCOMPARE(r.finished, QList<bool>{false});
-        QCOMPARE(rig.button(dialog)->text(), QStringLiteral("Retry"));
-        rig.button(dialog)->click();
-        QVERIFY(dialog->isVisible());
-        // Begun again: its texts are out at once and the error line empty.
-        QCOMPARE(r.sectionTexts.last(), QStringLiteral("Begin update."));
-        QCOMPARE(r.errors.last(), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(r.finished.size(), 2, time_limit(20000));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.button(dialog)->text(), QStringLiteral("Exit"),
-                                  time_limit(5000));
-    });
+    rig.runEntryOnQuietClock(
+        false, path, run, 3000, 10000, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &r) {
+            QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
+            QCOMPARE(r.finished, QList<bool>{false});
+            QCOMPARE(rig.button(dialog)->text(), QStringLiteral("Retry"));
+            rig.button(dialog)->click();
+            QVERIFY(dialog->isVisible());
+            // Begun again: its texts are out at once and the error line empty.
+            QCOMPARE(r.sectionTexts.last(), QStringLiteral("Begin update."));
+            QCOMPARE(r.errors.last(), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(r.finished.size(), 2, time_limit(20000));
+            QTRY_COMPARE_WITH_TIMEOUT(rig.button(dialog)->text(), QStringLiteral("Exit"),
+                                      time_limit(5000));
+        });
     QCOMPARE(run.finished, (QList<bool>{false, true}));
     QCOMPARE(rig.device().seen(Model::EnterUpdate), 2);
     // The first run's packages were refused; the second sent both sections
@@ -722,7 +723,6 @@ void TestFirmwareUpdate::dialogInEachState()
     // package until the faults are cleared.
     rig.device().addFault(Model::Options, Model::Refuse, 1, 1, 1);
     rig.device().addFault(Model::Package, Model::Stall, 4);
-    rig.setTimeouts(1500, 3000);
     const QRgb blue = qRgb(0x34, 0x98, 0xdb);
     const auto shoot = [&](GnssUpdateDialog *dialog, const QString &state) {
         const QImage image = dialog->grab().toImage();
@@ -734,27 +734,31 @@ void TestFirmwareUpdate::dialogInEachState()
         return QCoreApplication::translate("GnssUpdateDialog", text);
     };
     UpdateRun run;
-    rig.runEntry(false, path, run, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &r) {
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
-        QCOMPARE(rig.button(dialog)->text(), tr("Retry"));
-        shoot(dialog, QStringLiteral("failed"));
+    rig.runEntryOnQuietClock(
+        false, path, run, 1500, 3000, [&](GnssUpdater *, GnssUpdateDialog *dialog, UpdateRun &r) {
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QVERIFY(UpdateWindowRig::waitForEnd(dialog, r));
+            QCOMPARE(rig.button(dialog)->text(), tr("Retry"));
+            shoot(dialog, QStringLiteral("failed"));
 
-        rig.button(dialog)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.device().stalled(), time_limit(5000));
-        QTRY_COMPARE_WITH_TIMEOUT(rig.button(dialog)->text(), tr("Abort"), time_limit(5000));
-        auto *status = dialog->findChild<QLabel *>(QStringLiteral("labelStatus"));
-        const QImage running = shoot(dialog, QStringLiteral("running"));
-        // Half the bar is drawn under the status text.
-        const QPoint at = status->mapTo(dialog, QPoint(status->width() / 4, status->height() / 2));
-        QCOMPARE(running.pixel(at * running.devicePixelRatio()) | 0xFF000000u, blue);
+            rig.button(dialog)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(rig.device().stalled(), time_limit(5000));
+            QTRY_COMPARE_WITH_TIMEOUT(rig.button(dialog)->text(), tr("Abort"), time_limit(5000));
+            auto *status = dialog->findChild<QLabel *>(QStringLiteral("labelStatus"));
+            const QImage running = shoot(dialog, QStringLiteral("running"));
+            // Half the bar is drawn under the status text.
+            const QPoint at =
+                status->mapTo(dialog, QPoint(status->width() / 4, status->height() / 2));
+            QCOMPARE(running.pixel(at * running.devicePixelRatio()) | 0xFF000000u, blue);
 
-        rig.device().clearFaults();
-        QVERIFY(UpdateWindowRig::waitForEnd(dialog, r, 2));
-        QCOMPARE(rig.button(dialog)->text(), tr("Exit"));
-        shoot(dialog, QStringLiteral("succeeded"));
-    });
+            rig.device().clearFaults();
+            QVERIFY(UpdateWindowRig::waitForEnd(dialog, r, 2));
+            QCOMPARE(rig.button(dialog)->text(), tr("Exit"));
+            shoot(dialog, QStringLiteral("succeeded"));
+        });
     QCOMPARE(run.finished, (QList<bool>{false, true}));
+    // The stalled package alone went again, once the device answered anew.
+    QCOMPARE(run.resends(), 1);
 }
 
 QTEST_MAIN(TestFirmwareUpdate)

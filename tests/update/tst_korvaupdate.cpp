@@ -123,7 +123,7 @@ void TestKorvaUpdate::wholeUpdate()
     const QString path = rig.writeFile(QStringLiteral("korva.ubf"), file);
 
     UpdateRun run;
-    rig.runEntry(true, path, run);
+    rig.runEntryOnQuietClock(true, path, run, 3000, 10000);
     QCOMPARE(run.fileCaption, QStringLiteral("Select Korva code file"));
     QCOMPARE(QSettings().value(QStringLiteral("KorvaUbfPath")).toString(), path);
     QCOMPARE(run.title, QStringLiteral("Update Korva"));

@@ -118,7 +118,6 @@ void TestUpdateEndToEnd::gnssImageAndParameters()
     QFETCH(int, updateRate);
     UpdateWindowRig rig;
     QVERIFY2(rig.start(false, portRate), "the serial rig did not start");
-    rig.setTimeouts(1500, 3000);
     // An image of six and a bit packages, a parameter file of one.
     const QByteArray image =
         ubf_fixture::firmware(6 * 1024 + 300, 0x00010000, 0, 0x03000102, "gnss-fw", 21);
@@ -131,7 +130,7 @@ void TestUpdateEndToEnd::gnssImageAndParameters()
     const QString path = join(rig, made, QStringLiteral("all.ubf"));
 
     UpdateRun run;
-    rig.runEntry(false, path, run);
+    rig.runEntryOnQuietClock(false, path, run, 1500, 3000);
     QCOMPARE(run.finished, QList<bool>{true});
     QCOMPARE(run.lastSection, QStringLiteral("Update succeed!"));
     QCOMPARE(run.resends(), 0);
@@ -153,7 +152,6 @@ void TestUpdateEndToEnd::moduleControllerAndChips()
 {
     UpdateWindowRig rig;
     QVERIFY2(rig.start(true, 9600), "the serial rig did not start");
-    rig.setTimeouts(1500, 3000);
     const QByteArray controller =
         ubf_fixture::firmware(5700, 1, UBF_CONTROLLER_CHIP, 0x02000003, "mcu", 31);
     const QByteArray chips = ubf_fixture::firmware(6200, 1, 3, 0x01000007, "chips", 32);
@@ -165,7 +163,7 @@ void TestUpdateEndToEnd::moduleControllerAndChips()
     const QString path = join(rig, made, QStringLiteral("module.ubf"));
 
     UpdateRun run;
-    rig.runEntry(true, path, run);
+    rig.runEntryOnQuietClock(true, path, run, 1500, 3000);
     QCOMPARE(run.title, QStringLiteral("Update Korva"));
     QCOMPARE(run.finished, QList<bool>{true});
     QCOMPARE(run.resends(), 0);
