@@ -151,13 +151,12 @@ std::string enter(std::string &marker)
             ::_exit(1);
         char path[64];
         char map[64];
+        // Root in a user namespace of its own (a suite started under
+        // unshare -r) holds only the ids mapped there: then itself alone.
         auto mapTo = [&](const char *file, unsigned id) {
             std::snprintf(path, sizeof path, "/proc/%d/%s", int(suite), file);
-            if (uid == 0)
-                std::snprintf(map, sizeof map, "0 0 4294967295");
-            else
-                std::snprintf(map, sizeof map, "%u %u 1", id, id);
-            return writeText(path, map);
+            std::snprintf(map, sizeof map, "%u %u 1", id, id);
+            return (uid == 0 && writeText(path, "0 0 4294967295")) || writeText(path, map);
         };
         std::snprintf(path, sizeof path, "/proc/%d/setgroups", int(suite));
         const bool mapped = (uid == 0 || writeText(path, "deny")) && mapTo("uid_map", uid) &&
