@@ -1,4 +1,5 @@
 #include "suite_main.h"
+#include "hang_watchdog.h"
 #include "own_network.h"
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,57 @@ std::string baseName(const char *path)
     if (dot != std::string::npos)
         name.erase(dot);
     return name;
+}
+
+// Qt Test's own options that name a log's format alone, and the
+// single-logger "-o file" they go with.
+bool isFormatOption(const std::string &arg)
+{
+    for (const char *format : {"txt", "csv", "junitxml", "xunitxml", "xml", "lightxml", "teamcity",
+                               "tap"})
+        if (arg == std::string("-") + format)
+            return true;
+    return false;
+}
+
+// The suite's arguments with a log of Qt Test's results added for the hang
+// watchdog, its other logs as they were: with no log named Qt Test writes
+// plain text to standard output, which is then named as well (a log of a
+// single format and file is named so too, the two forms not mixing).
+std::vector<std::string> withResultsLog(int argc, char *argv[])
+{
+    std::vector<std::string> args(argv, argv + argc);
+    const char *results = hang_progress_log();
+    if (!results[0])
+        return args;
+    std::vector<std::string> kept;
+    std::string format;
+    std::string file;
+    bool named = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0 && isFormatOption(args[i])) {
+            format = args[i].substr(1);
+        } else if (i > 0 && args[i] == "-o" && i + 1 < args.size()) {
+            if (args[i + 1].find(',') != std::string::npos) {
+                named = true;
+                kept.push_back(args[i]);
+                kept.push_back(args[i + 1]);
+            } else {
+                file = args[i + 1];
+            }
+            ++i;
+        } else {
+            kept.push_back(args[i]);
+        }
+    }
+    if (!named || !format.empty() || !file.empty()) {
+        kept.push_back("-o");
+        kept.push_back((file.empty() ? std::string("-") : file) + "," +
+                       (format.empty() ? std::string("txt") : format));
+    }
+    kept.push_back("-o");
+    kept.push_back(std::string(results) + ",tap");
+    return kept;
 }
 
 } // namespace
@@ -73,5 +126,11 @@ int main(int argc, char *argv[])
     // not enter a user namespace.
     if (ownNetworkSuites().count(found->first))
         own_network_enter();
-    return found->second(argc, argv);
+    // Held for the process's life: Qt Test and QCoreApplication keep argv.
+    static std::vector<std::string> args = withResultsLog(argc, argv);
+    static std::vector<char *> pointers;
+    for (std::string &arg : args)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    return found->second(int(args.size()), pointers.data());
 }
