@@ -257,15 +257,21 @@ QByteArray sectionBytes(const ubf_section &s)
 }
 
 // The host talks through its end of the pty, waiting with the event loop
-// running so the device can answer.
-void overPort(HostLoop &host, QSerialPort &port, int waitMs)
+// running so the device can answer. With `device`, a wait counts only the
+// turns of a millisecond in which nothing is on its way on the line: an
+// answer held up on a busy machine draws no resend, a lost one still does.
+void overPort(HostLoop &host, QSerialPort &port, int waitMs, const Model *device = nullptr)
 {
     host.waitMs = waitMs;
     host.send = [&port](const QByteArray &b) { port.write(b); };
-    host.wait = [&port](int ms) {
+    host.wait = [&port, device](int ms) {
         QDeadlineTimer deadline(time_limit(ms));
-        while (!port.bytesAvailable() && !deadline.hasExpired())
+        int quiet = 0;
+        while (!port.bytesAvailable() &&
+               (device ? quiet < ms : !deadline.hasExpired())) {
             QTest::qWait(1);
+            quiet += device && device->idle() && Model::lineEndEmpty(&port);
+        }
         return port.readAll();
     };
     host.setRate = [&port](int rate) { port.setBaudRate(rate); };
@@ -534,7 +540,7 @@ void TestUpdateReceiverModel::overPty()
     QVERIFY(port.open(QIODevice::ReadWrite));
 
     HostLoop host;
-    overPort(host, port, 1000); // long enough for a paced reply on a loaded machine
+    overPort(host, port, 1000, &device);
     QCOMPARE(host.runReceiver(*u.table), outcome);
     QCOMPARE(host.resends, resends);
     if (outcome == Outcome::Done) {
