@@ -378,12 +378,28 @@ qint64 ReceiverServerConnection::notTakingAfterMs() const
 {
     if (m_steps.empty())
         return NotTakingMs;
-    // The lower middle: with two kept, a pause does not yet count.
+    // The step the middle of the time they spanned lies in, not the middle
+    // of their count: a reader whose system reopens its window now in a
+    // long step, now in a few short ones (as its buffer grows under a
+    // stream far faster than it reads) spends most of its time in the long
+    // ones, and is not said not taking at each of them. A pause spans less
+    // than the steady steps kept beside it together, and does not count
+    // once a few are; just after it, a second one is said only later.
     std::array<qint64, StepsKept> steps{};
     const auto end = std::copy(m_steps.begin(), m_steps.end(), steps.begin());
-    const auto middle = steps.begin() + (m_steps.size() - 1) / 2;
-    std::nth_element(steps.begin(), middle, end);
-    return std::max<qint64>(NotTakingMs, StepsTimes * *middle);
+    std::sort(steps.begin(), end);
+    qint64 total = 0;
+    for (auto it = steps.begin(); it != end; ++it)
+        total += *it;
+    qint64 spanned = 0;
+    qint64 middle = *steps.begin();
+    for (auto it = steps.begin(); it != end; ++it) {
+        middle = *it;
+        spanned += *it;
+        if (2 * spanned >= total)
+            break;
+    }
+    return std::max<qint64>(NotTakingMs, StepsTimes * middle);
 }
 
 bool ReceiverServerConnection::edgesSeenFull() const

@@ -48,9 +48,10 @@ public:
     // behind a default buffer takes in steps 7 to 10 s apart, and one
     // slower or with a larger buffer further apart still. A stretch of
     // nothing taken with bytes waiting that ends in a take and lasts at
-    // least StepLeastMs is a step; of the last StepsKept, the middle one,
-    // StepsTimes over, is how long it may take nothing before it is said
-    // not taking. A pause now and then among them does not move it.
+    // least StepLeastMs is a step; of the last StepsKept, the one the
+    // middle of their time lies in, StepsTimes over, is how long it may
+    // take nothing before it is said not taking. A pause now and then
+    // among them does not move it.
     static constexpr int StepLeastMs = 1000;
     static constexpr std::size_t StepsKept = 5;
     static constexpr int StepsTimes = 2;
@@ -157,8 +158,8 @@ public:
 
     Liveness liveness() const { return m_liveness; }
     // How long the server's end may take nothing while bytes wait for it
-    // before it is said not taking data: NotTakingMs, or StepsTimes its
-    // middle step of late where that is longer.
+    // before it is said not taking data: NotTakingMs, or StepsTimes the
+    // step of late the middle of their time lies in, where that is longer.
     qint64 notTakingAfterMs() const;
     // The server's end owes an answer and has been quiet beyond a round
     // trip and AnswerDueMs: it may be gone. Nothing waiting for it is given up

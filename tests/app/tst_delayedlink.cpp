@@ -617,18 +617,23 @@ void TestDelayedLink::steadyReaderIsNeverNotTaking_data()
     // The server's receive buffer (0: the system's default, which grows).
     QTest::addColumn<int>("receiveBuffer");
     QTest::newRow("960 B/s, aid data") << 960 << 0 << 0 << 0;
-    QTest::newRow("500 B/s under 5 KB/s corrections") << 500 << 5000 << 1 << 0;
+    // A receiver behind a bridge whose server keeps a 4 KB buffer.
+    QTest::newRow("500 B/s under 5 KB/s corrections") << 500 << 5000 << 1 << 4096;
     // On request, with ORBALYX_LINK_STEADY_SECONDS of 120 or more: a
-    // server whose buffer fills in about 80 s, its window then shut but
-    // for the reader's steps.
-    if (qEnvironmentVariableIsSet("ORBALYX_LINK_FIGURES"))
+    // faster bridge, a server whose buffer fills in about 80 s, its window
+    // then shut but for the reader's steps, and one whose buffer grows.
+    if (qEnvironmentVariableIsSet("ORBALYX_LINK_FIGURES")) {
+        QTest::newRow("960 B/s under 5 KB/s corrections") << 960 << 5000 << 1 << 4096;
         QTest::newRow("500 B/s under 5 KB/s corrections, 64 KB buffer")
             << 500 << 5000 << 1 << 65536;
+        QTest::newRow("500 B/s under 5 KB/s corrections, default buffers")
+            << 500 << 5000 << 1 << 0;
+    }
 }
 
-// A server that reads steadily with its system's default buffers, handed
-// far more than it reads: it is never said not taking data, or at most at
-// its first step, however its acknowledgements come. A minute here, within
+// A server that reads steadily, handed far more than it reads: it is never
+// said not taking data, or at most at its first step, however its
+// acknowledgements come. A minute here, within
 // a test function's limit beside the other rows; the five minutes of such
 // a reader are judged on their recorded figures by the connection's own
 // suite.

@@ -397,6 +397,18 @@ void TestReceiverServerConnection::livenessFollowsTheAnswers_data()
         << steps(12, 6) << 300 << 65535 << 10900 << 12000 << -1 << -1 << 1;
     QTest::newRow("steady reader, steps 30 s apart")
         << steps(30, 5) << 300 << 65535 << 10900 << 30000 << -1 << -1 << 1;
+    // A reader under a stream far faster than it reads: its system reopens
+    // its window now in a long step, now in a short one (a 500 B/s reader
+    // behind a 64 KB buffer takes in steps of 1 and 4 s in turn), or in a
+    // few short ones. Slower, or with a larger buffer, the long steps pass
+    // the least time: said at the first alone.
+    QTest::newRow("steady reader, long and short steps in turn")
+        << (QStringLiteral("a") + QString(13, QLatin1Char('p')) + QStringLiteral("ap")).repeated(10)
+        << 300 << 65535 << 10900 << 14000 << -1 << -1 << 1;
+    QTest::newRow("steady reader, long steps among short ones")
+        << (QStringLiteral("a") + QString(13, QLatin1Char('p')) + QStringLiteral("ap").repeated(4))
+               .repeated(5)
+        << 300 << 65535 << 10900 << 14000 << -1 << -1 << 1;
     // A pause of 30 s: said after 10 s of nothing taken, cleared as it
     // reads again.
     QTest::newRow("paused 30 s") << QStringLiteral("aa") + pause(30) + QString(10, QLatin1Char('a'))
