@@ -28,11 +28,14 @@ public:
     virtual qint64 travelMs() const { return 0; }
     // The most that may wait for the link, the link's part included,
     // before the oldest corrections are dropped: CorrectionWaitMs and the
-    // travel at the rate, and never less than the link is handed ahead.
+    // travel at the rate, and never less than the link is handed.
     qint64 correctionBound() const
     {
-        return std::max(handAhead(), steadyRate() * (CorrectionWaitMs + travelMs()) / 1000);
+        return std::max(handLimit(), steadyRate() * (CorrectionWaitMs + travelMs()) / 1000);
     }
+    // The most the link is handed now: handAhead(), unless the link holds
+    // itself to less for a while.
+    virtual qint64 handLimit() const { return handAhead(); }
     // The rate the link is sure to carry: a link whose word on what it
     // passed on comes in bursts is judged by its lows.
     virtual qint64 steadyRate() const { return rate(); }

@@ -236,9 +236,11 @@ public:
     qint64 handAhead() const override;
     // The most the link is handed now: handAhead(), but while the rate is
     // not yet known a server whose window shows what it holds unread is
-    // handed no more than the widest window it offered. What corrections
-    // may wait for is still judged by handAhead().
-    qint64 handLimit() const;
+    // handed no more than the widest window it offered. Corrections may
+    // wait for no more than that either: the floor of a rate not yet known
+    // would have a slow reader's first seconds of them read late, and once
+    // it is known they are dropped at its worth alone.
+    qint64 handLimit() const override;
 
 private:
     void reset();

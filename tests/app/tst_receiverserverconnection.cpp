@@ -71,10 +71,11 @@ void TestReceiverServerConnection::handAheadFollowsTheRate_data()
     QTest::addColumn<int>("limit");
     QTest::addColumn<int>("bound");
     // Guessed: the floor, whatever the round trip; but a small buffer is
-    // handed no more than its window until its pace is known.
+    // handed no more than its window until its pace is known, and its
+    // corrections wait for no more than the guessed rate's bound.
     QTest::newRow("rate unknown, 50 ms") << 50 << 0 << 65535 << 8192 << 8192 << 8192;
     QTest::newRow("rate unknown, 1 s") << 1000 << 0 << 65535 << 8192 << 8192 << 8192;
-    QTest::newRow("rate unknown, 1 s, 4 KB buffer") << 1000 << 0 << 2896 << 8192 << 2896 << 8192;
+    QTest::newRow("rate unknown, 1 s, 4 KB buffer") << 1000 << 0 << 2896 << 8192 << 2896 << 3360;
     // Known: the rate over the round trip and a second, never below two
     // frames; the corrections' bound is three seconds of it and the
     // one-way time.
