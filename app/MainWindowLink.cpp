@@ -667,7 +667,7 @@ void MainWindow::sendOnRoad(const QByteArray &data, SendQueue::Kind kind)
         // holds now, not at the last look: an acknowledgement come since
         // moves its bytes from the one to the other.
         if (networkLinkUp())
-            serverLink.see();
+            serverLink.see(MonotonicTimer::now());
         const qint64 ahead = waitingForReceiver() -
                              (networkLinkUp() ? serverLink.sentBeyondTravel() : 0);
         sendQueue.trim(linkPace().correctionBound(), ahead,
@@ -702,7 +702,7 @@ void MainWindow::pumpNetwork()
         // hand-ahead where its window shows it: handed more, a slow
         // reader's small buffer would hold seconds of corrections beyond
         // it.
-        serverLink.see();
+        serverLink.see(MonotonicTimer::now());
         const qint64 room = ahead - linkHeld() - serverLink.serverBacklog();
         if (room <= 0)
             break;

@@ -120,6 +120,7 @@ void ReceiverServerConnection::reset()
     m_windowShowsUnread = false;
     m_widestWindow = 0;
     m_unread = 0;
+    m_readFromMs = -1;
     m_sent = 0;
     m_bufferFilled = false;
     m_overdue = false;
@@ -217,6 +218,7 @@ ReceiverServerConnection::Figures ReceiverServerConnection::figures() const
     f.quietMs = std::min<qint64>(info.tcpi_last_ack_recv, info.tcpi_last_data_recv);
     f.window = info.tcpi_snd_wnd;
     f.windowUnit = qint64(1) << info.tcpi_snd_wscale;
+    f.segment = info.tcpi_snd_mss;
 #endif
     return f;
 }
@@ -245,7 +247,11 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     // The window is told only with the server's answers, so it is
     // freshest while bytes wait for one.
     const qint64 fell = f.systemHeld > 0 ? m_widestWindow - f.window : 0;
-    see(f);
+    // The server's first acknowledgement was sent as the first bytes
+    // reached it, a one-way time before it was heard.
+    if (m_readFromMs < 0 && f.acknowledged > 0)
+        m_readFromMs = nowMs - f.quietMs - travelMs();
+    see(nowMs, f);
     m_bufferFilled = fell > 0 && 2 * fell >= m_widestWindow;
     // Where the window shows what the server holds unread, its edge moves
     // on by what the server read. The edge is told only with the server's
@@ -407,7 +413,7 @@ bool ReceiverServerConnection::edgesSeenFull() const
     return std::any_of(m_edges.begin(), m_edges.end(), [](const EdgeAt &at) { return at.full; });
 }
 
-qint64 ReceiverServerConnection::unreadOf(const Figures &f) const
+qint64 ReceiverServerConnection::unreadOf(qint64 nowMs, const Figures &f) const
 {
     if (m_windowShowsUnread) {
         // A buffer of a set size offers as window what it has free: it
@@ -417,7 +423,22 @@ qint64 ReceiverServerConnection::unreadOf(const Figures &f) const
         // pace. Taking it at its word would hold back a link whose server
         // has read all; taking none of it would hand a slow reader's full
         // buffer as much again.
-        return std::max<qint64>(0, m_widestWindow - f.window - steadyRate() * f.quietMs / 1000);
+        const qint64 shown =
+            std::max<qint64>(0, m_widestWindow - f.window - steadyRate() * f.quietMs / 1000);
+        if (rateKnown() || m_readFromMs < 0)
+            return shown;
+        // The first window a server's system offers is its buffer's room
+        // rounded down to whole segments, and it widens to the whole room
+        // only as data comes: a slow reader's buffer then holds up to a
+        // segment more than the window's fall shows, just while the
+        // road's bound rests on the guessed pace. At that pace, the server
+        // has read no more than it could since the first bytes reached
+        // it; a reader faster than the guess shows it in the window, which
+        // never falls by less than it holds, less that segment.
+        const qint64 beyondGuess =
+            f.acknowledged - steadyRate() * std::max<qint64>(0, nowMs - m_readFromMs) / 1000;
+        const qint64 roomMost = m_widestWindow + std::max<qint64>(0, f.segment - 1) - f.window;
+        return std::max(shown, std::min(beyondGuess, roomMost));
     }
     // A buffer that grows as data comes offers less than it has free, and
     // shows what it holds unread only once it fills: with nothing held for
@@ -425,15 +446,15 @@ qint64 ReceiverServerConnection::unreadOf(const Figures &f) const
     return f.systemHeld > 0 ? std::max<qint64>(0, m_widestWindow - f.window) : 0;
 }
 
-void ReceiverServerConnection::see()
+void ReceiverServerConnection::see(qint64 nowMs)
 {
     if (m_line >= 0)
-        see(figures());
+        see(nowMs, figures());
 }
 
-void ReceiverServerConnection::see(const Figures &f)
+void ReceiverServerConnection::see(qint64 nowMs, const Figures &f)
 {
-    m_unread = unreadOf(f);
+    m_unread = unreadOf(nowMs, f);
     m_sent = std::max<qint64>(0, f.systemHeld - f.notSent);
 }
 
@@ -442,6 +463,11 @@ qint64 ReceiverServerConnection::sentBeyondTravel() const
     if (m_windowShowsUnread || m_bufferFilled)
         return 0;
     return std::max<qint64>(0, m_sent - steadyRate() * travelMs() / 1000);
+}
+
+bool ReceiverServerConnection::rateKnown() const
+{
+    return m_drain.measured() && (!m_windowShowsUnread || m_readPace > 0 || m_carriedRate > 0);
 }
 
 qint64 ReceiverServerConnection::handAhead() const
@@ -471,8 +497,12 @@ qint64 ReceiverServerConnection::steadyRate() const
     // it acknowledged is no measure of that where its window shows what it
     // has not read, since its buffer takes a window's worth a round trip
     // whatever it reads.
-    if (m_windowShowsUnread)
-        return std::max(m_readPace > 0 ? std::min(rate(), m_readPace) : rate(), carriedRate());
+    if (m_windowShowsUnread) {
+        const qint64 read = m_readPace > 0 ? std::min(rate(), m_readPace)
+                            : rateKnown()  ? rate()
+                                           : LinkDrainRate::FirstRate;
+        return std::max(read, carriedRate());
+    }
     qint64 least = rate();
     if (m_filledLately)
         for (const RateAt &at : m_rates)

@@ -105,6 +105,8 @@ public:
         // The unit that window is told in: it moves by less only as the
         // server's system rounds it.
         qint64 windowUnit = 1;
+        // The largest segment the connection sends.
+        qint64 segment = 0;
     };
 
     ReceiverServerConnection() = default;
@@ -147,12 +149,12 @@ public:
     void look(qint64 nowMs, qint64 held, bool queued);
     // The rules alone, on the figures of a look at nowMs (never decreasing).
     void judge(qint64 nowMs, const Figures &figures, qint64 held, bool queued);
-    // A look at the figures alone, between two judged ones: what the
-    // server holds unread and what was sent beyond the link's travel are
-    // taken afresh from them, so that the window weighs them against what
-    // the system holds at the same moment. Nothing is judged.
-    void see();
-    void see(const Figures &figures);
+    // A look at the figures alone at nowMs, between two judged ones: what
+    // the server holds unread and what was sent beyond the link's travel
+    // are taken afresh from them, so that the window weighs them against
+    // what the system holds at the same moment. Nothing is judged.
+    void see(qint64 nowMs);
+    void see(qint64 nowMs, const Figures &figures);
     // The figures the system reports now (all 0 without a connection).
     Figures figures() const;
 
@@ -170,9 +172,12 @@ public:
     // What the server's end acknowledged and has not read, as the window
     // it offers fell from the widest it offered: where the window shows it
     // (windowShowsUnread()), less what the server read at its pace since
-    // it last said so. A server whose buffer grows as data comes (the
-    // system's default) shows little of it, and only while bytes wait. As
-    // of the last look, judged or only seen.
+    // it last said so. While its pace is still guessed, never less than it
+    // acknowledged beyond what it can have read at that guess since the
+    // first bytes reached it, within what its buffer may hold: see
+    // unreadOf(). A server whose buffer grows as data comes (the system's
+    // default) shows little of it, and only while bytes wait. As of the
+    // last look, judged or only seen.
     qint64 serverUnread() const { return m_unread; }
     // Of that, what counts as a backlog at the server's end: all of it
     // where its window shows it, or once its buffer has filled; a window
@@ -231,8 +236,13 @@ public:
     // was seen mostly full since: it held a backlog then, and its pace is
     // what it read.
     qint64 carriedRate() const { return m_carriedRate; }
-    // Whether the link's rate has been measured, or only guessed.
-    bool rateKnown() const { return m_drain.measured(); }
+    // Whether the link's rate has been measured, or only guessed. Where
+    // the window shows what the server holds unread, what it acknowledged
+    // is no measure of it until its pace was read at its window's edge or
+    // it was seen keeping up (carriedRate()): its buffer takes up to its
+    // room on top of what its reader reads, and a rate taken over the
+    // first seconds counts that room as pace.
+    bool rateKnown() const;
     qint64 handAhead() const override;
     // The most the link is handed now: handAhead(), but while the rate is
     // not yet known a server whose window shows what it holds unread is
@@ -244,7 +254,7 @@ public:
 
 private:
     void reset();
-    qint64 unreadOf(const Figures &f) const;
+    qint64 unreadOf(qint64 nowMs, const Figures &f) const;
     // Whether the server's buffer was seen mostly full at an edge kept.
     bool edgesSeenFull() const;
 
@@ -274,7 +284,8 @@ private:
     bool m_windowShowsUnread = false;
     qint64 m_widestWindow = 0;
     qint64 m_unread = 0;
-    qint64 m_sent = 0; // sent and not acknowledged, at the last look
+    qint64 m_readFromMs = -1; // when the first bytes reached the server
+    qint64 m_sent = 0;        // sent and not acknowledged, at the last look
     bool m_bufferFilled = false;
     bool m_overdue = false;
     bool m_owed = false;
@@ -284,7 +295,7 @@ private:
         qint64 rate;
         bool filled;
     };
-    std::deque<RateAt> m_rates;  // the rate at each look of the last SteadyRateMs
+    std::deque<RateAt> m_rates; // the rate at each look of the last SteadyRateMs
     struct ClearAt
     {
         qint64 ms;

@@ -328,12 +328,14 @@ void TestDelayedLink::slowReaderGetsFreshCorrections_data()
 }
 
 // Corrections to a server that reads at a receiver's pace with a 4 KB
-// receive buffer, one frame every 100 ms for 30 s. Past the first 5 s every
-// frame that arrives reaches the reader within the road's wait plus the
+// receive buffer, one frame every 100 ms for 30 s. Every frame that arrives,
+// from the first, reaches the reader within the road's wait plus the
 // one-way time after it was handed to the road: what is handed ahead of a
 // link whose rate is known is that rate's worth, not a floor many seconds
-// long at it. A stream faster than the reader has its excess dropped, the
-// first drop within 5 s, and the server's window shows its buffer full.
+// long at it, and while its rate is still guessed, the server's buffer is
+// not taken to hold less than it does. A stream faster than the reader has
+// its excess dropped, the first drop within 5 s, and the server's window
+// shows its buffer full.
 void TestDelayedLink::slowReaderGetsFreshCorrections()
 {
     QFETCH(int, roundTripMs);
@@ -362,7 +364,6 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     };
     QVector<qint64> handedNs;
     clock.start();
-    const qint64 startNs = nowNs();
     bool serverHeld = false;
     int next = 0;
     QTimer stream;
@@ -412,17 +413,11 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     // when it was handed, and what it read while the frame waited.
     qint64 worstAhead = 0;
     qint64 worstRead = 0;
-    int lateEarly = 0;
     for (int k = 0; k < kept.size(); ++k) {
         const int i = kept.at(k);
         const qint64 readNs = link.readAtNs(qint64(k + 1) * size);
         QVERIFY(readNs > 0);
         const qint64 delayMs = (readNs - handedNs.at(i)) / 1000000;
-        // While the reader's pace is learned: shown, not judged.
-        if (handedNs.at(i) - startNs < 5000000000LL) {
-            lateEarly += delayMs > boundMs ? 1 : 0;
-            continue;
-        }
         delays.append(delayMs);
         if (delayMs > worst) {
             worst = delayMs;
@@ -434,11 +429,10 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     }
     std::sort(delays.begin(), delays.end());
     const qint64 firstDropMs = firstSaidMs;
-    qInfo("%d ms, %d B/s into %d B/s: %d of %d frames kept, %d late in the first 5 s; after them "
-          "delays median %.2f s, "
+    qInfo("%d ms, %d B/s into %d B/s: %d of %d frames kept; delays median %.2f s, "
           "90%% %.2f s, worst %.2f s (frame %d); first drop said at %.1f s; window fell: %s; rate "
           "%lld B/s, hand-ahead %lld; the reader lost %lld ms",
-          roundTripMs, streamRate, readRate, int(kept.size()), frames, lateEarly,
+          roundTripMs, streamRate, readRate, int(kept.size()), frames,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() / 2) / 1000.0,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() * 9 / 10) / 1000.0, worst / 1000.0,
           worstFrame, firstDropMs / 1000.0, serverHeld ? "yes" : "no",
@@ -568,9 +562,11 @@ void TestDelayedLink::pausedServerGetsAll()
              qPrintable(QString::number(saidAfter)));
     const QString said = w->statusBar()->currentMessage();
     QVERIFY2(said.startsWith(QLatin1String("Receiver server not taking data: ")), qPrintable(said));
+    // The rest of the pause and 400 KB through a small window: about 70 s
+    // idle; the wait only guards against a hang.
     QVERIFY(QTest::qWaitFor(
         [&] { return link.receivedSize() >= file.size() || !down.isEmpty(); },
-        time_limit(90000)));
+        time_limit(360000)));
     QVERIFY2(down.isEmpty(), qPrintable(w->statusBar()->currentMessage()));
     QVERIFY(link.received() == file);
     QVERIFY(QTest::qWaitFor([w] { return !w->linkNotTaking(); }, time_limit(5000)));

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void carriedStreamIsNotTakenLow();
     void slowerReaderIsNotTakenAtItsStream_data();
     void slowerReaderIsNotTakenAtItsStream();
+    void guessedPaceCountsWhatTheBufferHolds_data();
+    void guessedPaceCountsWhatTheBufferHolds();
     void livenessFollowsTheAnswers_data();
     void livenessFollowsTheAnswers();
     void recordedSteadyReaderIsNeverNotTaking();
@@ -362,6 +364,53 @@ void TestReceiverServerConnection::slowerReaderIsNotTakenAtItsStream()
     QVERIFY2(most <= 1008, qPrintable(QString::number(most)));
 }
 
+void TestReceiverServerConnection::guessedPaceCountsWhatTheBufferHolds_data()
+{
+    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("stream");
+    QTest::newRow("960 B/s under 2 KB/s") << 960 << 2000;
+    QTest::newRow("4.8 KB/s under 5 KB/s") << 4800 << 5000;
+}
+
+// A server behind a 4 KB buffer over a 50 ms round trip, as its system
+// shows it: its first window is its room of 3,396 B rounded down to two
+// segments, and it offers the whole room only as its free room shrinks
+// below that. While the link's pace is still the guess, what it holds
+// unread is never taken as less than it holds, nor as more than a segment
+// beyond it; what it acknowledged in its first seconds, its room filling,
+// is not taken for its pace.
+void TestReceiverServerConnection::guessedPaceCountsWhatTheBufferHolds()
+{
+    QFETCH(int, read);
+    QFETCH(int, stream);
+    ReceiverServerConnection link;
+    Figures f;
+    f.roundTripMs = 50;
+    f.unacknowledged = 1;
+    f.systemHeld = stream / 10;
+    f.segment = 1448;
+    const qint64 room = 3396;
+    const qint64 first = 2896;
+    for (qint64 now = StepMs; now <= 3000; now += StepMs) {
+        // The first bytes reached the server a one-way time ago.
+        const qint64 since = now - 25;
+        const qint64 readSoFar = read * since / 1000;
+        f.acknowledged = std::min<qint64>(stream * since / 1000, readSoFar + room);
+        const qint64 unread = f.acknowledged - std::min(readSoFar, f.acknowledged);
+        f.window = std::min(first, room - unread);
+        link.judge(now, f, f.systemHeld, true);
+        QVERIFY2(link.serverUnread() >= unread - 50 && link.serverUnread() <= unread + f.segment,
+                 qPrintable(QStringLiteral("at %1 ms: %2 B taken as unread, %3 B held")
+                                .arg(now)
+                                .arg(link.serverUnread())
+                                .arg(unread)));
+    }
+    if (read < stream / 2) {
+        QVERIFY(!link.rateKnown());
+        QCOMPARE(link.steadyRate(), LinkDrainRate::FirstRate);
+    }
+}
+
 void TestReceiverServerConnection::livenessFollowsTheAnswers_data()
 {
     // What the server's end does each second, one letter a second: a takes
@@ -567,7 +616,7 @@ void TestReceiverServerConnection::rulesReadOnlyTheLook()
     small.judge(StepMs, f, f.systemHeld, true);
     QCOMPARE(small.serverUnread(), qint64(2000));
     // The loopback peer holds nothing unread and nothing is on its way.
-    small.see();
+    small.see(StepMs);
     QCOMPARE(small.serverUnread(), qint64(0));
     ReceiverServerConnection wide;
     QVERIFY(wide.attach(client.socketDescriptor()));
@@ -579,7 +628,7 @@ void TestReceiverServerConnection::rulesReadOnlyTheLook()
     // Sent, all of it; a one-way time at the rate first guessed is on its
     // way in any case.
     QCOMPARE(wide.sentBeyondTravel(), qint64(30000 - wide.steadyRate() / 2));
-    wide.see();
+    wide.see(0);
     QCOMPARE(wide.sentBeyondTravel(), qint64(0));
 }
 
