@@ -417,7 +417,12 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
         const int i = kept.at(k);
         const qint64 readNs = link.readAtNs(qint64(k + 1) * size);
         QVERIFY(readNs > 0);
-        const qint64 delayMs = (readNs - handedNs.at(i)) / 1000000;
+        // The reader takes what its pace allows every 10 ms or so, later
+        // on a busy machine: the frame's last byte was due at its pace
+        // within the step that read it, not at the step's end.
+        const qint64 readEarlier = link.readByNs(readNs - 1);
+        const qint64 stepNs = readEarlier > 0 ? readNs - link.readAtNs(readEarlier) : 0;
+        const qint64 delayMs = (readNs - stepNs - handedNs.at(i)) / 1000000;
         delays.append(delayMs);
         if (delayMs > worst) {
             worst = delayMs;
