@@ -703,7 +703,7 @@ void MainWindow::pumpNetwork()
         // reader's small buffer would hold seconds of corrections beyond
         // it.
         serverLink.see(MonotonicTimer::now());
-        const qint64 room = ahead - linkHeld() - serverLink.serverBacklog();
+        const qint64 room = ahead - linkHeld() - serverLink.windowBacklog();
         if (room <= 0)
             break;
         QList<QByteArray> ended;

@@ -120,6 +120,7 @@ void ReceiverServerConnection::reset()
     m_windowShowsUnread = false;
     m_widestWindow = 0;
     m_unread = 0;
+    m_unreadShown = 0;
     m_readFromMs = -1;
     m_sent = 0;
     m_bufferFilled = false;
@@ -247,10 +248,11 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     // The window is told only with the server's answers, so it is
     // freshest while bytes wait for one.
     const qint64 fell = f.systemHeld > 0 ? m_widestWindow - f.window : 0;
-    // The server's first acknowledgement was sent as the first bytes
-    // reached it, a one-way time before it was heard.
+    // The server cannot have read before its first acknowledgement was
+    // heard: what it can have read since is then never counted high,
+    // however the first round trips were measured on a busy machine.
     if (m_readFromMs < 0 && f.acknowledged > 0)
-        m_readFromMs = nowMs - f.quietMs - travelMs();
+        m_readFromMs = nowMs - f.quietMs;
     see(nowMs, f);
     m_bufferFilled = fell > 0 && 2 * fell >= m_widestWindow;
     // Where the window shows what the server holds unread, its edge moves
@@ -413,7 +415,7 @@ bool ReceiverServerConnection::edgesSeenFull() const
     return std::any_of(m_edges.begin(), m_edges.end(), [](const EdgeAt &at) { return at.full; });
 }
 
-qint64 ReceiverServerConnection::unreadOf(qint64 nowMs, const Figures &f) const
+qint64 ReceiverServerConnection::unreadOf(qint64 nowMs, const Figures &f, bool shownOnly) const
 {
     if (m_windowShowsUnread) {
         // A buffer of a set size offers as window what it has free: it
@@ -425,7 +427,7 @@ qint64 ReceiverServerConnection::unreadOf(qint64 nowMs, const Figures &f) const
         // buffer as much again.
         const qint64 shown =
             std::max<qint64>(0, m_widestWindow - f.window - steadyRate() * f.quietMs / 1000);
-        if (rateKnown() || m_readFromMs < 0)
+        if (shownOnly || rateKnown() || m_readFromMs < 0)
             return shown;
         // The first window a server's system offers is its buffer's room
         // rounded down to whole segments, and it widens to the whole room
@@ -454,7 +456,8 @@ void ReceiverServerConnection::see(qint64 nowMs)
 
 void ReceiverServerConnection::see(qint64 nowMs, const Figures &f)
 {
-    m_unread = unreadOf(nowMs, f);
+    m_unread = unreadOf(nowMs, f, false);
+    m_unreadShown = unreadOf(nowMs, f, true);
     m_sent = std::max<qint64>(0, f.systemHeld - f.notSent);
 }
 

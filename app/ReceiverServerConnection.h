@@ -184,6 +184,14 @@ public:
     // that only wavers (a fast reader's system growing its buffer offers
     // less for a moment) is none.
     qint64 serverBacklog() const { return m_windowShowsUnread || m_bufferFilled ? m_unread : 0; }
+    // The same, as the window alone shows it, never taken high by the
+    // guessed pace: what the link is handed on top of it. Taken high there,
+    // a slow reader behind a long round trip would find its buffer empty
+    // while corrections waited here.
+    qint64 windowBacklog() const
+    {
+        return m_windowShowsUnread || m_bufferFilled ? m_unreadShown : 0;
+    }
     // Of what the system holds for the server, the bytes sent that count
     // for less than themselves in what a new correction waits behind:
     // where no backlog shows at the server's end, what was sent reaches it
@@ -254,7 +262,7 @@ public:
 
 private:
     void reset();
-    qint64 unreadOf(qint64 nowMs, const Figures &f) const;
+    qint64 unreadOf(qint64 nowMs, const Figures &f, bool shownOnly) const;
     // Whether the server's buffer was seen mostly full at an edge kept.
     bool edgesSeenFull() const;
 
@@ -284,6 +292,7 @@ private:
     bool m_windowShowsUnread = false;
     qint64 m_widestWindow = 0;
     qint64 m_unread = 0;
+    qint64 m_unreadShown = 0; // as the window alone shows it
     qint64 m_readFromMs = -1; // when the first bytes reached the server
     qint64 m_sent = 0;        // sent and not acknowledged, at the last look
     bool m_bufferFilled = false;

@@ -422,7 +422,9 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
         // within the step that read it, not at the step's end.
         const qint64 readEarlier = link.readByNs(readNs - 1);
         const qint64 stepNs = readEarlier > 0 ? readNs - link.readAtNs(readEarlier) : 0;
-        const qint64 delayMs = (readNs - stepNs - handedNs.at(i)) / 1000000;
+        // A reader with nothing waiting idles between steps, and never
+        // read a frame before it was handed.
+        const qint64 delayMs = std::max<qint64>(0, readNs - stepNs - handedNs.at(i)) / 1000000;
         delays.append(delayMs);
         if (delayMs > worst) {
             worst = delayMs;
