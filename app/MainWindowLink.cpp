@@ -628,7 +628,7 @@ qint64 MainWindow::waitingForReceiver() const
     // What a receiver server acknowledged and has not read, as far as its
     // window shows it, waits for the receiver as much as what this end
     // holds.
-    return linkHeld() + (networkLinkUp() ? serverLink.serverBacklog() : 0);
+    return linkHeld() + (networkLinkUp() ? serverLink.windowBacklog() : 0);
 }
 
 qint64 MainWindow::sendBacklog() const
@@ -668,8 +668,12 @@ void MainWindow::sendOnRoad(const QByteArray &data, SendQueue::Kind kind)
         // moves its bytes from the one to the other.
         if (networkLinkUp())
             serverLink.see(MonotonicTimer::now());
-        const qint64 ahead = waitingForReceiver() -
-                             (networkLinkUp() ? serverLink.sentBeyondTravel() : 0);
+        // A correction is weighed against the most the server may hold,
+        // its pace guessed or not: what is shown and waited for is what its
+        // window shows.
+        const qint64 ahead =
+            linkHeld() +
+            (networkLinkUp() ? serverLink.serverBacklog() - serverLink.sentBeyondTravel() : 0);
         sendQueue.trim(linkPace().correctionBound(), ahead,
                        [this](const QByteArray &block) {
             droppedForLink = true;

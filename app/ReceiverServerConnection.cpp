@@ -439,7 +439,8 @@ qint64 ReceiverServerConnection::unreadOf(qint64 nowMs, const Figures &f, bool s
         // never falls by less than it holds, less that segment.
         const qint64 beyondGuess =
             f.acknowledged - steadyRate() * std::max<qint64>(0, nowMs - m_readFromMs) / 1000;
-        const qint64 roomMost = m_widestWindow + std::max<qint64>(0, f.segment - 1) - f.window;
+        const qint64 roomMost =
+            m_widestWindow + std::clamp<qint64>(f.segment - 1, 0, m_widestWindow) - f.window;
         return std::max(shown, std::min(beyondGuess, roomMost));
     }
     // A buffer that grows as data comes offers less than it has free, and

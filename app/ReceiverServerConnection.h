@@ -185,9 +185,11 @@ public:
     // less for a moment) is none.
     qint64 serverBacklog() const { return m_windowShowsUnread || m_bufferFilled ? m_unread : 0; }
     // The same, as the window alone shows it, never taken high by the
-    // guessed pace: what the link is handed on top of it. Taken high there,
-    // a slow reader behind a long round trip would find its buffer empty
-    // while corrections waited here.
+    // guessed pace: what the link is handed on top of it, and what is shown
+    // and waited for as not yet taken. Taken high there, a slow reader
+    // behind a long round trip would find its buffer empty while
+    // corrections waited here, and a fast reader whose pace is never
+    // measured would count as holding a segment for good.
     qint64 windowBacklog() const
     {
         return m_windowShowsUnread || m_bufferFilled ? m_unreadShown : 0;
