@@ -154,22 +154,24 @@ void TestDelayedLink::send(MainWindow *win, const char *slot, const QByteArray &
     QVERIFY(QMetaObject::invokeMethod(win, slot, Q_ARG(QByteArray, block)));
 }
 
-#define CONNECTED_WINDOW(win, link, rtt)                                                      \
-    auto win = connectedWindow(link, rtt);                                                     \
-    if (!win && own_network_missing())                                                         \
-        QSKIP(own_network_missing());                                                          \
+#define CONNECTED_WINDOW(win, link, rtt)                                                           \
+    auto win = connectedWindow(link, rtt);                                                         \
+    if (!win && own_network_missing())                                                             \
+        QSKIP(own_network_missing());                                                              \
     QVERIFY2(win, qPrintable(link.whyNot()))
 
-// The rig gives the round trip it was asked for, as the window's system
-// measured it, within a tenth: checked before a row judges the product by
-// it, while the window's connection is still there.
+// The rig gives the round trip it was asked for, as it held the frames it
+// passed, within a tenth: checked before a row judges the product by it.
+// What the window's system measured is told beside it.
 #define RIG_GIVES_ROUND_TRIP(link, rtt)                                                            \
     do {                                                                                           \
-        const double measured = (link).measuredRoundTripMs();                                      \
-        QVERIFY2(qAbs(measured - (rtt)) <= (rtt) / 10.0,                                           \
-                 qPrintable(QStringLiteral("the rig gave a round trip of %1 ms, %2 ms asked")      \
-                                .arg(measured)                                                     \
-                                .arg(rtt)));                                                       \
+        const double given = (link).heldRoundTripMs();                                             \
+        QVERIFY2(qAbs(given - (rtt)) <= (rtt) / 10.0,                                              \
+                 qPrintable(QStringLiteral("the rig gave a round trip of %1 ms, %2 ms asked (the " \
+                                           "window's system measured %3 ms at least)")             \
+                                .arg(given)                                                        \
+                                .arg(rtt)                                                          \
+                                .arg((link).measuredRoundTripMs())));                              \
     } while (false)
 
 void TestDelayedLink::correctionsGoWhole_data()
@@ -358,11 +360,20 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     });
     using Clock = std::chrono::steady_clock;
     const auto nowNs = [] {
-        return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          Clock::now().time_since_epoch())
-                          .count());
+        return qint64(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+                .count());
     };
     QVector<qint64> handedNs;
+    // The window's figures just after each frame was handed: what it took
+    // to wait for the link, its bound, and whether the pace was known.
+    struct Seen
+    {
+        qint64 waiting, bound, unread, steady;
+        bool known;
+    };
+    QVector<Seen> seen;
+    const ReceiverServerConnection &pace = win->serverConnection();
     clock.start();
     bool serverHeld = false;
     int next = 0;
@@ -372,6 +383,10 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
         while (next < frames && next * 100 <= clock.elapsed()) {
             handedNs.append(nowNs());
             send(win.get(), "onSendCorrections", numberedBlock(next++, size));
+            seen.append({win->sendBacklog() - pace.windowBacklog() + pace.serverBacklog() -
+                             pace.sentBeyondTravel(),
+                         pace.correctionBound(), pace.serverUnread(), pace.steadyRate(),
+                         pace.rateKnown()});
         }
         serverHeld = serverHeld || win->serverHoldsUnread();
     });
@@ -446,15 +461,24 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
           win->serverConnection().rate(), win->serverConnection().handAhead(),
           link.readingLostMs());
     QVERIFY(!delays.isEmpty());
+    const Seen worstSeen = worstFrame >= 0 ? seen.at(worstFrame) : Seen{};
     QVERIFY2(worst <= boundMs,
              qPrintable(QStringLiteral("frame %1 reached the reader %2 ms after it was handed, %3 "
                                        "ms at most; %4 B were ahead of the reader, it included, "
-                                       "and the reader read %5 B meanwhile")
+                                       "and the reader read %5 B meanwhile; the window had %6 B "
+                                       "waiting of %7, the server's unread taken as %8 B, at a "
+                                       "pace of %9 B/s (%10)")
                             .arg(worstFrame)
                             .arg(worst)
                             .arg(boundMs)
                             .arg(worstAhead)
-                            .arg(worstRead)));
+                            .arg(worstRead)
+                            .arg(worstSeen.waiting)
+                            .arg(worstSeen.bound)
+                            .arg(worstSeen.unread)
+                            .arg(worstSeen.steady)
+                            .arg(worstSeen.known ? QStringLiteral("measured")
+                                                 : QStringLiteral("guessed"))));
     if (dropsExpected) {
         QVERIFY2(firstDropMs >= 0 && firstDropMs <= 5000, qPrintable(QString::number(firstDropMs)));
         // Where the reader is the slower, its window shows it.
@@ -511,21 +535,20 @@ void TestDelayedLink::timerFileKeepsItsPace()
             ++heldByRoad;
         // A link that crawls is not waited out: five times the file's own
         // time is a guard, not the measure.
-        QVERIFY2(QTest::qWaitFor([&] { return win->roadBlocksGone() >= number; },
-                                 time_limit(5000)) &&
-                     clock.elapsed() < time_limit(5 * packages * intervalMs),
-                 qPrintable(QStringLiteral("package %1 of %2 handed on after %3 s")
-                                .arg(i)
-                                .arg(packages)
-                                .arg(clock.elapsed() / 1000.0)));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return win->roadBlocksGone() >= number; }, time_limit(5000)) &&
+                clock.elapsed() < time_limit(5 * packages * intervalMs),
+            qPrintable(QStringLiteral("package %1 of %2 handed on after %3 s")
+                           .arg(i)
+                           .arg(packages)
+                           .arg(clock.elapsed() / 1000.0)));
     }
     RIG_GIVES_ROUND_TRIP(link, roundTripMs);
     const double seconds = clock.elapsed() / 1000.0;
     QVERIFY(QTest::qWaitFor([&] { return link.receivedSize() >= file.size(); },
                             time_limit(30000 + 10 * roundTripMs)));
-    qInfo("%d ms: %d KB in %.1f s, %.0f B/s; the road held %d of the last %d packages",
-          roundTripMs, int(file.size() / 1024), seconds, file.size() / seconds, heldByRoad,
-          packages / 2);
+    qInfo("%d ms: %d KB in %.1f s, %.0f B/s; the road held %d of the last %d packages", roundTripMs,
+          int(file.size() / 1024), seconds, file.size() / seconds, heldByRoad, packages / 2);
     QCOMPARE(heldByRoad, 0);
     QVERIFY(link.received() == file);
 }
@@ -571,9 +594,8 @@ void TestDelayedLink::pausedServerGetsAll()
     QVERIFY2(said.startsWith(QLatin1String("Receiver server not taking data: ")), qPrintable(said));
     // The rest of the pause and 400 KB through a small window: about 70 s
     // idle; the wait only guards against a hang.
-    QVERIFY(QTest::qWaitFor(
-        [&] { return link.receivedSize() >= file.size() || !down.isEmpty(); },
-        time_limit(360000)));
+    QVERIFY(QTest::qWaitFor([&] { return link.receivedSize() >= file.size() || !down.isEmpty(); },
+                            time_limit(360000)));
     QVERIFY2(down.isEmpty(), qPrintable(w->statusBar()->currentMessage()));
     QVERIFY(link.received() == file);
     QVERIFY(QTest::qWaitFor([w] { return !w->linkNotTaking(); }, time_limit(5000)));
@@ -599,9 +621,8 @@ void TestDelayedLink::slowReaderGetsAidDataWhole()
     }
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(QTest::qWaitFor(
-        [&] { return link.receivedSize() >= aid.size() || !down.isEmpty(); },
-        time_limit(200000)));
+    QVERIFY(QTest::qWaitFor([&] { return link.receivedSize() >= aid.size() || !down.isEmpty(); },
+                            time_limit(200000)));
     RIG_GIVES_ROUND_TRIP(link, 300);
     qInfo("%lld bytes in %.0f s", link.receivedSize(), clock.elapsed() / 1000.0);
     QVERIFY2(down.isEmpty(), qPrintable(win->statusBar()->currentMessage()));
@@ -629,8 +650,7 @@ void TestDelayedLink::steadyReaderIsNeverNotTaking_data()
         QTest::newRow("960 B/s under 5 KB/s corrections") << 960 << 5000 << 1 << 4096;
         QTest::newRow("500 B/s under 5 KB/s corrections, 64 KB buffer")
             << 500 << 5000 << 1 << 65536;
-        QTest::newRow("500 B/s under 5 KB/s corrections, default buffers")
-            << 500 << 5000 << 1 << 0;
+        QTest::newRow("500 B/s under 5 KB/s corrections, default buffers") << 500 << 5000 << 1 << 0;
     }
 }
 

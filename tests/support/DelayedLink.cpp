@@ -1,6 +1,7 @@
 #include "DelayedLink.h"
 
 #include "own_network.h"
+#include "prompt_wakeups.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -55,7 +56,8 @@ const char *const serverFacing = "dlink1f";
 
 QString failure(const char *what)
 {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(strerror(errno)));
+    return QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                        QString::fromLocal8Bit(strerror(errno)));
 }
 
 // A request to the calling thread's namespace's routing socket.
@@ -129,8 +131,8 @@ private:
 
 // A pair of virtual Ethernet ends in the calling thread's namespace, the
 // second moved into the namespace of peerNamespace where that is given.
-bool makePair(const char *name, const unsigned char *hardware, const char *peer,
-              int peerNamespace, QString *why)
+bool makePair(const char *name, const unsigned char *hardware, const char *peer, int peerNamespace,
+              QString *why)
 {
     LinkRequest request(RTM_NEWLINK, NLM_F_CREATE | NLM_F_EXCL);
     request.add(IFLA_IFNAME, name);
@@ -254,6 +256,9 @@ struct DelayedLink::Rig
     std::thread server;
 
     mutable std::mutex lock;
+    // How long the forwarder held each frame it passed, in us, toward the
+    // server [0] and back [1]: the most recent, a bounded number.
+    std::vector<qint64> held[2];
     QByteArray received;
     // Where received stood after each read, and when.
     std::vector<std::pair<qint64, Clock::time_point>> reads;
@@ -370,6 +375,8 @@ bool DelayedLink::start(int roundTripMs)
 
 void DelayedLink::Rig::forward()
 {
+    // A frame goes when it is due, not a slice of other work later.
+    wake_promptly();
     std::deque<Held> toServer;
     std::deque<Held> toProduct;
     std::vector<char> buffer(65536);
@@ -400,6 +407,15 @@ void DelayedLink::Rig::forward()
                 std::vector<char> &frame = queue->front().packet;
                 std::memcpy(frame.data(), outward ? serverHardware : productHardware, ETH_ALEN);
                 (void)!::send(out, frame.data(), frame.size(), 0);
+                {
+                    std::lock_guard<std::mutex> g(lock);
+                    std::vector<qint64> &times = held[outward ? 0 : 1];
+                    if (times.size() >= 65536)
+                        times.erase(times.begin(), times.begin() + 32768);
+                    times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        Clock::now() - (queue->front().due - oneWay))
+                                        .count());
+                }
                 queue->pop_front();
             }
         }
@@ -408,8 +424,12 @@ void DelayedLink::Rig::forward()
             if (!queue->empty())
                 next = std::min(next, queue->front().due);
         pollfd fds[2] = {{productFrames, POLLIN, 0}, {serverFrames, POLLIN, 0}};
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now);
-        ::poll(fds, 2, int(std::max<qint64>(0, wait.count())));
+        // To the microsecond: a wait cut to whole ms ends early and spins.
+        const auto wait = std::max(std::chrono::duration_cast<std::chrono::microseconds>(
+                                       next - now + std::chrono::microseconds(1)),
+                                   std::chrono::microseconds(0));
+        const timespec waitFor{time_t(wait.count() / 1000000), long(wait.count() % 1000000) * 1000};
+        ::ppoll(fds, 2, &waitFor, nullptr);
         for (int i = 0; i < 2; ++i) {
             for (;;) {
                 sockaddr_ll from{};
@@ -448,6 +468,8 @@ void DelayedLink::Rig::serve()
 {
     if (::setns(serverNamespace, CLONE_NEWNET) != 0)
         return;
+    // A receiver's line reads at its pace however busy the machine is.
+    wake_promptly();
     pollfd wait{listener, POLLIN, 0};
     int client = -1;
     while (!stop && client < 0) {
@@ -487,7 +509,8 @@ void DelayedLink::Rig::serve()
             ::ioctl(client, FIONREAD, &waiting);
             const double owed =
                 budget + rate * std::chrono::duration<double>(now - budgetAt).count();
-            budget = std::min<double>(owed, waiting > 0 ? std::max(rate, 1) : std::max(rate / 10, 1));
+            budget =
+                std::min<double>(owed, waiting > 0 ? std::max(rate, 1) : std::max(rate / 10, 1));
             if (waiting > 0 && owed > budget) {
                 std::lock_guard<std::mutex> g(lock);
                 readingLost += owed - budget;
@@ -502,7 +525,8 @@ void DelayedLink::Rig::serve()
         if (::poll(&in, 1, 10) <= 0)
             continue;
         const size_t most = rate > 0 ? size_t(budget) : buffer.size();
-        const ssize_t n = ::recv(client, buffer.data(), std::min(most, buffer.size()), MSG_DONTWAIT);
+        const ssize_t n =
+            ::recv(client, buffer.data(), std::min(most, buffer.size()), MSG_DONTWAIT);
         if (n == 0)
             break;
         if (n < 0)
@@ -565,7 +589,8 @@ qint64 DelayedLink::readAtNs(qint64 bytes) const
         [](const std::pair<qint64, Clock::time_point> &read, qint64 b) { return read.first < b; });
     if (at == d->reads.end())
         return -1;
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(at->second.time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(at->second.time_since_epoch())
+        .count();
 }
 
 QString DelayedLink::passage() const
@@ -585,6 +610,21 @@ qint64 DelayedLink::readByNs(qint64 ns) const
             return t < read.second;
         });
     return past == d->reads.begin() ? 0 : std::prev(past)->first;
+}
+
+double DelayedLink::heldRoundTripMs() const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    double total = 0;
+    for (const std::vector<qint64> &times : d->held) {
+        if (times.empty())
+            return -1;
+        std::vector<qint64> sorted = times;
+        auto middle = sorted.begin() + sorted.size() / 2;
+        std::nth_element(sorted.begin(), middle, sorted.end());
+        total += *middle / 1000.0;
+    }
+    return total;
 }
 
 double DelayedLink::measuredRoundTripMs() const

@@ -57,10 +57,15 @@ public:
     // How many bytes the server had read at ns of the steady clock.
     qint64 readByNs(qint64 ns) const;
 
+    // The round trip this rig gave, in ms: how long it held the frames it
+    // passed each way, the middle of each, added (-1: none passed yet one
+    // way). A busy machine may wake the forwarder late now and then; the
+    // middle is what it gave the link.
+    double heldRoundTripMs() const;
     // The least round trip the window's system has measured on its
-    // connection to the server, in ms (-1: no such connection now): the
-    // round trip this rig gives, seen where the product sees it. Load only
-    // adds to a round trip, so the least is the rig's own.
+    // connection to the server, in ms (-1: no such connection now). It
+    // holds the server's own part too: a server's system that waits for
+    // its reader to acknowledge adds that wait.
     double measuredRoundTripMs() const;
 
     // The packets of the connection's data as they passed the forwarder:
