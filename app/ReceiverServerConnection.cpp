@@ -427,8 +427,22 @@ qint64 ReceiverServerConnection::unreadOf(qint64 nowMs, const Figures &f, bool s
         // buffer as much again.
         const qint64 shown =
             std::max<qint64>(0, m_widestWindow - f.window - steadyRate() * f.quietMs / 1000);
-        if (shownOnly || rateKnown() || m_readFromMs < 0)
+        if (shownOnly)
             return shown;
+        // Its system tells its free room in whole segments of its own
+        // reckoning, and its room outgrows the first window it offered:
+        // a buffer filling holds up to a segment more than the window's
+        // fall shows, just where its reader's backlog nears the bound. That
+        // much more is counted there, though never more than its reader
+        // reads in HiddenReadMs: at a slow pace, a segment would take all
+        // of the two frames' floor and leave its reader idle.
+        const bool filling = f.systemHeld > 0 && 2 * (m_widestWindow - f.window) >= m_widestWindow;
+        const qint64 hidden = filling
+                                  ? std::min(std::clamp<qint64>(f.segment - 1, 0, m_widestWindow),
+                                             steadyRate() * HiddenReadMs / 1000)
+                                  : 0;
+        if (rateKnown() || m_readFromMs < 0)
+            return shown + hidden;
         // The first window a server's system offers is its buffer's room
         // rounded down to whole segments, and it widens to the whole room
         // only as data comes: a slow reader's buffer then holds up to a

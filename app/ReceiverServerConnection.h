@@ -71,6 +71,9 @@ public:
     // holds this long: a stream a little above its pace has the road hold
     // back only now and then, so such reads may come many seconds apart.
     static constexpr qint64 ReadPaceKeptMs = 30000;
+    // Where a small buffer fills, it may hold up to a segment more than its
+    // window shows; counted as at most this long of its pace: see unreadOf().
+    static constexpr qint64 HiddenReadMs = 1000;
     // What the link carried while it kept up with all it was handed holds
     // this long as the least it carries: see carriedRate().
     static constexpr qint64 CarriedKeptMs = 30000;
@@ -172,7 +175,8 @@ public:
     // What the server's end acknowledged and has not read, as the window
     // it offers fell from the widest it offered: where the window shows it
     // (windowShowsUnread()), less what the server read at its pace since
-    // it last said so. While its pace is still guessed, never less than it
+    // it last said so, and where its buffer fills, with what the window's
+    // rounding may hide. While its pace is still guessed, never less than it
     // acknowledged beyond what it can have read at that guess since the
     // first bytes reached it, within what its buffer may hold: see
     // unreadOf(). A server whose buffer grows as data comes (the system's

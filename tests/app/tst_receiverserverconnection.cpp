@@ -29,8 +29,8 @@ private Q_SLOTS:
     void carriedStreamIsNotTakenLow();
     void slowerReaderIsNotTakenAtItsStream_data();
     void slowerReaderIsNotTakenAtItsStream();
-    void guessedPaceCountsWhatTheBufferHolds_data();
-    void guessedPaceCountsWhatTheBufferHolds();
+    void smallBufferCountsWhatItHolds_data();
+    void smallBufferCountsWhatItHolds();
     void livenessFollowsTheAnswers_data();
     void livenessFollowsTheAnswers();
     void recordedSteadyReaderIsNeverNotTaking();
@@ -364,7 +364,7 @@ void TestReceiverServerConnection::slowerReaderIsNotTakenAtItsStream()
     QVERIFY2(most <= 1008, qPrintable(QString::number(most)));
 }
 
-void TestReceiverServerConnection::guessedPaceCountsWhatTheBufferHolds_data()
+void TestReceiverServerConnection::smallBufferCountsWhatItHolds_data()
 {
     QTest::addColumn<int>("read");
     QTest::addColumn<int>("stream");
@@ -375,11 +375,12 @@ void TestReceiverServerConnection::guessedPaceCountsWhatTheBufferHolds_data()
 // A server behind a 4 KB buffer over a 50 ms round trip, as its system
 // shows it: its first window is its room of 3,396 B rounded down to two
 // segments, and it offers the whole room only as its free room shrinks
-// below that. While the link's pace is still the guess, what it holds
-// unread is never taken as less than it holds, nor as more than a segment
-// beyond it; what it acknowledged in its first seconds, its room filling,
-// is not taken for its pace.
-void TestReceiverServerConnection::guessedPaceCountsWhatTheBufferHolds()
+// below that. What it holds unread is never taken as more than a segment
+// beyond it, nor as less than it holds while the link's pace is still the
+// guess, or once the pace is read at the window's edge where its buffer
+// fills; what it acknowledged in its first seconds, its room filling, is
+// not taken for its pace.
+void TestReceiverServerConnection::smallBufferCountsWhatItHolds()
 {
     QFETCH(int, read);
     QFETCH(int, stream);
@@ -391,7 +392,7 @@ void TestReceiverServerConnection::guessedPaceCountsWhatTheBufferHolds()
     f.segment = 1448;
     const qint64 room = 3396;
     const qint64 first = 2896;
-    for (qint64 now = StepMs; now <= 3000; now += StepMs) {
+    for (qint64 now = StepMs; now <= 15000; now += StepMs) {
         // The first bytes reached the server a one-way time ago.
         const qint64 since = now - 25;
         const qint64 readSoFar = read * since / 1000;
@@ -399,16 +400,27 @@ void TestReceiverServerConnection::guessedPaceCountsWhatTheBufferHolds()
         const qint64 unread = f.acknowledged - std::min(readSoFar, f.acknowledged);
         f.window = std::min(first, room - unread);
         link.judge(now, f, f.systemHeld, true);
-        QVERIFY2(link.serverUnread() >= unread - 50 && link.serverUnread() <= unread + f.segment,
-                 qPrintable(QStringLiteral("at %1 ms: %2 B taken as unread, %3 B held")
-                                .arg(now)
-                                .arg(link.serverUnread())
-                                .arg(unread)));
+        // Once the pace is read, a window that has not fallen to half is
+        // a buffer well short of its room: what it holds there waits for
+        // less than the bound, and is taken as the window shows it.
+        const bool filling = 2 * (first - f.window) >= first;
+        const qint64 least = link.rateKnown() && !filling ? unread - (room - first) : unread - 50;
+        QVERIFY2(link.serverUnread() >= least && link.serverUnread() <= unread + f.segment,
+                 qPrintable(
+                     QStringLiteral("at %1 ms, the pace %2: %3 B taken as unread, %4 B held")
+                         .arg(now)
+                         .arg(link.rateKnown() ? QStringLiteral("read") : QStringLiteral("guessed"))
+                         .arg(link.serverUnread())
+                         .arg(unread)));
+        if (now == 3000 && read < stream / 2) {
+            QVERIFY(!link.rateKnown());
+            QCOMPARE(link.steadyRate(), LinkDrainRate::FirstRate);
+        }
     }
-    if (read < stream / 2) {
-        QVERIFY(!link.rateKnown());
-        QCOMPARE(link.steadyRate(), LinkDrainRate::FirstRate);
-    }
+    // The pace was read at the window's edge, as the reader's.
+    QVERIFY(link.rateKnown());
+    QVERIFY2(qAbs(link.steadyRate() - read) <= read / 10,
+             qPrintable(QString::number(link.steadyRate())));
 }
 
 void TestReceiverServerConnection::livenessFollowsTheAnswers_data()
