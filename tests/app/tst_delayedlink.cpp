@@ -369,7 +369,7 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     // to wait for the link, its bound, and whether the pace was known.
     struct Seen
     {
-        qint64 waiting, bound, unread, steady;
+        qint64 waiting, bound, unread, steady, shown, rate;
         bool known;
     };
     QVector<Seen> seen;
@@ -386,7 +386,7 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
             seen.append({win->sendBacklog() - pace.windowBacklog() + pace.serverBacklog() -
                              pace.sentBeyondTravel(),
                          pace.correctionBound(), pace.serverUnread(), pace.steadyRate(),
-                         pace.rateKnown()});
+                         pace.windowBacklog(), pace.rate(), pace.rateKnown()});
         }
         serverHeld = serverHeld || win->serverHoldsUnread();
     });
@@ -489,10 +489,27 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     // stream; none where it keeps up.
     const qint64 excess = qint64(std::max(0, streamRate - readRate)) * frames / 10;
     const qint64 droppedBytes = qint64(droppedAt.size()) * size;
+    // The window's figures as the first frames dropped were handed and
+    // just after.
+    QString around;
+    if (!droppedAt.isEmpty()) {
+        const int first = *std::min_element(droppedAt.begin(), droppedAt.end());
+        for (int i = first; i < std::min<int>(first + 5, seen.size()); ++i)
+            around += QStringLiteral("; frame %1: %2 B waiting of %3, unread %4 (%5 shown), "
+                                     "pace %6 B/s (rate %7)")
+                          .arg(i)
+                          .arg(seen.at(i).waiting)
+                          .arg(seen.at(i).bound)
+                          .arg(seen.at(i).unread)
+                          .arg(seen.at(i).shown)
+                          .arg(seen.at(i).steady)
+                          .arg(seen.at(i).rate);
+    }
     QVERIFY2(droppedBytes <= excess * 3 / 2,
-             qPrintable(QStringLiteral("%1 B dropped, %2 B more than the reader can take")
+             qPrintable(QStringLiteral("%1 B dropped, %2 B more than the reader can take%3")
                             .arg(droppedBytes)
-                            .arg(excess)));
+                            .arg(excess)
+                            .arg(around)));
 }
 
 void TestDelayedLink::timerFileKeepsItsPace_data()
