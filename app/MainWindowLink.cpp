@@ -677,6 +677,8 @@ void MainWindow::sendOnRoad(const QByteArray &data, SendQueue::Kind kind)
         sendQueue.trim(linkPace().correctionBound(), ahead,
                        [this](const QByteArray &block) {
             droppedForLink = true;
+            if (networkLinkUp())
+                serverLink.dropped(MonotonicTimer::now());
             if (!networkLinkUp()) {
                 Q_EMIT broadcastCorrectionDropped(block);
                 return;

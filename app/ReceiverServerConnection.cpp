@@ -132,6 +132,7 @@ void ReceiverServerConnection::reset()
     m_paces.clear();
     m_readPace = 0;
     m_waitedSinceMs = -1;
+    m_droppedMs = -1;
     m_liveness = Liveness::Live;
 }
 
@@ -434,9 +435,16 @@ qint64 ReceiverServerConnection::unreadOf(qint64 nowMs, const Figures &f, bool s
         // a buffer filling holds up to a segment more than the window's
         // fall shows, just where its reader's backlog nears the bound. That
         // much more is counted there, though never more than its reader
-        // reads in HiddenReadMs: at a slow pace, a segment would take all
-        // of the two frames' floor and leave its reader idle.
-        const bool filling = f.systemHeld > 0 && 2 * (m_widestWindow - f.window) >= m_widestWindow;
+        // reads in HiddenReadMs: at a slow pace a segment would take all of
+        // the two frames' floor and leave its reader idle. Only while it is
+        // fed more than it reads, as corrections dropped for it lately
+        // tell: a reader that keeps up has a buffer filled by a burst
+        // drained faster than its pace, which is read as what came to it,
+        // and little lies there between the bound and what the link is
+        // handed; counted, that would drop corrections it reads in time.
+        const bool filling = f.systemHeld > 0 &&
+                             2 * (m_widestWindow - f.window) >= m_widestWindow &&
+                             m_droppedMs >= 0 && nowMs - m_droppedMs <= ReadPaceKeptMs;
         const qint64 hidden = filling
                                   ? std::min(std::clamp<qint64>(f.segment - 1, 0, m_widestWindow),
                                              steadyRate() * HiddenReadMs / 1000)

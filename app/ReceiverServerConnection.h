@@ -71,8 +71,10 @@ public:
     // holds this long: a stream a little above its pace has the road hold
     // back only now and then, so such reads may come many seconds apart.
     static constexpr qint64 ReadPaceKeptMs = 30000;
-    // Where a small buffer fills, it may hold up to a segment more than its
-    // window shows; counted as at most this long of its pace: see unreadOf().
+    // Where a small buffer fills under more than it reads, it may hold up to
+    // a segment more than its window shows; counted as at most this long of
+    // its pace, while corrections were dropped for it over the last
+    // ReadPaceKeptMs: see unreadOf().
     static constexpr qint64 HiddenReadMs = 1000;
     // What the link carried while it kept up with all it was handed holds
     // this long as the least it carries: see carriedRate().
@@ -157,6 +159,8 @@ public:
     // are taken afresh from them, so that the window weighs them against
     // what the system holds at the same moment. Nothing is judged.
     void see(qint64 nowMs);
+    // Corrections were dropped for the link at nowMs.
+    void dropped(qint64 nowMs) { m_droppedMs = nowMs; }
     void see(qint64 nowMs, const Figures &figures);
     // The figures the system reports now (all 0 without a connection).
     Figures figures() const;
@@ -335,6 +339,7 @@ private:
     std::deque<PaceAt> m_paces;  // what the edge moved a second, as heard
     qint64 m_readPace = 0;       // the least of m_paces (0: none yet)
     qint64 m_waitedSinceMs = -1; // since when bytes waited here at every look
+    qint64 m_droppedMs = -1;     // when corrections were last dropped for it
     Liveness m_liveness = Liveness::Live;
 };
 

@@ -378,8 +378,8 @@ void TestReceiverServerConnection::smallBufferCountsWhatItHolds_data()
 // below that. What it holds unread is never taken as more than a segment
 // beyond it, nor as less than it holds while the link's pace is still the
 // guess, or once the pace is read at the window's edge where its buffer
-// fills; what it acknowledged in its first seconds, its room filling, is
-// not taken for its pace.
+// fills under a stream that has corrections dropped; what it acknowledged
+// in its first seconds, its room filling, is not taken for its pace.
 void TestReceiverServerConnection::smallBufferCountsWhatItHolds()
 {
     QFETCH(int, read);
@@ -399,12 +399,20 @@ void TestReceiverServerConnection::smallBufferCountsWhatItHolds()
         f.acknowledged = std::min<qint64>(stream * since / 1000, readSoFar + room);
         const qint64 unread = f.acknowledged - std::min(readSoFar, f.acknowledged);
         f.window = std::min(first, room - unread);
+        // A stream twice the reader's pace has corrections dropped from
+        // its first seconds on.
+        const bool fedMore = stream >= 2 * read;
+        if (fedMore && now >= 2000)
+            link.dropped(now);
         link.judge(now, f, f.systemHeld, true);
         // Once the pace is read, a window that has not fallen to half is
-        // a buffer well short of its room: what it holds there waits for
-        // less than the bound, and is taken as the window shows it.
+        // a buffer well short of its room, and one fed no more than it
+        // reads drains a burst faster than its pace: what it holds there
+        // waits for less than the bound, and is taken as the window shows
+        // it.
         const bool filling = 2 * (first - f.window) >= first;
-        const qint64 least = link.rateKnown() && !filling ? unread - (room - first) : unread - 50;
+        const qint64 least =
+            link.rateKnown() && !(filling && fedMore) ? unread - (room - first) : unread - 50;
         QVERIFY2(link.serverUnread() >= least && link.serverUnread() <= unread + f.segment,
                  qPrintable(
                      QStringLiteral("at %1 ms, the pace %2: %3 B taken as unread, %4 B held")
