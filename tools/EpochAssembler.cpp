@@ -3,6 +3,7 @@
 #include "RinexVocabulary.h"
 #include "Spacings.h"
 
+#include "ContestedFrames.h"
 #include "RangeContinuity.h"
 
 #include <algorithm>
@@ -10,11 +11,19 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <iterator>
 #include <tuple>
 
 namespace k2rnx {
+
+namespace {
+
+// How far a frame sent again may lie from the first: rounding and the
+// receiver's smoothing move a range by a fraction of a metre, an epoch's
+// time by metres at the least.
+const double k_resentMetres = 1;
+
+} // namespace
 
 bool EpochAssembler::open()
 {
@@ -26,6 +35,13 @@ bool EpochAssembler::open()
 void EpochAssembler::add(int64_t ticks, const SpoolMeas *meas, uint32_t count, int32_t leap,
                          int frameBytes)
 {
+    // A frame sent again a fraction of a metre off is no frame of its own:
+    // had it begun a group, the epoch's frames after it would have joined
+    // that group and outweighed the first.
+    if (resent(ticks, meas, count)) {
+        resentMeas += count;
+        return;
+    }
     measBytes += frameBytes;
     const SpoolEpoch e{ticks, groupOf(ticks, meas, count), uint64_t(inputEpochs++), count, leap};
     if (e.group >= sizes.size())
@@ -115,15 +131,30 @@ static bool repeatsOnly(const std::vector<uint32_t> &held, const std::vector<uin
     return any;
 }
 
-// Whether two frames give a signal with other values.
-static bool disagree(const SpoolMeas *a, uint32_t aCount, const SpoolMeas *b, uint32_t bCount)
+// Whether a frame gives only signals the latest group of its time holds,
+// each within a fraction of a metre of the value there and not all of them
+// the same: the receiver sent that frame again. A frame of another time
+// moves its ranges by metres a second at the least, and the same values
+// again are counted as repeats.
+bool EpochAssembler::resent(int64_t ticks, const SpoolMeas *meas, uint32_t count) const
 {
-    for (uint32_t i = 0; i < aCount; ++i)
-        for (uint32_t j = 0; j < bCount; ++j)
-            if (sameSignal(a[i], b[j]) &&
-                !(a[i].pr == b[j].pr && a[i].cp == b[j].cp && a[i].doppler == b[j].doppler))
-                return true;
-    return false;
+    const RecentGroup *g = nullptr;
+    for (size_t j = recent.size(); j-- > 0 && !g;)
+        if (recent[j].ticks == ticks)
+            g = &recent[j];
+    if (!g || count == 0)
+        return false;
+    bool differs = false;
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t signal = EpochMerge::signalKey(meas[k]);
+        const auto at = std::lower_bound(g->ranges.begin(), g->ranges.end(),
+                                         std::make_pair(signal, -HUGE_VAL));
+        if (at == g->ranges.end() || at->first != signal || meas[k].pr == 0 ||
+            !(std::fabs(meas[k].pr - at->second) < k_resentMetres))
+            return false;
+        differs |= meas[k].pr != at->second;
+    }
+    return differs;
 }
 
 uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t count)
@@ -132,6 +163,10 @@ uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t 
     for (uint32_t k = 0; k < count; ++k)
         signals[k] = uint32_t(meas[k].system) << 16 | uint32_t(meas[k].prn) << 8 | meas[k].signal;
     std::sort(signals.begin(), signals.end());
+    std::vector<std::pair<uint32_t, double>> ranges(count);
+    for (uint32_t k = 0; k < count; ++k)
+        ranges[k] = {EpochMerge::signalKey(meas[k]), meas[k].pr};
+    std::sort(ranges.begin(), ranges.end());
     const auto fresh = [&](const std::vector<uint32_t> &held) {
         for (size_t a = 0, b = 0; a < held.size() && b < signals.size();) {
             if (held[a] == signals[b])
@@ -147,6 +182,10 @@ uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t 
         std::merge(g.signals.begin(), g.signals.end(), signals.begin(), signals.end(),
                    std::back_inserter(both));
         g.signals = std::move(both);
+        std::vector<std::pair<uint32_t, double>> values;
+        std::merge(g.ranges.begin(), g.ranges.end(), ranges.begin(), ranges.end(),
+                   std::back_inserter(values));
+        g.ranges = std::move(values);
         recent.push_back(std::move(g));
         return recent.back().id;
     };
@@ -167,6 +206,12 @@ uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t 
         std::set_difference(g.signals.begin(), g.signals.end(), g.firstSignals.begin(),
                             g.firstSignals.end(), std::back_inserter(rest));
         g.signals = std::move(rest);
+        g.ranges.erase(std::remove_if(g.ranges.begin(), g.ranges.end(),
+                                      [&](const std::pair<uint32_t, double> &r) {
+                                          return std::binary_search(g.firstSignals.begin(),
+                                                                    g.firstSignals.end(), r.first);
+                                      }),
+                       g.ranges.end());
         g.lateSuspect = false;
         return true;
     };
@@ -198,7 +243,7 @@ uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t 
             break;
         }
     }
-    RecentGroup g{groups, ticks, {}, {}, uint64_t(inputEpochs), 1, 0, false};
+    RecentGroup g{groups, ticks, {}, {}, {}, uint64_t(inputEpochs), 1, 0, false};
     // A frame that follows the frames of the epoch before (the latest time
     // before it, whatever strays stand between) and gives none of their
     // signals may be that epoch's last, dated one late.
@@ -212,6 +257,7 @@ uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t 
         g.firstSignals = signals;
     }
     g.signals = std::move(signals);
+    g.ranges = std::move(ranges);
     recent.push_back(std::move(g));
     // A few frames of an epoch apart are enough to look back over.
     if (recent.size() > 8)
@@ -375,14 +421,9 @@ bool EpochAssembler::judge(std::string &error)
     Spacings logSpacings, frameCounts;
     RangeContinuity continuity(glonassChannels);
     verdicts.assign(size_t(inputEpochs), RangeContinuity::Unknown);
-    struct Time
-    {
-        int64_t ticks;
-        std::vector<EpochMerge::Given> frames;
-        std::vector<SpoolMeas> meas;
-    };
     const size_t lookahead = 3;
-    std::deque<Time> window;
+    JudgedWindow window;
+    ContestedFrames contests(continuity, window);
     const std::vector<GroupStanding> noStanding;
     const std::vector<uint8_t> noVerdicts;
     EpochMerge merge(fileno(spool), runs, false, noStanding, noVerdicts);
@@ -422,49 +463,10 @@ bool EpochAssembler::judge(std::string &error)
     std::vector<FrameClock> clocks;
     // Of each frame of the time, whether its values are written.
     std::vector<bool> taken;
-    // Of each frame of the time, whether another group's frame contests it,
-    // and whether the nearest epoch after it that could judge it, nearer
-    // than the values before it, found it to fit.
-    std::vector<bool> contested;
-    enum Near : uint8_t { NearUnjudged, NearFits, NearMisses };
-    std::vector<uint8_t> nearFits;
     // The signals the last contest decided, and the next epoch's values of
     // them.
     std::vector<uint32_t> contestedSignals;
     std::vector<SpoolMeas> contestedMeas;
-    // A frame against one of a later time. A satellite whose Doppler does
-    // not follow its range loses its vote on the way (as afterRemembered()'s
-    // verdicts below).
-    const auto judgedAhead = [&](const SpoolMeas *m, uint32_t count, int64_t ticks,
-                                 const Time &later, const EpochMerge::Given &g) {
-        const auto judge = [&] {
-            return continuity.before(m, count, ticks, later.meas.data() + g.at, g.count,
-                                     later.ticks);
-        };
-        auto w = judge();
-        if (w != RangeContinuity::Unknown)
-            continuity.learn(w == RangeContinuity::Fits);
-        if (w == RangeContinuity::Elsewhere)
-            w = judge();
-        return w;
-    };
-    // Whether the frames of the time `n` ahead and of the one after continue
-    // each other: in a log whose Dopplers follow no range, frames judged by
-    // the times after them alone say nothing. Without a time after it to
-    // ask, they are taken to.
-    const auto continueEachOther = [&](size_t n) {
-        if (n + 1 >= window.size())
-            return true;
-        int later = 0;
-        for (const EpochMerge::Given &a : window[n].frames)
-            for (const EpochMerge::Given &b : window[n + 1].frames) {
-                const auto w = continuity.before(window[n].meas.data() + a.at, a.count,
-                                                 window[n].ticks, window[n + 1].meas.data() + b.at,
-                                                 b.count, window[n + 1].ticks);
-                later += w == RangeContinuity::Fits ? 1 : w == RangeContinuity::Elsewhere ? -1 : 0;
-            }
-        return later > 0;
-    };
     for (;;) {
         while (more && window.size() <= lookahead) {
             if (!merge.next(e, meas)) {
@@ -476,7 +478,7 @@ bool EpochAssembler::judge(std::string &error)
         }
         if (window.empty())
             break;
-        const Time &t = window.front();
+        const JudgedTime &t = window.front();
         bool kept = false;
         clocks.clear();
         compared.assign(t.frames.size(), 0);
@@ -511,17 +513,7 @@ bool EpochAssembler::judge(std::string &error)
             else
                 continuity.withdraw();
         }
-        // Of each frame, whether a frame of another group of its time gives
-        // one of its signals with other values: only one of them is of
-        // this time.
-        contested.assign(t.frames.size(), false);
-        nearFits.assign(t.frames.size(), NearUnjudged);
-        for (size_t k = 0; k < t.frames.size(); ++k)
-            for (size_t j = k + 1; j < t.frames.size(); ++j)
-                if (t.frames[j].group != t.frames[k].group &&
-                    disagree(t.meas.data() + t.frames[k].at, t.frames[k].count,
-                             t.meas.data() + t.frames[j].at, t.frames[j].count))
-                    contested[k] = contested[j] = true;
+        contests.find();
         for (size_t k = 0; k < t.frames.size(); ++k) {
             const EpochMerge::Given &f = t.frames[k];
             if (late[f.frame]) {
@@ -551,39 +543,9 @@ bool EpochAssembler::judge(std::string &error)
             // of a log joined of pieces), and must not cost the real epochs
             // after it.
             const int64_t behind = continuity.span();
-            // A contested frame is judged by the nearest epoch on each side
-            // that can, and the nearer, whose bound is the tighter, decides:
-            // over an outage the bound reaches tens of km, and a frame of the
-            // epoch after fits backwards as well as the real one, but not the
-            // epoch a spacing after it. Only where neither side's Dopplers
-            // can tell do place and size decide.
-            bool decided = false;
-            if (contested[k]) {
-                const int64_t reach = v == RangeContinuity::Unknown ? INT64_MAX : behind;
-                for (size_t n = 1; n < window.size() && window[n].ticks - t.ticks < reach; ++n) {
-                    int fits = 0, elsewhere = 0;
-                    bool any = false;
-                    for (const EpochMerge::Given &g : window[n].frames) {
-                        const auto w = judgedAhead(m, f.count, t.ticks, window[n], g);
-                        fits += w == RangeContinuity::Fits;
-                        elsewhere += w == RangeContinuity::Elsewhere;
-                        any |= continuity.compared() > 0;
-                    }
-                    if (!any)
-                        continue;
-                    seen = true;
-                    nearFits[k] = fits > elsewhere ? NearFits : NearMisses;
-                    // Judged by the epochs after it alone, only where they
-                    // continue each other, as below.
-                    if (fits != elsewhere &&
-                        (v != RangeContinuity::Unknown || fits > elsewhere ||
-                         continueEachOther(n))) {
-                        v = fits > elsewhere ? RangeContinuity::Fits : RangeContinuity::Elsewhere;
-                        decided = true;
-                    }
-                    break;
-                }
-            }
+            // A contested frame is judged by the nearer side too, whose
+            // bound is the tighter.
+            const bool decided = contests.contested(k) && contests.judgeAhead(k, v, behind, seen);
             if (!decided && (v == RangeContinuity::Unknown ||
                              (v == RangeContinuity::Elsewhere && window.size() > 1 &&
                               window[1].ticks - t.ticks <= 2 * behind))) {
@@ -591,7 +553,7 @@ bool EpochAssembler::judge(std::string &error)
                 int fits = 0, elsewhere = 0;
                 for (size_t n = 1; n < ahead; ++n)
                     for (const EpochMerge::Given &g : window[n].frames) {
-                        const auto w = judgedAhead(m, f.count, t.ticks, window[n], g);
+                        const auto w = contests.against(m, f.count, t.ticks, window[n], g);
                         fits += w == RangeContinuity::Fits;
                         elsewhere += w == RangeContinuity::Elsewhere;
                         seen |= continuity.compared() > 0;
@@ -600,7 +562,7 @@ bool EpochAssembler::judge(std::string &error)
                     v = elsewhere > fits   ? RangeContinuity::Elsewhere
                         : fits > elsewhere ? RangeContinuity::Fits
                                            : RangeContinuity::Unknown;
-                    if (v == RangeContinuity::Elsewhere && !continueEachOther(1))
+                    if (v == RangeContinuity::Elsewhere && !contests.continueEachOther(1))
                         v = RangeContinuity::Unknown;
                 } else if (fits > 0 && elsewhere == 0)
                     v = RangeContinuity::Fits;
@@ -669,17 +631,9 @@ bool EpochAssembler::judge(std::string &error)
                     supportOf(a, &f.group) < best)
                     verdicts[f.frame] = RangeContinuity::Elsewhere;
         }
-        // Of two frames that contest a signal, one fitting the nearer epoch
-        // after them and one not, the one that does not is of another time,
-        // however well it fits across an outage before.
-        for (size_t k = 0; k < t.frames.size(); ++k)
-            for (size_t j = 0; j < t.frames.size(); ++j)
-                if (nearFits[k] == NearMisses && nearFits[j] == NearFits &&
-                    t.frames[j].group != t.frames[k].group &&
-                    verdicts[t.frames[j].frame] == RangeContinuity::Fits &&
-                    disagree(t.meas.data() + t.frames[k].at, t.frames[k].count,
-                             t.meas.data() + t.frames[j].at, t.frames[j].count))
-                    verdicts[t.frames[k].frame] = RangeContinuity::Elsewhere;
+        // Of two frames that contest a signal, the one that continues the
+        // epochs around them better.
+        contests.decide(verdicts);
         for (size_t k = 0; k < t.frames.size(); ++k) {
             const EpochMerge::Given &f = t.frames[k];
             const SpoolMeas *m = t.meas.data() + f.at;

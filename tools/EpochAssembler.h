@@ -85,12 +85,16 @@ public:
 
     long long inputEpochs = 0, logEpochs = 0, loneEpochs = 0, strayFrames = 0, joinedFrames = 0,
               damagedFrames = 0;
+    // The measurements of frames sent again, a fraction of a metre off the
+    // first: left out before they are spooled, the first kept.
+    long long resentMeas = 0;
     // The log's own spacing of epochs and the distance from both neighbours
     // that leaves an epoch out.
     int64_t logStep = 0, loneLimit = 0;
 
 private:
     uint64_t groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t count);
+    bool resent(int64_t ticks, const SpoolMeas *meas, uint32_t count) const;
     void place();
     bool flushed(std::string &error);
 
@@ -113,6 +117,8 @@ private:
         uint64_t id;
         int64_t ticks;
         std::vector<uint32_t> signals; // sorted
+        // Its pseudoranges by signal, sorted, which tell a frame sent again.
+        std::vector<std::pair<uint32_t, double>> ranges;
         // Its first frame's signals and place in the log, and how many
         // frames the group it followed held, while that first frame may be
         // the last of the epoch before, dated one late.

@@ -87,6 +87,14 @@ public:
     void learn(bool againstAgreedClock);
     // How many measurements the last verdict compared.
     size_t compared() const { return residuals.size(); }
+    // The last verdict's residuals, one a satellite, sorted by satellite
+    // where they were set against a later frame; and whether a satellite
+    // still votes.
+    const std::vector<std::pair<uint16_t, double>> &satelliteResiduals() const
+    {
+        return perSatellite;
+    }
+    bool stillVotes(uint16_t satellite) const { return votes(satellite); }
     // Whether most of its measurements that could be judged say by their
     // lock time that they were tracked `ticks` before; none can be judged:
     // false.

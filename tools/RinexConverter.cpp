@@ -233,6 +233,7 @@ bool Conversion::run(std::string &error)
         out << "k2rnx: " << skippedMeas
             << " measurements of an unknown satellite, or of a signal not of their system, left out"
             << std::endl;
+    repeatedMeas += epochs_.resentMeas;
     if (repeatedMeas)
         out << "k2rnx: " << repeatedMeas
             << " measurements repeated within their epoch left out (the first kept)" << std::endl;

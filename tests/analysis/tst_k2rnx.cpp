@@ -581,6 +581,30 @@ QByteArray fixFrame(double t, bool car)
     return frame(0x01, 0x03, p);
 }
 
+// The same fix as a receiver's GGA sentence: its place alone.
+QByteArray ggaFix(double t, bool car)
+{
+    double east = 0, north = 0;
+    if (car) {
+        const Car &c = carOf(true);
+        const size_t k = carStep(c, t);
+        east = c.x[k];
+        north = c.y[k];
+    }
+    const double earth = 6371000, latitude = 40.0;
+    const double lat = latitude + north / earth * 180 / gpsPi;
+    const double lon = 116.0 + east / (earth * std::cos(latitude * gpsPi / 180)) * 180 / gpsPi;
+    const QByteArray body =
+        QString::asprintf("GPGGA,000000.00,%02d%010.7f,N,%03d%010.7f,E,1,12,0.8,60.000,M,0.000,M,,",
+                          int(lat), (lat - int(lat)) * 60, int(lon), (lon - int(lon)) * 60)
+            .toLatin1();
+    quint8 sum = 0;
+    for (const char c : body)
+        sum ^= quint8(c);
+    return "$" + body + "*" + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() +
+           "\r\n";
+}
+
 // A frame of the measurements of `from` whose signals none of the frames of
 // `epoch` give; empty when there are none.
 QByteArray lackingOnly(const QList<QByteArray> &from, const QList<QByteArray> &epoch)
@@ -2194,6 +2218,170 @@ void TestK2Rnx::realEpochsAmongStrays_data()
                                 false, false, true);
             outageThenTwoStrays("a car at 30 s", car, 50, 3, 30, TwoOn, true, car[110][0], false,
                                 true, true);
+            // N: the first epoch after an outage whose next epoch cannot
+            // judge (missing, without Dopplers, one satellite, another
+            // outage), a frame of the next epoch dated onto it and one of
+            // another time on the other side. Against the nearest epoch that
+            // can judge, the real frame lies within metres and the nearby
+            // one kilometres off (tens of metres at 5 Hz), though both lie
+            // within the bound there.
+            {
+                enum Next { Missing, NoDopplers, OneSatellite, AnotherOutage };
+                enum Fixes { NoFixes, NavPv, Gga };
+                const auto withGga = [&](Log log, bool moving) {
+                    for (auto &frames : log)
+                        if (!frames.isEmpty())
+                            frames << ggaFix(towOf(frames[0]) - start, moving);
+                    return log;
+                };
+                // A GPS satellite of the epoch on L1 and L2, both measured:
+                // its records.
+                const auto oneSatellite = [](const QList<QByteArray> &frames) {
+                    QMap<int, QList<QByteArray>> bySatellite;
+                    for (const QByteArray &f : frames)
+                        for (const QByteArray &r : recordsOf(f))
+                            if (quint8(r[20]) == 0 && quint8(r[23]) < 2 &&
+                                fieldOf<double>(r, 0) != 0 && fieldOf<float>(r, 16) != 0)
+                                bySatellite[quint8(r[21])] << r;
+                    for (const QList<QByteArray> &records : bySatellite)
+                        if (records.size() == 2)
+                            return records;
+                    return QList<QByteArray>();
+                };
+                const auto nextOdd = [&](const QString &what, const Log &clean, int from,
+                                         int missing, double interval, Next next,
+                                         bool nearbyFirst, const QByteArray &far, Fixes fixes,
+                                         bool moving, int missingAfter = 0) {
+                    const int first = from + missing;
+                    Log real = without(clean, from, first);
+                    QByteArray nearby = clean[first + 1][0];
+                    switch (next) {
+                    case Missing:
+                        real = without(real, first + 1, first + 2);
+                        break;
+                    case NoDopplers:
+                        real[first + 1] = reshaped({real[first + 1]}, [](QByteArray &r, int) {
+                            setField<float>(r, 16, 0.0f);
+                            return true;
+                        })[0];
+                        break;
+                    case OneSatellite:
+                        nearby = measxFrameOf(clean[first + 1][0], oneSatellite(clean[first + 1]));
+                        real[first + 1] = {nearby};
+                        break;
+                    case AnotherOutage:
+                        real = without(real, first + 1,
+                                       first + 1 + (missingAfter ? missingAfter : missing));
+                        break;
+                    }
+                    if (fixes == NavPv)
+                        real = withFixes(real, moving);
+                    else if (fixes == Gga)
+                        real = withGga(real, moving);
+                    const double at = towOf(real[first][0]);
+                    const int week = weekOf(real[first][0]);
+                    const QByteArray close = redated(nearby, at, week);
+                    // The first epoch's own frames, without its fix.
+                    const int frames = int(clean[first].size());
+                    Log log = real;
+                    if (far.isEmpty()) {
+                        log = with(log, first, nearbyFirst ? 0 : frames, {close});
+                    } else {
+                        const QByteArray away = redated(far, at, week);
+                        log = with(log, first, frames, {nearbyFirst ? away : close});
+                        log = with(log, first, 0, {nearbyFirst ? close : away});
+                    }
+                    const char *nexts[] = {"missing", "without Dopplers", "of one satellite",
+                                           "followed by another outage"};
+                    const char *fixNames[] = {"", " with its fixes", " with GGA fixes"};
+                    addShape(QStringLiteral("N: %1%2, an outage of %3 epochs, the next epoch %4%5, "
+                                            "a frame of it %6 the first epoch's frames%7")
+                                 .arg(what, QLatin1String(fixNames[fixes]))
+                                 .arg(missing)
+                                 .arg(QLatin1String(nexts[next]))
+                                 .arg(missingAfter ? QStringLiteral(" of %1").arg(missingAfter)
+                                                   : QString())
+                                 .arg(nearbyFirst ? QStringLiteral("before")
+                                                  : QStringLiteral("after"))
+                                 .arg(far.isEmpty() ? QString()
+                                                    : QStringLiteral(", one of another time %1")
+                                                          .arg(nearbyFirst
+                                                                   ? QStringLiteral("after")
+                                                                   : QStringLiteral("before"))),
+                             log, real, interval, {strays(far.isEmpty() ? 1 : 2)});
+                };
+                const Log gpsOnly = reshaped(sbas, [](QByteArray &r, int) {
+                    return quint8(r[20]) == 0 && quint8(r[23]) == 0;
+                });
+                QVERIFY(std::all_of(gpsOnly.begin(), gpsOnly.end(),
+                                    [](const QList<QByteArray> &f) { return f.size() == 1; }));
+                for (const Next next : {Missing, NoDopplers, AnotherOutage}) {
+                    nextOdd("static at 30 s", sbas, 50, 6, 30, next, false, sbas[110][0], NoFixes,
+                            false);
+                    nextOdd("a car at 30 s", car, 50, 3, 30, next, true, car[110][0], Gga, true);
+                }
+                nextOdd("a car at 30 s", car, 50, 4, 30, Missing, false, car[110][0], NavPv, true);
+                nextOdd("static every second", stillEverySecond, 60, 180, 1, AnotherOutage, false,
+                        sbas[110][0], Gga, false, 50);
+                nextOdd("a car every second", carEverySecond, 60, 180, 1, AnotherOutage, true,
+                        car[110][0], Gga, true, 10);
+                nextOdd("static five times a second", stillFiveTimes, 150, 250, 0.2,
+                        AnotherOutage, true, sbas[110][0], NoFixes, false);
+                // Several frames an epoch: the nearby frame alone suffices.
+                nextOdd("static at 30 s", sbas, 50, 6, 30, Missing, true, {}, NoFixes, false);
+                nextOdd("a car at 30 s", car, 50, 6, 30, Missing, true, {}, Gga, true);
+                // One frame an epoch: the whole epoch.
+                nextOdd("GPS alone in one frame an epoch", gpsOnly, 50, 6, 30, Missing, false,
+                        gpsOnly[110][0], NoFixes, false);
+                // The next epoch holds one satellite, which the epoch after
+                // it holds too: two measurements of it dated onto the first.
+                // Over an outage longer than the prediction reaches, only
+                // the epochs after tell.
+                nextOdd("static at 30 s", sbas, 50, 12, 30, OneSatellite, true, sbas[110][0],
+                        NoFixes, false);
+                nextOdd("a car at 30 s", car, 50, 3, 30, OneSatellite, false, car[110][0], NavPv,
+                        true);
+                nextOdd("static every second", stillEverySecond, 60, 360, 1, OneSatellite, false,
+                        sbas[110][0], Gga, false);
+                nextOdd("a car five times a second", carFiveTimes, 150, 1550, 0.2, OneSatellite,
+                        true, car[110][0], NoFixes, true);
+                // Two epochs missing after the first, as long as the outage
+                // before it: the epoch after them lies as near as the values
+                // before. The last frame before the outage dated onto it.
+                {
+                    const int from = 50, first = 52;
+                    const Log real = without(without(sbas, from, first), first + 1, first + 3);
+                    const double at = towOf(real[first][0]);
+                    Log log = with(real, first, int(real[first].size()),
+                                   {redated(sbas[from - 1].last(), at)});
+                    log = with(log, first, 0, {redated(sbas[110][0], at)});
+                    addShape("N: static at 30 s, an outage of 2 epochs, the next two missing, the "
+                             "last frame before the outage after the first epoch's frames, one "
+                             "of another time before",
+                             log, real, 30, {strays(2)});
+                }
+                // A frame sent again right after the first, its ranges
+                // 0.37 m off: the first stands, and the frames after the copy
+                // stay with it.
+                const auto resent = [&](const char *what, const Log &clean, int epoch,
+                                        double interval) {
+                    Log log = clean;
+                    QList<QByteArray> records = recordsOf(clean[epoch][0]);
+                    for (QByteArray &r : records)
+                        if (fieldOf<double>(r, 0) != 0)
+                            setField<double>(r, 0, fieldOf<double>(r, 0) + 0.37);
+                    log[epoch].insert(1, measxFrameOf(clean[epoch][0], records));
+                    addShape(QStringLiteral("N: %1, a frame sent again 0.37 m off right after "
+                                            "the first")
+                                 .arg(QLatin1String(what)),
+                             log, clean, interval,
+                             {QStringLiteral("%1 measurements repeated within their epoch left "
+                                             "out")
+                                  .arg(records.size())});
+                };
+                resent("static at 30 s", sbas, 60, 30);
+                resent("a car five times a second", carFiveTimes, 20, 0.2);
+            }
             // One frame an epoch, GPS alone: a copy of the next epoch's
             // frame with a satellite more than the real one, dated onto the
             // first epoch after an outage, before or after the real frame.
