@@ -410,10 +410,11 @@ bool EpochAssembler::epochsLostToDamage(long long &lost, std::string &error) con
 // lie beyond what a real receiver's motion and clock can make them depart
 // from their prediction (RangeContinuity::bound()), or where none of them can
 // be compared and its signals claim by their lock times to have been tracked
-// when the epoch kept last was measured, though that gave none of them. A
-// frame another frame of its time contests is judged by the nearer side too.
-// Within the bound, only its place in the log tells whether it is out of
-// time order (EpochMerge).
+// when the epoch kept last was measured, though that gave none of them. Of
+// two frames of the time that give a signal with other values, the one that
+// continues the epochs around them decisively better wins
+// (ContestedFrames); where nothing tells them apart, their places in the log
+// do (EpochMerge).
 bool EpochAssembler::judge(std::string &error)
 {
     if (!flushed(error))
@@ -631,8 +632,7 @@ bool EpochAssembler::judge(std::string &error)
                     supportOf(a, &f.group) < best)
                     verdicts[f.frame] = RangeContinuity::Elsewhere;
         }
-        // Of two frames that contest a signal, the one that continues the
-        // epochs around them better.
+        // Of two frames that contest a signal, the loser is of another time.
         contests.decide(verdicts);
         for (size_t k = 0; k < t.frames.size(); ++k) {
             const EpochMerge::Given &f = t.frames[k];
