@@ -147,9 +147,10 @@ bool EpochAssembler::resent(int64_t ticks, const SpoolMeas *meas, uint32_t count
     bool differs = false;
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t signal = EpochMerge::signalKey(meas[k]);
-        const auto at = std::lower_bound(g->ranges.begin(), g->ranges.end(),
-                                         std::make_pair(signal, -HUGE_VAL));
-        if (at == g->ranges.end() || at->first != signal || meas[k].pr == 0 ||
+        const auto at =
+            std::find_if(g->ranges.begin(), g->ranges.end(),
+                         [&](const std::pair<uint32_t, double> &r) { return r.first == signal; });
+        if (at == g->ranges.end() || meas[k].pr == 0 ||
             !(std::fabs(meas[k].pr - at->second) < k_resentMetres))
             return false;
         differs |= meas[k].pr != at->second;
@@ -163,10 +164,10 @@ uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t 
     for (uint32_t k = 0; k < count; ++k)
         signals[k] = uint32_t(meas[k].system) << 16 | uint32_t(meas[k].prn) << 8 | meas[k].signal;
     std::sort(signals.begin(), signals.end());
-    std::vector<std::pair<uint32_t, double>> ranges(count);
-    for (uint32_t k = 0; k < count; ++k)
-        ranges[k] = {EpochMerge::signalKey(meas[k]), meas[k].pr};
-    std::sort(ranges.begin(), ranges.end());
+    const auto keepRanges = [&](RecentGroup &g) {
+        for (uint32_t k = 0; k < count; ++k)
+            g.ranges.emplace_back(EpochMerge::signalKey(meas[k]), meas[k].pr);
+    };
     const auto fresh = [&](const std::vector<uint32_t> &held) {
         for (size_t a = 0, b = 0; a < held.size() && b < signals.size();) {
             if (held[a] == signals[b])
@@ -182,10 +183,7 @@ uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t 
         std::merge(g.signals.begin(), g.signals.end(), signals.begin(), signals.end(),
                    std::back_inserter(both));
         g.signals = std::move(both);
-        std::vector<std::pair<uint32_t, double>> values;
-        std::merge(g.ranges.begin(), g.ranges.end(), ranges.begin(), ranges.end(),
-                   std::back_inserter(values));
-        g.ranges = std::move(values);
+        keepRanges(g);
         recent.push_back(std::move(g));
         return recent.back().id;
     };
@@ -257,7 +255,7 @@ uint64_t EpochAssembler::groupOf(int64_t ticks, const SpoolMeas *meas, uint32_t 
         g.firstSignals = signals;
     }
     g.signals = std::move(signals);
-    g.ranges = std::move(ranges);
+    keepRanges(g);
     recent.push_back(std::move(g));
     // A few frames of an epoch apart are enough to look back over.
     if (recent.size() > 8)

@@ -117,7 +117,7 @@ private:
         uint64_t id;
         int64_t ticks;
         std::vector<uint32_t> signals; // sorted
-        // Its pseudoranges by signal, sorted, which tell a frame sent again.
+        // Its pseudoranges by signal, which tell a frame sent again.
         std::vector<std::pair<uint32_t, double>> ranges;
         // Its first frame's signals and place in the log, and how many
         // frames the group it followed held, while that first frame may be
