@@ -52,8 +52,8 @@ double clockOf(const std::vector<std::pair<uint16_t, double>> &r)
 // receiver clock's move (`clockA`, `clockB`): the median of those distances.
 // False where they share no satellite.
 bool departures(const std::vector<std::pair<uint16_t, double>> &a, double clockA,
-                const std::vector<std::pair<uint16_t, double>> &b, double clockB,
-                double tolerance, double &fromA, double &fromB)
+                const std::vector<std::pair<uint16_t, double>> &b, double clockB, double tolerance,
+                double &fromA, double &fromB)
 {
     std::vector<double> offA, offB;
     for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
@@ -101,8 +101,8 @@ void ContestedFrames::find()
             }
 }
 
-RangeContinuity::Verdict ContestedFrames::against(const SpoolMeas *m, uint32_t count,
-                                                  int64_t ticks, const JudgedTime &later,
+RangeContinuity::Verdict ContestedFrames::against(const SpoolMeas *m, uint32_t count, int64_t ticks,
+                                                  const JudgedTime &later,
                                                   const EpochMerge::Given &g)
 {
     const auto judge = [&] {
@@ -123,9 +123,9 @@ bool ContestedFrames::continueEachOther(size_t n) const
     int later = 0;
     for (const EpochMerge::Given &a : window[n].frames)
         for (const EpochMerge::Given &b : window[n + 1].frames) {
-            const auto w = continuity.before(window[n].meas.data() + a.at, a.count,
-                                             window[n].ticks, window[n + 1].meas.data() + b.at,
-                                             b.count, window[n + 1].ticks);
+            const auto w =
+                continuity.before(window[n].meas.data() + a.at, a.count, window[n].ticks,
+                                  window[n + 1].meas.data() + b.at, b.count, window[n + 1].ticks);
             later += w == RangeContinuity::Fits ? 1 : w == RangeContinuity::Elsewhere ? -1 : 0;
         }
     return later > 0;

@@ -74,9 +74,9 @@ private:
     using Residuals = std::vector<std::pair<uint16_t, double>>; // by satellite
     enum Ahead : uint8_t
     {
-        Unjudged,  // no time after it within reach could judge it
-        Fits,      // the nearest that could found it within the bound
-        Misses,    // beyond it there, or as many frames beyond as within
+        Unjudged, // no time after it within reach could judge it
+        Fits,     // the nearest that could found it within the bound
+        Misses,   // beyond it there, or as many frames beyond as within
     };
     // Which of frames `a` and `b` continues the epochs around them
     // decisively better: 1 for `a`, 2 for `b`, 0 where the residuals cannot

@@ -601,8 +601,7 @@ QByteArray ggaFix(double t, bool car)
     quint8 sum = 0;
     for (const char c : body)
         sum ^= quint8(c);
-    return "$" + body + "*" + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() +
-           "\r\n";
+    return "$" + body + "*" + QByteArray::number(sum, 16).rightJustified(2, '0').toUpper() + "\r\n";
 }
 
 // A frame of the measurements of `from` whose signals none of the frames of
