@@ -326,9 +326,11 @@ void TestHangWatchdog::followsTheLoadAsItRuns_data()
     QTest::addColumn<int>("atLeast");
     QTest::addColumn<int>("under");
     // At a fixed limit from the start the rise would end the suite at the
-    // idle limit, the fall at four times it.
+    // idle limit, the fall at four times it. A rise seen at the finish
+    // itself ends it at four times the idle limit, the wake-up that ends
+    // it on a busy machine (a second here) after.
     QTest::newRow("the load rises after the start")
-        << 0.5 << 4.0 << 2 * kFollowedIdleMs << 4 * kFollowedIdleMs;
+        << 0.5 << 4.0 << 2 * kFollowedIdleMs << 4 * kFollowedIdleMs + 1000;
     QTest::newRow("the load falls after the start")
         << 4.0 << 0.5 << kFollowedIdleMs << 3 * kFollowedIdleMs;
 }
