@@ -179,11 +179,12 @@ static double judgedRoundTripMostMs(int rtt)
 #define RIG_GIVES_ROUND_TRIP(link, rtt)                                                            \
     do {                                                                                           \
         const double given = (link).heldRoundTripMs();                                             \
-        const QString told = QStringLiteral("the rig gave a round trip of %1 ms, %2 ms asked (the " \
-                                            "window's system measured %3 ms at least)")            \
-                                 .arg(given)                                                       \
-                                 .arg(rtt)                                                         \
-                                 .arg((link).measuredRoundTripMs());                               \
+        const QString told =                                                                       \
+            QStringLiteral("the rig gave a round trip of %1 ms, %2 ms asked (the window's system " \
+                           "measured %3 ms at least)")                                             \
+                .arg(given)                                                                        \
+                .arg(rtt)                                                                          \
+                .arg((link).measuredRoundTripMs());                                                \
         QVERIFY2(given >= (rtt) - 1, qPrintable(told));                                            \
         if (given > judgedRoundTripMostMs(rtt))                                                    \
             QSKIP(qPrintable(QString::fromLatin1(kRigBehind) + told +                              \

@@ -71,6 +71,13 @@ QProcessEnvironment childEnvironment()
     return env;
 }
 
+// Sets each of settings ("NAME=value") in a child's environment.
+void setAll(QProcessEnvironment &env, const QStringList &settings)
+{
+    for (const QString &setting : settings)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+}
+
 [[noreturn]] void hang()
 {
     for (;;)
@@ -96,8 +103,8 @@ QByteArray networkOf(const QByteArray &process)
 // words; -1 where they are missing.
 int quietMs(const QByteArray &output)
 {
-    for (const QByteArray said : {QByteArray("nothing of the suite finished for "),
-                                  QByteArray("its last finish ")}) {
+    for (const QByteArray &said :
+         {QByteArray("nothing of the suite finished for "), QByteArray("its last finish ")}) {
         const qsizetype at = output.indexOf(said);
         if (at >= 0)
             return output.mid(at + said.size()).split(' ').value(0).toInt();
@@ -304,8 +311,7 @@ void TestHangWatchdog::waitFollowsTheLoad()
     QProcessEnvironment env = childEnvironment();
     QVERIFY(!fakeTheLoad(env, dir, load).isEmpty());
     env.insert(QString::fromLatin1(kLimitsChild), QStringLiteral("1"));
-    for (const QString &setting : settings)
-        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    setAll(env, settings);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForFinished(time_limit(30000)));
@@ -395,13 +401,13 @@ void TestHangWatchdog::budgetStartsAtTheFinish()
     const int lateMs = 250;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QProcess child;
     QProcessEnvironment env = childEnvironment();
     QVERIFY(!fakeTheLoad(env, dir, 1).isEmpty());
-    env.insert(QString::fromLatin1(kHangChild), QStringLiteral("aFunction"));
-    env.insert(QString::fromLatin1(kLateFinishChild), QString::number(lateMs));
-    env.insert(QStringLiteral("ORBALYX_SUITE_IDLE_LIMIT"), QString::number(idleMs));
-    env.insert(QStringLiteral("ORBALYX_STACK_DUMP_SECONDS"), QStringLiteral("5"));
+    setAll(env, {QString::fromLatin1(kHangChild) + QStringLiteral("=aFunction"),
+                 QString::fromLatin1(kLateFinishChild) + QLatin1Char('=') + QString::number(lateMs),
+                 QStringLiteral("ORBALYX_SUITE_IDLE_LIMIT=") + QString::number(idleMs),
+                 QStringLiteral("ORBALYX_STACK_DUMP_SECONDS=5")});
+    QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {});
@@ -566,8 +572,7 @@ void TestHangWatchdog::finishingRowsKeepsTheSuite()
     env.insert(QString::fromLatin1(kRowsChild), QStringLiteral("60 100"));
     env.insert(QStringLiteral("ORBALYX_SUITE_IDLE_LIMIT"), QString::number(budgetMs));
     env.insert(QStringLiteral("ORBALYX_STACK_DUMP_SECONDS"), QStringLiteral("5"));
-    for (const QString &setting : settings)
-        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    setAll(env, settings);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer took;
