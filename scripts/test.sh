@@ -80,18 +80,22 @@ fi
 
 # A row that needs rights the system refused (a user namespace with a network
 # or mounts of its own, a scheduling class), that only root holds or that
-# root cannot judge, or a place it could not have (a folder outside /tmp, a
-# folder others may pass, /dev/full) skips saying so (tests/support/
-# skip_reasons.h), and CTest counts its suite passed: the run ends by naming
-# every such suite, so no guard is missed unseen.
+# root cannot judge, a place it could not have (a folder outside /tmp, a
+# folder others may pass, /dev/full), or a delayed link whose rig held its
+# frames far longer than asked on a machine too busy for it, skips saying so
+# (tests/support/skip_reasons.h, DelayedLink.h), and CTest counts its suite
+# passed: the run ends by naming every such suite, so no guard is missed
+# unseen.
 rights_skipped() {
   awk '/^[0-9]+\/[0-9]+ Test: /{name=$3}
-       /^SKIP +: .*( needs [a-z]+ rights: | needs a place: | needs a user who is not root: |[Nn]eeds root|takes root)/{print name}' \
+       /^SKIP +: .*( needs [a-z]+ rights: | needs a place: | needs a user who is not root: |[Nn]eeds root|takes root)/{print name}
+       /^SKIP +: .* needs a rig that keeps its delay: /{print name}' \
     "$1/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u
 }
 skipped=$( (rights_skipped "$top/build"; rights_skipped "$top/build/asan") | sort -u)
 if [ -n "$skipped" ]; then
-  echo "Suites that skipped rows for want of a place or a right (see their SKIP lines):"
+  echo "Suites that skipped rows for want of a place, a right or a rig that kept its delay"
+  echo "(see their SKIP lines):"
   printf '  %s\n' $skipped
 fi
 exit $status

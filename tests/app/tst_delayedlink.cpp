@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtMath>
 #include <QToolButton>
 #include <chrono>
 
@@ -160,18 +161,34 @@ void TestDelayedLink::send(MainWindow *win, const char *slot, const QByteArray &
         QSKIP(own_network_missing());                                                              \
     QVERIFY2(win, qPrintable(link.whyNot()))
 
-// The rig gives the round trip it was asked for, as it held the frames it
-// passed, within a tenth: checked before a row judges the product by it.
-// What the window's system measured is told beside it.
+// The most round trip a row asked rtt of can judge the product by: half
+// again what it asked, or 100 ms more where that is more. A busy machine
+// wakes the forwarder late at many frames and the link it gives is slower
+// than asked; past this the row's premise (the link's pace against the
+// stream's) no longer holds.
+static double judgedRoundTripMostMs(int rtt)
+{
+    return std::max(rtt * 1.5, rtt + 100.0);
+}
+
+// What the rig gave is what the row judges the product by
+// (link.heldRoundTripMs(), how long it held the frames it passed): it fails
+// the row where it gave less than asked, as a forwarder that does not hold
+// the frames, and skips it, saying so, where it gave more than the row can
+// judge. What the window's system measured is told beside it.
 #define RIG_GIVES_ROUND_TRIP(link, rtt)                                                            \
     do {                                                                                           \
         const double given = (link).heldRoundTripMs();                                             \
-        QVERIFY2(qAbs(given - (rtt)) <= (rtt) / 10.0,                                              \
-                 qPrintable(QStringLiteral("the rig gave a round trip of %1 ms, %2 ms asked (the " \
-                                           "window's system measured %3 ms at least)")             \
-                                .arg(given)                                                        \
-                                .arg(rtt)                                                          \
-                                .arg((link).measuredRoundTripMs())));                              \
+        const QString told =                                                                       \
+            QStringLiteral("the rig gave a round trip of %1 ms, %2 ms asked (the window's system " \
+                           "measured %3 ms at least)")                                             \
+                .arg(given)                                                                        \
+                .arg(rtt)                                                                          \
+                .arg((link).measuredRoundTripMs());                                                \
+        QVERIFY2(given >= (rtt) - 1, qPrintable(told));                                            \
+        if (given > judgedRoundTripMostMs(rtt))                                                    \
+            QSKIP(qPrintable(QString::fromLatin1(kRigBehind) + told +                              \
+                             QStringLiteral(", more than the row can judge by")));                 \
     } while (false)
 
 void TestDelayedLink::correctionsGoWhole_data()
@@ -420,7 +437,8 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     QVERIFY(link.received() == expected);
     // Each kept frame's delay, from its handing to the reader having read
     // its last byte.
-    const qint64 boundMs = LinkPace::CorrectionWaitMs + roundTripMs / 2;
+    // The link's one-way time as the rig gave it.
+    const qint64 boundMs = LinkPace::CorrectionWaitMs + qCeil(link.heldRoundTripMs() / 2);
     QVector<qint64> delays;
     qint64 worst = 0;
     int worstFrame = -1;
@@ -749,19 +767,26 @@ void TestDelayedLink::steadyReaderIsNeverNotTaking()
 void TestDelayedLink::silentServerIsLost_data()
 {
     QTest::addColumn<int>("load");
-    QTest::newRow("a send waits") << 1;
-    QTest::newRow("idle") << 0;
-    QTest::newRow("corrections stream") << 2;
+    // How much longer than asked the rig holds each frame each way, as a
+    // busy machine's forwarder does.
+    QTest::addColumn<int>("heldLongerMs");
+    QTest::newRow("a send waits") << 1 << 0;
+    QTest::newRow("idle") << 0 << 0;
+    QTest::newRow("corrections stream") << 2 << 0;
+    QTest::newRow("idle, the rig a quarter slower than asked") << 0 << 125;
 }
 
 // A server that answers nothing any more, behind a 1 s round trip, is said
 // lost once its end has been silent for the pace's limit, within ten
 // seconds, by the system's own count of the silence; nothing else is said
-// of it first: neither not taking data nor corrections dropped.
+// of it first: neither not taking data nor corrections dropped. A rig
+// slower than asked is judged by the round trip it gave.
 void TestDelayedLink::silentServerIsLost()
 {
     QFETCH(int, load);
+    QFETCH(int, heldLongerMs);
     DelayedLink link;
+    link.holdLonger(heldLongerMs);
     CONNECTED_WINDOW(win, link, 1000);
     QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
     QSignalSpy notTaking(win.get(), &ShellWindow::broadcastLinkNotTaking);

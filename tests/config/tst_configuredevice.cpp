@@ -15,6 +15,7 @@
 #include "config_test_support.h"
 #include "config_walk.h"
 #include "keobin_reader.h"
+#include "lost_by_silence.h"
 #include "nmea_reader.h"
 #include "time_limits.h"
 #include "timer_turns.h"
@@ -523,8 +524,12 @@ void TestConfigureDevice::lineTakesBackACommandTheServerNeverAcknowledged()
         QCOMPARE(line->placeholderText(), QString());
         return;
     }
-    // The system's timers find it gone in real time.
+    // The system's timers find it gone in real time: the wait only guards
+    // against a link never given up; the silence the system counted judges
+    // when.
     QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), time_limit(30000));
+    QByteArray silence;
+    QVERIFY2(lost_by_silence(*m_main, &silence), silence.constData());
     const QString said = QCoreApplication::translate(
         "ConfigureView",
         "Connection to the receiver server lost before it acknowledged the command.");

@@ -16,6 +16,7 @@
 #include "app_files.h"
 #include "dialog_hooks.h"
 #include "keobin_reader.h"
+#include "lost_by_silence.h"
 #include "tcp_ends.h"
 #include "time_limits.h"
 #include "timer_turns.h"
@@ -876,8 +877,12 @@ void TestAgnssView::lostServerSaysWhatItAcknowledged()
     setDatatype(rig.view, QStringLiteral("full"));
     child<QLineEdit>(rig.view, "lineEditSaveName")->setText(m_dir.filePath("part.ful"));
     QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
-    // The system's timers find a silent server gone in real time.
+    // The system's timers find a silent server gone in real time: the wait
+    // only guards against a link never given up; the silence the system
+    // counted judges when.
     QTRY_VERIFY_WITH_TIMEOUT(!down.isEmpty(), time_limit(30000));
+    QByteArray silence;
+    QVERIFY2(how != LinkEnd::Silent || lost_by_silence(*rig.main, &silence), silence.constData());
     QVERIFY(held >= 0);
     QVERIFY(acknowledged >= 0);
     const QString source = QCoreApplication::translate(

@@ -10,6 +10,7 @@
 #include "Str2strCaster.h"
 #include "cpu_time.h"
 #include "dialog_hooks.h"
+#include "lost_by_silence.h"
 #include "ntrip_view_rig.h"
 #include "time_limits.h"
 #include "timer_turns.h"
@@ -547,6 +548,10 @@ void TestNtripView::closedServerToldInItsWords()
             down.wait(200);
         }
         QCOMPARE(down.size(), 1);
+        // The loop's guard stretches with the load; the silence the
+        // system counted judges when it gave the link up.
+        QByteArray silence;
+        QVERIFY2(lost_by_silence(*rig.main, &silence), silence.constData());
     } else {
         QVERIFY(server.endLink(*rig.main, how));
     }

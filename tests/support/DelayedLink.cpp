@@ -35,6 +35,7 @@
 #include <unistd.h>
 
 const char *const DelayedLink::ServerAddress = "10.77.0.2";
+const char *const kRigBehind = "needs a rig that keeps its delay: ";
 
 namespace {
 
@@ -233,6 +234,7 @@ int frameSocket(const char *name, QString *why)
 
 struct Held
 {
+    Clock::time_point came;
     Clock::time_point due;
     std::vector<char> packet;
 };
@@ -251,6 +253,8 @@ struct DelayedLink::Rig
     int listener = -1;
     quint16 port = 0;
     Clock::duration oneWay{};
+    // What the forwarder holds each frame beyond oneWay.
+    Clock::duration heldLonger{};
     std::atomic<bool> stop{false};
     std::thread forwarder;
     std::thread server;
@@ -413,7 +417,7 @@ void DelayedLink::Rig::forward()
                     if (times.size() >= 65536)
                         times.erase(times.begin(), times.begin() + 32768);
                     times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
-                                        Clock::now() - (queue->front().due - oneWay))
+                                        Clock::now() - queue->front().came)
                                         .count());
                 }
                 queue->pop_front();
@@ -458,7 +462,7 @@ void DelayedLink::Rig::forward()
                 auto &queue = i == 0 ? toServer : toProduct;
                 // A router's queue is bounded too.
                 if (queue.size() < 20000)
-                    queue.push_back({came + oneWay, std::move(frame)});
+                    queue.push_back({came, came + oneWay + heldLonger, std::move(frame)});
             }
         }
     }
@@ -549,6 +553,11 @@ qint64 DelayedLink::readingLostMs() const
 {
     std::lock_guard<std::mutex> g(d->lock);
     return d->readRate > 0 ? qint64(d->readingLost * 1000 / d->readRate) : 0;
+}
+
+void DelayedLink::holdLonger(int ms)
+{
+    d->heldLonger = std::chrono::milliseconds(ms);
 }
 
 void DelayedLink::setReadRate(int bytesPerSecond)

@@ -18,6 +18,12 @@
 #include <memory>
 #include <vector>
 
+// How a row's reason starts where it skips because the rig held its
+// frames so much longer than asked, on a machine too busy for it, that the
+// row cannot judge the product by it; the test command names every suite
+// that skipped a row so, beside those of skip_reasons.h.
+extern const char *const kRigBehind;
+
 class DelayedLink
 {
 public:
@@ -38,6 +44,10 @@ public:
     // The server's receive buffer in bytes, asked of its system before
     // start() (0, as by default: the system's own, which grows with use).
     void setReceiveBuffer(int bytes);
+    // Each frame is held ms longer than the round trip asks, each way, as
+    // by a forwarder a busy machine wakes late at every frame; asked before
+    // start().
+    void holdLonger(int ms);
     // The server reads at most this many bytes a second (0: as they come).
     void setReadRate(int bytesPerSecond);
     // How long the server's reader, held back beyond what it makes up,

@@ -28,6 +28,7 @@
 
 #include "hang_watchdog.h"
 
+#include "decimal_text.h"
 #include "time_limits.h"
 
 #include <QByteArray>
@@ -119,18 +120,6 @@ bool readText(const char *path, char *text, size_t size)
     return at > 0;
 }
 
-// By hand, not strtod(): the locale may write its decimal point otherwise.
-double number(const char *at)
-{
-    double value = 0;
-    for (; *at >= '0' && *at <= '9'; ++at)
-        value = value * 10 + (*at - '0');
-    if (*at == '.')
-        for (double place = 0.1; *++at >= '0' && *at <= '9'; place /= 10)
-            value += (*at - '0') * place;
-    return value;
-}
-
 // Readings of /proc/stat the guard keeps between its looks: static, as
 // nothing may be allocated after fork().
 char statTexts[2][1 << 16];
@@ -142,7 +131,7 @@ double loadNow()
 {
     char text[512];
     if (plan.fakeLoad[0])
-        return readText(plan.fakeLoad, text, sizeof text) ? number(text) : 1.0;
+        return readText(plan.fakeLoad, text, sizeof text) ? decimal_at(text) : 1.0;
     cpu_set_t mine;
     CPU_ZERO(&mine);
     if (sched_getaffinity(plan.suite, sizeof mine, &mine) != 0)
@@ -168,6 +157,14 @@ double stretchOf(double load)
 long long capMs()
 {
     return std::max<long long>(plan.mostMs - plan.dumpSeconds * 1000LL, 0);
+}
+
+// How long a suite near CTest's limit must have finished nothing before the
+// guard takes it for hung: its limit by hand, else its idle budget
+// stretched by the tree alone.
+long long quietBeforeBackupMs()
+{
+    return plan.fixedMs > 0 ? plan.fixedMs : (long long)(plan.idleMs * build_factor());
 }
 
 // Copies the debugger's words to the suite's error output as they come, and
@@ -345,8 +342,13 @@ struct ResultLines
             }
         }
         if (plan.backupMs > 0) {
-            const long long backupLeft =
-                plan.backupMs - plan.dumpSeconds * 1000LL - kBackupMarginMs - (now - started);
+            // Near CTest's limit only a suite that has finished nothing for
+            // what would be its budget on an idle machine is ended: one
+            // that keeps finishing rows runs on, its limit set well past
+            // its time.
+            const long long backupLeft = std::max(
+                plan.backupMs - plan.dumpSeconds * 1000LL - kBackupMarginMs - (now - started),
+                quietBeforeBackupMs() - (now - lastFinish));
             if (backupLeft < left) {
                 left = backupLeft;
                 why = Backup;
@@ -366,7 +368,10 @@ struct ResultLines
             char piece[4096];
             const ssize_t n = read(progress, piece, sizeof piece);
             if (n > 0 && results.finishedIn(piece, n)) {
+                // The budget starts afresh at the finish: the time since
+                // the look before it is none of the new budget's.
                 lastFinish = monotonicMs();
+                last = lastFinish;
                 idleSpent = 0;
             } else if (n == 0 || (n < 0 && errno != EINTR)) {
                 // No writer left: what follows is judged from the last
@@ -494,7 +499,7 @@ void cpuTimes(const char *at, double *busy, double *whole)
     for (int i = 0; i < 8 && *at && *at != '\n'; ++i) {
         while (*at == ' ')
             ++at;
-        field[i] = number(at);
+        field[i] = decimal_at(at);
         while (*at && *at != ' ' && *at != '\n')
             ++at;
     }
@@ -560,11 +565,6 @@ double load_on_cores(const char *statBefore, const char *statAfter, const char *
     if (!timePassed || busyAll < 0.01 || mineCores == 0)
         return runnable / cores;
     return std::max(runnable * busyMine / busyAll, busyMine) / mineCores;
-}
-
-int hang_load_most()
-{
-    return ORBALYX_WATCHDOG_LOAD_MOST;
 }
 
 int hang_most_ms()

@@ -9,20 +9,19 @@
 // The budget is an idle figure, Qt Test's five minutes or
 // ORBALYX_SUITE_IDLE_LIMIT milliseconds, stretched by the tree (4 in the
 // sanitizer tree) and by the load per core on the cores the suite may use,
-// up to hang_load_most(), and never past the most one hang may cost,
+// up to sixteen, and never past the most one hang may cost,
 // hang_most_ms() with the stack dump in it. ORBALYX_SUITE_LIMIT
 // milliseconds of wall time replaces the stretched budget where set by
-// hand. Where CTest's limit is known (ORBALYX_SUITE_BACKUP_SECONDS), the
-// stacks come before CTest would kill the suite without them.
+// hand. Where CTest's limit is known (ORBALYX_SUITE_BACKUP_SECONDS), a
+// suite that has finished nothing for its idle budget (stretched by the
+// tree alone) gets its stacks before CTest would kill it without them; one
+// that keeps finishing rows is never cut by the watchdog.
 
 #include <sched.h>
 
 // The wait without a finish, in milliseconds, that would end the suite
 // were the load to stay as it is now (the dump of its stacks not counted).
 int hang_wait_ms();
-
-// The most load per core the budget stretches by.
-int hang_load_most();
 
 // The most one hang may cost, from the last finish to the kill: 20 minutes,
 // or ORBALYX_HANG_MOST_SECONDS where that is less.

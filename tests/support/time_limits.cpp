@@ -1,5 +1,7 @@
 #include "time_limits.h"
 
+#include "decimal_text.h"
+
 #include <QFile>
 #include <QThread>
 #include <algorithm>
@@ -39,19 +41,11 @@ double time_limit_factor()
 
 } // namespace
 
-// By hand, not strtod(): the suite's locale may write its decimal point
-// otherwise than the kernel.
 double load_per_core(const char *loadavg, int cores)
 {
     const char *at = loadavg;
-    double average = 0;
-    bool digits = false;
-    for (; *at >= '0' && *at <= '9'; ++at, digits = true)
-        average = average * 10 + (*at - '0');
-    if (*at == '.')
-        for (double place = 0.1; *++at >= '0' && *at <= '9'; place /= 10)
-            average += (*at - '0') * place;
-    if (!digits)
+    const double average = decimal_at(loadavg, &at);
+    if (at == loadavg)
         return 1.0;
     // Past the two longer averages to "runnable/all".
     for (int field = 0; field < 3 && *at; ++field) {
@@ -61,9 +55,7 @@ double load_per_core(const char *loadavg, int cores)
             while (*at && *at != ' ')
                 ++at;
     }
-    double runnable = 0;
-    for (; *at >= '0' && *at <= '9'; ++at)
-        runnable = runnable * 10 + (*at - '0');
+    const double runnable = decimal_at(at);
     return std::max(average, runnable - 1.0) / std::max(1, cores);
 }
 

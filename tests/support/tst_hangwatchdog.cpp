@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,9 @@ const char *const kHangChild = "HANG_WATCHDOG_HANG";
 const char *const kNetworkChild = "HANG_WATCHDOG_OWN_NETWORK";
 // "rows gapMs": the planted suite finishes that many rows that far apart.
 const char *const kRowsChild = "HANG_WATCHDOG_ROWS";
+// "ms": the planted suite's initTestCase wakes the watchdog with a line of
+// its results log, then finishes that many ms later.
+const char *const kLateFinishChild = "HANG_WATCHDOG_LATE_FINISH";
 // Set: the child enters its own network, says which it is in, and with
 // "child" starts itself once more and says which that one is in.
 const char *const kNetworkIdChild = "HANG_WATCHDOG_NETWORK_ID";
@@ -67,6 +71,13 @@ QProcessEnvironment childEnvironment()
     return env;
 }
 
+// Sets each of settings ("NAME=value") in a child's environment.
+void setAll(QProcessEnvironment &env, const QStringList &settings)
+{
+    for (const QString &setting : settings)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+}
+
 [[noreturn]] void hang()
 {
     for (;;)
@@ -92,9 +103,25 @@ QByteArray networkOf(const QByteArray &process)
 // words; -1 where they are missing.
 int quietMs(const QByteArray &output)
 {
-    const QByteArray said = "nothing of the suite finished for ";
-    const qsizetype at = output.indexOf(said);
-    return at < 0 ? -1 : output.mid(at + said.size()).split(' ').value(0).toInt();
+    for (const QByteArray &said :
+         {QByteArray("nothing of the suite finished for "), QByteArray("its last finish ")}) {
+        const qsizetype at = output.indexOf(said);
+        if (at >= 0)
+            return output.mid(at + said.size()).split(' ').value(0).toInt();
+    }
+    return -1;
+}
+
+// A line of the results log that finishes nothing: the watchdog reads it,
+// and looks at the load, at once.
+void wakeTheWatchdog()
+{
+    const int fd = ::open(hang_progress_log(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const char line[] = "# a line that finishes nothing\n";
+    (void)!::write(fd, line, sizeof line - 1);
+    ::close(fd);
 }
 
 } // namespace
@@ -105,7 +132,14 @@ class HangingSuite : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { hangIn("initTestCase"); }
+    void initTestCase()
+    {
+        if (const int lateMs = qEnvironmentVariableIntValue(kLateFinishChild)) {
+            wakeTheWatchdog();
+            QTest::qSleep(lateMs);
+        }
+        hangIn("initTestCase");
+    }
     void aFunction() { hangIn("aFunction"); }
     void cleanupTestCase() { hangIn("cleanupTestCase"); }
 };
@@ -148,6 +182,7 @@ private Q_SLOTS:
     void waitFollowsTheLoad();
     void followsTheLoadAsItRuns_data();
     void followsTheLoadAsItRuns();
+    void budgetStartsAtTheFinish();
     void hangEndsTheSuite_data();
     void hangEndsTheSuite();
     void finishingRowsKeepsTheSuite_data();
@@ -276,8 +311,7 @@ void TestHangWatchdog::waitFollowsTheLoad()
     QProcessEnvironment env = childEnvironment();
     QVERIFY(!fakeTheLoad(env, dir, load).isEmpty());
     env.insert(QString::fromLatin1(kLimitsChild), QStringLiteral("1"));
-    for (const QString &setting : settings)
-        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    setAll(env, settings);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForFinished(time_limit(30000)));
@@ -298,9 +332,11 @@ void TestHangWatchdog::followsTheLoadAsItRuns_data()
     QTest::addColumn<int>("atLeast");
     QTest::addColumn<int>("under");
     // At a fixed limit from the start the rise would end the suite at the
-    // idle limit, the fall at four times it.
+    // idle limit, the fall at four times it. A rise seen at the finish
+    // itself ends it at four times the idle limit, the wake-up that ends
+    // it on a busy machine (a second here) after.
     QTest::newRow("the load rises after the start")
-        << 0.5 << 4.0 << 2 * kFollowedIdleMs << 4 * kFollowedIdleMs;
+        << 0.5 << 4.0 << 2 * kFollowedIdleMs << 4 * kFollowedIdleMs + 1000;
     QTest::newRow("the load falls after the start")
         << 4.0 << 0.5 << kFollowedIdleMs << 3 * kFollowedIdleMs;
 }
@@ -354,6 +390,44 @@ void TestHangWatchdog::followsTheLoadAsItRuns()
     QVERIFY2(firedAt >= atLeast * tree && firedAt < under * tree, output.constData());
 }
 
+// A finish that comes long after the watchdog's last look at the load
+// starts the budget afresh from the finish: the time since that look is
+// none of it. Nothing ends the suite before its whole budget has passed
+// from the finish.
+void TestHangWatchdog::budgetStartsAtTheFinish()
+{
+    const int idleMs = 3000;
+    // A quarter of a second after the look, half of the time between two.
+    const int lateMs = 250;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment env = childEnvironment();
+    QVERIFY(!fakeTheLoad(env, dir, 1).isEmpty());
+    setAll(env, {QString::fromLatin1(kHangChild) + QStringLiteral("=aFunction"),
+                 QString::fromLatin1(kLateFinishChild) + QLatin1Char('=') + QString::number(lateMs),
+                 QStringLiteral("ORBALYX_SUITE_IDLE_LIMIT=") + QString::number(idleMs),
+                 QStringLiteral("ORBALYX_STACK_DUMP_SECONDS=5")});
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    const bool ended = child.waitForFinished(time_limit(idleMs * 4 + 60000));
+    const QByteArray output = child.readAll();
+    if (!ended) {
+        child.kill();
+        child.waitForFinished();
+    }
+    QVERIFY2(ended, output.constData());
+    QVERIFY2(output.contains("PASS   : HangingSuite::initTestCase()"), output.constData());
+    QVERIFY2(output.contains("idle budget stretched by the tree and the load on its cores"),
+             output.constData());
+    // At a load of one a core the budget is wall time: the tree's stretch
+    // alone, counted from initTestCase's finish.
+    const int budgetMs = int(idleMs * build_factor());
+    const int firedAt = quietMs(output);
+    QVERIFY2(firedAt >= budgetMs && firedAt < budgetMs + 5000, output.constData());
+}
+
 void TestHangWatchdog::hangEndsTheSuite_data()
 {
     QTest::addColumn<QByteArray>("phase");
@@ -375,6 +449,8 @@ void TestHangWatchdog::hangEndsTheSuite_data()
         << QByteArray("aFunction") << QByteArray("sixteen a core");
     QTest::newRow("after Qt Test returned, sixteen a core")
         << QByteArray("afterQExec") << QByteArray("sixteen a core");
+    QTest::newRow("a test function, near CTest's limit")
+        << QByteArray("aFunction") << QByteArray("near CTest's limit");
 }
 
 // A suite hung anywhere is killed once nothing of it has finished for its
@@ -384,7 +460,10 @@ void TestHangWatchdog::hangEndsTheSuite_data()
 // matter: its stacks, or its running out of time; never a debugger that
 // could not attach. At a load of sixteen a core, where the stretched budget
 // would be 48 s, the hang costs no more than the most allowed it, 14 s
-// (twenty minutes in a real run), its stacks' 6 s in them.
+// (twenty minutes in a real run), its stacks' 6 s in them. Near CTest's
+// limit (40 s, so 5 s after the start with the stacks' 5 s and the margin),
+// a suite whose stretched budget would run past it is ended with its stacks
+// once it has finished nothing for its idle budget, 8 s, not before.
 void TestHangWatchdog::hangEndsTheSuite()
 {
     QFETCH(QByteArray, phase);
@@ -404,6 +483,14 @@ void TestHangWatchdog::hangEndsTheSuite()
         dumpSeconds = 6;
         limitMs = 8000;
         past = "past the most a hang may cost (14000 ms) less its stacks' time";
+    } else if (how == "near CTest's limit") {
+        QVERIFY(!fakeTheLoad(env, dir, 16).isEmpty());
+        limitMs = 8000;
+        env.insert(QStringLiteral("ORBALYX_SUITE_IDLE_LIMIT"), QString::number(limitMs));
+        env.insert(QStringLiteral("ORBALYX_SUITE_BACKUP_SECONDS"), QStringLiteral("40"));
+        dumpSeconds = 5;
+        limitMs = int(limitMs * build_factor());
+        past = "near CTest's limit of 40 s";
     } else {
         env.insert(QStringLiteral("ORBALYX_SUITE_LIMIT"), QString::number(kPlantedLimitMs));
     }
@@ -460,17 +547,22 @@ void TestHangWatchdog::finishingRowsKeepsTheSuite_data()
 {
     // How the suite is started: Qt Test's options for its logs.
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("no log named") << QStringList();
-    QTest::newRow("a log named with its format") << QStringList{"-o", "-,txt"};
-    QTest::newRow("a format alone") << QStringList{"-txt"};
+    QTest::addColumn<QStringList>("settings");
+    QTest::newRow("no log named") << QStringList() << QStringList();
+    QTest::newRow("a log named with its format") << QStringList{"-o", "-,txt"} << QStringList();
+    QTest::newRow("a format alone") << QStringList{"-txt"} << QStringList();
+    QTest::newRow("past CTest's limit less the stacks' time")
+        << QStringList() << QStringList{"ORBALYX_SUITE_BACKUP_SECONDS=40"};
 }
 
 // Sixty rows a tenth of a second apart, three times the suite's budget of
 // 2 s in all, at a faked idle load: the suite runs to its end, its log where
-// it was asked for.
+// it was asked for; also where CTest's limit (40 s) less the stacks' time
+// and the margin comes at 5 s, before its end.
 void TestHangWatchdog::finishingRowsKeepsTheSuite()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QStringList, settings);
     const int budgetMs = 2000;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -480,6 +572,7 @@ void TestHangWatchdog::finishingRowsKeepsTheSuite()
     env.insert(QString::fromLatin1(kRowsChild), QStringLiteral("60 100"));
     env.insert(QStringLiteral("ORBALYX_SUITE_IDLE_LIMIT"), QString::number(budgetMs));
     env.insert(QStringLiteral("ORBALYX_STACK_DUMP_SECONDS"), QStringLiteral("5"));
+    setAll(env, settings);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer took;
