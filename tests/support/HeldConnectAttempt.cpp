@@ -41,8 +41,14 @@ bool HeldConnectAttempt::hold(ShellWindow &window)
         ::connect(m_first, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
         return false;
     m_port = ntohs(address.sin_port);
+    m_held.start();
     return ReceiverServer::dialWindow(window, QStringLiteral("127.0.0.1"), quint16(m_port)) &&
            window.serverLinkBeingMade();
+}
+
+int HeldConnectAttempt::outcomeGuardMs() const
+{
+    return time_limit(30000) + 2 * int(m_held.elapsed());
 }
 
 bool HeldConnectAttempt::letIn(ShellWindow &window)
@@ -53,12 +59,12 @@ bool HeldConnectAttempt::letIn(ShellWindow &window)
     if (m_taken < 0)
         return false;
     // The window's next request finds room.
-    return QTest::qWaitFor([&] { return !window.serverLinkBeingMade(); }, time_limit(30000)) &&
+    return QTest::qWaitFor([&] { return !window.serverLinkBeingMade(); }, outcomeGuardMs()) &&
            window.roadToServer();
 }
 
 bool HeldConnectAttempt::refuse(ShellWindow &window)
 {
     closeAll();
-    return QTest::qWaitFor([&] { return !window.serverLinkBeingMade(); }, time_limit(30000));
+    return QTest::qWaitFor([&] { return !window.serverLinkBeingMade(); }, outcomeGuardMs());
 }

@@ -1,6 +1,8 @@
 #ifndef HELDCONNECTATTEMPT_H
 #define HELDCONNECTATTEMPT_H
 
+#include <QElapsedTimer>
+
 class ShellWindow;
 
 // A receiver server on loopback whose queue of connections is full: the
@@ -30,11 +32,16 @@ public:
 
 private:
     void closeAll();
+    // The guard of a wait for the outcome: the system asks again after
+    // twice as long as before, so its next request comes within about
+    // twice the time the attempt has been held.
+    int outcomeGuardMs() const;
 
     int m_listener = -1;
     int m_first = -1;
     int m_taken = -1;
     int m_port = 0;
+    QElapsedTimer m_held;
 };
 
 #endif // HELDCONNECTATTEMPT_H
