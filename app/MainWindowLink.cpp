@@ -652,7 +652,9 @@ void MainWindow::sendOnRoad(const QByteArray &data, SendQueue::Kind kind)
     if (data.isEmpty())
         return;
     if (!serialPort->isOpen() && !networkLinkUp()) {
-        Q_EMIT broadcastSendDropped(data, linkDown);
+        // An attempt under way has no outcome yet to blame.
+        Q_EMIT broadcastSendDropped(data,
+                                    serverLinkBeingMade() ? LinkDown::ServerConnecting : linkDown);
         return;
     }
     // Blocks wait here in their order and go to the link whole, one after
@@ -823,6 +825,7 @@ void MainWindow::onNetworkConnected()
     if (!serverLink.attach(networkSocket->socketDescriptor()))
         qDebug() << "No hold on the receiver server's connection";
     networkWatch.start();
+    Q_EMIT broadcastServerAttemptEnded(true, LinkDown::ServerConnecting);
 }
 
 void MainWindow::onNetworkError(QAbstractSocket::SocketError error)
@@ -852,6 +855,7 @@ void MainWindow::onNetworkError(QAbstractSocket::SocketError error)
     // own close speaks for the link.
     if (!serialPort->isOpen())
         linkDown = why;
+    Q_EMIT broadcastServerAttemptEnded(false, why);
 }
 
 void MainWindow::showNetworkFailure(const QString &text)
@@ -1190,9 +1194,12 @@ void MainWindow::refresh()
         networkUp ? QStringLiteral(":/gfx/cable.png") : QStringLiteral(":/gfx/cable_off.png");
     setButtonPicture(networkButton, cable);
     setLabelPicture(networkIcon, cable);
+    const QAbstractSocket::SocketState networkState = networkSocket->state();
     networkText->setText(
-        networkUp
-            ? QStringLiteral("%1:%2").arg(networkSocket->peerName()).arg(networkSocket->peerPort())
+        networkUp ? QStringLiteral("%1:%2").arg(networkSocket->peerName()).arg(networkSocket->peerPort())
+        : networkState == QAbstractSocket::HostLookupState ||
+                networkState == QAbstractSocket::ConnectingState
+            ? tr("Connecting to %1").arg(networkTarget)
             : tr("No connection"));
 
     // 17. Track client.

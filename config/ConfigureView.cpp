@@ -3,6 +3,7 @@
 
 #include "app_files.h"
 
+#include "LinkNotTakingNote.h"
 #include "keobin_reader.h"
 #include "nmea_reader.h"
 #include "stored_keys.h"
@@ -405,6 +406,8 @@ QString ConfigureView::nothingSentText(LinkDown why)
         return tr("The receiver server's address was not found: nothing was sent.");
     case LinkDown::ServerUnreachable:
         return tr("The receiver server could not be reached: nothing was sent.");
+    case LinkDown::ServerConnecting:
+        return tr("Connecting to the receiver server: nothing was sent.");
     case LinkDown::PortClosed:
         break;
     }
@@ -439,6 +442,19 @@ void ConfigureView::onSendDropped(const QByteArray &, LinkDown why)
         return;
     m_sendDropped = true;
     m_dropWhy = why;
+}
+
+void ConfigureView::onServerAttemptEnded(bool made, LinkDown why)
+{
+    // Words of an attempt under way would be false now: a link made says
+    // nothing of what found none before it, a failed one says why.
+    const QString connecting = nothingSentText(LinkDown::ServerConnecting);
+    const QString outcome = made ? QString() : nothingSentText(why);
+    if (ui->lineEditSend->text().isEmpty() && ui->lineEditSend->placeholderText() == connecting)
+        ui->lineEditSend->setPlaceholderText(outcome);
+    if (!m_sendFile.isOpen() &&
+        LinkNotTakingNote::shown(ui->labelSendFileLog->text(), false) == connecting)
+        ui->labelSendFileLog->setText(LinkNotTakingNote::shown(outcome, m_linkNotTaking));
 }
 
 void ConfigureView::startBaudChange(int baudrate)

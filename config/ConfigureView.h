@@ -146,6 +146,9 @@ public:
     // The receiver server answers but takes nothing: said on the send-file
     // line until it reads again or the link goes down.
     void onLinkNotTaking(bool notTaking);
+    // A connection to the receiver server that was being made came up or
+    // failed (ShellWindow::broadcastServerAttemptEnded).
+    void onServerAttemptEnded(bool made, LinkDown why);
 
 Q_SIGNALS:
     void sendMessage(QByteArray msg);

@@ -36,6 +36,8 @@ void connectConfigureView(const view_wiring &w, QWidget *v)
     QObject::connect(w.main, &ShellWindow::broadcastLinkDown, view, &ConfigureView::onLinkDown);
     QObject::connect(w.main, &ShellWindow::broadcastLinkNotTaking, view,
                      &ConfigureView::onLinkNotTaking);
+    QObject::connect(w.main, &ShellWindow::broadcastServerAttemptEnded, view,
+                     &ConfigureView::onServerAttemptEnded);
     ShellWindow *main = w.main;
     view->watchRoad([main] { return main->roadBlocksTaken(); },
                     [main] { return main->roadBlocksGone(); },

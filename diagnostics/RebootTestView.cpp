@@ -195,8 +195,13 @@ void RebootTestView::sendRebootCmd()
 {
     const QByteArray command = reboot_command_bytes(m_option.RebootMode, m_userCommand);
     const bool went = m_sendWatch.run([&] { Q_EMIT sendMessage(command); });
+    // Over a connection still being made nothing is known of the link yet.
     if (m_sendWatch.tell(went))
-        Q_EMIT sendStatusMessage(tr("Port closed: reboot command not sent."), 3000);
+        Q_EMIT sendStatusMessage(m_sendWatch.why() == LinkDown::ServerConnecting
+                                     ? tr("Connecting to the receiver server: reboot command "
+                                          "not sent.")
+                                     : tr("Port closed: reboot command not sent."),
+                                 3000);
     setCell(0, clockText());
 }
 
@@ -330,9 +335,9 @@ void RebootTestView::onSerialportIsOpen(bool isOpen)
     m_serialportIsOpen = isOpen;
 }
 
-void RebootTestView::onSendDropped()
+void RebootTestView::onSendDropped(const QByteArray &, LinkDown why)
 {
-    m_sendWatch.onDropped();
+    m_sendWatch.onDropped(why);
 }
 
 void RebootTestView::onRebootModeChanged(int mode)

@@ -67,7 +67,7 @@ public Q_SLOTS:
     void onGnssLocation(const gnss_latlong &latlong, const gnss_altitude &alt);
     void onSerialportIsOpen(bool isOpen);
     // The window's report of bytes no link took.
-    void onSendDropped();
+    void onSendDropped(const QByteArray &data, LinkDown why);
 
 private Q_SLOTS:
     void onRebootModeChanged(int mode);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QtEndian>
+#include <utility>
 
 namespace {
 
@@ -112,6 +113,8 @@ WNRollOverView *WNRollOverView::openIn(ShellWindow *main, KeobinParser *keobin)
     connect(main, &ShellWindow::broadcastLinkNotTaking, view, &WNRollOverView::onLinkNotTaking);
     connect(main, &ShellWindow::broadcastSerialportClosed, view,
             &WNRollOverView::onSerialportClosed);
+    connect(main, &ShellWindow::broadcastServerAttemptEnded, view,
+            &WNRollOverView::onServerAttemptEnded);
     view->watchRoad([main] { return main->roadBlocksTaken(); },
                     [main] { return main->roadBlocksGone(); },
                     [main] { return main->roadBlocksLeft(); });
@@ -208,6 +211,24 @@ void WNRollOverView::onSerialportClosed(bool deviceGone)
         failSetup(LinkDown::PortClosed);
 }
 
+// The marks said a command found no link: once the connection is made
+// that is no longer so, and the lines clear for the next press; a failed
+// attempt says why.
+void WNRollOverView::onServerAttemptEnded(bool made, LinkDown why)
+{
+    if (std::exchange(m_setupAwaitsAttempt, false)) {
+        if (made)
+            ui->labelSetup->setPixmap(QPixmap());
+        ui->label->setText(
+            LinkNotTakingNote::shown(made ? QString() : notSentText(why), m_linkNotTaking));
+    }
+    if (std::exchange(m_testAwaitsAttempt, false)) {
+        if (made)
+            ui->labelTestResult->setPixmap(QPixmap());
+        ui->labelTestStatus->setText(made ? QString() : notSentText(why));
+    }
+}
+
 QString WNRollOverView::notSentText(LinkDown why)
 {
     switch (why) {
@@ -221,6 +242,8 @@ QString WNRollOverView::notSentText(LinkDown why)
         return tr("Server not found: command not sent.");
     case LinkDown::ServerUnreachable:
         return tr("Server unreachable: command not sent.");
+    case LinkDown::ServerConnecting:
+        return tr("Connecting to server: command not sent.");
     case LinkDown::PortClosed:
         break;
     }
@@ -259,6 +282,7 @@ void WNRollOverView::on_pushButtonSetup_clicked()
     });
     const int press = ++m_setupPress;
     m_setupPending = false;
+    m_setupAwaitsAttempt = !went && m_sendWatch.why() == LinkDown::ServerConnecting;
     if (!went) {
         // The mark says both messages went out: they did not.
         ui->labelSetup->setPixmap(QPixmap(QStringLiteral(":/gfx/wrong.png")));
@@ -299,8 +323,10 @@ void WNRollOverView::on_pushButtonTest_clicked()
     ui->labelTestStatus->setText(QString());
     ui->labelTestResult->setPixmap(QPixmap());
     m_test.init(testTimeoutMs);
-    if (!m_sendWatch.run(
-            [this] { Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, QByteArray())); })) {
+    const bool went = m_sendWatch.run(
+        [this] { Q_EMIT sendMessage(keobin_make_frame(0x06, 0x07, QByteArray())); });
+    m_testAwaitsAttempt = !went && m_sendWatch.why() == LinkDown::ServerConnecting;
+    if (!went) {
         // No poll went out: no answer to wait for.
         ui->labelTestStatus->setText(notSentText(m_sendWatch.why()));
         setTestResult(false);

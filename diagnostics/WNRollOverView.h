@@ -57,6 +57,10 @@ public Q_SLOTS:
     // until it reads again or the link goes down.
     void onLinkNotTaking(bool notTaking);
     void onSerialportClosed(bool deviceGone);
+    // A connection to the receiver server that was being made came up or
+    // failed (ShellWindow::broadcastServerAttemptEnded): a command that
+    // found no link while it was made is said of the outcome.
+    void onServerAttemptEnded(bool made, LinkDown why);
 
 private Q_SLOTS:
     void setTestResult(bool ok);
@@ -113,6 +117,11 @@ private:
     bool m_setupWaited = false;
     quint64 m_setupNumber = 0;
     int m_setupPress = 0;
+    // Setup's or Test's command found no link while a connection to the
+    // receiver server was being made: what their lines say of it waits on
+    // the attempt's outcome.
+    bool m_setupAwaitsAttempt = false;
+    bool m_testAwaitsAttempt = false;
     std::function<quint64()> m_roadTaken;
     std::function<quint64()> m_roadGone;
     std::function<quint64()> m_roadLeft;

@@ -81,6 +81,11 @@ Q_SIGNALS:
     // or, with no serial port open, the receiver server's connection ended.
     // What still waited for it never arrives.
     void broadcastLinkDown(LinkDown why);
+    // A connection to a receiver server that was being made came up
+    // (made), or failed for why. Sends it held no link for were said to
+    // wait on it (LinkDown::ServerConnecting): a view that still shows
+    // those words says now what became of the attempt.
+    void broadcastServerAttemptEnded(bool made, LinkDown why);
     // linkNotTaking() changed.
     void broadcastLinkNotTaking(bool notTaking);
     // A block of onSendCorrections that waited too long for a port slower

@@ -34,10 +34,11 @@ public Q_SLOTS:
     void onRecvAckAck(const AckAck &ack);
     void onRecvAckNAck(const AckNAck &nack);
     void sendNextPackage();
+    // Sends nothing more: what is left of the data is given up.
+    void stop();
 
 private Q_SLOTS:
     void sendKeobinMessage(const keobin_reader &reader);
-    void stop();
 
 private:
     void onAnswer(uint8_t cls, uint8_t sub);

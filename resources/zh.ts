@@ -127,6 +127,10 @@
       <source>The receiver server could not be reached: aid data not sent.</source>
       <translation>无法连接到接收机服务器：辅助数据未发送。</translation>
     </message>
+    <message>
+      <source>Connecting to the receiver server: aid data not sent.</source>
+      <translation>正在连接接收机服务器：辅助数据未发送。</translation>
+    </message>
       <message>
       <source>Connection to the receiver server closed: %1 of %2 bytes of aid data acknowledged by the server.</source>
       <translation>与接收机服务器的连接已关闭：服务器确认收到辅助数据 %1 / %2 字节。</translation>
@@ -1635,6 +1639,10 @@
       <translation>无法连接到接收机服务器：没有发送任何内容。</translation>
     </message>
     <message>
+      <source>Connecting to the receiver server: nothing was sent.</source>
+      <translation>正在连接接收机服务器：没有发送任何内容。</translation>
+    </message>
+    <message>
       <source>Connection to the receiver server closed: %1 of %2 packages acknowledged by the server.</source>
       <translation>与接收机服务器的连接已关闭：服务器已确认收到 %1/%2 个数据包。</translation>
     </message>
@@ -3006,6 +3014,10 @@
       <translation>无连接</translation>
     </message>
     <message>
+      <source>Connecting to %1</source>
+      <translation>正在连接 %1</translation>
+    </message>
+    <message>
       <source>Copy application image to clipboard</source>
       <translation>已将应用程序图像复制到剪贴板</translation>
     </message>
@@ -4256,6 +4268,10 @@ Enable this will increase filesize of KML.</source>
       <source>Port closed: reboot command not sent.</source>
       <translation>端口已关闭: 重启命令未发送。</translation>
     </message>
+    <message>
+      <source>Connecting to the receiver server: reboot command not sent.</source>
+      <translation>正在连接接收机服务器：重启命令未发送。</translation>
+    </message>
   </context>
   <context>
     <name>SeekReplayDialog</name>
@@ -4449,6 +4465,10 @@ Enable this will increase filesize of KML.</source>
     <message>
       <source>Server unreachable: command not sent.</source>
       <translation>无法连接服务器：命令未发送。</translation>
+    </message>
+    <message>
+      <source>Connecting to server: command not sent.</source>
+      <translation>正在连接服务器：命令未发送。</translation>
     </message>
   </context>
   <context>

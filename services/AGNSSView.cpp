@@ -99,8 +99,12 @@ AGNSSView::AGNSSView(QWidget *parent) : QWidget(parent), ui(new Ui::AGNSSView)
             sendStep();
     });
 
-    connect(&m_sender, &KeobinSender::sendMessage, this,
-            [this](const QByteArray &frame) { toReceiver(frame); });
+    // A frame that found no link leaves the stepping nothing to wait for:
+    // the frames after it would be dropped alike.
+    connect(&m_sender, &KeobinSender::sendMessage, this, [this](const QByteArray &frame) {
+        if (!toReceiver(frame))
+            m_sender.stop();
+    });
     connect(&m_sender, &KeobinSender::reportProgress, this, &AGNSSView::onAGNSSSendProgress);
     connect(this, &AGNSSView::onKeobinAckAck, &m_sender, &KeobinSender::onRecvAckAck);
     connect(this, &AGNSSView::onKeobinAckNAck, &m_sender, &KeobinSender::onRecvAckNAck);
@@ -523,6 +527,8 @@ QString AGNSSView::notSentText(LinkDown why)
         return tr("The receiver server's address was not found: aid data not sent.");
     case LinkDown::ServerUnreachable:
         return tr("The receiver server could not be reached: aid data not sent.");
+    case LinkDown::ServerConnecting:
+        return tr("Connecting to the receiver server: aid data not sent.");
     case LinkDown::PortClosed:
         break;
     }
@@ -674,6 +680,9 @@ void AGNSSView::on_pushButtonSendLTO_clicked()
 
 void AGNSSView::onAGNSSSendProgress(int pos, int total)
 {
+    // The data found no link, which was said: none of it is on its way.
+    if (m_sendLost)
+        return;
     log(QString::asprintf("Send AGNSS data to receiver: %d/%d.", pos, total));
     if (pos >= total) {
         log(QStringLiteral("Send AGNSS data finished."));

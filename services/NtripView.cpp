@@ -498,16 +498,12 @@ void NtripView::deliver(const QList<QByteArray> &pieces)
     m_slowDropsNow = 0;
     for (const QByteArray &piece : pieces)
         went = m_drops.run([&] { Q_EMIT sendMessage(piece); }) && went;
-    if (!went)
-        m_dropBeingMade = m_linkBeingMade();
     // A connection being made, then refused or not reached, is told anew
     // within the spell: its outcome follows what was said while it was tried.
-    if (m_drops.tell(went) || (!went && undeliveredNow() != m_undeliveredTold)) {
-        m_undeliveredTold = undeliveredNow();
-        log(m_undeliveredTold);
-    }
-    if (went)
-        m_undeliveredTold.clear();
+    const QString undelivered = went ? QString() : undeliveredText(m_drops.why());
+    if (m_drops.tell(went) || (!went && undelivered != m_undeliveredTold))
+        log(undelivered);
+    m_undeliveredTold = undelivered;
     m_portClosed = !went;
     // No link took them: whatever overload there was went with it.
     if (!went)
@@ -566,7 +562,7 @@ void NtripView::showDelivery()
 {
     QString state;
     if (m_portClosed)
-        state = undeliveredNow();
+        state = undeliveredText(m_drops.why());
     else if (m_quietSinceMs >= 0)
         state = tr("No data from the caster for %1 s: no corrections.")
                     .arg((m_steady() - m_quietSinceMs) / 1000);
@@ -609,19 +605,14 @@ QString NtripView::undeliveredText(LinkDown why)
         return tr("The receiver server's address was not found: corrections not delivered.");
     case LinkDown::ServerUnreachable:
         return tr("The receiver server could not be reached: corrections not delivered.");
+    case LinkDown::ServerConnecting:
+        // Neither a port closed nor a server gone: nothing is known of the
+        // link until the attempt ends.
+        return tr("Connecting to the receiver server: corrections not delivered.");
     case LinkDown::PortClosed:
         break;
     }
     return tr("Port closed: corrections not delivered.");
-}
-
-QString NtripView::undeliveredNow() const
-{
-    // Neither a port closed nor a server gone: nothing is known of the link
-    // until the attempt ends.
-    if (m_dropBeingMade)
-        return tr("Connecting to the receiver server: corrections not delivered.");
-    return undeliveredText(m_drops.why());
 }
 
 void NtripView::onLinkNotTaking(bool notTaking)

@@ -113,13 +113,6 @@ public:
     {
         m_serverHoldsUnread = std::move(holdsUnread);
     }
-    // Whether a connection to the receiver server is being made, with no
-    // port open (ShellWindow::serverLinkBeingMade); asked as corrections
-    // find no link.
-    void watchLinkBeingMade(std::function<bool()> beingMade)
-    {
-        m_linkBeingMade = std::move(beingMade);
-    }
 
 Q_SIGNALS:
     // Corrections for the receiver, one whole RTCM3 frame (or run of bytes
@@ -197,8 +190,6 @@ private:
     void showDelivery();
     // Corrections that found no link, in the words of the link that failed.
     static QString undeliveredText(LinkDown why);
-    // Why the last corrections found no link, in the view's words.
-    QString undeliveredNow() const;
     QString slowText() const;
     // Ends a spell of drops for a slow port once it has been quiet long
     // enough, or at once.
@@ -251,10 +242,8 @@ private:
     // Delivery states: the port was closed for the last corrections; frames
     // dropped for a slow port since the spell began, told in the log once.
     bool m_portClosed = false;
-    // They found none because a connection to the receiver server was
-    // still being made; what the log last said of it in this spell.
-    bool m_dropBeingMade = false;
-    std::function<bool()> m_linkBeingMade = [] { return false; };
+    // What the log last said of corrections that found no link in this
+    // spell.
     QString m_undeliveredTold;
     bool m_linkNotTaking = false;
     int m_slowFrames = 0;

@@ -59,7 +59,6 @@ const view_row rows[] = {
          view->watchLinkPace([port] { return port->isOpen(); });
          ShellWindow *main = w.main;
          view->watchServerBuffer([main] { return main->serverHoldsUnread(); });
-         view->watchLinkBeingMade([main] { return main->serverLinkBeingMade(); });
          QObject::connect(w.nmea, &NmeaParser::broadcastNmeaMessage, view,
                           &NtripView::onRecvNmeaMessage);
          QObject::connect(w.nmea, &NmeaParser::broadcastGnssLatlong, view,

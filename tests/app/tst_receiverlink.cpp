@@ -3,6 +3,7 @@
 // the network source, real record files on disk, and the simulated receiver
 // at the far end.
 #include "CstmBdrtDlg.h"
+#include "HeldConnectAttempt.h"
 #include "KeobinParser.h"
 #include "MainWindow.h"
 #include "ManualMonotonicClock.h"
@@ -154,6 +155,8 @@ private Q_SLOTS:
     void networkSourceDownIsSaid_data();
     void networkSourceDownIsSaid();
     void networkSourceLetGoIsNotSaid();
+    void connectionBeingMadeIsSaid_data();
+    void connectionBeingMadeIsSaid();
     void echoToASilentServerWaitsForTheVerdict();
     void networkSourceWaitsWhileHeld_data();
     void networkSourceWaitsWhileHeld();
@@ -1146,6 +1149,64 @@ void TestReceiverLink::networkSourceDownIsSaid()
                                       Q_ARG(QByteArray, QByteArray("$PKEO10,0*0C\r\n"))));
     QCOMPARE(dropped.size(), 1);
     QCOMPARE(dropped.at(0).at(1).value<LinkDown>(), why);
+}
+
+void TestReceiverLink::connectionBeingMadeIsSaid_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("made"); // the attempt comes up, or is refused
+    for (const char *language : {"en", "zh"}) {
+        QTest::addRow("made, %s", language) << language << true;
+        QTest::addRow("refused, %s", language) << language << false;
+    }
+}
+
+// No serial port open, a connection to a receiver server under way that
+// neither comes up nor fails: the status bar says it is being made, and
+// what is sent meanwhile is reported dropped for that, not for a port
+// closed or the outcome of an attempt before it. Its outcome is told once,
+// and the status bar follows it.
+void TestReceiverLink::connectionBeingMadeIsSaid()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, made);
+    auto win = makeWindow();
+    const ScopedLanguage shown(language);
+    // An attempt refused before: the next one owes nothing to its outcome.
+    ReceiverServer before;
+    QVERIFY(before.endLink(*win, LinkEnd::Refused));
+    QSignalSpy ended(win.get(), &ShellWindow::broadcastServerAttemptEnded);
+    HeldConnectAttempt server;
+    QVERIFY(server.hold(*win));
+    const QString target = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    refresh(win.get());
+    const QString connecting =
+        QCoreApplication::translate("MainWindow", "Connecting to %1").arg(target);
+    if (language == QLatin1String("zh"))
+        QVERIFY(!connecting.startsWith(QStringLiteral("Connecting")));
+    QCOMPARE(win->networkText->text(), connecting);
+    QSignalSpy dropped(win.get(), &ShellWindow::broadcastSendDropped);
+    QVERIFY(QMetaObject::invokeMethod(win.get(), "onSendSerialData",
+                                      Q_ARG(QByteArray, QByteArray("$PKEO10,0*0C\r\n"))));
+    QCOMPARE(dropped.size(), 1);
+    QCOMPARE(dropped.at(0).at(1).value<LinkDown>(), LinkDown::ServerConnecting);
+    // Should the attempt have ended meanwhile, the rig did not hold it.
+    QVERIFY(win->serverLinkBeingMade());
+    QVERIFY(ended.isEmpty());
+
+    QVERIFY(made ? server.letIn(*win) : server.refuse(*win));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.at(0).at(0).toBool(), made);
+    if (!made)
+        QCOMPARE(ended.at(0).at(1).value<LinkDown>(), LinkDown::ServerRefused);
+    refresh(win.get());
+    QCOMPARE(win->networkText->text(),
+             made ? target : QCoreApplication::translate("MainWindow", "No connection"));
+    if (!made)
+        QCOMPARE(win->statusBar()->currentMessage(),
+                 QCoreApplication::translate("MainWindow",
+                                             "Connection refused by the receiver server %1.")
+                     .arg(target));
 }
 
 // The user's own end of the link is no failure: nothing is said of it.

@@ -4,6 +4,7 @@
 // device, CFG frames are stored byte for byte and acknowledged or refused,
 // and the port follows a baud-rate command.
 #include "ConfigureView.h"
+#include "HeldConnectAttempt.h"
 #include "KeobinParser.h"
 #include "MainWindow.h"
 #include "ManualMonotonicClock.h"
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void sendWithThePortClosedSaysNothingWent();
     void sendWithTheServerGoneSaysSo_data();
     void sendWithTheServerGoneSaysSo();
+    void sendWhileConnectingSaysSo_data();
+    void sendWhileConnectingSaysSo();
     void lineTakesBackACommandTheServerNeverAcknowledged_data();
     void lineTakesBackACommandTheServerNeverAcknowledged();
     void cfgFramesAreStoredAcknowledgedAndPolled();
@@ -478,6 +481,54 @@ void TestConfigureDevice::sendWithTheServerGoneSaysSo()
     QCOMPARE(line->placeholderText(), said);
     QCOMPARE(m_main->statusBar()->currentMessage(), said);
     QCOMPARE(server.received, wasUp ? message : QByteArray());
+}
+
+void TestConfigureDevice::sendWhileConnectingSaysSo_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("made"); // the attempt comes up, or is refused
+    for (const char *language : {"en", "zh"}) {
+        QTest::addRow("made, %s", language) << language << true;
+        QTest::addRow("refused, %s", language) << language << false;
+    }
+}
+
+// No serial port open, a connection to a receiver server still being made:
+// Send says on the last-sent line and in the status bar that it is being
+// made, not that a port is closed. Once it is made the line no longer says
+// so; an attempt refused says that in its place.
+void TestConfigureDevice::sendWhileConnectingSaysSo()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, made);
+    window_tool_button(*m_main, QStringLiteral("Select serial port"))->click();
+    QVERIFY(!port()->isOpen());
+    const ScopedLanguage shown(language);
+    w<QPushButton>("pushButtonQueryOnSelect")->setChecked(false);
+    select(9);
+    auto *line = w<QLineEdit>("lineEditSend");
+    HeldConnectAttempt server;
+    QVERIFY(server.hold(*m_main));
+    QSignalSpy wentOut(m_main.get(), &ShellWindow::broadcastSendToReceiver);
+    w<QPushButton>("pushButtonSend")->click();
+    // Should the attempt have ended meanwhile, the rig did not hold it.
+    QVERIFY(m_main->serverLinkBeingMade());
+    const QString connecting = QCoreApplication::translate(
+        "ConfigureView", "Connecting to the receiver server: nothing was sent.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!connecting.startsWith(QStringLiteral("Connecting")));
+    QCOMPARE(wentOut.size(), 0);
+    QCOMPARE(line->text(), QString());
+    QCOMPARE(line->placeholderText(), connecting);
+    QCOMPARE(m_main->statusBar()->currentMessage(), connecting);
+
+    QVERIFY(made ? server.letIn(*m_main) : server.refuse(*m_main));
+    QCOMPARE(line->text(), QString());
+    QCOMPARE(line->placeholderText(),
+             made ? QString()
+                  : QCoreApplication::translate(
+                        "ConfigureView",
+                        "The receiver server refused the connection: nothing was sent."));
 }
 
 void TestConfigureDevice::lineTakesBackACommandTheServerNeverAcknowledged_data()

@@ -4,6 +4,7 @@
 // failures, the 5 s reset, drops, and the view going away mid-file.
 #include "ConfigureView.h"
 #include "FileReceiverModel.h"
+#include "HeldConnectAttempt.h"
 #include "MainWindow.h"
 #include "ManualMonotonicClock.h"
 #include "NetworkDlg.h"
@@ -231,6 +232,8 @@ private Q_SLOTS:
     void timerModeSendsPackages();
     void ackModeWaitsForTheRightAnswer();
     void closedPortStopsTheSending();
+    void connectionBeingMadeStopsTheSending_data();
+    void connectionBeingMadeStopsTheSending();
     void linkCutOffSaysHowFarItGot_data();
     void linkCutOffSaysHowFarItGot();
     void fastPortCountIsWithinWhatCame_data();
@@ -615,6 +618,52 @@ void TestConfigureSendFile::closedPortStopsTheSending()
     QCOMPARE(packages.size(), 1);
     QVERIFY(w<QProgressBar>("progressBarSendFile")->value() < 100);
     QVERIFY(m_receiver->received().isEmpty());
+}
+
+void TestConfigureSendFile::connectionBeingMadeStopsTheSending_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("made"); // the attempt comes up, or is refused
+    QTest::newRow("made, en") << "en" << true;
+    QTest::newRow("made, zh") << "zh" << true;
+    QTest::newRow("refused, zh") << "zh" << false;
+}
+
+// No serial port open, a connection to a receiver server still being made:
+// the first package finds no link, and the sending stops saying the
+// connection is being made, not that a port is closed. Once it is made
+// that is no longer said; an attempt refused says that in its place.
+void TestConfigureSendFile::connectionBeingMadeStopsTheSending()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, made);
+    setUpPage(writeFile(1000), 256, false, 0, 0);
+    window_tool_button(*m_main, QCoreApplication::translate("MainWindow", "Select serial port"))
+        ->click();
+    QVERIFY(!m_main->serialPortObject()->isOpen());
+    const ScopedLanguage shown(language);
+    HeldConnectAttempt server;
+    QVERIFY(server.hold(*m_main));
+    QSignalSpy packages(m_view.data(), &ConfigureView::sendMessage);
+    pressSend();
+    // Should the attempt have ended meanwhile, the rig did not hold it.
+    QVERIFY(m_main->serverLinkBeingMade());
+    const QString connecting = QCoreApplication::translate(
+        "ConfigureView", "Connecting to the receiver server: nothing was sent.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!connecting.startsWith(QStringLiteral("Connecting")));
+    auto *log = w<QLabel>("labelSendFileLog");
+    QCOMPARE(log->text(), connecting);
+    QCOMPARE(m_main->statusBar()->currentMessage(), connecting);
+    QCOMPARE(packages.size(), 1);
+
+    QVERIFY(made ? server.letIn(*m_main) : server.refuse(*m_main));
+    QCOMPARE(log->text(),
+             made ? QString()
+                  : QCoreApplication::translate(
+                        "ConfigureView",
+                        "The receiver server refused the connection: nothing was sent."));
+    QCOMPARE(packages.size(), 1);
 }
 
 void TestConfigureSendFile::linkCutOffSaysHowFarItGot_data()

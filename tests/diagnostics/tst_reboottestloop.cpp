@@ -2,6 +2,7 @@
 // pair as the serial port and, behind it, a simulated receiver that restarts
 // on every command. The test moves the view's clock by hand, one 33 ms tick
 // at a time, and lets the bytes of each step cross the pty before the tick.
+#include "HeldConnectAttempt.h"
 #include "MainWindow.h"
 #include "ManualRebootClock.h"
 #include "PtyPair.h"
@@ -146,6 +147,8 @@ private Q_SLOTS:
     void timeoutsLeaveEmptyCost();
     void closedPortStopsLoop_data();
     void closedPortStopsLoop();
+    void connectionBeingMadeIsSaid_data();
+    void connectionBeingMadeIsSaid();
     void closedPortWithNetworkSource();
     void userAbortKeepsTheRow();
     void closingTheViewSavesItsOptions();
@@ -536,4 +539,32 @@ void TestRebootTestLoop::autoConfigurationSendsTheConfigurationPage()
 }
 
 QTEST_MAIN(TestRebootTestLoop)
+void TestRebootTestLoop::connectionBeingMadeIsSaid_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("zh") << "zh";
+}
+
+// No serial port open, a connection to a receiver server still being made:
+// the command that finds no link says so, not a port closed.
+void TestRebootTestLoop::connectionBeingMadeIsSaid()
+{
+    QFETCH(QString, language);
+    LoopRig rig;
+    QVERIFY(rig.start(false));
+    const ScopedLanguage shown(language);
+    HeldConnectAttempt server;
+    QVERIFY(server.hold(*rig.window));
+    rig.testButton()->click();
+    // Should the attempt have ended meanwhile, the rig did not hold it.
+    QVERIFY(rig.window->serverLinkBeingMade());
+    QCOMPARE(rig.windowSent, 0);
+    const QString connecting = QCoreApplication::translate(
+        "RebootTestView", "Connecting to the receiver server: reboot command not sent.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!connecting.startsWith(QStringLiteral("Connecting")));
+    QCOMPARE(rig.statusText(), connecting);
+}
+
 #include "tst_reboottestloop.moc"

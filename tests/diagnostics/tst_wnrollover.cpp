@@ -1,6 +1,7 @@
 // The week-number roll-over test through the real main window: opened from
 // the Tools menu, it writes to a simulated receiver behind a socat
 // pseudo-terminal, which answers the CFG-NAVX poll as a test case asks.
+#include "HeldConnectAttempt.h"
 #include "ManualMonotonicClock.h"
 #include "PtyWindowRig.h"
 #include "ReceiverServer.h"
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void notTakingIsSaid();
     void closedPortIsSaid_data();
     void closedPortIsSaid();
+    void connectionBeingMadeIsSaid_data();
+    void connectionBeingMadeIsSaid();
     void setupMarkWaitsForTheServer_data();
     void setupMarkWaitsForTheServer();
     void testShowsTheAnswer_data();
@@ -71,6 +74,8 @@ private Q_SLOTS:
 private:
     // The window shown first, as a user has it, when shown.
     WNRollOverView *openView(PtyWindowRig &rig, bool shown = false);
+    // The same, with the window's serial port closed then.
+    WNRollOverView *openViewWithoutPort(PtyWindowRig &rig);
     QTemporaryDir m_dir;
 };
 
@@ -108,6 +113,16 @@ WNRollOverView *TestWnRollOver::openView(PtyWindowRig &rig, bool shown)
         return nullptr;
     entry->trigger();
     return rig.find<WNRollOverView>();
+}
+
+WNRollOverView *TestWnRollOver::openViewWithoutPort(PtyWindowRig &rig)
+{
+    WNRollOverView *view = openView(rig);
+    if (!view)
+        return nullptr;
+    window_tool_button(*rig.window, QCoreApplication::translate("MainWindow", "Select serial port"))
+        ->click();
+    return rig.window->serialPortObject()->isOpen() ? nullptr : view;
 }
 
 void TestWnRollOver::toolsEntryOpensOneView()
@@ -218,10 +233,8 @@ void TestWnRollOver::closedPortIsSaid()
     QFETCH(bool, server);
     QFETCH(QString, said);
     PtyWindowRig rig;
-    WNRollOverView *view = openView(rig);
+    WNRollOverView *view = openViewWithoutPort(rig);
     QVERIFY(view);
-    window_tool_button(*rig.window, QStringLiteral("Select serial port"))->click();
-    QVERIFY(!rig.window->serialPortObject()->isOpen());
     ReceiverServer receiverServer;
     if (server) {
         QVERIFY(receiverServer.listen());
@@ -232,6 +245,65 @@ void TestWnRollOver::closedPortIsSaid()
     QCOMPARE(view->findChild<QLabel *>(textLabel)->text(), said);
     QCOMPARE(receiverServer.received, QByteArray());
     QVERIFY(showsPixmap(view->findChild<QLabel *>(markLabel), ":/gfx/wrong.png"));
+    QCOMPARE(rig.receiver.received(), QByteArray());
+}
+
+void TestWnRollOver::connectionBeingMadeIsSaid_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("textLabel");
+    QTest::addColumn<QString>("markLabel");
+    QTest::addColumn<bool>("made"); // the attempt comes up, or is refused
+    for (const char *language : {"en", "zh"}) {
+        QTest::addRow("setup, made, %s", language)
+            << language << "pushButtonSetup" << "label" << "labelSetup" << true;
+        QTest::addRow("test, made, %s", language)
+            << language << "pushButtonTest" << "labelTestStatus" << "labelTestResult" << true;
+    }
+    QTest::newRow("setup, refused") << "en" << "pushButtonSetup" << "label" << "labelSetup" << false;
+    QTest::newRow("test, refused") << "zh" << "pushButtonTest" << "labelTestStatus"
+                                   << "labelTestResult" << false;
+}
+
+// No serial port open, a connection to a receiver server still being made:
+// a command that finds no link says so, not a port closed. Once the
+// connection is made the wrong mark and the words go; an attempt refused
+// says that in their place.
+void TestWnRollOver::connectionBeingMadeIsSaid()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, button);
+    QFETCH(QString, textLabel);
+    QFETCH(QString, markLabel);
+    QFETCH(bool, made);
+    const ScopedLanguage shown(language);
+    PtyWindowRig rig;
+    WNRollOverView *view = openViewWithoutPort(rig);
+    QVERIFY(view);
+    HeldConnectAttempt server;
+    QVERIFY(server.hold(*rig.window));
+    auto *text = view->findChild<QLabel *>(textLabel);
+    auto *mark = view->findChild<QLabel *>(markLabel);
+    view->findChild<QPushButton *>(button)->click();
+    // Should the attempt have ended meanwhile, the rig did not hold it.
+    QVERIFY(rig.window->serverLinkBeingMade());
+    const QString connecting = QCoreApplication::translate(
+        "WNRollOverView", "Connecting to server: command not sent.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!connecting.startsWith(QStringLiteral("Connecting")));
+    QCOMPARE(text->text(), connecting);
+    QVERIFY(showsPixmap(mark, ":/gfx/wrong.png"));
+
+    QVERIFY(made ? server.letIn(*rig.window) : server.refuse(*rig.window));
+    if (made) {
+        QCOMPARE(text->text(), QString());
+        QVERIFY(mark->pixmap().isNull());
+    } else {
+        QCOMPARE(text->text(), QCoreApplication::translate("WNRollOverView",
+                                                           "Server refused: command not sent."));
+        QVERIFY(showsPixmap(mark, ":/gfx/wrong.png"));
+    }
     QCOMPARE(rig.receiver.received(), QByteArray());
 }
 
@@ -259,11 +331,8 @@ void TestWnRollOver::setupMarkWaitsForTheServer()
         QSKIP_WITHOUT_NETWORK_RIGHTS();
     const ScopedLanguage shown(language);
     PtyWindowRig rig;
-    WNRollOverView *view = openView(rig);
+    WNRollOverView *view = openViewWithoutPort(rig);
     QVERIFY(view);
-    window_tool_button(*rig.window, QCoreApplication::translate("MainWindow", "Select serial port"))
-        ->click();
-    QVERIFY(!rig.window->serialPortObject()->isOpen());
     ReceiverServer server;
     QVERIFY(server.listen());
     QVERIFY(server.connectWindow(*rig.window));

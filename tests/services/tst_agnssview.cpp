@@ -6,6 +6,7 @@
 #include "suite_files.h"
 #include "AGNSSView.h"
 #include "FileSizeLimit.h"
+#include "HeldConnectAttempt.h"
 #include "MainWindow.h"
 #include "PtyPair.h"
 #include "ReceiverServer.h"
@@ -212,9 +213,12 @@ private Q_SLOTS:
     void longTermDataStepsOnAnswers_data();
     void longTermDataStepsOnAnswers();
     void withoutReceiverTimeoutsStepToTheEnd();
+    void closedPortStopsTheStepping();
     void closedPortStopsTheAidData();
     void closedServerStopsTheAidData_data();
     void closedServerStopsTheAidData();
+    void connectionBeingMadeStopsTheAidData_data();
+    void connectionBeingMadeStopsTheAidData();
     void lostServerSaysWhatItAcknowledged_data();
     void lostServerSaysWhatItAcknowledged();
     void sendLocalLongTermFile();
@@ -699,7 +703,31 @@ void TestAgnssView::longTermDataStepsOnAnswers()
             QStringLiteral("Send AGNSS data finished.")}));
 }
 
+// A receiver that never answers: each frame goes once the wait for its
+// answer is over, to the end.
 void TestAgnssView::withoutReceiverTimeoutsStepToTheEnd()
+{
+    AgnssViewRig rig;
+    Service service;
+    QVERIFY(rig.start() && service.listen());
+    rig.answer = false;
+    rig.view->aidSender().setTimeoutInterval(30);
+    setDatatype(rig.view, QStringLiteral("lte"));
+    child<QLineEdit>(rig.view, "lineEditSaveName")->setText(m_dir.filePath("alone.lte"));
+    const QByteArray data = ltoData(4);
+    QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        logLines(rig.view).contains(QStringLiteral("Send AGNSS data finished.")),
+        time_limit(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.frames.size(), 6, time_limit(5000));
+    QCOMPARE(rig.receivedFrames(), opening + data + closing);
+    QCOMPARE(logText(rig.view).count(QStringLiteral("Send AGNSS data to receiver:")), 6);
+}
+
+// With the port closed the first frame finds no link: that is said once,
+// and the stepping ends there, neither counting on nor saying it finished
+// with nothing sent.
+void TestAgnssView::closedPortStopsTheStepping()
 {
     AgnssViewRig rig;
     Service service;
@@ -710,20 +738,14 @@ void TestAgnssView::withoutReceiverTimeoutsStepToTheEnd()
     QSignalSpy sent(rig.view, &AGNSSView::sendMessage);
     const QByteArray data = ltoData(4);
     QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        logText(rig.view).endsWith(QStringLiteral("Send AGNSS data finished.")), time_limit(5000));
-    QCOMPARE(sent.size(), 6);
+    QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).endsWith(QStringLiteral(
+                                 "Send aid data to receiver.\nPort closed: aid data not sent.")),
+                             time_limit(5000));
+    // A stepping still under way would send its next frame now.
+    rig.view->aidSender().sendNextPackage();
+    QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().first().toByteArray(), opening);
-    QCOMPARE(sent.last().first().toByteArray(), closing);
-    // Six frames dropped, told once.
-    const QStringList lines = logLines(rig.view);
-    const qsizetype from = lines.indexOf(QStringLiteral("Send aid data to receiver."));
-    QVERIFY(from > 0);
-    QCOMPARE(
-        lines.mid(from + 1, 2),
-        (QStringList{QStringLiteral("Port closed: aid data not sent."),
-                     QStringLiteral("Send AGNSS data to receiver: 10/%1.").arg(data.size() + 20)}));
-    QCOMPARE(lines.count(QStringLiteral("Port closed: aid data not sent.")), 1);
+    QVERIFY(!logText(rig.view).contains(QStringLiteral("Send AGNSS data")));
 }
 
 void TestAgnssView::closedPortStopsTheAidData()
@@ -827,6 +849,55 @@ void TestAgnssView::closedServerStopsTheAidData()
     QCOMPARE(logText(rig.view).count(said), 1);
     QVERIFY(!logText(rig.view).contains(QStringLiteral("All aid data has gone out")));
     QVERIFY(!logText(rig.view).contains(QStringLiteral("Port closed")));
+}
+
+void TestAgnssView::connectionBeingMadeStopsTheAidData_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("datatype"); // stepped frame by frame, or in slices
+    for (const char *language : {"en", "zh"}) {
+        QTest::addRow("stepped, %s", language) << language << "lte";
+        QTest::addRow("sliced, %s", language) << language << "full";
+    }
+}
+
+// No serial port open, a connection to a receiver server still being made:
+// the aid data finds no link, which is said as the connection being made,
+// not as a port closed, and nothing after it claims any of it went.
+void TestAgnssView::connectionBeingMadeStopsTheAidData()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, datatype);
+    AgnssViewRig rig;
+    Service service;
+    QVERIFY(rig.start(false) && service.listen());
+    const ScopedLanguage shown(language);
+    rig.view->aidSender().setTimeoutInterval(30);
+    HeldConnectAttempt server;
+    QVERIFY(server.hold(*rig.main));
+    setDatatype(rig.view, datatype);
+    child<QLineEdit>(rig.view, "lineEditSaveName")->setText(m_dir.filePath("connecting.aid"));
+    QSignalSpy sent(rig.view, &AGNSSView::sendMessage);
+    QByteArray data = datatype == QLatin1String("lte") ? ltoData(4) : QByteArray();
+    while (datatype == QLatin1String("full") && data.size() < 2 * AGNSSView::SendSlice)
+        data += agnss_data_part(2);
+    QVERIFY(download(rig, service, agnss_reply_header(data.size()) + data));
+    const QString connecting = QCoreApplication::translate(
+        "AGNSSView", "Connecting to the receiver server: aid data not sent.");
+    if (language == QLatin1String("zh"))
+        QVERIFY(!connecting.startsWith(QStringLiteral("Connecting")));
+    QTRY_VERIFY_WITH_TIMEOUT(logText(rig.view).endsWith(connecting), time_limit(5000));
+    // Should the attempt have ended meanwhile, the rig did not hold it.
+    QVERIFY(rig.main->serverLinkBeingMade());
+    // A stepping still under way would send its next frame now.
+    rig.view->aidSender().sendNextPackage();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(logText(rig.view).count(connecting), 1);
+    const QString text = logText(rig.view);
+    for (const char *said : {"Port closed", "Send AGNSS data", "All aid data"})
+        QVERIFY2(!text.contains(QLatin1String(said)), said);
+    QVERIFY(!text.contains(
+        QCoreApplication::translate("AGNSSView", "All aid data acknowledged by the receiver server.")));
 }
 
 void TestAgnssView::lostServerSaysWhatItAcknowledged_data()

@@ -9,6 +9,7 @@
 #include "ReceiverServer.h"
 #include "Str2strCaster.h"
 #include "cpu_time.h"
+#include "HeldConnectAttempt.h"
 #include "dialog_hooks.h"
 #include "lost_by_silence.h"
 #include "ntrip_view_rig.h"
@@ -40,11 +41,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <arpa/inet.h>
 #include <memory>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -622,27 +619,8 @@ void TestNtripView::connectionBeingMadeIsSaid()
     child<QPushButton>(view, "pushButtonGetRTCM")->click();
     QTRY_VERIFY_WITH_TIMEOUT(logText(view).contains(accepted), time_limit(5000));
 
-    // A queue of no more than one connection, taken by a first one.
-    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int first = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const auto closeServer = [&] {
-        for (int *fd : {&first, &listener})
-            if (*fd >= 0)
-                ::close(std::exchange(*fd, -1));
-    };
-    const auto closedAtTheEnd = qScopeGuard(closeServer);
-    QVERIFY(listener >= 0 && first >= 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    QCOMPARE(::listen(listener, 0), 0);
-    QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size), 0);
-    QCOMPARE(::connect(first, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    QVERIFY(ReceiverServer::dialWindow(*rig.main, QStringLiteral("127.0.0.1"),
-                                       ntohs(address.sin_port)));
-    QVERIFY(rig.main->serverLinkBeingMade());
+    HeldConnectAttempt server;
+    QVERIFY(server.hold(*rig.main));
 
     const QString beingMade = QCoreApplication::translate(
         "NtripView", "Connecting to the receiver server: corrections not delivered.");
@@ -662,8 +640,7 @@ void TestNtripView::connectionBeingMadeIsSaid()
 
     // The server gone, the attempt's next request is refused: the system
     // asks again within seconds, in real time.
-    closeServer();
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.main->serverLinkBeingMade(), time_limit(30000));
+    QVERIFY(server.refuse(*rig.main));
     const QString refused = QCoreApplication::translate(
         "NtripView", "The receiver server refused the connection: corrections not delivered.");
     QVERIFY(feedAndSee(view, 4));
