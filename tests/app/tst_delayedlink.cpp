@@ -4,16 +4,26 @@
 // drive it. Real time by nature: each case judges by the bytes and frames
 // delivered and by what the window said, with its waits only guards.
 
+#include "ConfigureView.h"
 #include "DelayedLink.h"
+#include "FileReceiverModel.h"
 #include "MainWindow.h"
 #include "NetworkDlg.h"
 #include "ReceiverServerConnection.h"
+#include "config_test_support.h"
 #include "dialog_hooks.h"
 #include "time_limits.h"
+#include "view_test_support.h"
 #include "window_test_support.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -21,6 +31,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -99,11 +111,24 @@ private Q_SLOTS:
     void silentServerIsLost();
     void commandsDoNotWaitForAcknowledgements();
 
+    // A file sent in Ack mode through the configuration view.
+    void ackFileRunsToTheEnd_data();
+    void ackFileRunsToTheEnd();
+    void ackSilenceIsTheLinksVerdict_data();
+    void ackSilenceIsTheLinksVerdict();
+
 private:
     // A window connected to a rig of this round trip; null with the test
     // skipped or failed where it cannot be.
     std::unique_ptr<MainWindow> connectedWindow(DelayedLink &link, int roundTripMs);
     void send(MainWindow *win, const char *slot, const QByteArray &block);
+    // The window's configuration view on its file-sending page, set to send
+    // file in Ack mode in packages of packageSize.
+    ConfigureView *ackSendingView(MainWindow &win, const QByteArray &file, int packageSize);
+    // Presses Send on the view, which returns once the sending has ended;
+    // one still running after ms (stretched by the time limits) is stopped:
+    // false.
+    static bool sendEndingWithin(ConfigureView *view, int ms);
 
     QTemporaryDir m_dir;
 };
@@ -812,6 +837,142 @@ void TestDelayedLink::commandsDoNotWaitForAcknowledgements()
     RIG_GIVES_ROUND_TRIP(link, 1000);
     const QString passage = link.passage().mid(before);
     QVERIFY2(passage.startsWith(QLatin1String(">>")), qPrintable(passage));
+}
+
+ConfigureView *TestDelayedLink::ackSendingView(MainWindow &win, const QByteArray &file,
+                                               int packageSize)
+{
+    const QString path = m_dir.filePath(QStringLiteral("acked.bin"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+        return nullptr;
+    out.close();
+    win.show();
+    win.findChild<QButtonGroup *>()->button(6)->click();
+    auto *view = win.findChild<ConfigureView *>();
+    if (!view)
+        return nullptr;
+    auto *tree = view_test_child<QTreeWidget>(view, "treeWidget");
+    tree->setCurrentItem(config_test_item(tree, ConfigureView::PageSendFile));
+    view_test_child<QLineEdit>(view, "lineEditSendFile")->setText(path);
+    view_test_child<QSpinBox>(view, "spinBoxPackageSize")->setValue(packageSize);
+    view_test_child<QComboBox>(view, "comboBoxIntervalType")->setCurrentIndex(1);
+    return view;
+}
+
+bool TestDelayedLink::sendEndingWithin(ConfigureView *view, int ms)
+{
+    auto *send = view_test_child<QPushButton>(view, "pushButtonSend");
+    QObject row;
+    bool letGo = false;
+    QTimer::singleShot(time_limit(ms), &row, [&] {
+        letGo = true;
+        send->click();
+    });
+    send->click();
+    return !letGo;
+}
+
+void TestDelayedLink::ackFileRunsToTheEnd_data()
+{
+    QTest::addColumn<int>("roundTripMs");
+    QTest::addColumn<int>("answerAfterMs");
+    QTest::addColumn<int>("packages");
+    QTest::newRow("2 s, answered 0.5 s late") << 2000 << 500 << 5;
+    QTest::newRow("50 ms, answered at once") << 50 << 0 << 60;
+}
+
+// A file sent in Ack mode to a receiver behind the server that answers each
+// package answerAfterMs after the server read it. The sending runs to its
+// end whatever the round trip: the answer is waited for beyond what the
+// link needs to bring it back. Each package goes as soon as the answer to
+// the one before is in: from an answer's leaving the server to the next
+// package's first byte reaching it takes two round trips at most, the
+// middle of them (one round trip is the link's own).
+void TestDelayedLink::ackFileRunsToTheEnd()
+{
+    QFETCH(int, roundTripMs);
+    QFETCH(int, answerAfterMs);
+    QFETCH(int, packages);
+    const int size = 256;
+    DelayedLink link;
+    link.answerEach(size, FileReceiverModel::ackSentence(), answerAfterMs);
+    CONNECTED_WINDOW(win, link, roundTripMs);
+    QByteArray file;
+    for (int i = 0; i < packages; ++i)
+        file += numberedBlock(i, size);
+    ConfigureView *view = ackSendingView(*win, file, size);
+    QVERIFY(view);
+    const bool ended = sendEndingWithin(view, 30000 + packages * (roundTripMs + answerAfterMs) * 5);
+    const QString said = view_test_child<QLabel>(view, "labelSendFileLog")->text();
+    QVERIFY2(ended, qPrintable(QStringLiteral("still sending, %1 of %2 bytes read")
+                                   .arg(link.receivedSize())
+                                   .arg(file.size())));
+    QCOMPARE(said, QCoreApplication::translate(
+                       "ConfigureView",
+                       "Send finished: every package acknowledged by the receiver server."));
+    QVERIFY(link.received() == file);
+    RIG_GIVES_ROUND_TRIP(link, roundTripMs);
+    QVector<double> followedMs;
+    for (int n = 0; n + 1 < packages; ++n) {
+        const qint64 answered = link.answeredAtNs(n);
+        const qint64 next = link.readAtNs(qint64(n + 1) * size + 1);
+        QVERIFY(answered >= 0 && next > answered);
+        followedMs.append((next - answered) / 1e6);
+    }
+    std::sort(followedMs.begin(), followedMs.end());
+    const double middle = followedMs.at(followedMs.size() / 2);
+    qInfo("%d ms: the next package followed an answer after %.1f ms (middle), %.1f ms at most",
+          roundTripMs, middle, followedMs.last());
+    QVERIFY2(middle <= 2 * link.heldRoundTripMs(),
+             qPrintable(QStringLiteral("the next package followed an answer after %1 ms")
+                            .arg(middle)));
+}
+
+void TestDelayedLink::ackSilenceIsTheLinksVerdict_data()
+{
+    QTest::addColumn<int>("roundTripMs");
+    QTest::addColumn<int>("answerAfterMs");
+    QTest::newRow("50 ms, answered 0.5 s late") << 50 << 500;
+    QTest::newRow("1 s, answered at once") << 1000 << 0;
+}
+
+// The server goes silent as it reads the third package, its answer still
+// due: the server's end acknowledged the package and owes the window
+// nothing. The sending waits for the link's verdict, and says the link
+// lost with the three packages the server acknowledged; nothing blames the
+// receiver first.
+void TestDelayedLink::ackSilenceIsTheLinksVerdict()
+{
+    QFETCH(int, roundTripMs);
+    QFETCH(int, answerAfterMs);
+    const int size = 256;
+    const int packages = 8;
+    const int answered = 3;
+    DelayedLink link;
+    link.answerEach(size, FileReceiverModel::ackSentence(), answerAfterMs);
+    link.silenceOnceRead(answered * size);
+    CONNECTED_WINDOW(win, link, roundTripMs);
+    QByteArray file;
+    for (int i = 0; i < packages; ++i)
+        file += numberedBlock(i, size);
+    ConfigureView *view = ackSendingView(*win, file, size);
+    QVERIFY(view);
+    QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
+    // The system's own timers find the silence, in real time: a guard.
+    const bool ended = sendEndingWithin(view, 60000);
+    const QString said = view_test_child<QLabel>(view, "labelSendFileLog")->text();
+    QVERIFY2(ended, "the sending was still waiting");
+    QVERIFY2(!down.isEmpty(),
+             qPrintable(QStringLiteral("the sending ended before the link was judged: ") + said));
+    QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerLost);
+    QCOMPARE(said, QCoreApplication::translate("ConfigureView",
+                                               "Connection to the receiver server lost: %1 of %2 "
+                                               "packages acknowledged by the server.")
+                       .arg(answered)
+                       .arg(packages));
+    QCOMPARE(link.receivedSize(), qint64(answered * size));
+    RIG_GIVES_ROUND_TRIP(link, roundTripMs);
 }
 
 ORBALYX_SUITE_OWN_NETWORK
