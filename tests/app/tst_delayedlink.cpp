@@ -12,6 +12,7 @@
 #include "ReceiverServerConnection.h"
 #include "config_test_support.h"
 #include "dialog_hooks.h"
+#include "replay_fixtures.h"
 #include "time_limits.h"
 #include "view_test_support.h"
 #include "window_test_support.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSet>
@@ -60,31 +62,41 @@ struct Resent
     qint64 timeouts = 0;
 };
 
+// A figure the suite's network counts: each table is a line of names and a
+// line of figures, under one tag.
+qint64 networkFigure(const char *path, const QByteArray &tag, const QByteArray &name)
+{
+    QFile file(QString::fromLatin1(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QList<QByteArray> names;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.startsWith(tag))
+            continue;
+        const QList<QByteArray> fields = line.mid(tag.size()).simplified().split(' ');
+        if (names.isEmpty()) {
+            names = fields;
+            continue;
+        }
+        const int at = names.indexOf(name);
+        return at >= 0 && at < fields.size() ? fields.at(at).toLongLong() : qint64(-1);
+    }
+    return -1;
+}
+
 Resent resent()
 {
     Resent r;
-    // Each table is a line of names and a line of figures, under one tag.
-    const auto figure = [](const char *path, const QByteArray &tag, const QByteArray &name) {
-        QFile file(QString::fromLatin1(path));
-        if (!file.open(QIODevice::ReadOnly))
-            return qint64(-1);
-        QList<QByteArray> names;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (!line.startsWith(tag))
-                continue;
-            const QList<QByteArray> fields = line.mid(tag.size()).simplified().split(' ');
-            if (names.isEmpty()) {
-                names = fields;
-                continue;
-            }
-            const int at = names.indexOf(name);
-            return at >= 0 && at < fields.size() ? fields.at(at).toLongLong() : qint64(-1);
-        }
-        return qint64(-1);
-    };
-    r.segments = figure("/proc/self/net/snmp", "Tcp:", "RetransSegs");
-    r.timeouts = figure("/proc/self/net/netstat", "TcpExt:", "TCPTimeouts");
+    r.segments = networkFigure("/proc/self/net/snmp", "Tcp:", "RetransSegs");
+    r.timeouts = networkFigure("/proc/self/net/netstat", "TcpExt:", "TCPTimeouts");
     return r;
+}
+
+// Acknowledgements the suite's network sent when their delay ran out, not
+// with data nor at once: the window's connection is the only one there.
+qint64 delayedAcknowledgements()
+{
+    return networkFigure("/proc/self/net/netstat", "TcpExt:", "DelayedACKs");
 }
 
 } // namespace
@@ -116,6 +128,9 @@ private Q_SLOTS:
     void ackFileRunsToTheEnd();
     void ackSilenceIsTheLinksVerdict_data();
     void ackSilenceIsTheLinksVerdict();
+    // A replay echoed over the delayed link.
+    void echoPaceSaidOnlyWhileAnswered_data();
+    void echoPaceSaidOnlyWhileAnswered();
 
 private:
     // A window connected to a rig of this round trip; null with the test
@@ -877,32 +892,40 @@ void TestDelayedLink::ackFileRunsToTheEnd_data()
 {
     QTest::addColumn<int>("roundTripMs");
     QTest::addColumn<int>("answerAfterMs");
+    QTest::addColumn<int>("pieces");
     QTest::addColumn<int>("packages");
-    QTest::newRow("2 s, answered 0.5 s late") << 2000 << 500 << 5;
-    QTest::newRow("50 ms, answered at once") << 50 << 0 << 60;
+    QTest::newRow("2 s, answered 0.5 s late") << 2000 << 500 << 1 << 5;
+    QTest::newRow("50 ms, answered at once") << 50 << 0 << 1 << 60;
+    QTest::newRow("50 ms, answered at once in pieces") << 50 << 0 << 2 << 60;
 }
 
 // A file sent in Ack mode to a receiver behind the server that answers each
 // package answerAfterMs after the server read it. The sending runs to its
 // end whatever the round trip: the answer is waited for beyond what the
 // link needs to bring it back. Each package goes as soon as the answer to
-// the one before is in: from an answer's leaving the server to the next
-// package's first byte reaching it takes two round trips at most, the
-// middle of them (one round trip is the link's own).
+// the one before is in: from an answer's first byte leaving the server to
+// the next package's first byte reaching it takes a round trip, or two
+// where the answer comes in pieces (its second piece waits for the
+// window's acknowledgement of the first); the middle of those times is
+// within that and less than the system's least delay of an
+// acknowledgement (40 ms) beyond it, and the window's system delays few
+// of its acknowledgements.
 void TestDelayedLink::ackFileRunsToTheEnd()
 {
     QFETCH(int, roundTripMs);
     QFETCH(int, answerAfterMs);
+    QFETCH(int, pieces);
     QFETCH(int, packages);
     const int size = 256;
     DelayedLink link;
-    link.answerEach(size, FileReceiverModel::ackSentence(), answerAfterMs);
+    link.answerEach(size, FileReceiverModel::ackSentence(), answerAfterMs, pieces);
     CONNECTED_WINDOW(win, link, roundTripMs);
     QByteArray file;
     for (int i = 0; i < packages; ++i)
         file += numberedBlock(i, size);
     ConfigureView *view = ackSendingView(*win, file, size);
     QVERIFY(view);
+    const qint64 delayedBefore = delayedAcknowledgements();
     const bool ended = sendEndingWithin(view, 30000 + packages * (roundTripMs + answerAfterMs) * 5);
     const QString said = view_test_child<QLabel>(view, "labelSendFileLog")->text();
     QVERIFY2(ended, qPrintable(QStringLiteral("still sending, %1 of %2 bytes read")
@@ -922,11 +945,17 @@ void TestDelayedLink::ackFileRunsToTheEnd()
     }
     std::sort(followedMs.begin(), followedMs.end());
     const double middle = followedMs.at(followedMs.size() / 2);
-    qInfo("%d ms: the next package followed an answer after %.1f ms (middle), %.1f ms at most",
-          roundTripMs, middle, followedMs.last());
-    QVERIFY2(middle <= 2 * link.heldRoundTripMs(),
-             qPrintable(QStringLiteral("the next package followed an answer after %1 ms")
-                            .arg(middle)));
+    const qint64 delayed = delayedAcknowledgements() - delayedBefore;
+    const double trips = (pieces > 1 ? 2 : 1) * link.heldRoundTripMs();
+    qInfo("%d ms: the next package followed an answer after %.1f ms (middle), %.1f ms at "
+          "most; %lld acknowledgements delayed",
+          roundTripMs, middle, followedMs.last(), delayed);
+    QVERIFY2(middle < trips + 40 && delayed <= packages / 10,
+             qPrintable(QStringLiteral("the next package followed an answer after %1 ms, %2 ms "
+                                       "the link's; %3 acknowledgements delayed")
+                            .arg(middle)
+                            .arg(trips)
+                            .arg(delayed)));
 }
 
 void TestDelayedLink::ackSilenceIsTheLinksVerdict_data()
@@ -973,6 +1002,80 @@ void TestDelayedLink::ackSilenceIsTheLinksVerdict()
                        .arg(packages));
     QCOMPARE(link.receivedSize(), qint64(answered * size));
     RIG_GIVES_ROUND_TRIP(link, roundTripMs);
+}
+
+void TestDelayedLink::echoPaceSaidOnlyWhileAnswered_data()
+{
+    QTest::addColumn<bool>("silenced"); // else the server reads slower than the echo
+    QTest::newRow("server silenced") << true;
+    QTest::newRow("slow reader") << false;
+}
+
+// A replay at x16 echoed to the server over 50 ms, about 3 KB/s. A server
+// silenced 3 s in leaves the echo waiting for the link: nothing says the
+// replay goes at the server's pace before the link is said lost. A server
+// that reads 960 B/s behind a 4 KB buffer answers all along: the echo goes
+// at its pace, and says so.
+void TestDelayedLink::echoPaceSaidOnlyWhileAnswered()
+{
+    QFETCH(bool, silenced);
+    const QByteArray epochs = replay_fixture_epochs(200);
+    const QString path = m_dir.filePath(QStringLiteral("echoed.log"));
+    QVERIFY(replay_fixture_write(path, epochs));
+    DelayedLink link;
+    if (silenced) {
+        link.silenceOnceRead(epochs.size() * 3 / 200 * 16);
+    } else {
+        link.setReceiveBuffer(4096);
+        link.setReadRate(960);
+    }
+    CONNECTED_WINDOW(win, link, 50);
+    window_menu_entry(*win, QStringLiteral("&Replay"), QStringLiteral("Echo to serialport"))
+        ->setChecked(true);
+    QToolButton *replay = window_tool_button(*win, QStringLiteral("Replay"));
+    QVERIFY(replay);
+    for (QAction *speed : replay->menu()->actions())
+        if (speed->text() == QLatin1String("x16"))
+            speed->trigger();
+    const QString paced = QCoreApplication::translate(
+        "MainWindow", "Echo: the replay goes at the pace the receiver server takes it.");
+    QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
+    QString saidBeforeTheVerdict;
+    bool pacedSaid = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        const bool said = win->statusBar()->currentMessage() == paced;
+        pacedSaid = pacedSaid || said;
+        if (said && down.isEmpty() && saidBeforeTheVerdict.isEmpty())
+            saidBeforeTheVerdict = QStringLiteral("said %1 bytes in, the link not yet judged")
+                                       .arg(link.receivedSize());
+        // Enough seen: the verdict, or the pace said of a live server.
+        if (!down.isEmpty() || (!silenced && pacedSaid)) {
+            look.stop();
+            if (replay->isChecked())
+                replay->click();
+        }
+    });
+    look.start(10);
+    bool ended = false;
+    dialog_hooks::setOpenFileHook(
+        [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    QTimer::singleShot(0, win.get(), [&] {
+        replay->click();
+        ended = true;
+    });
+    // The system's timers find the silence in real time: a guard.
+    QTRY_VERIFY_WITH_TIMEOUT(ended, time_limit(60000));
+    dialog_hooks::setOpenFileHook({});
+    RIG_GIVES_ROUND_TRIP(link, 50);
+    if (!silenced) {
+        QVERIFY2(pacedSaid, "the echo went at the server's pace without a word");
+        QVERIFY(down.isEmpty());
+        return;
+    }
+    QVERIFY2(saidBeforeTheVerdict.isEmpty(), qPrintable(saidBeforeTheVerdict));
+    QCOMPARE(down.size(), 1);
+    QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerLost);
 }
 
 ORBALYX_SUITE_OWN_NETWORK

@@ -272,6 +272,7 @@ struct DelayedLink::Rig
     int answerEvery = 0;
     QByteArray answer;
     Clock::duration answerAfter{};
+    int answerPieces = 1;
     qint64 silenceAt = -1;
     std::deque<Clock::time_point> answersDue;
     std::vector<Clock::time_point> answered;
@@ -572,7 +573,16 @@ Clock::duration DelayedLink::Rig::sendAnswersDue(int client, Clock::time_point n
 {
     std::lock_guard<std::mutex> g(lock);
     while (!answersDue.empty() && answersDue.front() <= now && !silenceAsked) {
-        (void)!::send(client, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+        // In pieces a little apart, as a relay passes a receiver's line on
+        // as it comes; its system sends a piece only once the one before
+        // is acknowledged, the rest gathered meanwhile.
+        const int step = (int(answer.size()) + answerPieces - 1) / answerPieces;
+        for (int at = 0; at < answer.size(); at += step) {
+            if (at > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            (void)!::send(client, answer.constData() + at,
+                          size_t(std::min<int>(step, int(answer.size()) - at)), MSG_NOSIGNAL);
+        }
         answered.push_back(Clock::now());
         answersDue.pop_front();
     }
@@ -580,12 +590,13 @@ Clock::duration DelayedLink::Rig::sendAnswersDue(int client, Clock::time_point n
                               : std::max(answersDue.front() - now, Clock::duration::zero());
 }
 
-void DelayedLink::answerEach(int packageBytes, const QByteArray &answer, int afterMs)
+void DelayedLink::answerEach(int packageBytes, const QByteArray &answer, int afterMs, int pieces)
 {
     std::lock_guard<std::mutex> g(d->lock);
     d->answerEvery = packageBytes;
     d->answer = answer;
     d->answerAfter = std::chrono::milliseconds(afterMs);
+    d->answerPieces = std::max(pieces, 1);
 }
 
 void DelayedLink::silenceOnceRead(qint64 bytes)

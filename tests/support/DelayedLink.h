@@ -59,8 +59,9 @@ public:
 
     // The server answers as a receiver behind it taking a file package by
     // package: afterMs after it has read each packageBytes, it sends answer
-    // (none once silent). Set before start().
-    void answerEach(int packageBytes, const QByteArray &answer, int afterMs);
+    // (none once silent), written in that many pieces 0.5 ms apart, as a
+    // relay passes a receiver's line on as it comes. Set before start().
+    void answerEach(int packageBytes, const QByteArray &answer, int afterMs, int pieces = 1);
     // The server goes silent (as silence()) as soon as it has read this
     // many bytes, before it answers them.
     void silenceOnceRead(qint64 bytes);
