@@ -1007,24 +1007,28 @@ void TestDelayedLink::ackSilenceIsTheLinksVerdict()
 void TestDelayedLink::echoPaceSaidOnlyWhileAnswered_data()
 {
     QTest::addColumn<bool>("silenced"); // else the server reads slower than the echo
-    QTest::newRow("server silenced") << true;
-    QTest::newRow("slow reader") << false;
+    QTest::addColumn<int>("speed");     // x this
+    QTest::newRow("server silenced, x16") << true << 16;
+    QTest::newRow("slow reader, x16") << false << 16;
 }
 
-// A replay at x16 echoed to the server over 50 ms, about 3 KB/s. A server
-// silenced 3 s in leaves the echo waiting for the link: nothing says the
-// replay goes at the server's pace before the link is said lost. A server
-// that reads 960 B/s behind a 4 KB buffer answers all along: the echo goes
-// at its pace, and says so.
+// A replay of one epoch a second, about 150 bytes each, echoed at x16 to
+// the server over 50 ms. A server silenced 1 s in leaves the echo waiting
+// for the link, more than a second of the link's first pace within half a
+// second: nothing says the replay goes at the server's pace before the link
+// is said lost. A server that reads 960 B/s behind a 4 KB buffer answers
+// all along: the echo goes at its pace, and says so.
 void TestDelayedLink::echoPaceSaidOnlyWhileAnswered()
 {
     QFETCH(bool, silenced);
-    const QByteArray epochs = replay_fixture_epochs(200);
+    QFETCH(int, speed);
+    const int seconds = 200;
+    const QByteArray epochs = replay_fixture_epochs(seconds);
     const QString path = m_dir.filePath(QStringLiteral("echoed.log"));
     QVERIFY(replay_fixture_write(path, epochs));
     DelayedLink link;
     if (silenced) {
-        link.silenceOnceRead(epochs.size() * 3 / 200 * 16);
+        link.silenceOnceRead(epochs.size() / seconds * speed);
     } else {
         link.setReceiveBuffer(4096);
         link.setReadRate(960);
@@ -1034,9 +1038,9 @@ void TestDelayedLink::echoPaceSaidOnlyWhileAnswered()
         ->setChecked(true);
     QToolButton *replay = window_tool_button(*win, QStringLiteral("Replay"));
     QVERIFY(replay);
-    for (QAction *speed : replay->menu()->actions())
-        if (speed->text() == QLatin1String("x16"))
-            speed->trigger();
+    for (QAction *entry : replay->menu()->actions())
+        if (entry->text() == QStringLiteral("x%1").arg(speed))
+            entry->trigger();
     const QString paced = QCoreApplication::translate(
         "MainWindow", "Echo: the replay goes at the pace the receiver server takes it.");
     QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
@@ -1047,8 +1051,10 @@ void TestDelayedLink::echoPaceSaidOnlyWhileAnswered()
         const bool said = win->statusBar()->currentMessage() == paced;
         pacedSaid = pacedSaid || said;
         if (said && down.isEmpty() && saidBeforeTheVerdict.isEmpty())
-            saidBeforeTheVerdict = QStringLiteral("said %1 bytes in, the link not yet judged")
-                                       .arg(link.receivedSize());
+            saidBeforeTheVerdict =
+                QStringLiteral("said %1 bytes in, %2 ms into the silence, the link not yet judged")
+                    .arg(link.receivedSize())
+                    .arg(win->serverConnection().figures().quietMs);
         // Enough seen: the verdict, or the pace said of a live server.
         if (!down.isEmpty() || (!silenced && pacedSaid)) {
             look.stop();
