@@ -891,33 +891,39 @@ bool TestDelayedLink::sendEndingWithin(ConfigureView *view, int ms)
 void TestDelayedLink::ackFileRunsToTheEnd_data()
 {
     QTest::addColumn<int>("roundTripMs");
+    QTest::addColumn<int>("readRate"); // B/s, 0: as it comes
+    QTest::addColumn<int>("size");
     QTest::addColumn<int>("answerAfterMs");
     QTest::addColumn<int>("pieces");
     QTest::addColumn<int>("packages");
-    QTest::newRow("2 s, answered 0.5 s late") << 2000 << 500 << 1 << 5;
-    QTest::newRow("50 ms, answered at once") << 50 << 0 << 1 << 60;
-    QTest::newRow("50 ms, answered at once in pieces") << 50 << 0 << 2 << 60;
+    // Each answer 3.6 s after its package went: the round trip, the
+    // reader's second for the package and the receiver's half second.
+    QTest::newRow("2 s, 960 B/s, answered 0.5 s late") << 2000 << 960 << 1024 << 500 << 1 << 4;
+    QTest::newRow("50 ms, answered at once") << 50 << 0 << 256 << 0 << 1 << 60;
+    QTest::newRow("50 ms, answered at once in pieces") << 50 << 0 << 256 << 0 << 2 << 60;
 }
 
 // A file sent in Ack mode to a receiver behind the server that answers each
 // package answerAfterMs after the server read it. The sending runs to its
-// end whatever the round trip: the answer is waited for beyond what the
-// link needs to bring it back. Each package goes as soon as the answer to
-// the one before is in: from an answer's first byte leaving the server to
-// the next package's first byte reaching it takes a round trip, or two
-// where the answer comes in pieces (its second piece waits for the
-// window's acknowledgement of the first); the middle of those times is
-// within that and less than the system's least delay of an
-// acknowledgement (40 ms) beyond it, and the window's system delays few
-// of its acknowledgements.
+// end whatever the round trip and the reader's pace: the answer is waited
+// for beyond what the link needs to bring it back. Each package goes as
+// soon as the answer to the one before is in: from an answer's first byte
+// leaving the server to the next package's first byte reaching it takes a
+// round trip, or two where the answer comes in pieces (its second piece
+// waits for the window's acknowledgement of the first); the middle of
+// those times is within that and less than the system's least delay of an
+// acknowledgement (40 ms) beyond it, and the window's system delays few of
+// its acknowledgements.
 void TestDelayedLink::ackFileRunsToTheEnd()
 {
     QFETCH(int, roundTripMs);
+    QFETCH(int, readRate);
+    QFETCH(int, size);
     QFETCH(int, answerAfterMs);
     QFETCH(int, pieces);
     QFETCH(int, packages);
-    const int size = 256;
     DelayedLink link;
+    link.setReadRate(readRate);
     link.answerEach(size, FileReceiverModel::ackSentence(), answerAfterMs, pieces);
     CONNECTED_WINDOW(win, link, roundTripMs);
     QByteArray file;
@@ -926,7 +932,8 @@ void TestDelayedLink::ackFileRunsToTheEnd()
     ConfigureView *view = ackSendingView(*win, file, size);
     QVERIFY(view);
     const qint64 delayedBefore = delayedAcknowledgements();
-    const bool ended = sendEndingWithin(view, 30000 + packages * (roundTripMs + answerAfterMs) * 5);
+    const int packageMs = roundTripMs + answerAfterMs + (readRate > 0 ? size * 1000 / readRate : 0);
+    const bool ended = sendEndingWithin(view, 30000 + packages * packageMs * 5);
     const QString said = view_test_child<QLabel>(view, "labelSendFileLog")->text();
     QVERIFY2(ended, qPrintable(QStringLiteral("still sending, %1 of %2 bytes read")
                                    .arg(link.receivedSize())
