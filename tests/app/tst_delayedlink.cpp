@@ -138,8 +138,10 @@ private:
     std::unique_ptr<MainWindow> connectedWindow(DelayedLink &link, int roundTripMs);
     void send(MainWindow *win, const char *slot, const QByteArray &block);
     // The window's configuration view on its file-sending page, set to send
-    // file in Ack mode in packages of packageSize.
-    ConfigureView *ackSendingView(MainWindow &win, const QByteArray &file, int packageSize);
+    // a file of that many numbered packages of packageSize in Ack mode; the
+    // file's bytes in file.
+    ConfigureView *ackSendingView(MainWindow &win, int packages, int packageSize,
+                                  QByteArray *file);
     // Presses Send on the view, which returns once the sending has ended;
     // one still running after ms (stretched by the time limits) is stopped:
     // false.
@@ -854,12 +856,15 @@ void TestDelayedLink::commandsDoNotWaitForAcknowledgements()
     QVERIFY2(passage.startsWith(QLatin1String(">>")), qPrintable(passage));
 }
 
-ConfigureView *TestDelayedLink::ackSendingView(MainWindow &win, const QByteArray &file,
-                                               int packageSize)
+ConfigureView *TestDelayedLink::ackSendingView(MainWindow &win, int packages, int packageSize,
+                                               QByteArray *file)
 {
+    file->clear();
+    for (int i = 0; i < packages; ++i)
+        *file += numberedBlock(i, packageSize);
     const QString path = m_dir.filePath(QStringLiteral("acked.bin"));
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+    if (!out.open(QIODevice::WriteOnly) || out.write(*file) != file->size())
         return nullptr;
     out.close();
     win.show();
@@ -927,9 +932,7 @@ void TestDelayedLink::ackFileRunsToTheEnd()
     link.answerEach(size, FileReceiverModel::ackSentence(), answerAfterMs, pieces);
     CONNECTED_WINDOW(win, link, roundTripMs);
     QByteArray file;
-    for (int i = 0; i < packages; ++i)
-        file += numberedBlock(i, size);
-    ConfigureView *view = ackSendingView(*win, file, size);
+    ConfigureView *view = ackSendingView(*win, packages, size, &file);
     QVERIFY(view);
     const qint64 delayedBefore = delayedAcknowledgements();
     const int packageMs = roundTripMs + answerAfterMs + (readRate > 0 ? size * 1000 / readRate : 0);
@@ -990,9 +993,7 @@ void TestDelayedLink::ackSilenceIsTheLinksVerdict()
     link.silenceOnceRead(answered * size);
     CONNECTED_WINDOW(win, link, roundTripMs);
     QByteArray file;
-    for (int i = 0; i < packages; ++i)
-        file += numberedBlock(i, size);
-    ConfigureView *view = ackSendingView(*win, file, size);
+    ConfigureView *view = ackSendingView(*win, packages, size, &file);
     QVERIFY(view);
     QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
     // The system's own timers find the silence, in real time: a guard.
