@@ -95,6 +95,14 @@ public:
     {
         return networkLinkUp() && serverLink.answerOverdue();
     }
+    qint64 linkRoundTripMs() const override
+    {
+        return networkLinkUp() ? serverLink.figures().roundTripMs : 0;
+    }
+    qint64 linkQuietMs() const override
+    {
+        return networkLinkUp() ? serverLink.figures().quietMs : 0;
+    }
     bool serverLinkBeingMade() const override;
     // A replay's echo: the replay waits while more than this much of what
     // the link's rate drains waits for it, and the line is handed at most

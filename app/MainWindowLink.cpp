@@ -1003,6 +1003,9 @@ void MainWindow::onSerialReadyRead()
 
 void MainWindow::onSocketReadyRead()
 {
+    // The socket has taken what came off the system: acknowledged now, an
+    // answer the server sends in pieces is not held back.
+    serverLink.acknowledgeRead();
     // Every read waits for a turn of its own: the socket's notifier and a
     // slice already queued would otherwise both feed the road in one turn.
     if (networkReadQueued)

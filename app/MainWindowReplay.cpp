@@ -12,6 +12,7 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -196,6 +197,9 @@ bool MainWindow::handReplayEcho(const QByteArray &whole)
     // meanwhile goes within that second and nothing piles up in memory.
     // The views wait with it: "Maximum" is as fast as the receiver takes
     // the echo.
+    // Since the echo began to wait here, on the clock the system counts the
+    // server's silence on.
+    QElapsedTimer waited;
     for (qsizetype at = 0; at < whole.size();) {
         // Stopped: the block in hand still reaches the views, not the link.
         if (closing || !replayFile->isOpen() || !actionEcho->isChecked())
@@ -211,8 +215,10 @@ bool MainWindow::handReplayEcho(const QByteArray &whole)
         if (rate > 0 && waiting > bound) {
             // A receiver server gone quiet may be gone: the echo waits for
             // the link's verdict without a word, and is said paced by the
-            // server only once it answers again.
-            if (!linkVerdictPending())
+            // server only once it has answered while the echo waited.
+            if (!waited.isValid())
+                waited.start();
+            if (!linkVerdictPending() && linkQuietMs() <= waited.elapsed())
                 sayReplayPacedByLink();
             // Woken when about enough has drained, or by any event.
             processEventsUpTo(std::clamp<double>((waiting - bound) * 1000.0 / rate, 1.0, 50.0));

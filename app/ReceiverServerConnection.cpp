@@ -97,6 +97,17 @@ void ReceiverServerConnection::detach(bool resetIt)
     m_line = -1;
 }
 
+void ReceiverServerConnection::acknowledgeRead()
+{
+#ifdef Q_OS_LINUX
+    // Not a lasting setting: the system goes back to delaying as soon as
+    // this end answers quickly, so it is asked again at every read.
+    const int on = 1;
+    if (m_line >= 0)
+        ::setsockopt(m_line, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#endif
+}
+
 void ReceiverServerConnection::reset()
 {
     m_ackedBase = 0;

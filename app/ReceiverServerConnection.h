@@ -128,6 +128,12 @@ public:
     // system ends it at once rather than retrying what is unacknowledged.
     void detach(bool reset = false);
     bool attached() const { return m_line >= 0; }
+    // What the server sent has just been read: its end is told so at once,
+    // not after the system's delayed acknowledgement. A server that writes
+    // a line in pieces (a relay passing on a receiver's line as it comes)
+    // holds each piece until the one before is acknowledged, so an answer
+    // the window waits for would come a delay (up to a round trip) late.
+    void acknowledgeRead();
     // Whether the connection was ended by a reset rather than a close.
     bool wasReset() const;
 

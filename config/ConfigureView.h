@@ -84,9 +84,9 @@ public:
     // The port follows a baud-rate command this long after the last Send.
     static constexpr int kBaudChangeDelayMs = 1000;
     static constexpr int kSendFileResetMs = 5000;
-    // How long a file sending in Ack mode waits for an answer to a package,
-    // and still waits for the right answer once the receiver has answered it
-    // with another.
+    // How long a file sending in Ack mode waits for an answer to a package
+    // beyond what the link needs to bring one back, and still waits for the
+    // right answer once the receiver has answered it with another.
     static constexpr int kWrongAckWaitMs = 3000;
     // A click on Send this soon after a file sending ended was a stop aimed
     // at it, and starts nothing.
@@ -134,6 +134,17 @@ public:
     void watchLinkVerdict(std::function<bool()> pending)
     {
         m_linkVerdictPending = std::move(pending);
+    }
+    // The receiver server's connection as its system sees it now: its round
+    // trip, and how long ago its end was last heard from
+    // (ShellWindow::linkRoundTripMs, linkQuietMs). An Ack-mode answer is
+    // waited for from when the server's end acknowledged the package, and
+    // its lack is the receiver's only where the server was heard from once
+    // the answer was due.
+    void watchServerAnswers(std::function<qint64()> roundTripMs, std::function<qint64()> quietMs)
+    {
+        m_linkRoundTripMs = std::move(roundTripMs);
+        m_linkQuietMs = std::move(quietMs);
     }
     // Called once a baud-rate command has gone to the receiver, until
     // baudrateChanged moves the port after it (ShellWindow::onRetuneStarted).
@@ -372,6 +383,8 @@ private:
     // Whether the road's link is a receiver server's connection.
     std::function<bool()> m_roadToServer = [] { return false; };
     std::function<bool()> m_linkVerdictPending = [] { return false; };
+    std::function<qint64()> m_linkRoundTripMs = [] { return qint64(0); };
+    std::function<qint64()> m_linkQuietMs = [] { return qint64(0); };
     std::function<void()> m_retuneStarted;
     // The road's number of the command on the send line until the link
     // has passed it on (0: nothing to watch).

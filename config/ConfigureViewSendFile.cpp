@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
@@ -123,6 +124,15 @@ void ConfigureView::sendFile()
         clock.restart();
         m_sendFileAck = false;
         m_sendFileWrongAck = false;
+        // Over a receiver server the receiver can answer only once the
+        // package is there: its answer is waited for from when the server's
+        // end acknowledged it, so what the link held ahead of it and its
+        // way there never count against the receiver.
+        const bool toServer = ackMode && m_roadToServer();
+        bool answerDueFromNow = !toServer;
+        // Since the answer was due, on the clock the system counts the
+        // server's silence on.
+        QElapsedTimer sinceDue;
         for (;;) {
             if (ackMode) {
                 if (m_sendFileAck)
@@ -140,14 +150,25 @@ void ConfigureView::sendFile()
                     }
                     wake.start(int(qMin<qint64>(left, kAckWaitSliceMs)));
                 } else {
+                    if (!answerDueFromNow && (!m_roadLeft || m_roadLeft() >= lastNumber)) {
+                        answerDueFromNow = true;
+                        clock.restart();
+                    }
                     // A receiver that takes no file, or is gone, never
-                    // answers: as long as for a wrong answer, then say so.
-                    // A receiver server gone quiet meanwhile may have
-                    // taken the answer with it: the wait goes on until the
-                    // link is judged, lost (said in the link's words, with
-                    // the count its server acknowledged) or live.
-                    const qint64 left = kWrongAckWaitMs - clock.elapsed();
-                    if (left <= 0 && !m_linkVerdictPending()) {
+                    // answers: as long as for a wrong answer, and the
+                    // answer's way back, then say so. A receiver server
+                    // gone quiet meanwhile may have taken the answer with
+                    // it: the wait goes on until the link is judged, lost
+                    // (said in the link's words, with the count its server
+                    // acknowledged) or heard from again (its system probes
+                    // a quiet connection).
+                    const qint64 left = answerDueFromNow
+                                            ? kWrongAckWaitMs + m_linkRoundTripMs() - clock.elapsed()
+                                            : qint64(kAckWaitSliceMs);
+                    if (left <= 0 && !sinceDue.isValid())
+                        sinceDue.start();
+                    if (left <= 0 && !m_linkVerdictPending() &&
+                        m_linkQuietMs() <= sinceDue.elapsed()) {
                         failSendFile(tr("No acknowledgement from the receiver."));
                         return;
                     }

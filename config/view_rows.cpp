@@ -45,6 +45,8 @@ void connectConfigureView(const view_wiring &w, QWidget *v)
                     [main](quint64 number) { return main->dropRoadBlock(number); });
     view->watchRoadToServer([main] { return main->roadToServer(); });
     view->watchLinkVerdict([main] { return main->linkVerdictPending(); });
+    view->watchServerAnswers([main] { return main->linkRoundTripMs(); },
+                             [main] { return main->linkQuietMs(); });
     view->watchRetune([main] { main->onRetuneStarted(); });
     QObject::connect(nmea, &NmeaParser::broadcastConstellMode, view,
                      &ConfigureView::onConstellMode);

@@ -60,6 +60,14 @@ public:
     // soon, by its answer or by broadcastLinkDown. Until then a view says
     // nothing of the link or the receiver that the verdict could make false.
     virtual bool linkVerdictPending() const { return false; }
+    // The round trip of the receiver server's connection as its system
+    // measures it now, in ms; 0 for a port, or before the first.
+    virtual qint64 linkRoundTripMs() const { return 0; }
+    // How long ago the receiver server's end was last heard from (data, an
+    // acknowledgement, an answer to a probe), in ms; 0 for a port. A quiet
+    // connection is probed, so a server that is there is heard within
+    // seconds even when it has nothing to say.
+    virtual qint64 linkQuietMs() const { return 0; }
     // A connection to a receiver server is being made, and no serial port
     // is open: what is sent meanwhile finds no link, and the attempt's
     // outcome follows.

@@ -4,16 +4,28 @@
 // drive it. Real time by nature: each case judges by the bytes and frames
 // delivered and by what the window said, with its waits only guards.
 
+#include "ConfigureView.h"
 #include "DelayedLink.h"
+#include "FileReceiverModel.h"
 #include "MainWindow.h"
 #include "NetworkDlg.h"
 #include "ReceiverServerConnection.h"
+#include "config_test_support.h"
 #include "dialog_hooks.h"
+#include "replay_fixtures.h"
 #include "time_limits.h"
+#include "view_test_support.h"
 #include "window_test_support.h"
 
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -22,6 +34,8 @@
 #include <QTimer>
 #include <QtMath>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -49,31 +63,41 @@ struct Resent
     qint64 timeouts = 0;
 };
 
+// A figure the suite's network counts: each table is a line of names and a
+// line of figures, under one tag.
+qint64 networkFigure(const char *path, const QByteArray &tag, const QByteArray &name)
+{
+    QFile file(QString::fromLatin1(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QList<QByteArray> names;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.startsWith(tag))
+            continue;
+        const QList<QByteArray> fields = line.mid(tag.size()).simplified().split(' ');
+        if (names.isEmpty()) {
+            names = fields;
+            continue;
+        }
+        const int at = names.indexOf(name);
+        return at >= 0 && at < fields.size() ? fields.at(at).toLongLong() : qint64(-1);
+    }
+    return -1;
+}
+
 Resent resent()
 {
     Resent r;
-    // Each table is a line of names and a line of figures, under one tag.
-    const auto figure = [](const char *path, const QByteArray &tag, const QByteArray &name) {
-        QFile file(QString::fromLatin1(path));
-        if (!file.open(QIODevice::ReadOnly))
-            return qint64(-1);
-        QList<QByteArray> names;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (!line.startsWith(tag))
-                continue;
-            const QList<QByteArray> fields = line.mid(tag.size()).simplified().split(' ');
-            if (names.isEmpty()) {
-                names = fields;
-                continue;
-            }
-            const int at = names.indexOf(name);
-            return at >= 0 && at < fields.size() ? fields.at(at).toLongLong() : qint64(-1);
-        }
-        return qint64(-1);
-    };
-    r.segments = figure("/proc/self/net/snmp", "Tcp:", "RetransSegs");
-    r.timeouts = figure("/proc/self/net/netstat", "TcpExt:", "TCPTimeouts");
+    r.segments = networkFigure("/proc/self/net/snmp", "Tcp:", "RetransSegs");
+    r.timeouts = networkFigure("/proc/self/net/netstat", "TcpExt:", "TCPTimeouts");
     return r;
+}
+
+// Acknowledgements the suite's network sent when their delay ran out, not
+// with data nor at once: the window's connection is the only one there.
+qint64 delayedAcknowledgements()
+{
+    return networkFigure("/proc/self/net/netstat", "TcpExt:", "DelayedACKs");
 }
 
 } // namespace
@@ -100,11 +124,29 @@ private Q_SLOTS:
     void silentServerIsLost();
     void commandsDoNotWaitForAcknowledgements();
 
+    // A file sent in Ack mode through the configuration view.
+    void ackFileRunsToTheEnd_data();
+    void ackFileRunsToTheEnd();
+    void ackSilenceIsTheLinksVerdict_data();
+    void ackSilenceIsTheLinksVerdict();
+    // A replay echoed over the delayed link.
+    void echoPaceSaidOnlyWhileAnswered_data();
+    void echoPaceSaidOnlyWhileAnswered();
+
 private:
     // A window connected to a rig of this round trip; null with the test
     // skipped or failed where it cannot be.
     std::unique_ptr<MainWindow> connectedWindow(DelayedLink &link, int roundTripMs);
     void send(MainWindow *win, const char *slot, const QByteArray &block);
+    // The window's configuration view on its file-sending page, set to send
+    // a file of that many numbered packages of packageSize in Ack mode; the
+    // file's bytes in file.
+    ConfigureView *ackSendingView(MainWindow &win, int packages, int packageSize,
+                                  QByteArray *file);
+    // Presses Send on the view, which returns once the sending has ended;
+    // one still running after ms (stretched by the time limits) is stopped:
+    // false.
+    static bool sendEndingWithin(ConfigureView *view, int ms);
 
     QTemporaryDir m_dir;
 };
@@ -837,6 +879,242 @@ void TestDelayedLink::commandsDoNotWaitForAcknowledgements()
     RIG_GIVES_ROUND_TRIP(link, 1000);
     const QString passage = link.passage().mid(before);
     QVERIFY2(passage.startsWith(QLatin1String(">>")), qPrintable(passage));
+}
+
+ConfigureView *TestDelayedLink::ackSendingView(MainWindow &win, int packages, int packageSize,
+                                               QByteArray *file)
+{
+    file->clear();
+    for (int i = 0; i < packages; ++i)
+        *file += numberedBlock(i, packageSize);
+    const QString path = m_dir.filePath(QStringLiteral("acked.bin"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(*file) != file->size())
+        return nullptr;
+    out.close();
+    win.show();
+    win.findChild<QButtonGroup *>()->button(6)->click();
+    auto *view = win.findChild<ConfigureView *>();
+    if (!view)
+        return nullptr;
+    auto *tree = view_test_child<QTreeWidget>(view, "treeWidget");
+    tree->setCurrentItem(config_test_item(tree, ConfigureView::PageSendFile));
+    view_test_child<QLineEdit>(view, "lineEditSendFile")->setText(path);
+    view_test_child<QSpinBox>(view, "spinBoxPackageSize")->setValue(packageSize);
+    view_test_child<QComboBox>(view, "comboBoxIntervalType")->setCurrentIndex(1);
+    return view;
+}
+
+bool TestDelayedLink::sendEndingWithin(ConfigureView *view, int ms)
+{
+    auto *send = view_test_child<QPushButton>(view, "pushButtonSend");
+    QObject row;
+    bool letGo = false;
+    QTimer::singleShot(time_limit(ms), &row, [&] {
+        letGo = true;
+        send->click();
+    });
+    send->click();
+    return !letGo;
+}
+
+void TestDelayedLink::ackFileRunsToTheEnd_data()
+{
+    QTest::addColumn<int>("roundTripMs");
+    QTest::addColumn<int>("readRate"); // B/s, 0: as it comes
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("answerAfterMs");
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<int>("packages");
+    // Each answer 3.6 s after its package went: the round trip, the
+    // reader's second for the package and the receiver's half second.
+    QTest::newRow("2 s, 960 B/s, answered 0.5 s late") << 2000 << 960 << 1024 << 500 << 1 << 4;
+    QTest::newRow("50 ms, answered at once") << 50 << 0 << 256 << 0 << 1 << 60;
+    QTest::newRow("50 ms, answered at once in pieces") << 50 << 0 << 256 << 0 << 2 << 60;
+}
+
+// A file sent in Ack mode to a receiver behind the server that answers each
+// package answerAfterMs after the server read it. The sending runs to its
+// end whatever the round trip and the reader's pace: the answer is waited
+// for beyond what the link needs to bring it back. Each package goes as
+// soon as the answer to the one before is in: from an answer's first byte
+// leaving the server to the next package's first byte reaching it takes a
+// round trip, or two where the answer comes in pieces (its second piece
+// waits for the window's acknowledgement of the first); the middle of
+// those times is within that and less than the system's least delay of an
+// acknowledgement (40 ms) beyond it, and the window's system delays few of
+// its acknowledgements.
+void TestDelayedLink::ackFileRunsToTheEnd()
+{
+    QFETCH(int, roundTripMs);
+    QFETCH(int, readRate);
+    QFETCH(int, size);
+    QFETCH(int, answerAfterMs);
+    QFETCH(int, pieces);
+    QFETCH(int, packages);
+    DelayedLink link;
+    link.setReadRate(readRate);
+    link.answerEach(size, FileReceiverModel::ackSentence(), answerAfterMs, pieces);
+    CONNECTED_WINDOW(win, link, roundTripMs);
+    QByteArray file;
+    ConfigureView *view = ackSendingView(*win, packages, size, &file);
+    QVERIFY(view);
+    const qint64 delayedBefore = delayedAcknowledgements();
+    const int packageMs = roundTripMs + answerAfterMs + (readRate > 0 ? size * 1000 / readRate : 0);
+    const bool ended = sendEndingWithin(view, 30000 + packages * packageMs * 5);
+    const QString said = view_test_child<QLabel>(view, "labelSendFileLog")->text();
+    QVERIFY2(ended, qPrintable(QStringLiteral("still sending, %1 of %2 bytes read")
+                                   .arg(link.receivedSize())
+                                   .arg(file.size())));
+    QCOMPARE(said, QCoreApplication::translate(
+                       "ConfigureView",
+                       "Send finished: every package acknowledged by the receiver server."));
+    QVERIFY(link.received() == file);
+    RIG_GIVES_ROUND_TRIP(link, roundTripMs);
+    QVector<double> followedMs;
+    for (int n = 0; n + 1 < packages; ++n) {
+        const qint64 answered = link.answeredAtNs(n);
+        const qint64 next = link.readAtNs(qint64(n + 1) * size + 1);
+        QVERIFY(answered >= 0 && next > answered);
+        followedMs.append((next - answered) / 1e6);
+    }
+    std::sort(followedMs.begin(), followedMs.end());
+    const double middle = followedMs.at(followedMs.size() / 2);
+    const qint64 delayed = delayedAcknowledgements() - delayedBefore;
+    const double trips = (pieces > 1 ? 2 : 1) * link.heldRoundTripMs();
+    qInfo("%d ms: the next package followed an answer after %.1f ms (middle), %.1f ms at "
+          "most; %lld acknowledgements delayed",
+          roundTripMs, middle, followedMs.last(), delayed);
+    QVERIFY2(middle < trips + 40 && delayed <= packages / 10,
+             qPrintable(QStringLiteral("the next package followed an answer after %1 ms, %2 ms "
+                                       "the link's; %3 acknowledgements delayed")
+                            .arg(middle)
+                            .arg(trips)
+                            .arg(delayed)));
+}
+
+void TestDelayedLink::ackSilenceIsTheLinksVerdict_data()
+{
+    QTest::addColumn<int>("roundTripMs");
+    QTest::addColumn<int>("answerAfterMs");
+    QTest::newRow("50 ms, answered 0.5 s late") << 50 << 500;
+    QTest::newRow("1 s, answered at once") << 1000 << 0;
+}
+
+// The server goes silent as it reads the third package, its answer still
+// due: the server's end acknowledged the package and owes the window
+// nothing. The sending waits for the link's verdict, and says the link
+// lost with the three packages the server acknowledged; nothing blames the
+// receiver first.
+void TestDelayedLink::ackSilenceIsTheLinksVerdict()
+{
+    QFETCH(int, roundTripMs);
+    QFETCH(int, answerAfterMs);
+    const int size = 256;
+    const int packages = 8;
+    const int answered = 3;
+    DelayedLink link;
+    link.answerEach(size, FileReceiverModel::ackSentence(), answerAfterMs);
+    link.silenceOnceRead(answered * size);
+    CONNECTED_WINDOW(win, link, roundTripMs);
+    QByteArray file;
+    ConfigureView *view = ackSendingView(*win, packages, size, &file);
+    QVERIFY(view);
+    QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
+    // The system's own timers find the silence, in real time: a guard.
+    const bool ended = sendEndingWithin(view, 60000);
+    const QString said = view_test_child<QLabel>(view, "labelSendFileLog")->text();
+    QVERIFY2(ended, "the sending was still waiting");
+    QVERIFY2(!down.isEmpty(),
+             qPrintable(QStringLiteral("the sending ended before the link was judged: ") + said));
+    QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerLost);
+    QCOMPARE(said, QCoreApplication::translate("ConfigureView",
+                                               "Connection to the receiver server lost: %1 of %2 "
+                                               "packages acknowledged by the server.")
+                       .arg(answered)
+                       .arg(packages));
+    QCOMPARE(link.receivedSize(), qint64(answered * size));
+    RIG_GIVES_ROUND_TRIP(link, roundTripMs);
+}
+
+void TestDelayedLink::echoPaceSaidOnlyWhileAnswered_data()
+{
+    QTest::addColumn<bool>("silenced"); // else the server reads slower than the echo
+    QTest::addColumn<int>("speed");     // x this
+    QTest::newRow("server silenced, x16") << true << 16;
+    QTest::newRow("slow reader, x16") << false << 16;
+}
+
+// A replay of one epoch a second, about 150 bytes each, echoed at x16 to
+// the server over 50 ms. A server silenced 1 s in leaves the echo waiting
+// for the link, more than a second of the link's first pace within half a
+// second: nothing says the replay goes at the server's pace before the link
+// is said lost. A server that reads 960 B/s behind a 4 KB buffer answers
+// all along: the echo goes at its pace, and says so.
+void TestDelayedLink::echoPaceSaidOnlyWhileAnswered()
+{
+    QFETCH(bool, silenced);
+    QFETCH(int, speed);
+    const int seconds = 200;
+    const QByteArray epochs = replay_fixture_epochs(seconds);
+    const QString path = m_dir.filePath(QStringLiteral("echoed.log"));
+    QVERIFY(replay_fixture_write(path, epochs));
+    DelayedLink link;
+    if (silenced) {
+        link.silenceOnceRead(epochs.size() / seconds * speed);
+    } else {
+        link.setReceiveBuffer(4096);
+        link.setReadRate(960);
+    }
+    CONNECTED_WINDOW(win, link, 50);
+    window_menu_entry(*win, QStringLiteral("&Replay"), QStringLiteral("Echo to serialport"))
+        ->setChecked(true);
+    QToolButton *replay = window_tool_button(*win, QStringLiteral("Replay"));
+    QVERIFY(replay);
+    for (QAction *entry : replay->menu()->actions())
+        if (entry->text() == QStringLiteral("x%1").arg(speed))
+            entry->trigger();
+    const QString paced = QCoreApplication::translate(
+        "MainWindow", "Echo: the replay goes at the pace the receiver server takes it.");
+    QSignalSpy down(win.get(), &ShellWindow::broadcastLinkDown);
+    QString saidBeforeTheVerdict;
+    bool pacedSaid = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        const bool said = win->statusBar()->currentMessage() == paced;
+        pacedSaid = pacedSaid || said;
+        if (said && down.isEmpty() && saidBeforeTheVerdict.isEmpty())
+            saidBeforeTheVerdict =
+                QStringLiteral("said %1 bytes in, %2 ms into the silence, the link not yet judged")
+                    .arg(link.receivedSize())
+                    .arg(win->serverConnection().figures().quietMs);
+        // Enough seen: the verdict, or the pace said of a live server.
+        if (!down.isEmpty() || (!silenced && pacedSaid)) {
+            look.stop();
+            if (replay->isChecked())
+                replay->click();
+        }
+    });
+    look.start(10);
+    bool ended = false;
+    dialog_hooks::setOpenFileHook(
+        [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    QTimer::singleShot(0, win.get(), [&] {
+        replay->click();
+        ended = true;
+    });
+    // The system's timers find the silence in real time: a guard.
+    QTRY_VERIFY_WITH_TIMEOUT(ended, time_limit(60000));
+    dialog_hooks::setOpenFileHook({});
+    RIG_GIVES_ROUND_TRIP(link, 50);
+    if (!silenced) {
+        QVERIFY2(pacedSaid, "the echo went at the server's pace without a word");
+        QVERIFY(down.isEmpty());
+        return;
+    }
+    QVERIFY2(saidBeforeTheVerdict.isEmpty(), qPrintable(saidBeforeTheVerdict));
+    QCOMPARE(down.size(), 1);
+    QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerLost);
 }
 
 ORBALYX_SUITE_OWN_NETWORK

@@ -1374,7 +1374,8 @@ void TestConfigureSendFile::ackWaitRunOutWaitsForTheLink_data()
 // judged, then says it lost with the three packages the server
 // acknowledged, never blaming the receiver. A server that takes every
 // package while the receiver behind it never answers has a live link: the
-// wait run out blames the receiver.
+// wait run out blames the receiver once the server is heard from (its
+// system's probe of the quiet connection answered).
 void TestConfigureSendFile::ackWaitRunOutWaitsForTheLink()
 {
     QFETCH(QString, language);
@@ -1401,12 +1402,10 @@ void TestConfigureSendFile::ackWaitRunOutWaitsForTheLink()
     bool stepped = false;
     server.onData = [&] {
         if (!serverSilenced) {
-            // The first package taken and acknowledged: its answer is due.
-            if (!stepped && server.received.size() >= 256) {
-                stepped = true;
-                QTimer::singleShot(
-                    0, this, [] { ManualMonotonicClock::advance(ConfigureView::kWrongAckWaitMs); });
-            }
+            // The first package taken and acknowledged: its answer is due
+            // once the page has seen it acknowledged, which the look below
+            // steps past.
+            stepped = server.received.size() >= 256;
             return;
         }
         for (; answers < answered && answers < server.received.size() / 256; ++answers) {
@@ -1437,6 +1436,8 @@ void TestConfigureSendFile::ackWaitRunOutWaitsForTheLink()
     QString saidBeforeTheVerdict;
     QTimer look;
     connect(&look, &QTimer::timeout, this, [&] {
+        if (!serverSilenced && stepped)
+            ManualMonotonicClock::advance(ConfigureView::kWrongAckWaitMs);
         if (silenced && !stepped && m_main->linkVerdictPending()) {
             stepped = true;
             ManualMonotonicClock::advance(ConfigureView::kWrongAckWaitMs);

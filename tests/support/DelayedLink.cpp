@@ -272,10 +272,23 @@ struct DelayedLink::Rig
     double readingLost = 0; // bytes of its pace the reader could not make up
     Clock::time_point pausedUntil{};
     bool silenceAsked = false;
+    // The answers of a receiver behind the server (answerEach).
+    int answerEvery = 0;
+    QByteArray answer;
+    Clock::duration answerAfter{};
+    int answerPieces = 1;
+    qint64 silenceAt = -1;
+    std::deque<Clock::time_point> answersDue;
+    std::vector<Clock::time_point> answered;
 
     bool makeServerSide(int suiteNamespace);
     void forward();
     void serve();
+    // Under the lock: answers owed for what was read so far, and the
+    // silence asked once so much was read.
+    void noteAnswersOwed();
+    // Sends the answers due by now; how long until the next one is.
+    Clock::duration sendAnswersDue(int client, Clock::time_point now);
 };
 
 DelayedLink::DelayedLink() : d(std::make_unique<Rig>()) {}
@@ -503,6 +516,9 @@ void DelayedLink::Rig::serve()
             }
         }
         const Clock::time_point now = Clock::now();
+        Clock::duration answerIn = std::chrono::milliseconds(10);
+        if (!silent)
+            answerIn = sendAnswersDue(client, now);
         if (rate > 0) {
             // A receiver's line drains at its rate whether or not this
             // thread is let run: time it lost on a busy machine while bytes
@@ -526,7 +542,9 @@ void DelayedLink::Rig::serve()
             continue;
         }
         pollfd in{client, POLLIN, 0};
-        if (::poll(&in, 1, 10) <= 0)
+        const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+            answerIn + std::chrono::microseconds(999));
+        if (::poll(&in, 1, int(std::clamp<qint64>(waitMs.count(), 0, 10))) <= 0)
             continue;
         const size_t most = rate > 0 ? size_t(budget) : buffer.size();
         const ssize_t n =
@@ -539,8 +557,66 @@ void DelayedLink::Rig::serve()
         std::lock_guard<std::mutex> g(lock);
         received.append(buffer.data(), n);
         reads.emplace_back(received.size(), Clock::now());
+        noteAnswersOwed();
     }
     ::close(client);
+}
+
+void DelayedLink::Rig::noteAnswersOwed()
+{
+    if (silenceAt >= 0 && received.size() >= silenceAt)
+        silenceAsked = true;
+    if (answerEvery <= 0)
+        return;
+    const qint64 owed = received.size() / answerEvery;
+    while (qint64(answered.size() + answersDue.size()) < owed)
+        answersDue.push_back(Clock::now() + answerAfter);
+}
+
+Clock::duration DelayedLink::Rig::sendAnswersDue(int client, Clock::time_point now)
+{
+    std::lock_guard<std::mutex> g(lock);
+    while (!answersDue.empty() && answersDue.front() <= now && !silenceAsked) {
+        // In pieces a little apart, as a relay passes a receiver's line on
+        // as it comes; its system sends a piece only once the one before
+        // is acknowledged, the rest gathered meanwhile.
+        const int step = (int(answer.size()) + answerPieces - 1) / answerPieces;
+        for (int at = 0; at < answer.size(); at += step) {
+            if (at > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            (void)!::send(client, answer.constData() + at,
+                          size_t(std::min<int>(step, int(answer.size()) - at)), MSG_NOSIGNAL);
+        }
+        answered.push_back(Clock::now());
+        answersDue.pop_front();
+    }
+    return answersDue.empty() ? Clock::duration(std::chrono::milliseconds(10))
+                              : std::max(answersDue.front() - now, Clock::duration::zero());
+}
+
+void DelayedLink::answerEach(int packageBytes, const QByteArray &answer, int afterMs, int pieces)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->answerEvery = packageBytes;
+    d->answer = answer;
+    d->answerAfter = std::chrono::milliseconds(afterMs);
+    d->answerPieces = std::max(pieces, 1);
+}
+
+void DelayedLink::silenceOnceRead(qint64 bytes)
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    d->silenceAt = bytes;
+}
+
+qint64 DelayedLink::answeredAtNs(int n) const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    if (n < 0 || size_t(n) >= d->answered.size())
+        return -1;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               d->answered[size_t(n)].time_since_epoch())
+        .count();
 }
 
 void DelayedLink::setReceiveBuffer(int bytes)

@@ -67,6 +67,18 @@ public:
     // How many bytes the server had read at ns of the steady clock.
     qint64 readByNs(qint64 ns) const;
 
+    // The server answers as a receiver behind it taking a file package by
+    // package: afterMs after it has read each packageBytes, it sends answer
+    // (none once silent), written in that many pieces 0.5 ms apart, as a
+    // relay passes a receiver's line on as it comes. Set before start().
+    void answerEach(int packageBytes, const QByteArray &answer, int afterMs, int pieces = 1);
+    // The server goes silent (as silence()) as soon as it has read this
+    // many bytes, before it answers them.
+    void silenceOnceRead(qint64 bytes);
+    // When the server sent its answer to package n (from 0), in ns of the
+    // steady clock; -1 while it has not.
+    qint64 answeredAtNs(int n) const;
+
     // The round trip this rig gave, in ms: how long it held the frames it
     // passed each way, the middle of each, added (-1: none passed yet one
     // way). A busy machine may wake the forwarder late now and then; the
