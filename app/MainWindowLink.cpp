@@ -1199,7 +1199,8 @@ void MainWindow::refresh()
     setLabelPicture(networkIcon, cable);
     const QAbstractSocket::SocketState networkState = networkSocket->state();
     networkText->setText(
-        networkUp ? QStringLiteral("%1:%2").arg(networkSocket->peerName()).arg(networkSocket->peerPort())
+        networkUp
+            ? QStringLiteral("%1:%2").arg(networkSocket->peerName()).arg(networkSocket->peerPort())
         : networkState == QAbstractSocket::HostLookupState ||
                 networkState == QAbstractSocket::ConnectingState
             ? tr("Connecting to %1").arg(networkTarget)

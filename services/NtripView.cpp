@@ -500,7 +500,9 @@ void NtripView::deliver(const QList<QByteArray> &pieces)
         went = m_drops.run([&] { Q_EMIT sendMessage(piece); }) && went;
     // A connection being made, then refused or not reached, is told anew
     // within the spell: its outcome follows what was said while it was tried.
-    const QString undelivered = went ? QString() : undeliveredText(m_drops.why());
+    if (!went)
+        m_undeliveredWhy = m_drops.why();
+    const QString undelivered = went ? QString() : undeliveredText(m_undeliveredWhy);
     if (m_drops.tell(went) || (!went && undelivered != m_undeliveredTold))
         log(undelivered);
     m_undeliveredTold = undelivered;
@@ -562,7 +564,7 @@ void NtripView::showDelivery()
 {
     QString state;
     if (m_portClosed)
-        state = undeliveredText(m_drops.why());
+        state = undeliveredText(m_undeliveredWhy);
     else if (m_quietSinceMs >= 0)
         state = tr("No data from the caster for %1 s: no corrections.")
                     .arg((m_steady() - m_quietSinceMs) / 1000);
@@ -618,6 +620,19 @@ QString NtripView::undeliveredText(LinkDown why)
 void NtripView::onLinkNotTaking(bool notTaking)
 {
     m_linkNotTaking = notTaking;
+    showDelivery();
+}
+
+void NtripView::onServerAttemptEnded(bool made, LinkDown why)
+{
+    if (!m_portClosed || m_undeliveredWhy != LinkDown::ServerConnecting)
+        return;
+    // Made, the next corrections go; failed, they would find no link for
+    // that.
+    if (made)
+        m_portClosed = false;
+    else
+        m_undeliveredWhy = why;
     showDelivery();
 }
 

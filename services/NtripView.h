@@ -134,6 +134,10 @@ public Q_SLOTS:
     // The receiver server answers but takes nothing: said on the delivery
     // line until it reads again.
     void onLinkNotTaking(bool notTaking);
+    // A connection to the receiver server that was being made came up or
+    // failed (ShellWindow::broadcastServerAttemptEnded): the delivery line
+    // that said it was being made says what became of it.
+    void onServerAttemptEnded(bool made, LinkDown why);
 
 private Q_SLOTS:
     void on_pushButtonMountPoint_clicked();
@@ -242,6 +246,8 @@ private:
     // Delivery states: the port was closed for the last corrections; frames
     // dropped for a slow port since the spell began, told in the log once.
     bool m_portClosed = false;
+    // Why they found none, as the delivery line says it.
+    LinkDown m_undeliveredWhy = LinkDown::PortClosed;
     // What the log last said of corrections that found no link in this
     // spell.
     QString m_undeliveredTold;

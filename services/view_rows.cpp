@@ -54,6 +54,8 @@ const view_row rows[] = {
                           &NtripView::onCorrectionDropped);
          QObject::connect(w.main, &ShellWindow::broadcastLinkNotTaking, view,
                           &NtripView::onLinkNotTaking);
+         QObject::connect(w.main, &ShellWindow::broadcastServerAttemptEnded, view,
+                          &NtripView::onServerAttemptEnded);
          // The send road prefers the serial port while it is open.
          QSerialPort *port = w.main->serialPortObject();
          view->watchLinkPace([port] { return port->isOpen(); });

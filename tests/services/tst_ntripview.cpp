@@ -600,18 +600,25 @@ void TestNtripView::closedServerToldInItsWords()
 
 void TestNtripView::connectionBeingMadeIsSaid_data()
 {
-    languageRows();
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("made"); // the attempt comes up, or is refused
+    for (const char *language : {"en", "zh"}) {
+        QTest::addRow("made, %s", language) << language << true;
+        QTest::addRow("refused, %s", language) << language << false;
+    }
 }
 
 // No serial port open, and a connection to a receiver server under way that
 // neither comes up nor fails: a loopback server whose queue of connections
 // is full drops the window's requests unanswered. Corrections meanwhile find
 // no link, and the log and the note under it say the connection is being
-// made, not a port closed. Once the server is gone the attempt is refused,
-// and that is said in turn.
+// made, not a port closed. Once it is made the note goes at once; an
+// attempt refused is said there at once, and in the log with the next
+// corrections.
 void TestNtripView::connectionBeingMadeIsSaid()
 {
     QFETCH(QString, language);
+    QFETCH(bool, made);
     Rig rig;
     QVERIFY(startWithoutPort(rig));
     QWidget *view = rig.view;
@@ -638,11 +645,19 @@ void TestNtripView::connectionBeingMadeIsSaid()
     QVERIFY(!logText(view).contains(
         QCoreApplication::translate("NtripView", "Port closed: corrections not delivered.")));
 
-    // The server gone, the attempt's next request is refused: the system
-    // asks again within seconds, in real time.
+    // The system asks again within seconds, in real time.
+    if (made) {
+        QVERIFY(server.letIn(*rig.main));
+        QVERIFY(state->isHidden());
+        QVERIFY(feedAndSee(view, 4));
+        QVERIFY(state->isHidden());
+        QCOMPARE(logText(view).count(beingMade), 1);
+        return;
+    }
     QVERIFY(server.refuse(*rig.main));
     const QString refused = QCoreApplication::translate(
         "NtripView", "The receiver server refused the connection: corrections not delivered.");
+    QCOMPARE(state->text(), refused);
     QVERIFY(feedAndSee(view, 4));
     QCOMPARE(state->text(), refused);
     QCOMPARE(logText(view).count(refused), 1);
