@@ -1021,7 +1021,7 @@ void TestDelayedLink::echoPaceSaidOnlyWhileAnswered_data()
 }
 
 // A replay of one epoch a second, about 150 bytes each, echoed at x16 to
-// the server over 100 ms. A server silenced 1 s in leaves the echo waiting
+// the server over 50 ms. A server silenced 1 s in leaves the echo waiting
 // for the link, more than a second of the link's first pace within half a
 // second: nothing says the replay goes at the server's pace before the link
 // is said lost. A server that reads 960 B/s behind a 4 KB buffer answers
@@ -1041,7 +1041,7 @@ void TestDelayedLink::echoPaceSaidOnlyWhileAnswered()
         link.setReceiveBuffer(4096);
         link.setReadRate(960);
     }
-    CONNECTED_WINDOW(win, link, 100);
+    CONNECTED_WINDOW(win, link, 50);
     window_menu_entry(*win, QStringLiteral("&Replay"), QStringLiteral("Echo to serialport"))
         ->setChecked(true);
     QToolButton *replay = window_tool_button(*win, QStringLiteral("Replay"));
@@ -1081,7 +1081,7 @@ void TestDelayedLink::echoPaceSaidOnlyWhileAnswered()
     // The system's timers find the silence in real time: a guard.
     QTRY_VERIFY_WITH_TIMEOUT(ended, time_limit(60000));
     dialog_hooks::setOpenFileHook({});
-    RIG_GIVES_ROUND_TRIP(link, 100);
+    RIG_GIVES_ROUND_TRIP(link, 50);
     if (!silenced) {
         QVERIFY2(pacedSaid, "the echo went at the server's pace without a word");
         QVERIFY(down.isEmpty());
