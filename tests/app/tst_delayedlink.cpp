@@ -1041,12 +1041,13 @@ void TestDelayedLink::echoPaceSaidOnlyWhileAnswered_data()
 {
     QTest::addColumn<bool>("silenced"); // else the server reads slower than the echo
     QTest::addColumn<int>("speed");     // x this
-    QTest::newRow("server silenced, x16") << true << 16;
-    QTest::newRow("slow reader, x16") << false << 16;
+    QTest::addColumn<int>("roundTripMs");
+    QTest::newRow("server silenced, x16, 50 ms") << true << 16 << 50;
+    QTest::newRow("slow reader, x16, 300 ms") << false << 16 << 300;
 }
 
 // A replay of one epoch a second, about 150 bytes each, echoed at x16 to
-// the server over 100 ms. A server silenced 1 s in leaves the echo waiting
+// the server. A server silenced 1 s in, over 50 ms, leaves the echo waiting
 // for the link, more than a second of the link's first pace within half a
 // second: nothing says the replay goes at the server's pace before the link
 // is said lost. A server that reads 960 B/s behind a 4 KB buffer answers
@@ -1055,6 +1056,7 @@ void TestDelayedLink::echoPaceSaidOnlyWhileAnswered()
 {
     QFETCH(bool, silenced);
     QFETCH(int, speed);
+    QFETCH(int, roundTripMs);
     const int seconds = 200;
     const QByteArray epochs = replay_fixture_epochs(seconds);
     const QString path = m_dir.filePath(QStringLiteral("echoed.log"));
@@ -1066,7 +1068,7 @@ void TestDelayedLink::echoPaceSaidOnlyWhileAnswered()
         link.setReceiveBuffer(4096);
         link.setReadRate(960);
     }
-    CONNECTED_WINDOW(win, link, 100);
+    CONNECTED_WINDOW(win, link, roundTripMs);
     window_menu_entry(*win, QStringLiteral("&Replay"), QStringLiteral("Echo to serialport"))
         ->setChecked(true);
     QToolButton *replay = window_tool_button(*win, QStringLiteral("Replay"));
@@ -1106,7 +1108,7 @@ void TestDelayedLink::echoPaceSaidOnlyWhileAnswered()
     // The system's timers find the silence in real time: a guard.
     QTRY_VERIFY_WITH_TIMEOUT(ended, time_limit(60000));
     dialog_hooks::setOpenFileHook({});
-    RIG_GIVES_ROUND_TRIP(link, 100);
+    RIG_GIVES_ROUND_TRIP(link, roundTripMs);
     if (!silenced) {
         QVERIFY2(pacedSaid, "the echo went at the server's pace without a word");
         QVERIFY(down.isEmpty());
