@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "NetworkDlg.h"
 #include "ReceiverServerConnection.h"
+#include "ServerDrain.h"
 #include "config_test_support.h"
 #include "dialog_hooks.h"
 #include "replay_fixtures.h"
@@ -288,7 +289,7 @@ void TestDelayedLink::correctionsGoWhole()
         r.timeouts -= resentBefore.timeouts;
         return r;
     };
-    const ReceiverServerConnection &pace = win->serverConnection();
+    const ServerDrain &pace = win->serverRoad().drain();
     QTimer stream;
     stream.setTimerType(Qt::PreciseTimer);
     connect(&stream, &QTimer::timeout, this, [&] {
@@ -297,8 +298,8 @@ void TestDelayedLink::correctionsGoWhole()
             late[next] = clock.elapsed() - next * 100;
             send(win.get(), "onSendCorrections", numberedBlock(next++, size));
         }
-        looks.append({clock.elapsed(), win->sendBacklog() - pace.sentBeyondTravel(),
-                      pace.correctionBound(), pace.steadyRate(), pace.serverUnread(),
+        looks.append({clock.elapsed(), win->sendBacklog(), pace.room(), pace.pace(),
+                      pace.unread(),
                       link.readByNs(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::steady_clock::now().time_since_epoch())
                                         .count()),
@@ -323,7 +324,7 @@ void TestDelayedLink::correctionsGoWhole()
           "sent again, %lld on a time-out",
           roundTripMs, link.receivedSize() / size, frames, clock.elapsed() / 1000.0,
           droppedAt.isEmpty() ? 0.0 : *std::max_element(droppedAt.begin(), droppedAt.end()) / 10.0,
-          pace.rate(), pace.steadyRate(), pace.handAhead(), mostLate,
+          pace.pace(), pace.pace(), pace.room(), mostLate,
           looks.isEmpty() ? 0 : looks.last().resent.segments,
           looks.isEmpty() ? 0 : looks.last().resent.timeouts);
     const QList<int> lost = [&] {
@@ -432,7 +433,7 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
         bool known;
     };
     QVector<Seen> seen;
-    const ReceiverServerConnection &pace = win->serverConnection();
+    const ServerDrain &pace = win->serverRoad().drain();
     clock.start();
     bool serverHeld = false;
     int next = 0;
@@ -442,10 +443,8 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
         while (next < frames && next * 100 <= clock.elapsed()) {
             handedNs.append(nowNs());
             send(win.get(), "onSendCorrections", numberedBlock(next++, size));
-            seen.append({win->sendBacklog() - pace.windowBacklog() + pace.serverBacklog() -
-                             pace.sentBeyondTravel(),
-                         pace.correctionBound(), pace.serverUnread(), pace.steadyRate(),
-                         pace.windowBacklog(), pace.rate(), pace.rateKnown()});
+            seen.append({win->sendBacklog(), pace.room(), pace.unread(), pace.pace(),
+                         pace.unread(), pace.pace(), pace.paceKnown()});
         }
         serverHeld = serverHeld || win->serverHoldsUnread();
     });
@@ -518,7 +517,7 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
           delays.isEmpty() ? 0.0 : delays.at(delays.size() / 2) / 1000.0,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() * 9 / 10) / 1000.0, worst / 1000.0,
           worstFrame, firstDropMs / 1000.0, serverHeld ? "yes" : "no",
-          win->serverConnection().rate(), win->serverConnection().handAhead(),
+          pace.pace(), pace.room(),
           link.readingLostMs());
     QVERIFY(!delays.isEmpty());
     const Seen worstSeen = worstFrame >= 0 ? seen.at(worstFrame) : Seen{};

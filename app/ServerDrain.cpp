@@ -1,0 +1,105 @@
+#include "ServerDrain.h"
+
+#include <algorithm>
+
+namespace {
+
+// A pace is taken over at least this much time in which bytes waited: a
+// reader's buffer takes in its room at once on top of what it reads, and
+// over less time that room would count as pace.
+constexpr qint64 PaceLeastMs = 2000;
+
+} // namespace
+
+void ServerDrain::reset()
+{
+    *this = ServerDrain();
+}
+
+void ServerDrain::look(const Look &look)
+{
+    m_widest = std::max(m_widest, look.window);
+    const bool held = look.onTheWay + look.unsent > 0;
+    const qint64 fell = m_widest - look.window;
+    const qint64 readSince = m_readerBehind && paceKnown() ? pace() * look.quietMs / 1000 : 0;
+    m_unread = std::max<qint64>(0, fell - readSince);
+    // Half full, and for a while: more than a window's wavering while its
+    // system grows the buffer under a fast reader. A reader behind shows
+    // its buffer empty only once it has caught up.
+    const bool full = m_widest > 0 && 2 * fell >= m_widest;
+    if (!full)
+        m_fullSinceMs = -1;
+    else if (m_fullSinceMs < 0)
+        m_fullSinceMs = look.nowMs;
+    if (!m_readerBehind && full && look.nowMs - m_fullSinceMs >= BehindLeastMs) {
+        m_readerBehind = true;
+        // Its pace is what it reads from now on: what its buffer took in
+        // on top of that while it filled is no part of it.
+        m_drained.reset();
+    } else if (m_readerBehind && (held ? fell <= 0 : !look.queued)) {
+        m_readerBehind = false;
+    }
+    // Bytes waited for the link: here, in the system, or at the server's
+    // end for its reader; only then does what it acknowledged tell what it
+    // drains. A reader behind that found its buffer empty read less than
+    // it can.
+    const bool waited = m_readerBehind ? fell > 0 : look.queued || look.unsent > 0;
+    m_drained.look(look.nowMs, look.acknowledged, waited,
+                   std::max(look.roundTripMs, PaceLeastMs));
+    m_last = look;
+    const qint64 sends = look.roundTripMs > 0 ? look.congestion * 1000 / look.roundTripMs : 0;
+    while (!m_sends.empty() && m_sends.back().sends <= sends)
+        m_sends.pop_back();
+    m_sends.push_back({look.nowMs, sends});
+    while (look.nowMs - m_sends.front().ms > CutHeldMs)
+        m_sends.pop_front();
+    static const bool trace = qEnvironmentVariableIsSet("TRACE_DRAIN");
+    if (trace)
+        qInfo("drain %lld: acked %lld way %lld unsent %lld win %lld widest %lld cwnd %lld rtt %lld q %d unread %lld behind %d pace %lld known %d room %lld",
+              look.nowMs, look.acknowledged, look.onTheWay, look.unsent, look.window, m_widest,
+              look.congestion, look.roundTripMs, int(look.queued), m_unread, int(m_readerBehind),
+              pace(), int(paceKnown()), room());
+}
+
+qint64 ServerDrain::pace() const
+{
+    const qint64 drained = m_drained.measured() ? m_drained.rate() : 0;
+    if (m_readerBehind)
+        return drained;
+    // What the system sends a round trip: a link still speeding up (its
+    // congestion window grows every round trip) drains more than it was
+    // seen to over the seconds before.
+    return std::max(drained, m_sends.empty() ? 0 : m_sends.front().sends);
+}
+
+bool ServerDrain::paceKnown() const
+{
+    return pace() > 0 && (m_readerBehind ? m_drained.measured() : m_last.roundTripMs > 0);
+}
+
+qint64 ServerDrain::room() const
+{
+    const qint64 sendable = std::min(m_last.congestion, m_last.window);
+    qint64 room = std::max(Least, sendable) - m_last.unsent;
+    if (m_widest <= SetBufferMost)
+        room = std::min(room, m_last.window - m_last.onTheWay - m_last.unsent);
+    if (m_readerBehind) {
+        const qint64 reads =
+            paceKnown() ? pace() * (m_last.roundTripMs + BeyondRoundTripMs) / 1000 : 0;
+        room = std::min(room, std::max(Least, reads) -
+                                  (m_last.onTheWay + m_last.unsent + m_unread));
+    }
+    return std::max<qint64>(0, room);
+}
+
+bool ServerDrain::late(qint64 waitedMs, qint64 aheadHere) const
+{
+    if (!paceKnown())
+        return false;
+    // Behind a reader that is behind, what is on its way and unread there
+    // goes before it at the reader's pace; elsewhere what is on its way
+    // only travels, and the pace is what the system sends.
+    const qint64 ahead = aheadHere + m_last.unsent +
+                         (m_readerBehind ? m_last.onTheWay + m_unread : 0);
+    return waitedMs + ahead * 1000 / pace() > CorrectionWaitMs;
+}
