@@ -1245,7 +1245,7 @@ void TestDelayedLink::sideBySide_data()
 // worse than the relay: as many frames read within the road's wait plus
 // the one-way time of their handing (but for a fiftieth of the stream), no
 // more frames read later or never; and where the stream is faster than
-// the reader, little more dropped than the reader cannot take.
+// the reader, little more dropped than the far end cannot take.
 void TestDelayedLink::sideBySide()
 {
     QFETCH(int, roundTripMs);
@@ -1330,8 +1330,8 @@ void TestDelayedLink::sideBySide()
             .arg(boundMs)
             .arg(link.readingLostMs(End::Window))
             .arg(link.readingLostMs(End::Relay));
-    qInfo("%s: %d frames of %d B; %s; the rig gave %.0f ms", QTest::currentDataTag(), frames, size,
-          qPrintable(counts), link.heldRoundTripMs());
+    qInfo("%d frames of %d B; %s; the rig gave %.0f ms", frames, size, qPrintable(counts),
+          link.heldRoundTripMs());
     QVERIFY2(r.fault.isEmpty(), qPrintable(QStringLiteral("relay: ") + r.fault));
     QVERIFY2(w.fault.isEmpty(), qPrintable(QStringLiteral("window: ") + w.fault));
     // The first frames the two sides took differently.
@@ -1352,11 +1352,24 @@ void TestDelayedLink::sideBySide()
         w.within >= r.within - spare && w.past <= r.past,
         qPrintable(QStringLiteral("the window did worse than a plain relay: ") + counts + differ));
     if (readRate > 0 && streamRate > readRate) {
-        const qint64 excess = qint64(streamRate - readRate) * frames / 10;
+        // What the reader takes, or less where the link carries less (a
+        // small buffer over a long round trip): the pace the relay's reader
+        // read at, a one-way time after each end of the stream, its
+        // connection full all along.
+        const qint64 oneWayNs = qint64(link.heldRoundTripMs() * 500000);
+        const qint64 spanNs = std::max<qint64>(1, handedNs.last() - handedNs.first());
+        const qint64 carried = (link.readByNs(handedNs.last() + oneWayNs, End::Relay) -
+                                link.readByNs(handedNs.first() + oneWayNs, End::Relay)) *
+                               1000000000 / spanNs;
+        const qint64 takes = std::min<qint64>(readRate, carried);
+        const qint64 excess = (streamRate - takes) * frames / 10;
         QVERIFY2(qint64(w.dropped) * size * 10 <= excess * 12,
-                 qPrintable(QStringLiteral("%1 B dropped, %2 B more than the reader can take; ")
+                 qPrintable(QStringLiteral("%1 B dropped, %2 B more than the far end takes (%3 "
+                                           "B/s, the relay's connection carried %4 B/s); ")
                                 .arg(qint64(w.dropped) * size)
-                                .arg(excess) +
+                                .arg(excess)
+                                .arg(takes)
+                                .arg(carried) +
                             counts + differ));
     }
 }
