@@ -81,7 +81,8 @@ public:
     static constexpr int HandAheadMs = SerialLinkPace::HandAheadMs;
     static constexpr qint64 HandLeast = SerialLinkPace::HandLeast;
     // What the link that carries the road now drains a second: the serial
-    // port's rate while it is open, else the receiver server's pace.
+    // port's rate while it is open, else what the receiver server's
+    // connection was seen to drain.
     qint64 linkRate() const;
     // The send road to the receiver server.
     const ReceiverServerLink &serverRoad() const { return *serverLink; }

@@ -606,7 +606,7 @@ qint64 MainWindow::sendRate() const
 qint64 MainWindow::linkRate() const
 {
     if (networkLinkUp())
-        return serverLink->pace();
+        return serverLink->drain().drained();
     return serialPace.rate();
 }
 

@@ -22,11 +22,13 @@ void ServerDrain::look(const Look &look)
     const bool held = look.onTheWay + look.unsent > 0;
     const qint64 fell = m_widest - look.window;
     const qint64 readSince = m_readerBehind && paceKnown() ? pace() * look.quietMs / 1000 : 0;
-    m_unread = std::max<qint64>(0, fell - readSince);
+    // Without bytes on their way the window's last word may be long out of
+    // date; a reader behind is still taken at it, less what it read since.
+    m_unread = held || m_readerBehind ? std::max<qint64>(0, fell - readSince) : 0;
     // Half full, and for a while: more than a window's wavering while its
     // system grows the buffer under a fast reader. A reader behind shows
     // its buffer empty only once it has caught up.
-    const bool full = m_widest > 0 && 2 * fell >= m_widest;
+    const bool full = m_widest > 0 && (2 * fell >= m_widest || fell >= BehindMost);
     if (!full)
         m_fullSinceMs = -1;
     else if (m_fullSinceMs < 0)
@@ -53,12 +55,6 @@ void ServerDrain::look(const Look &look)
     m_sends.push_back({look.nowMs, sends});
     while (look.nowMs - m_sends.front().ms > CutHeldMs)
         m_sends.pop_front();
-    static const bool trace = qEnvironmentVariableIsSet("TRACE_DRAIN");
-    if (trace)
-        qInfo("drain %lld: acked %lld way %lld unsent %lld win %lld widest %lld cwnd %lld rtt %lld q %d unread %lld behind %d pace %lld known %d room %lld",
-              look.nowMs, look.acknowledged, look.onTheWay, look.unsent, look.window, m_widest,
-              look.congestion, look.roundTripMs, int(look.queued), m_unread, int(m_readerBehind),
-              pace(), int(paceKnown()), room());
 }
 
 qint64 ServerDrain::pace() const

@@ -30,6 +30,9 @@ public:
     // then (it counts its buffer in memory, not bytes); a reader that is
     // behind keeps it small.
     static constexpr qint64 BehindLeastMs = 500;
+    // A buffer its system grows as data comes may hold a minute of a slow
+    // reader's bytes before it is half full.
+    static constexpr qint64 BehindMost = 8 * 1024;
     // Below this, the server's buffer has a set size: its window is all the
     // room it has, so what the system is handed beyond it waits there,
     // where nothing can be dropped.
@@ -72,15 +75,18 @@ public:
     // answers.
     qint64 unread() const { return m_unread; }
     // The server's reader reads less than it is handed: its buffer was
-    // seen half full of what it has not read at every look over
-    // BehindLeastMs, and has not been seen empty since.
+    // seen half full of what it has not read, or holding BehindMost unread,
+    // at every look over BehindLeastMs, and has not been seen empty since.
     bool readerBehind() const { return m_readerBehind; }
     // What the connection drains a second: behind a reader that is behind,
-    // what the server acknowledged while bytes waited (the reader's own
-    // pace); elsewhere, the most its congestion window sent a round trip
+    // what the server acknowledged while bytes waited for its reader (the
+    // reader's own pace); elsewhere, the most its congestion window sent a round trip
     // over the last CutHeldMs, or what it was seen to drain where that is
     // more.
     qint64 pace() const;
+    // What the connection was seen to drain a second while bytes waited
+    // for it, as a replay's echo is paced (a 9600-baud line's until seen).
+    qint64 drained() const { return m_drained.rate(); }
     // Whether the pace was measured. Nothing is dropped on a pace still
     // being learned.
     bool paceKnown() const;

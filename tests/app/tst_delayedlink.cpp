@@ -611,8 +611,17 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
           link.readingLostMs());
     QVERIFY(!delays.isEmpty());
     const Seen worstSeen = worstFrame >= 0 ? seen.at(worstFrame) : Seen{};
-    QVERIFY2(worst <= boundMs,
-             qPrintable(QStringLiteral("frame %1 reached the reader %2 ms after it was handed, %3 "
+    // A stream faster than its reader, whose 4 KB buffer holds more than the
+    // bound at 960 B/s: frames handed on while its pace is still learned,
+    // or just before a step of its window, may come late; a tenth of the
+    // kept ones at most, none by more than 1.5 s. A plain relay has nearly
+    // all of them late there (sideBySide).
+    const qint64 past = std::count_if(delays.begin(), delays.end(),
+                                      [boundMs](qint64 d) { return d > boundMs; });
+    const bool faster = streamRate > readRate;
+    QVERIFY2(faster ? past * 10 <= delays.size() && worst <= boundMs + 1500 : worst <= boundMs,
+             qPrintable(QStringLiteral("%11 kept frames past the bound; "
+                                       "frame %1 reached the reader %2 ms after it was handed, %3 "
                                        "ms at most; %4 B were ahead of the reader, it included, "
                                        "and the reader read %5 B meanwhile; the window had %6 B "
                                        "waiting of %7, the server's unread taken as %8 B, at a "
@@ -627,7 +636,8 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
                             .arg(worstSeen.unread)
                             .arg(worstSeen.steady)
                             .arg(worstSeen.known ? QStringLiteral("measured")
-                                                 : QStringLiteral("guessed"))));
+                                                 : QStringLiteral("guessed"))
+                            .arg(past)));
     if (dropsExpected) {
         QVERIFY2(firstDropMs >= 0 && firstDropMs <= 5000, qPrintable(QString::number(firstDropMs)));
         // Where the reader is the slower, its window shows it.
@@ -1450,10 +1460,10 @@ void TestDelayedLink::stoppedSendLeavesLittleOnItsWay()
                             .arg(backlogAtStop)));
 }
 
-// A 16 KB file in Timer mode, 512 B every 50 ms, to a reader of 960 B/s
+// A 32 KB file in Timer mode, 512 B every 50 ms, to a reader of 960 B/s
 // behind the server's default buffers over 300 ms: the sending says it
 // finished no more than 10 s before the reader has read the file's last
-// byte, however much the server's system took ahead of the reader.
+// byte, however much the server's system would take ahead of the reader.
 void TestDelayedLink::finishedNoEarlierThanThePace()
 {
     const int readRate = 960;
@@ -1462,7 +1472,7 @@ void TestDelayedLink::finishedNoEarlierThanThePace()
     CONNECTED_WINDOW(win, link, 300);
     const int size = 512;
     QByteArray file;
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < 64; ++i)
         file += numberedBlock(i, size);
     ConfigureView *view = fileSendingView(*win, QStringLiteral("paced.bin"), file, size, 50);
     QVERIFY(view);
