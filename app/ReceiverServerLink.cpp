@@ -61,8 +61,10 @@ qint64 ReceiverServerLink::backlog() const
 {
     if (!up())
         return 0;
-    return m_queue.bytes() + m_socket->bytesToWrite() + m_connection.systemHeld() +
-           m_drain.unread();
+    // With nothing on its way, what the server's window last showed unread
+    // is an old word: the server has read on since.
+    const qint64 held = m_socket->bytesToWrite() + m_connection.systemHeld();
+    return m_queue.bytes() + held + (held > 0 ? m_drain.unread() : 0);
 }
 
 void ReceiverServerLink::push(const QByteArray &block, SendQueue::Kind kind, quint64 number)

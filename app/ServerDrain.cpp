@@ -27,7 +27,8 @@ void ServerDrain::look(const Look &look)
     m_unread = held || m_readerBehind ? std::max<qint64>(0, fell - readSince) : 0;
     // Half full, and for a while: more than a window's wavering while its
     // system grows the buffer under a fast reader. A reader behind shows
-    // its buffer empty only once it has caught up.
+    // its buffer empty only once it has caught up, in the window it
+    // offers for bytes on their way: with none, its last word is old.
     const bool full = m_widest > 0 && (2 * fell >= m_widest || fell >= BehindMost);
     if (!full)
         m_fullSinceMs = -1;
@@ -38,15 +39,20 @@ void ServerDrain::look(const Look &look)
         // Its pace is what it reads from now on: what its buffer took in
         // on top of that while it filled is no part of it.
         m_drained.reset();
-    } else if (m_readerBehind && (held ? fell <= 0 : !look.queued)) {
+    } else if (m_readerBehind && held && fell <= 0) {
         m_readerBehind = false;
+        m_drained.reset();
     }
     // Bytes waited for the link: here, in the system, or at the server's
     // end for its reader; only then does what it acknowledged tell what it
     // drains. A reader behind that found its buffer empty read less than
     // it can.
     const bool waited = m_readerBehind ? fell > 0 : look.queued || look.unsent > 0;
-    m_drained.look(look.nowMs, look.acknowledged, waited,
+    // A reader's own pace shows in the edge of what its window lets in,
+    // which moves on only as it reads, and which its system tells unasked
+    // once it has read enough: also while nothing is on its way to it.
+    const qint64 drained = m_readerBehind ? look.acknowledged + look.window : look.acknowledged;
+    m_drained.look(look.nowMs, drained, waited,
                    std::max(look.roundTripMs, PaceLeastMs));
     m_last = look;
     const qint64 sends = look.roundTripMs > 0 ? look.congestion * 1000 / look.roundTripMs : 0;

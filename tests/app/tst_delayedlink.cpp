@@ -480,14 +480,13 @@ void TestDelayedLink::slowReaderGetsFreshCorrections_data()
 }
 
 // Corrections to a server that reads at a receiver's pace with a 4 KB
-// receive buffer, one frame every 100 ms for 30 s. Every frame that arrives,
-// from the first, reaches the reader within the road's wait plus the
-// one-way time after it was handed to the road: what is handed ahead of a
-// link whose rate is known is that rate's worth, not a floor many seconds
-// long at it, and while its rate is still guessed, the server's buffer is
-// not taken to hold less than it does. A stream faster than the reader has
-// its excess dropped, the first drop within 5 s, and the server's window
-// shows its buffer full.
+// receive buffer, one frame every 100 ms for 30 s. Every frame that arrives
+// reaches the reader within the road's wait plus the one-way time after it
+// was handed to the road, once the reader's pace is learned: what is
+// handed ahead of a reader that is behind is its pace's worth, not the
+// buffer's room. A stream faster than the reader has its excess dropped,
+// the first drop within 10 s, and the server's window shows its buffer
+// full.
 void TestDelayedLink::slowReaderGetsFreshCorrections()
 {
     QFETCH(int, roundTripMs);
@@ -571,6 +570,11 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     // The link's one-way time as the rig gave it.
     const qint64 boundMs = LinkPace::CorrectionWaitMs + qCeil(link.heldRoundTripMs() / 2);
     QVector<qint64> delays;
+    // Frames handed once the reader's pace is surely learned: its buffer
+    // seen full for half a second and its pace read over two.
+    constexpr int LearnedFrames = 100;
+    int lateOnceLearned = 0;
+    int firstLateOnceLearned = -1;
     qint64 worst = 0;
     int worstFrame = -1;
     // Of the worst frame: what the reader had yet to read, it included,
@@ -590,6 +594,8 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
         // read a frame before it was handed.
         const qint64 delayMs = std::max<qint64>(0, readNs - stepNs - handedNs.at(i)) / 1000000;
         delays.append(delayMs);
+        if (i >= LearnedFrames && delayMs > boundMs && lateOnceLearned++ == 0)
+            firstLateOnceLearned = i;
         if (delayMs > worst) {
             worst = delayMs;
             worstFrame = i;
@@ -612,16 +618,14 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     QVERIFY(!delays.isEmpty());
     const Seen worstSeen = worstFrame >= 0 ? seen.at(worstFrame) : Seen{};
     // A stream faster than its reader, whose 4 KB buffer holds more than the
-    // bound at 960 B/s: frames handed on while its pace is still learned,
-    // or just before a step of its window, may come late; a tenth of the
-    // kept ones at most, none by more than 1.5 s. A plain relay has nearly
-    // all of them late there (sideBySide).
-    const qint64 past = std::count_if(delays.begin(), delays.end(),
-                                      [boundMs](qint64 d) { return d > boundMs; });
+    // bound at 960 B/s: nothing is dropped while the reader's pace is still
+    // learned, so frames handed on meanwhile may come late, none by more
+    // than 1.5 s; once it is learned, none is late. A plain relay has
+    // nearly all of them late there (sideBySide).
     const bool faster = streamRate > readRate;
-    QVERIFY2(faster ? past * 10 <= delays.size() && worst <= boundMs + 1500 : worst <= boundMs,
-             qPrintable(QStringLiteral("%11 kept frames past the bound; "
-                                       "frame %1 reached the reader %2 ms after it was handed, %3 "
+    QVERIFY2(faster ? lateOnceLearned == 0 && worst <= boundMs + 1500 : worst <= boundMs,
+             qPrintable(QStringLiteral("%11 frames handed after the first %12 s past the bound "
+                                       "(the first %13); frame %1 reached the reader %2 ms after it was handed, %3 "
                                        "ms at most; %4 B were ahead of the reader, it included, "
                                        "and the reader read %5 B meanwhile; the window had %6 B "
                                        "waiting of %7, the server's unread taken as %8 B, at a "
@@ -637,9 +641,12 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
                             .arg(worstSeen.steady)
                             .arg(worstSeen.known ? QStringLiteral("measured")
                                                  : QStringLiteral("guessed"))
-                            .arg(past)));
+                            .arg(lateOnceLearned)
+                            .arg(LearnedFrames / 10)
+                            .arg(firstLateOnceLearned)));
     if (dropsExpected) {
-        QVERIFY2(firstDropMs >= 0 && firstDropMs <= 5000, qPrintable(QString::number(firstDropMs)));
+        QVERIFY2(firstDropMs >= 0 && firstDropMs <= LearnedFrames * 100,
+                 qPrintable(QString::number(firstDropMs)));
         // Where the reader is the slower, its window shows it.
         if (streamRate > readRate)
             QVERIFY(serverHeld);

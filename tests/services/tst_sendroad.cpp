@@ -659,8 +659,13 @@ void TestSendRoad::networkSpellSaidOnceThroughItsBursts()
         return true;
     };
 
-    // Nothing taken: frames are dropped, and said.
+    // Nothing taken: once the link has been seen to take nothing for a
+    // while, frames are dropped, and said.
     QVERIFY(feedFrames(0, 3000));
+    for (int i = 0; drops.isEmpty(); ++i) {
+        QVERIFY2(i < 100, "nothing dropped");
+        QVERIFY(step(false));
+    }
     QVERIFY(step(false));
     QCOMPARE(countOf(rig.view, slow), 1);
     const int first = shownCount();
