@@ -171,8 +171,9 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     connect(serverLink, &ReceiverServerLink::handedOn, this, &MainWindow::broadcastSendToReceiver);
     connect(serverLink, &ReceiverServerLink::correctionDropped, this,
             &MainWindow::broadcastCorrectionDropped);
-    connect(serverLink, &ReceiverServerLink::sendFailed, this,
-            [this](const QByteArray &bytes) { Q_EMIT broadcastSendDropped(bytes, LinkDown::ServerLost); });
+    connect(serverLink, &ReceiverServerLink::sendFailed, this, [this](const QByteArray &bytes) {
+        Q_EMIT broadcastSendDropped(bytes, LinkDown::ServerLost);
+    });
     connect(serverLink, &ReceiverServerLink::notTakingChanged, this,
             &MainWindow::sayNetworkNotTaking);
     trackSocket = new QTcpSocket;

@@ -647,10 +647,9 @@ void MainWindow::sendOnRoad(const QByteArray &data, SendQueue::Kind kind)
     // the oldest first.
     sendQueue.push(data, kind, ++roadTaken);
     if (kind == SendQueue::Kind::Correction) {
-        sendQueue.trim(serialPace.correctionBound(), serialPort->bytesToWrite() + lineHeld(),
-                       [this](const QByteArray &block) {
-            Q_EMIT broadcastCorrectionDropped(block);
-        });
+        sendQueue.trim(
+            serialPace.correctionBound(), serialPort->bytesToWrite() + lineHeld(),
+            [this](const QByteArray &block) { Q_EMIT broadcastCorrectionDropped(block); });
     }
     pumpSendQueue();
 }
@@ -683,8 +682,7 @@ void MainWindow::onNetworkError(QAbstractSocket::SocketError error)
     // A connection's end is told before it is reported ended.
     if (networkSocket->state() == QAbstractSocket::ConnectedState ||
         networkSocket->state() == QAbstractSocket::ClosingState) {
-        if (error == QAbstractSocket::RemoteHostClosedError &&
-            !serverLink->connection().wasReset())
+        if (error == QAbstractSocket::RemoteHostClosedError && !serverLink->connection().wasReset())
             networkClosed = true;
         return;
     }

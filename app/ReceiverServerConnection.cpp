@@ -247,7 +247,7 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     // in. Where the window does not show it, acknowledging more, or
     // offering a wider window.
     const bool took = windowShowsUnread ? edge >= m_lastEdge + std::max<qint64>(1, f.windowUnit)
-                                          : f.acknowledged > m_lastAcked || f.window > m_lastWindow;
+                                        : f.acknowledged > m_lastAcked || f.window > m_lastWindow;
     if (took)
         m_lastEdge = edge;
     m_lastWindow = f.window;

@@ -52,11 +52,6 @@ void ReceiverServerLink::connectionEnded()
         Q_EMIT notTakingChanged(false);
 }
 
-qint64 ReceiverServerLink::unsent() const
-{
-    return m_socket->bytesToWrite() + m_connection.figures().notSent;
-}
-
 qint64 ReceiverServerLink::backlog() const
 {
     if (!up())

@@ -84,7 +84,6 @@ private:
     void lookAtDrain(qint64 nowMs);
     void tellDropped();
     void followLiveness();
-    qint64 unsent() const;
 
     QTcpSocket *m_socket;
     ReceiverServerConnection m_connection;

@@ -52,8 +52,7 @@ void ServerDrain::look(const Look &look)
     // which moves on only as it reads, and which its system tells unasked
     // once it has read enough: also while nothing is on its way to it.
     const qint64 drained = m_readerBehind ? look.acknowledged + look.window : look.acknowledged;
-    m_drained.look(look.nowMs, drained, waited,
-                   std::max(look.roundTripMs, PaceLeastMs));
+    m_drained.look(look.nowMs, drained, waited, std::max(look.roundTripMs, PaceLeastMs));
     m_last = look;
     const qint64 sends = look.roundTripMs > 0 ? look.congestion * 1000 / look.roundTripMs : 0;
     while (!m_sends.empty() && m_sends.back().sends <= sends)
@@ -88,8 +87,8 @@ qint64 ServerDrain::room() const
     if (m_readerBehind) {
         const qint64 reads =
             paceKnown() ? pace() * (m_last.roundTripMs + BeyondRoundTripMs) / 1000 : 0;
-        room = std::min(room, std::max(Least, reads) -
-                                  (m_last.onTheWay + m_last.unsent + m_unread));
+        room =
+            std::min(room, std::max(Least, reads) - (m_last.onTheWay + m_last.unsent + m_unread));
     }
     return std::max<qint64>(0, room);
 }
@@ -101,7 +100,7 @@ bool ServerDrain::late(qint64 waitedMs, qint64 aheadHere) const
     // Behind a reader that is behind, what is on its way and unread there
     // goes before it at the reader's pace; elsewhere what is on its way
     // only travels, and the pace is what the system sends.
-    const qint64 ahead = aheadHere + m_last.unsent +
-                         (m_readerBehind ? m_last.onTheWay + m_unread : 0);
+    const qint64 ahead =
+        aheadHere + m_last.unsent + (m_readerBehind ? m_last.onTheWay + m_unread : 0);
     return waitedMs + ahead * 1000 / pace() > CorrectionWaitMs;
 }

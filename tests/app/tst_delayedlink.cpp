@@ -388,8 +388,7 @@ void TestDelayedLink::correctionsGoWhole()
             late[next] = clock.elapsed() - next * 100;
             send(win.get(), "onSendCorrections", numberedBlock(next++, size));
         }
-        looks.append({clock.elapsed(), win->sendBacklog(), pace.room(), pace.pace(),
-                      pace.unread(),
+        looks.append({clock.elapsed(), win->sendBacklog(), pace.room(), pace.pace(), pace.unread(),
                       link.readByNs(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::steady_clock::now().time_since_epoch())
                                         .count()),
@@ -532,8 +531,8 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
         while (next < frames && next * 100 <= clock.elapsed()) {
             handedNs.append(nowNs());
             send(win.get(), "onSendCorrections", numberedBlock(next++, size));
-            seen.append({win->sendBacklog(), pace.room(), pace.unread(), pace.pace(),
-                         pace.unread(), pace.pace(), pace.paceKnown()});
+            seen.append({win->sendBacklog(), pace.room(), pace.unread(), pace.pace(), pace.unread(),
+                         pace.pace(), pace.paceKnown()});
         }
         serverHeld = serverHeld || win->serverHoldsUnread();
     });
@@ -612,8 +611,7 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
           roundTripMs, streamRate, readRate, int(kept.size()), frames,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() / 2) / 1000.0,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() * 9 / 10) / 1000.0, worst / 1000.0,
-          worstFrame, firstDropMs / 1000.0, serverHeld ? "yes" : "no",
-          pace.pace(), pace.room(),
+          worstFrame, firstDropMs / 1000.0, serverHeld ? "yes" : "no", pace.pace(), pace.room(),
           link.readingLostMs());
     QVERIFY(!delays.isEmpty());
     const Seen worstSeen = worstFrame >= 0 ? seen.at(worstFrame) : Seen{};
@@ -624,26 +622,27 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     // nearly all of them late there (sideBySide).
     const bool faster = streamRate > readRate;
     QVERIFY2(faster ? lateOnceLearned == 0 && worst <= boundMs + 1500 : worst <= boundMs,
-             qPrintable(QStringLiteral("%11 frames handed after the first %12 s past the bound "
-                                       "(the first %13); frame %1 reached the reader %2 ms after it was handed, %3 "
-                                       "ms at most; %4 B were ahead of the reader, it included, "
-                                       "and the reader read %5 B meanwhile; the window had %6 B "
-                                       "waiting of %7, the server's unread taken as %8 B, at a "
-                                       "pace of %9 B/s (%10)")
-                            .arg(worstFrame)
-                            .arg(worst)
-                            .arg(boundMs)
-                            .arg(worstAhead)
-                            .arg(worstRead)
-                            .arg(worstSeen.waiting)
-                            .arg(worstSeen.bound)
-                            .arg(worstSeen.unread)
-                            .arg(worstSeen.steady)
-                            .arg(worstSeen.known ? QStringLiteral("measured")
-                                                 : QStringLiteral("guessed"))
-                            .arg(lateOnceLearned)
-                            .arg(LearnedFrames / 10)
-                            .arg(firstLateOnceLearned)));
+             qPrintable(
+                 QStringLiteral(
+                     "%11 frames handed after the first %12 s past the bound "
+                     "(the first %13); frame %1 reached the reader %2 ms after it was handed, %3 "
+                     "ms at most; %4 B were ahead of the reader, it included, "
+                     "and the reader read %5 B meanwhile; the window had %6 B "
+                     "waiting of %7, the server's unread taken as %8 B, at a "
+                     "pace of %9 B/s (%10)")
+                     .arg(worstFrame)
+                     .arg(worst)
+                     .arg(boundMs)
+                     .arg(worstAhead)
+                     .arg(worstRead)
+                     .arg(worstSeen.waiting)
+                     .arg(worstSeen.bound)
+                     .arg(worstSeen.unread)
+                     .arg(worstSeen.steady)
+                     .arg(worstSeen.known ? QStringLiteral("measured") : QStringLiteral("guessed"))
+                     .arg(lateOnceLearned)
+                     .arg(LearnedFrames / 10)
+                     .arg(firstLateOnceLearned)));
     if (dropsExpected) {
         QVERIFY2(firstDropMs >= 0 && firstDropMs <= LearnedFrames * 100,
                  qPrintable(QString::number(firstDropMs)));

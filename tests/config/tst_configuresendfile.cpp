@@ -1196,9 +1196,8 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
     // What the link held beyond the server's end, at its most as blocks
     // went: the Stop can take none of that back.
     qint64 mostAhead = 0;
-    connect(m_main.get(), &ShellWindow::broadcastSendToReceiver, &row, [&] {
-        mostAhead = std::max(mostAhead, m_main->sendBacklog());
-    });
+    connect(m_main.get(), &ShellWindow::broadcastSendToReceiver, &row,
+            [&] { mostAhead = std::max(mostAhead, m_main->sendBacklog()); });
     PacedReader reader(server, size, mode == 1, endAt, killed, &row, [&] {
         heldAtStop = server.held();
         aheadAtStop = std::max(mostAhead, m_main->sendBacklog());
