@@ -81,7 +81,6 @@ void ReceiverServerLink::lookAtDrain(qint64 nowMs)
     look.window = f.window;
     look.congestion = f.congestion;
     look.roundTripMs = f.roundTripMs;
-    look.quietMs = f.quietMs;
     look.segment = f.segment;
     look.queued = !m_queue.isEmpty();
     m_drain.look(look);

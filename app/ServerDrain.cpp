@@ -21,7 +21,16 @@ void ServerDrain::look(const Look &look)
     m_widest = std::max(m_widest, look.window);
     const bool held = look.onTheWay + look.unsent > 0;
     const qint64 fell = m_widest - look.window;
-    const qint64 readSince = m_readerBehind && paceKnown() ? pace() * look.quietMs / 1000 : 0;
+    // The edge of what its window lets in moves on only when its system
+    // tells it has read more, in steps of thousands of bytes behind a
+    // default buffer: between them its reader reads on at its pace.
+    const qint64 edge = look.acknowledged + look.window;
+    if (edge != m_edge) {
+        m_edge = edge;
+        m_edgeMs = look.nowMs;
+    }
+    const qint64 readSince =
+        m_readerBehind && paceKnown() ? pace() * (look.nowMs - m_edgeMs) / 1000 : 0;
     // Without bytes on their way the window's last word may be long out of
     // date; a reader behind is still taken at it, less what it read since.
     m_unread = held || m_readerBehind ? std::max<qint64>(0, fell - readSince) : 0;
@@ -51,7 +60,7 @@ void ServerDrain::look(const Look &look)
     // A reader's own pace shows in the edge of what its window lets in,
     // which moves on only as it reads, and which its system tells unasked
     // once it has read enough: also while nothing is on its way to it.
-    const qint64 drained = m_readerBehind ? look.acknowledged + look.window : look.acknowledged;
+    const qint64 drained = m_readerBehind ? edge : look.acknowledged;
     m_drained.look(look.nowMs, drained, waited, std::max(look.roundTripMs, PaceLeastMs));
     m_last = look;
     const qint64 sends = look.roundTripMs > 0 ? look.congestion * 1000 / look.roundTripMs : 0;
@@ -87,8 +96,11 @@ qint64 ServerDrain::room() const
     if (m_readerBehind) {
         const qint64 reads =
             paceKnown() ? pace() * (m_last.roundTripMs + BeyondRoundTripMs) / 1000 : 0;
+        // A buffer its system grows tells what its reader read only in
+        // steps of several KB: handed less, its reader idles between them.
+        const qint64 least = m_widest <= SetBufferMost ? Least : BehindMost;
         room =
-            std::min(room, std::max(Least, reads) - (m_last.onTheWay + m_last.unsent + m_unread));
+            std::min(room, std::max(least, reads) - (m_last.onTheWay + m_last.unsent + m_unread));
     }
     return std::max<qint64>(0, room);
 }

@@ -57,8 +57,6 @@ public:
         // What the congestion window lets be on the way, in bytes.
         qint64 congestion = 0;
         qint64 roundTripMs = 0;
-        // How long ago the server's end was last heard from.
-        qint64 quietMs = 0;
         // The largest segment the connection sends.
         qint64 segment = 0;
         // More waits here than the system was handed.
@@ -70,9 +68,8 @@ public:
 
     // What the server's end acknowledged and its reader has not read, as
     // far as its window shows it: how far the window fell from the widest
-    // it offered, less what its reader read at its pace since the server's
-    // end was last heard from, as its window is told only with its
-    // answers.
+    // it offered, less what its reader read at its pace since its window
+    // last moved on.
     qint64 unread() const { return m_unread; }
     // The server's reader reads less than it is handed: its buffer was
     // seen half full of what it has not read, or holding BehindMost unread,
@@ -107,6 +104,8 @@ private:
     qint64 m_widest = 0;
     qint64 m_unread = 0;
     qint64 m_fullSinceMs = -1;
+    qint64 m_edge = 0;
+    qint64 m_edgeMs = 0; // when the edge last moved
     struct SendsAt
     {
         qint64 ms;
