@@ -97,8 +97,8 @@ qint64 ServerDrain::room() const
         const qint64 reads =
             paceKnown() ? pace() * (m_last.roundTripMs + BeyondRoundTripMs) / 1000 : 0;
         // A buffer its system grows tells what its reader read only in
-        // steps of several KB: handed less, its reader idles between them.
-        const qint64 least = m_widest <= SetBufferMost ? Least : BehindMost;
+        // steps of a few KB: handed less, its reader idles between them.
+        const qint64 least = m_widest <= SetBufferMost ? Least : GrowingLeast;
         room =
             std::min(room, std::max(least, reads) - (m_last.onTheWay + m_last.unsent + m_unread));
     }

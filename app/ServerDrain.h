@@ -23,8 +23,9 @@ public:
     // never held back behind the one before.
     static constexpr qint64 Least = 2 * 1029;
     // A reader behind is handed what it reads in a round trip and this much
-    // longer, and never less than Least: enough that it never waits for
-    // the next bytes, and what a stop leaves on its way is no more.
+    // longer, and never less than Least (GrowingLeast behind a buffer its
+    // system grows): enough that it never waits for the next bytes, and
+    // what a stop leaves on its way is no more.
     static constexpr qint64 BeyondRoundTripMs = 1000;
     // A fast reader's system offers a smaller window for a moment now and
     // then (it counts its buffer in memory, not bytes); a reader that is
@@ -33,6 +34,10 @@ public:
     // A buffer its system grows as data comes may hold a minute of a slow
     // reader's bytes before it is half full.
     static constexpr qint64 BehindMost = 8 * 1024;
+    // What a reader behind a buffer its system grows is handed at least:
+    // more and a stop leaves seconds of it on its way; less and its reader
+    // idles between the steps its window tells.
+    static constexpr qint64 GrowingLeast = 4 * 1024;
     // Below this, the server's buffer has a set size: its window is all the
     // room it has, so what the system is handed beyond it waits there,
     // where nothing can be dropped.
