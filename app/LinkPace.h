@@ -4,10 +4,9 @@
 #include <QtGlobal>
 #include <algorithm>
 
-// How far a link to the receiver may be handed ahead, and how long
-// corrections may wait for it: the window asks its link's pace, whichever
-// link carries the road (a serial line of known rate, or a connection to a
-// receiver server whose pace only its acknowledgements tell).
+// How far a serial link to the receiver may be handed ahead, and how long
+// corrections may wait for it: the window asks its line's pace. A receiver
+// server's road judges its own (ServerDrain).
 class LinkPace
 {
 public:

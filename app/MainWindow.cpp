@@ -161,15 +161,21 @@ MainWindow::MainWindow(QWidget *parent) : ShellWindow(parent), ui(new Ui::MainWi
     linePumpTimer.setInterval(10);
     connect(&linePumpTimer, &QTimer::timeout, this, &MainWindow::pumpSendQueue);
 
-    networkSocket = new QTcpSocket;
+    serverLink = new ReceiverServerLink;
+    networkSocket = serverLink->socket();
     networkSocket->setReadBufferSize(NetworkReadSlice);
     connect(networkSocket, &QTcpSocket::readyRead, this, &MainWindow::onSocketReadyRead);
-    connect(networkSocket, &QTcpSocket::bytesWritten, this, &MainWindow::onNetworkBytesWritten);
     connect(networkSocket, &QTcpSocket::connected, this, &MainWindow::onNetworkConnected);
     connect(networkSocket, &QTcpSocket::disconnected, this, &MainWindow::onNetworkDisconnected);
-    networkWatch.setInterval(NetworkWatchMs);
-    connect(&networkWatch, &QTimer::timeout, this, &MainWindow::lookAtNetwork);
     connect(networkSocket, &QTcpSocket::errorOccurred, this, &MainWindow::onNetworkError);
+    connect(serverLink, &ReceiverServerLink::handedOn, this, &MainWindow::broadcastSendToReceiver);
+    connect(serverLink, &ReceiverServerLink::correctionDropped, this,
+            &MainWindow::broadcastCorrectionDropped);
+    connect(serverLink, &ReceiverServerLink::sendFailed, this, [this](const QByteArray &bytes) {
+        Q_EMIT broadcastSendDropped(bytes, LinkDown::ServerLost);
+    });
+    connect(serverLink, &ReceiverServerLink::notTakingChanged, this,
+            &MainWindow::sayNetworkNotTaking);
     trackSocket = new QTcpSocket;
     connect(trackSocket, &QTcpSocket::readyRead, this, &MainWindow::onTrackClientReadyRead);
 
@@ -219,20 +225,22 @@ MainWindow::~MainWindow()
     // spins on read errors once its device has gone).
     serialPort->disconnect(this);
     networkSocket->disconnect(this);
+    serverLink->disconnect(this);
     trackSocket->disconnect(this);
     serialPort->close();
     networkSocket->abort();
-    serverLink.detach();
+    serverLink->connectionEnded();
     trackSocket->abort();
     saveFile->close();
     delete serialPort;
-    delete networkSocket;
+    delete serverLink;
     delete trackSocket;
     delete saveFile;
     delete replayFile;
     delete statusLog;
     serialPort = nullptr;
     networkSocket = nullptr;
+    serverLink = nullptr;
     trackSocket = nullptr;
     saveFile = nullptr;
     replayFile = nullptr;

@@ -4,7 +4,7 @@
 #include "MonotonicDelay.h"
 #include "MonotonicTicker.h"
 #include "MonotonicTimer.h"
-#include "ReceiverServerConnection.h"
+#include "ReceiverServerLink.h"
 #include "SendDropWatch.h"
 #include "SendQueue.h"
 #include "SerialLineModel.h"
@@ -72,7 +72,7 @@ public:
     qint64 sendBacklog() const override;
     qint64 sendRate() const override;
     quint64 roadBlocksTaken() const override { return roadTaken; }
-    quint64 roadBlocksGone() const override { return roadGone; }
+    quint64 roadBlocksGone() const override { return std::max(roadGone, serverLink->gone()); }
     quint64 roadBlocksLeft() const override;
 
     // Corrections may wait this long at the port's rate before the oldest
@@ -80,28 +80,31 @@ public:
     static constexpr int CorrectionWaitMs = LinkPace::CorrectionWaitMs;
     static constexpr int HandAheadMs = SerialLinkPace::HandAheadMs;
     static constexpr qint64 HandLeast = SerialLinkPace::HandLeast;
-    // The pace of the link that carries the road now: the serial port's
-    // while it is open, else the receiver server's connection's.
-    const LinkPace &linkPace() const;
-    // The receiver server's connection as its system sees it.
-    const ReceiverServerConnection &serverConnection() const { return serverLink; }
+    // What the link that carries the road now drains a second: the serial
+    // port's rate while it is open, else what the receiver server's
+    // connection was seen to drain.
+    qint64 linkRate() const;
+    // The send road to the receiver server.
+    const ReceiverServerLink &serverRoad() const { return *serverLink; }
+    // Its connection as the system sees it.
+    const ReceiverServerConnection &serverConnection() const { return serverLink->connection(); }
     bool linkNotTaking() const override { return networkNotTaking; }
     bool roadToServer() const override { return networkLinkUp(); }
     bool serverHoldsUnread() const override
     {
-        return networkLinkUp() && serverLink.serverBufferFilled();
+        return networkLinkUp() && serverLink->readerBehind();
     }
     bool linkVerdictPending() const override
     {
-        return networkLinkUp() && serverLink.answerOverdue();
+        return networkLinkUp() && serverLink->answerOverdue();
     }
     qint64 linkRoundTripMs() const override
     {
-        return networkLinkUp() ? serverLink.figures().roundTripMs : 0;
+        return networkLinkUp() ? serverLink->connection().figures().roundTripMs : 0;
     }
     qint64 linkQuietMs() const override
     {
-        return networkLinkUp() ? serverLink.figures().quietMs : 0;
+        return networkLinkUp() ? serverLink->connection().figures().quietMs : 0;
     }
     bool serverLinkBeingMade() const override;
     // A replay's echo: the replay waits while more than this much of what
@@ -118,9 +121,6 @@ public:
     // the window's turn costs at most a slice's worth of the road, and TCP
     // holds the rest at the source rather than in this process.
     static constexpr qint64 NetworkReadSlice = 64 * 1024;
-    // The receiver server's connection is looked at this often while it is
-    // up: whether its end still answers, and whether it takes what waits.
-    static constexpr int NetworkWatchMs = 250;
 
 public Q_SLOTS:
     // The shell's services to the views (ShellWindow).
@@ -237,23 +237,12 @@ private:
     // The network source as the link to the receiver: connected while the
     // serial port is closed.
     bool networkLinkUp() const;
-    // What the link holds, and the backlog a receiver server holds unread.
-    qint64 waitingForReceiver() const;
-    // Bytes the system still holds for the network source's socket: not yet
-    // acknowledged by the server's end.
-    qint64 socketHeld() const;
-    // What the link holds beyond the send road's queue.
-    qint64 linkHeld() const;
-    void pumpNetwork();
-    void lookAtNetwork();
-    void onNetworkBytesWritten(qint64 bytes);
     void onNetworkConnected();
     // The network source's connection ended: by the user, by the server,
     // or by a failure of the line. Its last count is settled first.
     void onNetworkDisconnected();
     // Whether the receiver server takes what waits for it, said once it
-    // changes; a server that answers nothing any more is given up.
-    void followNetworkLiveness();
+    // changes.
     void sayNetworkNotTaking(bool notTaking);
     // A failure of the network source: an attempt that never came up is
     // said at once, in the words of what failed it; a connection's end is
@@ -381,29 +370,13 @@ private:
     // While the port waits to follow the receiver to a new rate, blocks
     // from this number on wait in the road (0: no retune under way).
     quint64 retuneHeldFrom = 0;
-    // The paces of the two links. The connection's keeps a second hold on
-    // it, so that its last count and the way it ended (a reset or a close)
-    // can be read once the socket has let go of it.
+    // The serial line's pace, and the road to a receiver server, which
+    // owns the network source's socket.
     SerialLinkPace serialPace;
-    ReceiverServerConnection serverLink;
-    QTimer networkWatch;
-    bool networkPumping = false;
-    // Corrections were dropped for the link since its last look: it was
-    // the limit, so what it drained tells its rate.
-    bool droppedForLink = false;
-    // Corrections dropped for a receiver server, told once it has been
-    // heard from since the first of them: a server gone silent is said lost
-    // with nothing said of it first. How long they have waited, on the
-    // real clock the system's own count of the server's quiet runs on.
-    QList<QByteArray> dropsUntold;
-    QElapsedTimer dropsUntoldAge;
-    static constexpr int DropsUntoldMost = 4096;
-    void tellDroppedCorrections();
+    ReceiverServerLink *serverLink = nullptr;
     // The receiver server answers but has long taken nothing; its text.
     bool networkNotTaking = false;
     QString networkNotTakingText;
-    // The window itself gave the connection up: its server answered nothing.
-    bool networkGivenUp = false;
     // What the link that last went down is blamed with when a send finds
     // none; the serial port's words until a receiver server's connection
     // has ended with no serial port open.

@@ -371,7 +371,7 @@ quint64 MainWindow::roadBlocksLeft() const
 {
     if (serialPort->isOpen())
         return std::max(roadLeft, lineLeftNow());
-    return std::max(roadLeft, serverLink.left());
+    return std::max(roadLeft, serverLink->left());
 }
 
 void MainWindow::setSerialPortIcon()
@@ -568,11 +568,12 @@ void MainWindow::onSendCorrections(QByteArray block)
 void MainWindow::onDropQueuedCorrections()
 {
     sendQueue.dropCorrections();
+    serverLink->dropCorrections();
 }
 
 bool MainWindow::dropRoadBlock(quint64 number)
 {
-    return sendQueue.dropNumber(number);
+    return sendQueue.dropNumber(number) || serverLink->dropNumber(number);
 }
 
 qint64 MainWindow::lineHeld() const
@@ -585,14 +586,9 @@ qint64 MainWindow::lineHeld() const
     return 0;
 }
 
-qint64 MainWindow::socketHeld() const
-{
-    return networkSocket->state() == QAbstractSocket::ConnectedState ? serverLink.systemHeld() : 0;
-}
-
 bool MainWindow::networkLinkUp() const
 {
-    return !serialPort->isOpen() && networkSocket->state() == QAbstractSocket::ConnectedState;
+    return !serialPort->isOpen() && serverLink->up();
 }
 
 bool MainWindow::serverLinkBeingMade() const
@@ -607,34 +603,19 @@ qint64 MainWindow::sendRate() const
     return serialPace.rate();
 }
 
-const LinkPace &MainWindow::linkPace() const
+qint64 MainWindow::linkRate() const
 {
     if (networkLinkUp())
-        return serverLink;
-    return serialPace;
-}
-
-qint64 MainWindow::linkHeld() const
-{
-    if (serialPort->isOpen())
-        return serialPort->bytesToWrite() + lineHeld();
-    if (networkLinkUp())
-        return networkSocket->bytesToWrite() + socketHeld();
-    return 0;
-}
-
-qint64 MainWindow::waitingForReceiver() const
-{
-    // What a receiver server acknowledged and has not read, as far as its
-    // window shows it, waits for the receiver as much as what this end
-    // holds.
-    return linkHeld() + (networkLinkUp() ? serverLink.windowBacklog() : 0);
+        return serverLink->drain().drained();
+    return serialPace.rate();
 }
 
 qint64 MainWindow::sendBacklog() const
 {
-    if (serialPort->isOpen() || networkLinkUp())
-        return sendQueue.bytes() + waitingForReceiver();
+    if (serialPort->isOpen())
+        return sendQueue.bytes() + serialPort->bytesToWrite() + lineHeld();
+    if (networkLinkUp())
+        return serverLink->backlog();
     return 0;
 }
 
@@ -651,147 +632,26 @@ void MainWindow::sendOnRoad(const QByteArray &data, SendQueue::Kind kind)
 {
     if (data.isEmpty())
         return;
-    if (!serialPort->isOpen() && !networkLinkUp()) {
+    if (networkLinkUp()) {
+        serverLink->push(data, kind, ++roadTaken);
+        return;
+    }
+    if (!serialPort->isOpen()) {
         // An attempt under way has no outcome yet to blame.
         Q_EMIT broadcastSendDropped(data,
                                     serverLinkBeingMade() ? LinkDown::ServerConnecting : linkDown);
         return;
     }
-    // Blocks wait here in their order and go to the link whole, one after
+    // Blocks wait here in their order and go to the port whole, one after
     // another; corrections that would reach the receiver late are dropped,
-    // the oldest first. A socket takes whatever it is given and holds it
-    // below this process, so what it and the system hold counts as waiting.
+    // the oldest first.
     sendQueue.push(data, kind, ++roadTaken);
-    // While a receiver server owes an answer long overdue it may be gone:
-    // nothing is given up on until it answers, or is said lost.
-    if (kind == SendQueue::Kind::Correction && !(networkLinkUp() && serverLink.answerOverdue())) {
-        // What the server holds unread is weighed against what the system
-        // holds now, not at the last look: an acknowledgement come since
-        // moves its bytes from the one to the other.
-        if (networkLinkUp())
-            serverLink.see(MonotonicTimer::now());
-        // A correction is weighed against the most the server may hold,
-        // its pace guessed or not: what is shown and waited for is what its
-        // window shows.
-        const qint64 ahead =
-            linkHeld() +
-            (networkLinkUp() ? serverLink.serverBacklog() - serverLink.sentBeyondTravel() : 0);
-        sendQueue.trim(linkPace().correctionBound(), ahead,
-                       [this](const QByteArray &block) {
-            droppedForLink = true;
-            if (networkLinkUp())
-                serverLink.dropped(MonotonicTimer::now());
-            if (!networkLinkUp()) {
-                Q_EMIT broadcastCorrectionDropped(block);
-                return;
-            }
-            if (dropsUntold.isEmpty())
-                dropsUntoldAge.start();
-            if (dropsUntold.size() < DropsUntoldMost)
-                dropsUntold.append(block);
-        });
+    if (kind == SendQueue::Kind::Correction) {
+        sendQueue.trim(
+            serialPace.correctionBound(), serialPort->bytesToWrite() + lineHeld(),
+            [this](const QByteArray &block) { Q_EMIT broadcastCorrectionDropped(block); });
     }
     pumpSendQueue();
-}
-
-void MainWindow::pumpNetwork()
-{
-    // Writing reports bytes written, which asks for a pump again: the outer
-    // one goes on, so blocks are shown sent in their order.
-    if (networkPumping)
-        return;
-    const QScopedValueRollback<bool> pumping(networkPumping, true);
-    // What the link carries in a round trip and a second beyond it: the
-    // link, not this, sets the pace, and a stop or a lost link leaves no
-    // more than that on its way.
-    const qint64 ahead = serverLink.handLimit();
-    while (!sendQueue.isEmpty() && networkLinkUp()) {
-        // What a receiver server holds unread is its part of the
-        // hand-ahead where its window shows it: handed more, a slow
-        // reader's small buffer would hold seconds of corrections beyond
-        // it.
-        serverLink.see(MonotonicTimer::now());
-        const qint64 room = ahead - linkHeld() - serverLink.windowBacklog();
-        if (room <= 0)
-            break;
-        QList<QByteArray> ended;
-        QList<SendQueue::End> ends;
-        const QByteArray bytes = sendQueue.take(room, &ended, &ends);
-        const qint64 written = networkSocket->write(bytes);
-        if (written < bytes.size()) {
-            Q_EMIT broadcastSendDropped(bytes.mid(std::max<qint64>(written, 0)),
-                                        LinkDown::ServerLost);
-            break;
-        }
-        // A block is there once the server's end has acknowledged its last
-        // byte, by where it lies in the bytes handed to the socket.
-        QList<ReceiverServerConnection::End> paceEnds;
-        for (const SendQueue::End &end : qAsConst(ends)) {
-            roadGone = std::max(roadGone, end.number);
-            paceEnds.append({end.number, qint64(end.offset)});
-        }
-        serverLink.handed(bytes.size(), paceEnds);
-        networkSocket->flush();
-        for (const QByteArray &block : qAsConst(ended))
-            Q_EMIT broadcastSendToReceiver(block);
-    }
-    if (!networkLinkUp())
-        return;
-    // Bytes waited for the link: in the road, or the link held all it may,
-    // or corrections were dropped for it since.
-    const bool waited =
-        !sendQueue.isEmpty() || linkHeld() >= ahead || std::exchange(droppedForLink, false);
-    serverLink.look(MonotonicTimer::now(), networkSocket->bytesToWrite() + socketHeld(), waited);
-    tellDroppedCorrections();
-    roadLeft = std::max(roadLeft, serverLink.left());
-    // The system drains its part without a word: looked at again while
-    // anything waits.
-    if (!sendQueue.isEmpty() || waitingForReceiver() > 0)
-        linePumpTimer.start();
-    followNetworkLiveness();
-}
-
-void MainWindow::lookAtNetwork()
-{
-    if (networkLinkUp()) {
-        pumpNetwork();
-    } else if (serverLink.attached()) {
-        // Carrying nothing while the serial port is open, but still given
-        // up once its server answers nothing.
-        serverLink.look(MonotonicTimer::now(), socketHeld(), false);
-        followNetworkLiveness();
-    }
-}
-
-void MainWindow::tellDroppedCorrections()
-{
-    // A server that owes no answer cannot have gone silent on one.
-    if (dropsUntold.isEmpty() ||
-        (serverLink.answerOwed() && serverLink.quietMs() >= dropsUntoldAge.elapsed()))
-        return;
-    const QList<QByteArray> told = std::exchange(dropsUntold, {});
-    for (const QByteArray &block : told)
-        Q_EMIT broadcastCorrectionDropped(block);
-}
-
-void MainWindow::followNetworkLiveness()
-{
-    if (networkSocket->state() != QAbstractSocket::ConnectedState)
-        return;
-    switch (serverLink.liveness()) {
-    case ReceiverServerConnection::Liveness::Silent:
-        // Its end owes an answer and has given none for seconds: a box
-        // powered off, a bridge hung. Ended here, it reads as lost.
-        networkGivenUp = true;
-        networkSocket->abort();
-        break;
-    case ReceiverServerConnection::Liveness::NotTaking:
-        sayNetworkNotTaking(true);
-        break;
-    case ReceiverServerConnection::Liveness::Live:
-        sayNetworkNotTaking(false);
-        break;
-    }
 }
 
 void MainWindow::sayNetworkNotTaking(bool notTaking)
@@ -811,20 +671,9 @@ void MainWindow::sayNetworkNotTaking(bool notTaking)
     Q_EMIT broadcastLinkNotTaking(notTaking);
 }
 
-void MainWindow::onNetworkBytesWritten(qint64)
-{
-    pumpSendQueue();
-}
-
 void MainWindow::onNetworkConnected()
 {
-    // A new connection: what waited was for the one before.
-    if (!serialPort->isOpen())
-        sendQueue.clear();
-    networkGivenUp = false;
-    if (!serverLink.attach(networkSocket->socketDescriptor()))
-        qDebug() << "No hold on the receiver server's connection";
-    networkWatch.start();
+    serverLink->connectionMade();
     Q_EMIT broadcastServerAttemptEnded(true, LinkDown::ServerConnecting);
 }
 
@@ -833,7 +682,7 @@ void MainWindow::onNetworkError(QAbstractSocket::SocketError error)
     // A connection's end is told before it is reported ended.
     if (networkSocket->state() == QAbstractSocket::ConnectedState ||
         networkSocket->state() == QAbstractSocket::ClosingState) {
-        if (error == QAbstractSocket::RemoteHostClosedError && !serverLink.wasReset())
+        if (error == QAbstractSocket::RemoteHostClosedError && !serverLink->connection().wasReset())
             networkClosed = true;
         return;
     }
@@ -873,22 +722,11 @@ void MainWindow::clearNetworkFailure()
 
 void MainWindow::onNetworkDisconnected()
 {
-    // What the connection had acknowledged, read through the pace's own
-    // hold before it lets go; a connection given up here is reset, so the
-    // system does not go on retrying it.
-    networkWatch.stop();
-    serverLink.detach(networkGivenUp);
-    roadLeft = std::max(roadLeft, serverLink.left());
-    // Dropped while the server went unheard: they went with the link,
-    // which says so.
-    dropsUntold.clear();
-    sayNetworkNotTaking(false);
-    // What waited was for this connection.
-    if (!serialPort->isOpen())
-        sendQueue.clear();
+    // What the connection had acknowledged is read before its hold goes.
+    serverLink->connectionEnded();
+    roadLeft = std::max(roadLeft, serverLink->left());
     const LinkDown why = networkClosed ? LinkDown::ServerClosed : LinkDown::ServerLost;
     networkClosed = false;
-    networkGivenUp = false;
     // A drop the user did not ask for stays in the status bar and the
     // corner's tip until the next attempt, as a failed attempt does.
     if (!std::exchange(networkLetGo, false)) {
@@ -910,11 +748,8 @@ void MainWindow::onNetworkDisconnected()
 
 void MainWindow::pumpSendQueue()
 {
-    if (!serialPort->isOpen()) {
-        if (networkLinkUp())
-            pumpNetwork();
+    if (!serialPort->isOpen())
         return;
-    }
     const qint64 ahead = serialPace.handAhead();
     const qint64 echoAhead = std::max(HandLeast, sendRate() * EchoLineAheadMs / 1000);
     while (!sendQueue.isEmpty() && serialPort->isOpen()) {
@@ -1005,7 +840,7 @@ void MainWindow::onSocketReadyRead()
 {
     // The socket has taken what came off the system: acknowledged now, an
     // answer the server sends in pieces is not held back.
-    serverLink.acknowledgeRead();
+    serverLink->acknowledgeRead();
     // Every read waits for a turn of its own: the socket's notifier and a
     // slice already queued would otherwise both feed the road in one turn.
     if (networkReadQueued)

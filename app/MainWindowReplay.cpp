@@ -72,6 +72,7 @@ void MainWindow::onReplayToolButtonClicked(bool)
         replayFile->close();
         // What the echo still had waiting for the link is not sent.
         sendQueue.dropEcho();
+        serverLink->dropEcho();
         return;
     }
     // A stopped replay held by Pause has not left its loop yet.
@@ -209,7 +210,7 @@ bool MainWindow::handReplayEcho(const QByteArray &whole)
             onSendSerialData(whole.mid(at));
             return true;
         }
-        const qint64 rate = linkPace().rate();
+        const qint64 rate = linkRate();
         const qint64 bound = rate * EchoWaitMs / 1000;
         const qint64 waiting = echoBacklog();
         if (rate > 0 && waiting > bound) {
@@ -397,8 +398,10 @@ void MainWindow::replay()
 
     disconnect(pauseWatch);
     // Stopped, not played to its end: the echo still waiting is dropped.
-    if (!reachedEnd)
+    if (!reachedEnd) {
         sendQueue.dropEcho();
+        serverLink->dropEcho();
+    }
     if (!replayPaceSaid.isEmpty() && statusBar()->currentMessage() == replayPaceSaid)
         statusBar()->clearMessage();
     qDebug() << "Replay cost" << runClock.elapsed();

@@ -114,13 +114,6 @@ void ReceiverServerConnection::reset()
     m_handed = 0;
     m_ends.clear();
     m_left = 0;
-    m_drain.reset();
-    m_keptUp.clear();
-    m_keptUpSinceMs = -1;
-    m_keptUpMs = -1;
-    m_carried = 0;
-    m_carriedRate = 0;
-    m_filledLately = false;
     m_roundTripMs = 0;
     m_quietMs = 0;
     m_lastAcked = 0;
@@ -128,22 +121,9 @@ void ReceiverServerConnection::reset()
     m_steps.clear();
     m_lastEdge = 0;
     m_lastWindow = 0;
-    m_windowShowsUnread = false;
     m_widestWindow = 0;
-    m_unread = 0;
-    m_unreadShown = 0;
-    m_readFromMs = -1;
-    m_sent = 0;
-    m_bufferFilled = false;
     m_overdue = false;
     m_owed = false;
-    m_rates.clear();
-    m_clearRates.clear();
-    m_edges.clear();
-    m_paces.clear();
-    m_readPace = 0;
-    m_waitedSinceMs = -1;
-    m_droppedMs = -1;
     m_liveness = Liveness::Live;
 }
 
@@ -232,6 +212,7 @@ ReceiverServerConnection::Figures ReceiverServerConnection::figures() const
     f.window = info.tcpi_snd_wnd;
     f.windowUnit = qint64(1) << info.tcpi_snd_wscale;
     f.segment = info.tcpi_snd_mss;
+    f.congestion = qint64(info.tcpi_snd_cwnd) * info.tcpi_snd_mss;
 #endif
     return f;
 }
@@ -248,115 +229,10 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
 {
     if (f.roundTripMs > 0)
         m_roundTripMs = f.roundTripMs;
-    // Only while bytes wait for the link does what it drains tell what it
-    // carries: in the road, the link holding all it may, or in the system,
-    // held back by the server's window. It tells it only over a round trip
-    // at least, since for a round trip after the first bytes nothing can
-    // come back.
-    m_drain.look(nowMs, f.acknowledged, queued || f.notSent > 0, m_roundTripMs);
     m_quietMs = f.quietMs;
     m_widestWindow = std::max(m_widestWindow, f.window);
-    m_windowShowsUnread = m_widestWindow <= WindowShowsUnreadMost;
-    // The window is told only with the server's answers, so it is
-    // freshest while bytes wait for one.
-    const qint64 fell = f.systemHeld > 0 ? m_widestWindow - f.window : 0;
-    // The server cannot have read before its first acknowledgement was
-    // heard: what it can have read since is then never counted high,
-    // however the first round trips were measured on a busy machine.
-    if (m_readFromMs < 0 && f.acknowledged > 0)
-        m_readFromMs = nowMs - f.quietMs;
-    see(nowMs, f);
-    m_bufferFilled = fell > 0 && 2 * fell >= m_widestWindow;
-    // Where the window shows what the server holds unread, its edge moves
-    // on by what the server read. The edge is told only with the server's
-    // answers, which come seconds apart from a slow reader: it is timed by
-    // when each was heard, not by the look. What it moved over a few
-    // seconds is the server's pace only where it had more than it read all
-    // along: where bytes waited here all along, or its buffer was seen
-    // mostly full. Elsewhere it read what it was given, and its system may
-    // have held its window back meanwhile: it counts its buffer in memory,
-    // not bytes, and after a burst of small segments it offers less, its
-    // edge put for a second or two while it reads on. Taken for its pace,
-    // that would have corrections dropped that it reads in time. Its
-    // system's steps of about a segment make a pace read over a few
-    // seconds that much off either way: the least of those read over
-    // ReadPaceKeptMs is taken, so no step has it handed more than it reads;
-    // a pace read low comes back up, since what is handed ahead covers a
-    // second beyond the round trip and the server reads that too.
-    const bool waiting = queued || f.notSent > 0;
-    if (!waiting)
-        m_waitedSinceMs = -1;
-    else if (m_waitedSinceMs < 0)
-        m_waitedSinceMs = nowMs;
+    const bool windowShowsUnread = m_widestWindow <= WindowShowsUnreadMost;
     const qint64 edge = f.acknowledged + f.window;
-    if (m_windowShowsUnread) {
-        const qint64 heardMs = nowMs - f.quietMs;
-        if (m_edges.empty() || heardMs > m_edges.back().ms) {
-            m_edges.push_back({heardMs, edge, 3 * f.window <= m_widestWindow});
-            while (m_edges.size() > 2 && nowMs - m_edges[1].ms > SteadyRateMs)
-                m_edges.pop_front();
-            // Over all the edges kept, where the server's buffer was seen
-            // mostly full among them; else over those heard since bytes
-            // began to wait here.
-            auto from = m_edges.begin();
-            if (!edgesSeenFull())
-                from =
-                    m_waitedSinceMs < 0
-                        ? m_edges.end()
-                        : std::lower_bound(m_edges.begin(), m_edges.end(), m_waitedSinceMs,
-                                           [](const EdgeAt &at, qint64 ms) { return at.ms < ms; });
-            const qint64 spanMs = from == m_edges.end() ? 0 : m_edges.back().ms - from->ms;
-            if (spanMs >= SteadyRateMs / 2)
-                m_paces.push_back({heardMs, std::max<qint64>(1, (m_edges.back().edge - from->edge) *
-                                                                    1000 / spanMs)});
-        }
-        while (!m_paces.empty() && nowMs - m_paces.front().ms > ReadPaceKeptMs)
-            m_paces.pop_front();
-        m_readPace = 0;
-        for (const PaceAt &at : m_paces)
-            m_readPace = m_readPace > 0 ? std::min(m_readPace, at.pace) : at.pace;
-    } else {
-        m_edges.clear();
-        m_paces.clear();
-        m_readPace = 0;
-    }
-    // What the link carries while it keeps up is a floor to its rate: a
-    // rate taken while bytes waited may be a stall's.
-    if (!waiting && 16 * (m_widestWindow - f.window) <= m_widestWindow) {
-        if (m_keptUpSinceMs < 0) {
-            m_keptUpSinceMs = nowMs;
-            m_keptUp.clear();
-        }
-        m_keptUp.push_back({nowMs, f.acknowledged});
-        while (nowMs - m_keptUp.front().ms > SteadyRateMs)
-            m_keptUp.pop_front();
-        const qint64 spanMs = nowMs - m_keptUp.front().ms;
-        if (nowMs - m_keptUpSinceMs >= SteadyRateMs && spanMs > 0) {
-            m_carried = (f.acknowledged - m_keptUp.front().acked) * 1000 / spanMs;
-            m_keptUpMs = nowMs;
-        }
-    } else {
-        m_keptUpSinceMs = -1;
-    }
-    if (m_drain.measured()) {
-        m_rates.push_back({nowMs, m_drain.rate(), m_bufferFilled});
-        while (nowMs - m_rates.front().ms > SteadyRateMs)
-            m_rates.pop_front();
-    }
-    m_filledLately =
-        std::any_of(m_rates.begin(), m_rates.end(), [](const RateAt &at) { return at.filled; });
-    if (m_filledLately || m_windowShowsUnread) {
-        m_clearRates.clear();
-    } else if (m_drain.measured()) {
-        while (!m_clearRates.empty() && m_clearRates.back().rate <= m_drain.rate())
-            m_clearRates.pop_back();
-        m_clearRates.push_back({nowMs, m_drain.rate()});
-    }
-    while (!m_clearRates.empty() && nowMs - m_clearRates.front().ms > CarriedKeptMs)
-        m_clearRates.pop_front();
-    const bool backlog = m_windowShowsUnread ? edgesSeenFull() : m_filledLately;
-    m_carriedRate =
-        m_keptUpMs >= 0 && nowMs - m_keptUpMs <= CarriedKeptMs && !backlog ? m_carried : 0;
     // An answer is owed for bytes on their way, or for probes sent: those
     // of a quiet connection, or of a shut window. One probe may be on its
     // way across a long round trip; a second means the first had none.
@@ -370,8 +246,8 @@ void ReceiverServerConnection::judge(qint64 nowMs, const Figures &f, qint64 held
     // only by its window's rounding, less than the unit the window is told
     // in. Where the window does not show it, acknowledging more, or
     // offering a wider window.
-    const bool took = m_windowShowsUnread ? edge >= m_lastEdge + std::max<qint64>(1, f.windowUnit)
-                                          : f.acknowledged > m_lastAcked || f.window > m_lastWindow;
+    const bool took = windowShowsUnread ? edge >= m_lastEdge + std::max<qint64>(1, f.windowUnit)
+                                        : f.acknowledged > m_lastAcked || f.window > m_lastWindow;
     if (took)
         m_lastEdge = edge;
     m_lastWindow = f.window;
@@ -420,131 +296,4 @@ qint64 ReceiverServerConnection::notTakingAfterMs() const
             break;
     }
     return std::max<qint64>(NotTakingMs, StepsTimes * middle);
-}
-
-bool ReceiverServerConnection::edgesSeenFull() const
-{
-    return std::any_of(m_edges.begin(), m_edges.end(), [](const EdgeAt &at) { return at.full; });
-}
-
-qint64 ReceiverServerConnection::unreadOf(qint64 nowMs, const Figures &f, bool shownOnly) const
-{
-    if (m_windowShowsUnread) {
-        // A buffer of a set size offers as window what it has free: it
-        // fell by what was acknowledged and not read. A server that read
-        // since says so only once its window has grown a good deal, so
-        // the older the last figure, the more the server has read at its
-        // pace. Taking it at its word would hold back a link whose server
-        // has read all; taking none of it would hand a slow reader's full
-        // buffer as much again.
-        const qint64 shown =
-            std::max<qint64>(0, m_widestWindow - f.window - steadyRate() * f.quietMs / 1000);
-        if (shownOnly)
-            return shown;
-        // Its system tells its free room in whole segments of its own
-        // reckoning, and its room outgrows the first window it offered:
-        // a buffer filling holds up to a segment more than the window's
-        // fall shows, just where its reader's backlog nears the bound. That
-        // much more is counted there, though never more than its reader
-        // reads in HiddenReadMs: at a slow pace a segment would take all of
-        // the two frames' floor and leave its reader idle. Only while it is
-        // fed more than it reads, as corrections dropped for it lately
-        // tell: a reader that keeps up has a buffer filled by a burst
-        // drained faster than its pace, which is read as what came to it,
-        // and little lies there between the bound and what the link is
-        // handed; counted, that would drop corrections it reads in time.
-        const bool filling = f.systemHeld > 0 &&
-                             2 * (m_widestWindow - f.window) >= m_widestWindow &&
-                             m_droppedMs >= 0 && nowMs - m_droppedMs <= ReadPaceKeptMs;
-        const qint64 hidden = filling
-                                  ? std::min(std::clamp<qint64>(f.segment - 1, 0, m_widestWindow),
-                                             steadyRate() * HiddenReadMs / 1000)
-                                  : 0;
-        if (rateKnown() || m_readFromMs < 0)
-            return shown + hidden;
-        // The first window a server's system offers is its buffer's room
-        // rounded down to whole segments, and it widens to the whole room
-        // only as data comes: a slow reader's buffer then holds up to a
-        // segment more than the window's fall shows, just while the
-        // road's bound rests on the guessed pace. At that pace, the server
-        // has read no more than it could since the first bytes reached
-        // it; a reader faster than the guess shows it in the window, which
-        // never falls by less than it holds, less that segment.
-        const qint64 beyondGuess =
-            f.acknowledged - steadyRate() * std::max<qint64>(0, nowMs - m_readFromMs) / 1000;
-        const qint64 roomMost =
-            m_widestWindow + std::clamp<qint64>(f.segment - 1, 0, m_widestWindow) - f.window;
-        return std::max(shown, std::min(beyondGuess, roomMost));
-    }
-    // A buffer that grows as data comes offers less than it has free, and
-    // shows what it holds unread only once it fills: with nothing held for
-    // the server, its last figure may be long out of date.
-    return f.systemHeld > 0 ? std::max<qint64>(0, m_widestWindow - f.window) : 0;
-}
-
-void ReceiverServerConnection::see(qint64 nowMs)
-{
-    if (m_line >= 0)
-        see(nowMs, figures());
-}
-
-void ReceiverServerConnection::see(qint64 nowMs, const Figures &f)
-{
-    m_unread = unreadOf(nowMs, f, false);
-    m_unreadShown = unreadOf(nowMs, f, true);
-    m_sent = std::max<qint64>(0, f.systemHeld - f.notSent);
-}
-
-qint64 ReceiverServerConnection::sentBeyondTravel() const
-{
-    if (m_windowShowsUnread || m_bufferFilled)
-        return 0;
-    return std::max<qint64>(0, m_sent - steadyRate() * travelMs() / 1000);
-}
-
-bool ReceiverServerConnection::rateKnown() const
-{
-    return m_drain.measured() && (!m_windowShowsUnread || m_readPace > 0 || m_carriedRate > 0);
-}
-
-qint64 ReceiverServerConnection::handAhead() const
-{
-    const qint64 trip = m_roundTripMs + HandBeyondRoundTripMs;
-    // A guessed rate may be far below what the link carries: the floor
-    // lets it show more. A measured one is the link's own, and what is
-    // handed beyond it only waits at the server's end, growing older.
-    const qint64 least = rateKnown() ? HandLeast : HandFloor;
-    return std::clamp(steadyRate() * trip / 1000, least, HandMost);
-}
-
-qint64 ReceiverServerConnection::handLimit() const
-{
-    // Bytes beyond a window can only wait in the system, where no
-    // correction among them can be given up any more: a slow reader's
-    // would hold fresh ones back for seconds once its pace is known. Here
-    // they wait where the oldest can still be dropped.
-    if (!rateKnown() && m_windowShowsUnread)
-        return std::min(handAhead(), std::max(m_widestWindow, HandLeast));
-    return handAhead();
-}
-
-qint64 ReceiverServerConnection::steadyRate() const
-{
-    // The server's own pace, once seen, is the most it is handed at: what
-    // it acknowledged is no measure of that where its window shows what it
-    // has not read, since its buffer takes a window's worth a round trip
-    // whatever it reads.
-    if (m_windowShowsUnread) {
-        const qint64 read = m_readPace > 0 ? std::min(rate(), m_readPace)
-                            : rateKnown()  ? rate()
-                                           : LinkDrainRate::FirstRate;
-        return std::max(read, carriedRate());
-    }
-    qint64 least = rate();
-    if (m_filledLately)
-        for (const RateAt &at : m_rates)
-            least = std::min(least, at.rate);
-    else if (!m_clearRates.empty())
-        least = std::max(least, m_clearRates.front().rate);
-    return std::max(least, carriedRate());
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-void SendQueue::push(const QByteArray &block, Kind kind, quint64 number)
+void SendQueue::push(const QByteArray &block, Kind kind, quint64 number, qint64 atMs)
 {
     if (block.isEmpty())
         return;
-    m_blocks.push_back({block, kind, number});
+    m_blocks.push_back({block, kind, number, atMs});
     m_bytes += block.size();
 }
 

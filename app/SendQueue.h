@@ -29,13 +29,19 @@ public:
         qsizetype offset;
     };
 
-    // number: the sender's count of the block, reported back by take().
-    void push(const QByteArray &block, Kind kind, quint64 number = 0);
+    // number: the sender's count of the block, reported back by take();
+    // atMs: when it was handed over, on the clock late() is asked on.
+    void push(const QByteArray &block, Kind kind, quint64 number = 0, qint64 atMs = 0);
     // Drops the oldest corrections not yet begun while more than bound bytes
     // wait, ahead counting what the port already holds (while it holds
     // nothing, the head block is about to go and stays); returns how many
     // blocks went and calls dropped with each.
     template <class F> int trim(qint64 bound, qint64 ahead, F dropped);
+    // Walks the corrections not yet begun, oldest first, asking late(waited
+    // since atMs, the bytes to hand on up to its end) whether each can still
+    // arrive in time; those that cannot go, and calls dropped with each.
+    // Returns how many went.
+    template <class L, class F> int dropLate(qint64 nowMs, L late, F dropped);
     // Drops every correction not yet begun; returns how many.
     int dropCorrections() { return dropKind(Kind::Correction); }
     // Drops every block of echo not yet begun; returns how many.
@@ -62,6 +68,7 @@ private:
         QByteArray data;
         Kind kind;
         quint64 number;
+        qint64 atMs;
     };
     // Whether the block at i may go: one of kind not yet begun.
     bool droppable(std::size_t i, Kind kind = Kind::Correction) const
@@ -82,6 +89,25 @@ template <class F> int SendQueue::trim(qint64 bound, qint64 ahead, F dropped)
     for (std::size_t i = 0; i < m_blocks.size() && ahead + m_bytes > bound;) {
         // With nothing ahead of it the head goes out now, however long.
         if (!droppable(i) || (i == 0 && ahead == 0)) {
+            ++i;
+            continue;
+        }
+        const QByteArray block = m_blocks[i].data;
+        erase(i);
+        ++count;
+        dropped(block);
+    }
+    return count;
+}
+
+template <class L, class F> int SendQueue::dropLate(qint64 nowMs, L late, F dropped)
+{
+    int count = 0;
+    qint64 upTo = -m_headSent;
+    for (std::size_t i = 0; i < m_blocks.size();) {
+        const qint64 through = upTo + m_blocks[i].data.size();
+        if (!droppable(i) || !late(nowMs - m_blocks[i].atMs, through)) {
+            upTo = through;
             ++i;
             continue;
         }

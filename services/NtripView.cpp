@@ -496,8 +496,10 @@ void NtripView::deliver(const QList<QByteArray> &pieces)
         return;
     bool went = true;
     m_slowDropsNow = 0;
+    m_delivering = true;
     for (const QByteArray &piece : pieces)
         went = m_drops.run([&] { Q_EMIT sendMessage(piece); }) && went;
+    m_delivering = false;
     // A connection being made, then refused or not reached, is told anew
     // within the spell: its outcome follows what was said while it was tried.
     if (!went)
@@ -513,13 +515,8 @@ void NtripView::deliver(const QList<QByteArray> &pieces)
     // A steady overload drops now and then, not with every chunk: the spell
     // lasts until the drops have stayed away for a while, and its count
     // grows over all of it.
-    if (m_slowDropsNow > 0) {
-        m_lastSlowDropMs = m_steady();
-        if (!m_slowTold) {
-            m_slowTold = true;
-            log(slowText());
-        }
-    }
+    if (m_slowDropsNow > 0)
+        noteSlowDrops();
     m_quietSinceMs = -1;
     endQuietSpell();
     showDelivery();
@@ -549,6 +546,26 @@ void NtripView::onCorrectionDropped(const QByteArray &block)
     m_slowServerHolds = m_slowServerHolds || (m_slowUnpaced && m_serverHoldsUnread());
     if (block.size() >= 3 && rtcm3_header_at(reinterpret_cast<const uchar *>(block.constData())))
         ++m_slowFrames;
+    if (m_delivering || m_laterDropsQueued)
+        return;
+    m_laterDropsQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_laterDropsQueued = false;
+            noteSlowDrops();
+            showDelivery();
+        },
+        Qt::QueuedConnection);
+}
+
+void NtripView::noteSlowDrops()
+{
+    m_lastSlowDropMs = m_steady();
+    if (!m_slowTold) {
+        m_slowTold = true;
+        log(slowText());
+    }
 }
 
 void NtripView::letStreamGo()

@@ -255,6 +255,12 @@ private:
     int m_slowFrames = 0;
     int m_slowDropsNow = 0;
     bool m_slowTold = false;
+    // Corrections are being handed on: drops said meanwhile are the
+    // delivery's. Drops the link makes later, as what waits for it ages,
+    // are noted once their batch has been told.
+    bool m_delivering = false;
+    bool m_laterDropsQueued = false;
+    void noteSlowDrops();
     // The spell's last drop was on a link of no stated pace.
     bool m_slowUnpaced = false;
     std::function<bool()> m_linkPaced = [] { return true; };

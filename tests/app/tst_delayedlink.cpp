@@ -9,7 +9,9 @@
 #include "FileReceiverModel.h"
 #include "MainWindow.h"
 #include "NetworkDlg.h"
+#include "PlainRelay.h"
 #include "ReceiverServerConnection.h"
+#include "ServerDrain.h"
 #include "config_test_support.h"
 #include "dialog_hooks.h"
 #include "replay_fixtures.h"
@@ -25,16 +27,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QtMath>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QtMath>
 #include <algorithm>
 #include <chrono>
 
@@ -52,6 +54,84 @@ QByteArray numberedBlock(int index, int size)
 int blockIndex(const QByteArray &block)
 {
     return block.left(6).toInt();
+}
+
+qint64 steadyNowNs()
+{
+    return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+
+// How one side's stream of numbered frames, all of a size, reached its
+// reader: each frame read whole within the bound from its handing, past
+// it (read later, or not read), or dropped by the sender.
+struct FrameTally
+{
+    int within = 0;
+    int past = 0;
+    int dropped = 0;
+    qint64 worstMs = -1;
+    int worstFrame = -1;
+    // Per frame: its delay in ms, -1 not read, -2 dropped.
+    QVector<qint64> delayMs;
+    // Where the reader's bytes are not the frames whole and in order.
+    QString fault;
+
+    // How frame i went, in a word and its delay.
+    QString told(int i, qint64 boundMs) const
+    {
+        const qint64 delay = delayMs.at(i);
+        if (delay == -2)
+            return QStringLiteral("dropped");
+        if (delay == -1)
+            return QStringLiteral("not read");
+        return QStringLiteral("%1 ms%2").arg(delay).arg(delay > boundMs ? " (past)" : "");
+    }
+};
+
+// The reader's delay of each frame is from its handing to the reader
+// having read its last byte, less the read step that read it: the reader
+// takes what its pace allows every 10 ms or so, later on a busy machine,
+// and the frame's last byte was due at its pace within that step.
+FrameTally tallyFrames(const DelayedLink &link, DelayedLink::End end,
+                       const QVector<qint64> &handedNs, int size, const QSet<int> &dropped,
+                       qint64 boundMs)
+{
+    FrameTally t;
+    const int frames = int(handedNs.size());
+    t.delayMs.fill(-1, frames);
+    for (int i : dropped)
+        if (i >= 0 && i < frames)
+            t.delayMs[i] = -2;
+    t.dropped = int(dropped.size());
+    const QByteArray read = link.received(end);
+    int last = -1;
+    for (qint64 at = 0; at + size <= read.size(); at += size) {
+        const QByteArray frame = read.mid(at, size);
+        const int i = blockIndex(frame);
+        if (i <= last || i >= frames || frame != numberedBlock(i, size) || dropped.contains(i)) {
+            t.fault = QStringLiteral("the reader's bytes from %1 are not a frame kept, whole and "
+                                     "after frame %2")
+                          .arg(at)
+                          .arg(last);
+            break;
+        }
+        last = i;
+        const qint64 readNs = link.readAtNs(at + size, end);
+        const qint64 readEarlier = link.readByNs(readNs - 1, end);
+        const qint64 stepNs = readEarlier > 0 ? readNs - link.readAtNs(readEarlier, end) : 0;
+        const qint64 delay = std::max<qint64>(0, readNs - stepNs - handedNs.at(i)) / 1000000;
+        t.delayMs[i] = delay;
+        if (delay <= boundMs)
+            ++t.within;
+        if (delay > t.worstMs) {
+            t.worstMs = delay;
+            t.worstFrame = i;
+        }
+    }
+    t.past = frames - t.within - t.dropped;
+    return t;
 }
 
 // Segments the suite's network has sent again so far, and how many of those
@@ -133,6 +213,13 @@ private Q_SLOTS:
     void echoPaceSaidOnlyWhileAnswered_data();
     void echoPaceSaidOnlyWhileAnswered();
 
+    // The window beside a plain relay on the same rig.
+    void sideBySide_data();
+    void sideBySide();
+    // A file sent in Timer mode through the configuration view.
+    void stoppedSendLeavesLittleOnItsWay();
+    void finishedNoEarlierThanThePace();
+
 private:
     // A window connected to a rig of this round trip; null with the test
     // skipped or failed where it cannot be.
@@ -141,8 +228,12 @@ private:
     // The window's configuration view on its file-sending page, set to send
     // a file of that many numbered packages of packageSize in Ack mode; the
     // file's bytes in file.
-    ConfigureView *ackSendingView(MainWindow &win, int packages, int packageSize,
-                                  QByteArray *file);
+    ConfigureView *ackSendingView(MainWindow &win, int packages, int packageSize, QByteArray *file);
+    // The view on its file-sending page, set to send file, written as name,
+    // in packages of packageSize in Timer mode (intervalMs) or Ack mode
+    // (intervalMs < 0).
+    ConfigureView *fileSendingView(MainWindow &win, const QString &name, const QByteArray &file,
+                                   int packageSize, int intervalMs);
     // Presses Send on the view, which returns once the sending has ended;
     // one still running after ms (stretched by the time limits) is stopped:
     // false.
@@ -227,7 +318,7 @@ static double judgedRoundTripMostMs(int rtt)
                 .arg(given)                                                                        \
                 .arg(rtt)                                                                          \
                 .arg((link).measuredRoundTripMs());                                                \
-        QVERIFY2(given >= (rtt) - 1, qPrintable(told));                                            \
+        QVERIFY2(given >= (rtt)-1, qPrintable(told));                                              \
         if (given > judgedRoundTripMostMs(rtt))                                                    \
             QSKIP(qPrintable(QString::fromLatin1(kRigBehind) + told +                              \
                              QStringLiteral(", more than the row can judge by")));                 \
@@ -288,7 +379,7 @@ void TestDelayedLink::correctionsGoWhole()
         r.timeouts -= resentBefore.timeouts;
         return r;
     };
-    const ReceiverServerConnection &pace = win->serverConnection();
+    const ServerDrain &pace = win->serverRoad().drain();
     QTimer stream;
     stream.setTimerType(Qt::PreciseTimer);
     connect(&stream, &QTimer::timeout, this, [&] {
@@ -297,8 +388,7 @@ void TestDelayedLink::correctionsGoWhole()
             late[next] = clock.elapsed() - next * 100;
             send(win.get(), "onSendCorrections", numberedBlock(next++, size));
         }
-        looks.append({clock.elapsed(), win->sendBacklog() - pace.sentBeyondTravel(),
-                      pace.correctionBound(), pace.steadyRate(), pace.serverUnread(),
+        looks.append({clock.elapsed(), win->sendBacklog(), pace.room(), pace.pace(), pace.unread(),
                       link.readByNs(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                         std::chrono::steady_clock::now().time_since_epoch())
                                         .count()),
@@ -323,7 +413,7 @@ void TestDelayedLink::correctionsGoWhole()
           "sent again, %lld on a time-out",
           roundTripMs, link.receivedSize() / size, frames, clock.elapsed() / 1000.0,
           droppedAt.isEmpty() ? 0.0 : *std::max_element(droppedAt.begin(), droppedAt.end()) / 10.0,
-          pace.rate(), pace.steadyRate(), pace.handAhead(), mostLate,
+          pace.pace(), pace.pace(), pace.room(), mostLate,
           looks.isEmpty() ? 0 : looks.last().resent.segments,
           looks.isEmpty() ? 0 : looks.last().resent.timeouts);
     const QList<int> lost = [&] {
@@ -389,14 +479,13 @@ void TestDelayedLink::slowReaderGetsFreshCorrections_data()
 }
 
 // Corrections to a server that reads at a receiver's pace with a 4 KB
-// receive buffer, one frame every 100 ms for 30 s. Every frame that arrives,
-// from the first, reaches the reader within the road's wait plus the
-// one-way time after it was handed to the road: what is handed ahead of a
-// link whose rate is known is that rate's worth, not a floor many seconds
-// long at it, and while its rate is still guessed, the server's buffer is
-// not taken to hold less than it does. A stream faster than the reader has
-// its excess dropped, the first drop within 5 s, and the server's window
-// shows its buffer full.
+// receive buffer, one frame every 100 ms for 30 s. Every frame that arrives
+// reaches the reader within the road's wait plus the one-way time after it
+// was handed to the road, once the reader's pace is learned: what is
+// handed ahead of a reader that is behind is its pace's worth, not the
+// buffer's room. A stream faster than the reader has its excess dropped,
+// the first drop within 10 s, and the server's window shows its buffer
+// full.
 void TestDelayedLink::slowReaderGetsFreshCorrections()
 {
     QFETCH(int, roundTripMs);
@@ -432,7 +521,7 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
         bool known;
     };
     QVector<Seen> seen;
-    const ReceiverServerConnection &pace = win->serverConnection();
+    const ServerDrain &pace = win->serverRoad().drain();
     clock.start();
     bool serverHeld = false;
     int next = 0;
@@ -442,10 +531,8 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
         while (next < frames && next * 100 <= clock.elapsed()) {
             handedNs.append(nowNs());
             send(win.get(), "onSendCorrections", numberedBlock(next++, size));
-            seen.append({win->sendBacklog() - pace.windowBacklog() + pace.serverBacklog() -
-                             pace.sentBeyondTravel(),
-                         pace.correctionBound(), pace.serverUnread(), pace.steadyRate(),
-                         pace.windowBacklog(), pace.rate(), pace.rateKnown()});
+            seen.append({win->sendBacklog(), pace.room(), pace.unread(), pace.pace(), pace.unread(),
+                         pace.pace(), pace.paceKnown()});
         }
         serverHeld = serverHeld || win->serverHoldsUnread();
     });
@@ -482,6 +569,11 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     // The link's one-way time as the rig gave it.
     const qint64 boundMs = LinkPace::CorrectionWaitMs + qCeil(link.heldRoundTripMs() / 2);
     QVector<qint64> delays;
+    // Frames handed once the reader's pace is surely learned: its buffer
+    // seen full for half a second and its pace read over two.
+    constexpr int LearnedFrames = 100;
+    int lateOnceLearned = 0;
+    int firstLateOnceLearned = -1;
     qint64 worst = 0;
     int worstFrame = -1;
     // Of the worst frame: what the reader had yet to read, it included,
@@ -501,6 +593,8 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
         // read a frame before it was handed.
         const qint64 delayMs = std::max<qint64>(0, readNs - stepNs - handedNs.at(i)) / 1000000;
         delays.append(delayMs);
+        if (i >= LearnedFrames && delayMs > boundMs && lateOnceLearned++ == 0)
+            firstLateOnceLearned = i;
         if (delayMs > worst) {
             worst = delayMs;
             worstFrame = i;
@@ -517,30 +611,41 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
           roundTripMs, streamRate, readRate, int(kept.size()), frames,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() / 2) / 1000.0,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() * 9 / 10) / 1000.0, worst / 1000.0,
-          worstFrame, firstDropMs / 1000.0, serverHeld ? "yes" : "no",
-          win->serverConnection().rate(), win->serverConnection().handAhead(),
+          worstFrame, firstDropMs / 1000.0, serverHeld ? "yes" : "no", pace.pace(), pace.room(),
           link.readingLostMs());
     QVERIFY(!delays.isEmpty());
     const Seen worstSeen = worstFrame >= 0 ? seen.at(worstFrame) : Seen{};
-    QVERIFY2(worst <= boundMs,
-             qPrintable(QStringLiteral("frame %1 reached the reader %2 ms after it was handed, %3 "
-                                       "ms at most; %4 B were ahead of the reader, it included, "
-                                       "and the reader read %5 B meanwhile; the window had %6 B "
-                                       "waiting of %7, the server's unread taken as %8 B, at a "
-                                       "pace of %9 B/s (%10)")
-                            .arg(worstFrame)
-                            .arg(worst)
-                            .arg(boundMs)
-                            .arg(worstAhead)
-                            .arg(worstRead)
-                            .arg(worstSeen.waiting)
-                            .arg(worstSeen.bound)
-                            .arg(worstSeen.unread)
-                            .arg(worstSeen.steady)
-                            .arg(worstSeen.known ? QStringLiteral("measured")
-                                                 : QStringLiteral("guessed"))));
+    // A stream faster than its reader, whose 4 KB buffer holds more than the
+    // bound at 960 B/s: nothing is dropped while the reader's pace is still
+    // learned, so frames handed on meanwhile may come late, none by more
+    // than 1.5 s; once it is learned, none is late. A plain relay has
+    // nearly all of them late there (sideBySide).
+    const bool faster = streamRate > readRate;
+    QVERIFY2(faster ? lateOnceLearned == 0 && worst <= boundMs + 1500 : worst <= boundMs,
+             qPrintable(
+                 QStringLiteral(
+                     "%11 frames handed after the first %12 s past the bound "
+                     "(the first %13); frame %1 reached the reader %2 ms after it was handed, %3 "
+                     "ms at most; %4 B were ahead of the reader, it included, "
+                     "and the reader read %5 B meanwhile; the window had %6 B "
+                     "waiting of %7, the server's unread taken as %8 B, at a "
+                     "pace of %9 B/s (%10)")
+                     .arg(worstFrame)
+                     .arg(worst)
+                     .arg(boundMs)
+                     .arg(worstAhead)
+                     .arg(worstRead)
+                     .arg(worstSeen.waiting)
+                     .arg(worstSeen.bound)
+                     .arg(worstSeen.unread)
+                     .arg(worstSeen.steady)
+                     .arg(worstSeen.known ? QStringLiteral("measured") : QStringLiteral("guessed"))
+                     .arg(lateOnceLearned)
+                     .arg(LearnedFrames / 10)
+                     .arg(firstLateOnceLearned)));
     if (dropsExpected) {
-        QVERIFY2(firstDropMs >= 0 && firstDropMs <= 5000, qPrintable(QString::number(firstDropMs)));
+        QVERIFY2(firstDropMs >= 0 && firstDropMs <= LearnedFrames * 100,
+                 qPrintable(QString::number(firstDropMs)));
         // Where the reader is the slower, its window shows it.
         if (streamRate > readRate)
             QVERIFY(serverHeld);
@@ -887,9 +992,16 @@ ConfigureView *TestDelayedLink::ackSendingView(MainWindow &win, int packages, in
     file->clear();
     for (int i = 0; i < packages; ++i)
         *file += numberedBlock(i, packageSize);
-    const QString path = m_dir.filePath(QStringLiteral("acked.bin"));
+    return fileSendingView(win, QStringLiteral("acked.bin"), *file, packageSize, -1);
+}
+
+ConfigureView *TestDelayedLink::fileSendingView(MainWindow &win, const QString &name,
+                                                const QByteArray &file, int packageSize,
+                                                int intervalMs)
+{
+    const QString path = m_dir.filePath(name);
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*file) != file->size())
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
         return nullptr;
     out.close();
     win.show();
@@ -901,7 +1013,10 @@ ConfigureView *TestDelayedLink::ackSendingView(MainWindow &win, int packages, in
     tree->setCurrentItem(config_test_item(tree, ConfigureView::PageSendFile));
     view_test_child<QLineEdit>(view, "lineEditSendFile")->setText(path);
     view_test_child<QSpinBox>(view, "spinBoxPackageSize")->setValue(packageSize);
-    view_test_child<QComboBox>(view, "comboBoxIntervalType")->setCurrentIndex(1);
+    view_test_child<QComboBox>(view, "comboBoxIntervalType")
+        ->setCurrentIndex(intervalMs < 0 ? 1 : 0);
+    if (intervalMs >= 0)
+        view_test_child<QSpinBox>(view, "spinBoxInterval")->setValue(intervalMs);
     return view;
 }
 
@@ -1117,6 +1232,277 @@ void TestDelayedLink::echoPaceSaidOnlyWhileAnswered()
     QVERIFY2(saidBeforeTheVerdict.isEmpty(), qPrintable(saidBeforeTheVerdict));
     QCOMPARE(down.size(), 1);
     QCOMPARE(down.at(0).at(0).value<LinkDown>(), LinkDown::ServerLost);
+}
+
+void TestDelayedLink::sideBySide_data()
+{
+    QTest::addColumn<int>("roundTripMs");
+    QTest::addColumn<int>("streamRate");    // B/s, one frame every 100 ms
+    QTest::addColumn<int>("readRate");      // B/s, 0: as it comes
+    QTest::addColumn<int>("receiveBuffer"); // 0: the system's default, which grows
+    // Receivers behind bridges at 9600 and 48000 baud, their server's
+    // buffer 4 KB: streams they keep up with, and streams faster than them.
+    for (const int rtt : {50, 300, 1000})
+        for (const int reader : {960, 4800})
+            for (const int stream : {800, 2000, 5000})
+                QTest::addRow("%g KB/s to %d B/s, %s", stream / 1000.0, reader,
+                              rtt < 1000 ? qPrintable(QStringLiteral("%1 ms").arg(rtt)) : "1 s")
+                    << rtt << stream << reader << 4096;
+    // Fast readers behind long links, the server's buffer its own.
+    QTest::newRow("20 KB/s to a fast reader, 1 s") << 1000 << 20000 << 0 << 0;
+    QTest::newRow("10 KB/s to a fast reader, 2 s") << 2000 << 10000 << 0 << 0;
+}
+
+// Corrections, one numbered frame every 100 ms, handed at the same moment
+// to the window and to a plain relay that writes every byte at once, each
+// over its own connection to the same server behind the same link, each
+// read by a receiver of its own at the same pace. The window must never do
+// worse than the relay: as many frames read within the road's wait plus
+// the one-way time of their handing (but for a fiftieth of the stream), no
+// more frames read later or never; and where the stream is faster than
+// the reader, little more dropped than the far end cannot take.
+void TestDelayedLink::sideBySide()
+{
+    QFETCH(int, roundTripMs);
+    QFETCH(int, streamRate);
+    QFETCH(int, readRate);
+    QFETCH(int, receiveBuffer);
+    using End = DelayedLink::End;
+    DelayedLink link;
+    if (receiveBuffer > 0)
+        link.setReceiveBuffer(receiveBuffer);
+    link.setReadRate(readRate);
+    CONNECTED_WINDOW(win, link, roundTripMs);
+    PlainRelay relay;
+    relay.connectTo(DelayedLink::ServerAddress, link.relayPort());
+    (void)QTest::qWaitFor([&] { return relay.connected() || !relay.whyNot().isEmpty(); },
+                          time_limit(10 * roundTripMs + 5000));
+    QVERIFY2(relay.connected(),
+             qPrintable(QStringLiteral("the relay did not connect: ") + relay.whyNot()));
+    const int seconds = qEnvironmentVariableIntValue("ORBALYX_SIDE_BY_SIDE_SECONDS") > 0
+                            ? qEnvironmentVariableIntValue("ORBALYX_SIDE_BY_SIDE_SECONDS")
+                            : 30;
+    const int frames = seconds * 10;
+    const int size = streamRate / 10;
+    QSignalSpy droppedSpy(win.get(), &ShellWindow::broadcastCorrectionDropped);
+    const auto droppedNow = [&] {
+        QSet<int> at;
+        for (const QList<QVariant> &drop : qAsConst(droppedSpy))
+            at.insert(blockIndex(drop.at(0).toByteArray()));
+        return at;
+    };
+    QVector<qint64> handedNs;
+    QElapsedTimer clock;
+    clock.start();
+    int next = 0;
+    QTimer stream;
+    stream.setTimerType(Qt::PreciseTimer);
+    connect(&stream, &QTimer::timeout, this, [&] {
+        // As a caster's stream comes: late ticks bring what was due.
+        while (next < frames && next * 100 <= clock.elapsed()) {
+            const QByteArray block = numberedBlock(next++, size);
+            handedNs.append(steadyNowNs());
+            relay.hand(block);
+            send(win.get(), "onSendCorrections", block);
+        }
+    });
+    stream.start(20);
+    QVERIFY(QTest::qWaitFor([&] { return next == frames; }, time_limit(frames * 100 * 5)));
+    stream.stop();
+    RIG_GIVES_ROUND_TRIP(link, roundTripMs);
+    const qint64 boundMs = LinkPace::CorrectionWaitMs + qCeil(link.heldRoundTripMs() / 2);
+    const qint64 whole = qint64(frames) * size;
+    // Every frame read or said dropped on both sides, or the last frame's
+    // bound passed and a second more: what is not read by then is past.
+    const auto allIn = [&] {
+        return link.receivedSize(End::Relay) >= whole &&
+               link.receivedSize(End::Window) + droppedSpy.size() * size >= whole;
+    };
+    const qint64 settledNs = handedNs.last() + (boundMs + 1000) * 1000000;
+    (void)QTest::qWaitFor([&] { return allIn() || steadyNowNs() >= settledNs; },
+                          time_limit(int(boundMs) + 2000));
+    // A drop is said once the server has been heard from since: a round
+    // trip and a little more for the last.
+    (void)QTest::qWaitFor(
+        [&] { return link.receivedSize(End::Window) + droppedSpy.size() * size >= whole; },
+        std::max(2000, 2 * roundTripMs));
+    const QSet<int> dropped = droppedNow();
+    const FrameTally w = tallyFrames(link, End::Window, handedNs, size, dropped, boundMs);
+    const FrameTally r = tallyFrames(link, End::Relay, handedNs, size, {}, boundMs);
+    const QString counts =
+        QStringLiteral("window %1 within, %2 past, %3 dropped, worst %4 ms (frame %5); relay "
+                       "%6 within, %7 past, worst %8 ms (frame %9); bound %10 ms; the readers "
+                       "lost %11 and %12 ms")
+            .arg(w.within)
+            .arg(w.past)
+            .arg(w.dropped)
+            .arg(w.worstMs)
+            .arg(w.worstFrame)
+            .arg(r.within)
+            .arg(r.past)
+            .arg(r.worstMs)
+            .arg(r.worstFrame)
+            .arg(boundMs)
+            .arg(link.readingLostMs(End::Window))
+            .arg(link.readingLostMs(End::Relay));
+    qInfo("%d frames of %d B; %s; the rig gave %.0f ms", frames, size, qPrintable(counts),
+          link.heldRoundTripMs());
+    QVERIFY2(r.fault.isEmpty(), qPrintable(QStringLiteral("relay: ") + r.fault));
+    QVERIFY2(w.fault.isEmpty(), qPrintable(QStringLiteral("window: ") + w.fault));
+    // The first frames the two sides took differently.
+    QString differ;
+    const auto sideOf = [boundMs](const FrameTally &t, int i) {
+        const qint64 delay = t.delayMs.at(i);
+        return delay < -1 ? 2 : delay < 0 || delay > boundMs ? 1 : 0;
+    };
+    for (int i = 0, shown = 0; i < frames && shown < 8; ++i)
+        if (sideOf(w, i) != sideOf(r, i)) {
+            differ += QStringLiteral("; frame %1: window %2, relay %3")
+                          .arg(i)
+                          .arg(w.told(i, boundMs), r.told(i, boundMs));
+            ++shown;
+        }
+    const int spare = (frames * 2 + 99) / 100;
+    QVERIFY2(
+        w.within >= r.within - spare && w.past <= r.past,
+        qPrintable(QStringLiteral("the window did worse than a plain relay: ") + counts + differ));
+    if (readRate > 0 && streamRate > readRate) {
+        // What the reader takes, or less where the link carries less (a
+        // small buffer over a long round trip): the pace the relay's reader
+        // read at, a one-way time after each end of the stream, its
+        // connection full all along.
+        const qint64 oneWayNs = qint64(link.heldRoundTripMs() * 500000);
+        const qint64 spanNs = std::max<qint64>(1, handedNs.last() - handedNs.first());
+        const qint64 carried = (link.readByNs(handedNs.last() + oneWayNs, End::Relay) -
+                                link.readByNs(handedNs.first() + oneWayNs, End::Relay)) *
+                               1000000000 / spanNs;
+        const qint64 takes = std::min<qint64>(readRate, carried);
+        const qint64 excess = (streamRate - takes) * frames / 10;
+        QVERIFY2(qint64(w.dropped) * size * 10 <= excess * 12,
+                 qPrintable(QStringLiteral("%1 B dropped, %2 B more than the far end takes (%3 "
+                                           "B/s, the relay's connection carried %4 B/s); ")
+                                .arg(qint64(w.dropped) * size)
+                                .arg(excess)
+                                .arg(takes)
+                                .arg(carried) +
+                            counts + differ));
+    }
+}
+
+// A 1 MB file in Timer mode, 1 KB every 90 ms, to a reader of 960 B/s
+// behind the server's default buffers over 300 ms, stopped after a minute
+// (ORBALYX_STOPPED_SEND_SECONDS): what of it was still on its way then is
+// little, 64 KB at most, however much the server's system would take
+// unread. Judged once the reader has been quiet, nothing waiting for it,
+// or as soon as more came.
+void TestDelayedLink::stoppedSendLeavesLittleOnItsWay()
+{
+    const int readRate = 960;
+    DelayedLink link;
+    link.setReadRate(readRate);
+    CONNECTED_WINDOW(win, link, 300);
+    const int size = 1024;
+    QByteArray file;
+    for (int i = 0; i < 1024; ++i)
+        file += numberedBlock(i, size);
+    ConfigureView *view = fileSendingView(*win, QStringLiteral("stopped.bin"), file, size, 90);
+    QVERIFY(view);
+    const int stopAfterMs =
+        qEnvironmentVariableIntValue("ORBALYX_STOPPED_SEND_SECONDS") > 0
+            ? qEnvironmentVariableIntValue("ORBALYX_STOPPED_SEND_SECONDS") * 1000
+            : 60000;
+    auto *send = view_test_child<QPushButton>(view, "pushButtonSend");
+    qint64 stoppedNs = -1;
+    qint64 unreadAtStop = 0;
+    qint64 backlogAtStop = 0;
+    {
+        QObject row;
+        QTimer::singleShot(stopAfterMs, &row, [&] {
+            stoppedNs = steadyNowNs();
+            unreadAtStop = link.unreadNow();
+            backlogAtStop = win->sendBacklog();
+            send->click();
+        });
+        // Returns once the sending has ended.
+        send->click();
+    }
+    const QString said = view_test_child<QLabel>(view, "labelSendFileLog")->text();
+    QVERIFY2(stoppedNs >= 0, qPrintable(QStringLiteral("ended before Stop: ") + said));
+    QVERIFY2(said.startsWith(QLatin1String("Send stopped: ")), qPrintable(said));
+    RIG_GIVES_ROUND_TRIP(link, 300);
+    const qint64 readAtStop = link.readByNs(stoppedNs);
+    const qint64 most = 64 * 1024;
+    // The reader reads every 10 ms or so while anything waits for it, and
+    // the link brings more within a round trip of its room: quiet for
+    // seconds with nothing waiting, nothing more is on its way.
+    const int quietMs = 5000;
+    qint64 seen = -1;
+    QElapsedTimer quiet;
+    const auto settled = [&] {
+        const qint64 now = link.receivedSize();
+        if (now - readAtStop > most)
+            return true;
+        if (now != seen || link.unreadNow() > 0) {
+            seen = now;
+            quiet.restart();
+            return false;
+        }
+        return quiet.elapsed() >= quietMs;
+    };
+    QVERIFY2(QTest::qWaitFor(settled, time_limit(int(most * 1000 / readRate) + 30000)),
+             qPrintable(QStringLiteral("%1 B read after Stop and still reading")
+                            .arg(link.receivedSize() - readAtStop)));
+    const qint64 after = link.receivedSize() - readAtStop;
+    qInfo("stopped after %.0f s with %lld B read; %lld B read after Stop (%lld B unread at the "
+          "server then, %lld B in the window's road)",
+          stopAfterMs / 1000.0, readAtStop, after, unreadAtStop, backlogAtStop);
+    QVERIFY(file.startsWith(link.received()));
+    QVERIFY2(after <= most,
+             qPrintable(QStringLiteral("%1 B read after Stop, %2 B at most; the server held %3 B "
+                                       "unread at Stop, the window's road %4 B")
+                            .arg(after)
+                            .arg(most)
+                            .arg(unreadAtStop)
+                            .arg(backlogAtStop)));
+}
+
+// A 32 KB file in Timer mode, 512 B every 50 ms, to a reader of 960 B/s
+// behind the server's default buffers over 300 ms: the sending says it
+// finished no more than 10 s before the reader has read the file's last
+// byte, however much the server's system would take ahead of the reader.
+void TestDelayedLink::finishedNoEarlierThanThePace()
+{
+    const int readRate = 960;
+    DelayedLink link;
+    link.setReadRate(readRate);
+    CONNECTED_WINDOW(win, link, 300);
+    const int size = 512;
+    QByteArray file;
+    for (int i = 0; i < 64; ++i)
+        file += numberedBlock(i, size);
+    ConfigureView *view = fileSendingView(*win, QStringLiteral("paced.bin"), file, size, 50);
+    QVERIFY(view);
+    const int readMs = int(file.size() * 1000 / readRate);
+    const bool ended = sendEndingWithin(view, 5 * readMs + 30000);
+    const qint64 finishedNs = steadyNowNs();
+    const QString said = view_test_child<QLabel>(view, "labelSendFileLog")->text();
+    QVERIFY2(ended, qPrintable(QStringLiteral("still sending, %1 of %2 bytes read")
+                                   .arg(link.receivedSize())
+                                   .arg(file.size())));
+    QCOMPARE(said, QCoreApplication::translate(
+                       "ConfigureView",
+                       "Send finished: every package acknowledged by the receiver server."));
+    QVERIFY(QTest::qWaitFor([&] { return link.receivedSize() >= file.size(); },
+                            time_limit(readMs + 30000)));
+    QVERIFY(link.received() == file);
+    RIG_GIVES_ROUND_TRIP(link, 300);
+    const double earlyS = (link.readAtNs(file.size()) - finishedNs) / 1e9;
+    qInfo("said finished %.1f s before the reader read the last byte (%d B at %d B/s)", earlyS,
+          int(file.size()), readRate);
+    QVERIFY2(
+        earlyS <= 10,
+        qPrintable(
+            QStringLiteral("said finished %1 s before the reader read the last byte").arg(earlyS)));
 }
 
 ORBALYX_SUITE_OWN_NETWORK

@@ -1263,7 +1263,7 @@ void TestReceiverLink::echoToASilentServerWaitsForTheVerdict()
             return;
         }
         const bool pending = win->linkVerdictPending();
-        if (pending && win->sendBacklog() > win->linkPace().rate() * MainWindow::EchoWaitMs / 1000)
+        if (pending && win->sendBacklog() > win->linkRate() * MainWindow::EchoWaitMs / 1000)
             echoWaited = true;
         // One chunk a step, each once the last has been published.
         if (chunks <= chunksAtStep)

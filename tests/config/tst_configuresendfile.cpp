@@ -1193,16 +1193,14 @@ void TestConfigureSendFile::networkCountIsWhatTheServerAcknowledged()
     // held then, and what the link was let hold beyond it.
     qint64 heldAtStop = -1;
     qint64 aheadAtStop = -1;
-    // The hand-ahead follows the rate and the round trip as they are
-    // measured: what the link held at the Stop was let in by the largest
-    // of it while the link filled, which may be above its figure then.
+    // What the link held beyond the server's end, at its most as blocks
+    // went: the Stop can take none of that back.
     qint64 mostAhead = 0;
-    connect(m_main.get(), &ShellWindow::broadcastSendToReceiver, &row, [&] {
-        mostAhead = std::max(mostAhead, m_main->serverConnection().handAhead());
-    });
+    connect(m_main.get(), &ShellWindow::broadcastSendToReceiver, &row,
+            [&] { mostAhead = std::max(mostAhead, m_main->sendBacklog()); });
     PacedReader reader(server, size, mode == 1, endAt, killed, &row, [&] {
         heldAtStop = server.held();
-        aheadAtStop = std::max(mostAhead, m_main->serverConnection().handAhead());
+        aheadAtStop = std::max(mostAhead, m_main->sendBacklog());
         pressSend();
     });
     pressSend();

@@ -10,7 +10,7 @@
 #include "ManualMonotonicClock.h"
 #include "MonotonicTimer.h"
 #include "NtripView.h"
-#include "ReceiverServerConnection.h"
+#include "ServerDrain.h"
 #include "Str2strCaster.h"
 #include "agnss_fixtures.h"
 #include "dialog_hooks.h"
@@ -559,7 +559,7 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
     }
     // The link itself is handed a few KB at least, whatever its pace; the
     // road keeps its few seconds beyond that.
-    const qint64 bound = ReceiverServerConnection::HandFloor + 960 * (CorrectionsWaitMs + 1000) / 1000;
+    const qint64 bound = ServerDrain::Least + 960 * (CorrectionsWaitMs + 1000) / 1000;
     QVERIFY2(mostWaiting <= bound,
              qPrintable(QStringLiteral("%1 bytes wait, %2 at most").arg(mostWaiting).arg(bound)));
 
@@ -584,7 +584,7 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
         qPrintable(QStringLiteral("%1 %2 %3").arg(handed).arg(handedAtRelease).arg(heldAtRelease)));
     const qsizetype afterRelease = reader.received.size() - receivedAtRelease;
     // The link holds its few KB ahead; the reader's own room is its own.
-    QVERIFY2(afterRelease <= ReceiverServerConnection::HandFloor + 960 * 4,
+    QVERIFY2(afterRelease <= ServerDrain::Least + 960 * 4,
              qPrintable(QString::number(afterRelease)));
 
     // Every frame whole, in order, and never later than the road's bound,
@@ -605,7 +605,7 @@ void TestSendRoad::slowNetworkReaderStaysTimely()
              << "; after release" << afterRelease << "bytes";
     // What the link holds ahead, its few KB at least, goes at the reader's
     // pace on top of the road's own seconds.
-    const qint64 linkMs = ReceiverServerConnection::HandFloor * 1000 / 960;
+    const qint64 linkMs = ServerDrain::Least * 1000 / 960;
     QVERIFY2(latest <= CorrectionsWaitMs + 1000 + linkMs, qPrintable(QString::number(latest)));
     // Dropped, and said once.
     QVERIFY(got.size() < total);
@@ -659,8 +659,13 @@ void TestSendRoad::networkSpellSaidOnceThroughItsBursts()
         return true;
     };
 
-    // Nothing taken: frames are dropped, and said.
+    // Nothing taken: once the link has been seen to take nothing for a
+    // while, frames are dropped, and said.
     QVERIFY(feedFrames(0, 3000));
+    for (int i = 0; drops.isEmpty(); ++i) {
+        QVERIFY2(i < 100, "nothing dropped");
+        QVERIFY(step(false));
+    }
     QVERIFY(step(false));
     QCOMPARE(countOf(rig.view, slow), 1);
     const int first = shownCount();

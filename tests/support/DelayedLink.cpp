@@ -243,6 +243,22 @@ struct Held
 
 struct DelayedLink::Rig
 {
+    // One connection the server takes, and the receiver behind it that
+    // reads it.
+    struct Reader
+    {
+        int listener = -1;
+        quint16 port = 0;
+        std::thread thread;
+        // Under the rig's lock: what it read, where that stood after each
+        // read and when, what it could not make up of its pace (bytes),
+        // and what its system held unread at its last look.
+        QByteArray received;
+        std::vector<std::pair<qint64, Clock::time_point>> reads;
+        double readingLost = 0;
+        qint64 unread = 0;
+    };
+
     QString why;
     // The forwarder's frame sockets on its ends facing the product and the
     // server.
@@ -250,26 +266,20 @@ struct DelayedLink::Rig
     int serverFrames = -1;
     bool pairsMade = false;
     int serverNamespace = -1;
-    int listener = -1;
-    quint16 port = 0;
+    Reader readers[2]; // End::Window, End::Relay
     Clock::duration oneWay{};
     // What the forwarder holds each frame beyond oneWay.
     Clock::duration heldLonger{};
     std::atomic<bool> stop{false};
     std::thread forwarder;
-    std::thread server;
 
     mutable std::mutex lock;
     // How long the forwarder held each frame it passed, in us, toward the
     // server [0] and back [1]: the most recent, a bounded number.
     std::vector<qint64> held[2];
-    QByteArray received;
-    // Where received stood after each read, and when.
-    std::vector<std::pair<qint64, Clock::time_point>> reads;
     int receiveBuffer = 0;
     QString passage;
     int readRate = 0;
-    double readingLost = 0; // bytes of its pace the reader could not make up
     Clock::time_point pausedUntil{};
     bool silenceAsked = false;
     // The answers of a receiver behind the server (answerEach).
@@ -281,9 +291,12 @@ struct DelayedLink::Rig
     std::deque<Clock::time_point> answersDue;
     std::vector<Clock::time_point> answered;
 
+    Reader &reader(End end) { return readers[end == End::Window ? 0 : 1]; }
+    const Reader &reader(End end) const { return readers[end == End::Window ? 0 : 1]; }
     bool makeServerSide(int suiteNamespace);
+    bool listen(Reader &reader);
     void forward();
-    void serve();
+    void serve(End end);
     // Under the lock: answers owed for what was read so far, and the
     // silence asked once so much was read.
     void noteAnswersOwed();
@@ -298,9 +311,11 @@ DelayedLink::~DelayedLink()
     d->stop = true;
     if (d->forwarder.joinable())
         d->forwarder.join();
-    if (d->server.joinable())
-        d->server.join();
-    for (int fd : {d->productFrames, d->serverFrames, d->serverNamespace, d->listener})
+    for (Rig::Reader &reader : d->readers)
+        if (reader.thread.joinable())
+            reader.thread.join();
+    for (int fd : {d->productFrames, d->serverFrames, d->serverNamespace, d->readers[0].listener,
+                   d->readers[1].listener})
         if (fd >= 0)
             ::close(fd);
     // Both pairs go now, not when the server's namespace is let go (the
@@ -318,7 +333,12 @@ QString DelayedLink::whyNot() const
 
 quint16 DelayedLink::serverPort() const
 {
-    return d->port;
+    return d->reader(End::Window).port;
+}
+
+quint16 DelayedLink::relayPort() const
+{
+    return d->reader(End::Relay).port;
 }
 
 // On a thread that made a namespace of its own for the server: the
@@ -336,22 +356,27 @@ bool DelayedLink::Rig::makeServerSide(int suiteNamespace)
     pairsMade = true;
     if (!bringUp(serverEnd, ServerAddress, &why))
         return false;
-    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return listen(readers[0]) && listen(readers[1]);
+}
+
+bool DelayedLink::Rig::listen(Reader &reader)
+{
+    reader.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     // Set before listening, so the connection's window scale is chosen for
     // it, as a server's own setting would be.
     if (receiveBuffer > 0)
-        ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        ::setsockopt(reader.listener, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in at{};
     at.sin_family = AF_INET;
     ::inet_pton(AF_INET, ServerAddress, &at.sin_addr);
     socklen_t size = sizeof at;
-    if (::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0 ||
-        ::listen(listener, 1) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &size) != 0) {
+    if (::bind(reader.listener, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0 ||
+        ::listen(reader.listener, 1) != 0 ||
+        ::getsockname(reader.listener, reinterpret_cast<sockaddr *>(&at), &size) != 0) {
         why = failure("the server does not listen");
         return false;
     }
-    port = ntohs(at.sin_port);
+    reader.port = ntohs(at.sin_port);
     return true;
 }
 
@@ -386,7 +411,8 @@ bool DelayedLink::start(int roundTripMs)
     if (d->productFrames < 0 || d->serverFrames < 0)
         return false;
     d->forwarder = std::thread([this] { d->forward(); });
-    d->server = std::thread([this] { d->serve(); });
+    for (End end : {End::Window, End::Relay})
+        d->reader(end).thread = std::thread([this, end] { d->serve(end); });
     return true;
 }
 
@@ -404,6 +430,12 @@ void DelayedLink::Rig::forward()
             (p[0] >> 4) != 4 || p[9] != IPPROTO_TCP)
             return;
         const int ipLength = (p[0] & 0x0f) * 4;
+        if (frame.size() < size_t(ETH_HLEN + ipLength + 20))
+            return;
+        // The window's connection only: the server's end of it is its port.
+        const int serverSide = ipLength + (outward ? 2 : 0);
+        if (((quint8(p[serverSide]) << 8) | quint8(p[serverSide + 1])) != readers[0].port)
+            return;
         const int total = (quint8(p[2]) << 8) | quint8(p[3]);
         const int tcpLength = (quint8(p[ipLength + 12]) >> 4) * 4;
         const int payload = total - ipLength - tcpLength;
@@ -481,17 +513,20 @@ void DelayedLink::Rig::forward()
     }
 }
 
-void DelayedLink::Rig::serve()
+void DelayedLink::Rig::serve(End end)
 {
     if (::setns(serverNamespace, CLONE_NEWNET) != 0)
         return;
     // A receiver's line reads at its pace however busy the machine is.
     wake_promptly();
-    pollfd wait{listener, POLLIN, 0};
+    Reader &me = reader(end);
+    // A receiver behind the window's connection answers it.
+    const bool answering = end == End::Window;
+    pollfd wait{me.listener, POLLIN, 0};
     int client = -1;
     while (!stop && client < 0) {
         if (::poll(&wait, 1, 50) > 0)
-            client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            client = ::accept4(me.listener, nullptr, nullptr, SOCK_CLOEXEC);
     }
     if (client < 0)
         return;
@@ -517,23 +552,27 @@ void DelayedLink::Rig::serve()
         }
         const Clock::time_point now = Clock::now();
         Clock::duration answerIn = std::chrono::milliseconds(10);
-        if (!silent)
+        if (!silent && answering)
             answerIn = sendAnswersDue(client, now);
+        int waiting = 0;
+        ::ioctl(client, FIONREAD, &waiting);
+        {
+            std::lock_guard<std::mutex> g(lock);
+            me.unread = waiting;
+        }
         if (rate > 0) {
             // A receiver's line drains at its rate whether or not this
             // thread is let run: time it lost on a busy machine while bytes
             // waited is made up, up to a second's worth, as a bridge's
             // buffer to its line would. With nothing waiting it takes at
             // most a tenth of a second's worth at once.
-            int waiting = 0;
-            ::ioctl(client, FIONREAD, &waiting);
             const double owed =
                 budget + rate * std::chrono::duration<double>(now - budgetAt).count();
             budget =
                 std::min<double>(owed, waiting > 0 ? std::max(rate, 1) : std::max(rate / 10, 1));
             if (waiting > 0 && owed > budget) {
                 std::lock_guard<std::mutex> g(lock);
-                readingLost += owed - budget;
+                me.readingLost += owed - budget;
             }
         }
         budgetAt = now;
@@ -555,15 +594,18 @@ void DelayedLink::Rig::serve()
             continue;
         budget -= double(n);
         std::lock_guard<std::mutex> g(lock);
-        received.append(buffer.data(), n);
-        reads.emplace_back(received.size(), Clock::now());
-        noteAnswersOwed();
+        me.received.append(buffer.data(), n);
+        me.reads.emplace_back(me.received.size(), Clock::now());
+        me.unread = std::max<qint64>(0, me.unread - n);
+        if (answering)
+            noteAnswersOwed();
     }
     ::close(client);
 }
 
 void DelayedLink::Rig::noteAnswersOwed()
 {
+    const QByteArray &received = reader(End::Window).received;
     if (silenceAt >= 0 && received.size() >= silenceAt)
         silenceAsked = true;
     if (answerEvery <= 0)
@@ -625,10 +667,10 @@ void DelayedLink::setReceiveBuffer(int bytes)
     d->receiveBuffer = bytes;
 }
 
-qint64 DelayedLink::readingLostMs() const
+qint64 DelayedLink::readingLostMs(End end) const
 {
     std::lock_guard<std::mutex> g(d->lock);
-    return d->readRate > 0 ? qint64(d->readingLost * 1000 / d->readRate) : 0;
+    return d->readRate > 0 ? qint64(d->reader(end).readingLost * 1000 / d->readRate) : 0;
 }
 
 void DelayedLink::holdLonger(int ms)
@@ -654,25 +696,32 @@ void DelayedLink::silence()
     d->silenceAsked = true;
 }
 
-QByteArray DelayedLink::received() const
+QByteArray DelayedLink::received(End end) const
 {
     std::lock_guard<std::mutex> g(d->lock);
-    return d->received;
+    return d->reader(end).received;
 }
 
-qint64 DelayedLink::receivedSize() const
+qint64 DelayedLink::receivedSize(End end) const
 {
     std::lock_guard<std::mutex> g(d->lock);
-    return d->received.size();
+    return d->reader(end).received.size();
 }
 
-qint64 DelayedLink::readAtNs(qint64 bytes) const
+qint64 DelayedLink::unreadNow(End end) const
 {
     std::lock_guard<std::mutex> g(d->lock);
+    return d->reader(end).unread;
+}
+
+qint64 DelayedLink::readAtNs(qint64 bytes, End end) const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    const auto &reads = d->reader(end).reads;
     const auto at = std::lower_bound(
-        d->reads.begin(), d->reads.end(), bytes,
+        reads.begin(), reads.end(), bytes,
         [](const std::pair<qint64, Clock::time_point> &read, qint64 b) { return read.first < b; });
-    if (at == d->reads.end())
+    if (at == reads.end())
         return -1;
     return std::chrono::duration_cast<std::chrono::nanoseconds>(at->second.time_since_epoch())
         .count();
@@ -684,17 +733,18 @@ QString DelayedLink::passage() const
     return d->passage;
 }
 
-qint64 DelayedLink::readByNs(qint64 ns) const
+qint64 DelayedLink::readByNs(qint64 ns, End end) const
 {
     std::lock_guard<std::mutex> g(d->lock);
+    const auto &reads = d->reader(end).reads;
     const Clock::time_point at{
         std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(ns))};
     const auto past = std::upper_bound(
-        d->reads.begin(), d->reads.end(), at,
+        reads.begin(), reads.end(), at,
         [](const Clock::time_point &t, const std::pair<qint64, Clock::time_point> &read) {
             return t < read.second;
         });
-    return past == d->reads.begin() ? 0 : std::prev(past)->first;
+    return past == reads.begin() ? 0 : std::prev(past)->first;
 }
 
 double DelayedLink::heldRoundTripMs() const

@@ -11,6 +11,13 @@
 // never on the suite's event loop. Needs the suite's network rights;
 // whyNot() says why a rig could not be set up, in own_network's words where
 // the rights are missing.
+//
+// The server listens on a second port too (relayPort()), for one more
+// connection over the same link: a plain relay's beside the window's. Each
+// connection has a reader of its own behind the server, as a receiver of
+// its own would, at the same read rate, with the same pauses; the
+// accessors that take an End answer for that connection's reader, the
+// window's by default.
 
 #include <QByteArray>
 #include <QString>
@@ -27,6 +34,13 @@ extern const char *const kRigBehind;
 class DelayedLink
 {
 public:
+    // The server's connection the window dials, or the relay's beside it.
+    enum class End
+    {
+        Window,
+        Relay
+    };
+
     // The server's address as the window dials it.
     static const char *const ServerAddress;
 
@@ -40,6 +54,8 @@ public:
     bool start(int roundTripMs);
     QString whyNot() const;
     quint16 serverPort() const;
+    // Where the server takes the relay's connection.
+    quint16 relayPort() const;
 
     // The server's receive buffer in bytes, asked of its system before
     // start() (0, as by default: the system's own, which grows with use).
@@ -48,32 +64,37 @@ public:
     // by a forwarder a busy machine wakes late at every frame; asked before
     // start().
     void holdLonger(int ms);
-    // The server reads at most this many bytes a second (0: as they come).
+    // Each of the server's readers reads at most this many bytes a second
+    // (0: as they come).
     void setReadRate(int bytesPerSecond);
     // How long the server's reader, held back beyond what it makes up,
     // read nothing while bytes waited for it, in ms of its pace.
-    qint64 readingLostMs() const;
-    // The server stops reading for ms from now, then reads again.
+    qint64 readingLostMs(End end = End::Window) const;
+    // The server's readers stop reading for ms from now, then read again.
     void pauseReading(int ms);
-    // From now on the server's system takes nothing of the connection: no
+    // From now on the server's system takes nothing of its connections: no
     // acknowledgement, no answer to a probe (a box powered off).
     void silence();
     // What the server has read so far.
-    QByteArray received() const;
-    qint64 receivedSize() const;
+    QByteArray received(End end = End::Window) const;
+    qint64 receivedSize(End end = End::Window) const;
     // When the server had read its first bytes bytes, in ns of the steady
     // clock (std::chrono::steady_clock); -1 while it has not.
-    qint64 readAtNs(qint64 bytes) const;
+    qint64 readAtNs(qint64 bytes, End end = End::Window) const;
     // How many bytes the server had read at ns of the steady clock.
-    qint64 readByNs(qint64 ns) const;
+    qint64 readByNs(qint64 ns, End end = End::Window) const;
+    // What the server's system held unread for the reader when it last
+    // looked (about every 10 ms while it reads at a rate).
+    qint64 unreadNow(End end = End::Window) const;
 
-    // The server answers as a receiver behind it taking a file package by
-    // package: afterMs after it has read each packageBytes, it sends answer
-    // (none once silent), written in that many pieces 0.5 ms apart, as a
-    // relay passes a receiver's line on as it comes. Set before start().
+    // The server answers on the window's connection as a receiver behind it
+    // taking a file package by package: afterMs after it has read each
+    // packageBytes, it sends answer (none once silent), written in that
+    // many pieces 0.5 ms apart, as a relay passes a receiver's line on as
+    // it comes. Set before start().
     void answerEach(int packageBytes, const QByteArray &answer, int afterMs, int pieces = 1);
     // The server goes silent (as silence()) as soon as it has read this
-    // many bytes, before it answers them.
+    // many bytes of the window's, before it answers them.
     void silenceOnceRead(qint64 bytes);
     // When the server sent its answer to package n (from 0), in ns of the
     // steady clock; -1 while it has not.
@@ -90,7 +111,7 @@ public:
     // its reader to acknowledge adds that wait.
     double measuredRoundTripMs() const;
 
-    // The packets of the connection's data as they passed the forwarder:
+    // The packets of the window's connection as they passed the forwarder:
     // > a segment towards the server carrying bytes, < any segment back.
     QString passage() const;
 

@@ -1,0 +1,118 @@
+#include "ServerDrain.h"
+
+#include <algorithm>
+
+namespace {
+
+// A pace is taken over at least this much time in which bytes waited: a
+// reader's buffer takes in its room at once on top of what it reads, and
+// over less time that room would count as pace.
+constexpr qint64 PaceLeastMs = 2000;
+
+} // namespace
+
+void ServerDrain::reset()
+{
+    *this = ServerDrain();
+}
+
+void ServerDrain::look(const Look &look)
+{
+    m_widest = std::max(m_widest, look.window);
+    const bool held = look.onTheWay + look.unsent > 0;
+    const qint64 fell = m_widest - look.window;
+    // The edge of what its window lets in moves on only when its system
+    // tells it has read more, in steps of thousands of bytes behind a
+    // default buffer: between them its reader reads on at its pace.
+    const qint64 edge = look.acknowledged + look.window;
+    if (edge != m_edge) {
+        m_edge = edge;
+        m_edgeMs = look.nowMs;
+    }
+    const qint64 readSince =
+        m_readerBehind && paceKnown() ? pace() * (look.nowMs - m_edgeMs) / 1000 : 0;
+    // Without bytes on their way the window's last word may be long out of
+    // date; a reader behind is still taken at it, less what it read since.
+    m_unread = held || m_readerBehind ? std::max<qint64>(0, fell - readSince) : 0;
+    // Half full, and for a while: more than a window's wavering while its
+    // system grows the buffer under a fast reader. A reader behind shows
+    // its buffer empty only once it has caught up, in the window it
+    // offers for bytes on their way: with none, its last word is old.
+    const bool full = m_widest > 0 && (2 * fell >= m_widest || fell >= BehindMost);
+    if (!full)
+        m_fullSinceMs = -1;
+    else if (m_fullSinceMs < 0)
+        m_fullSinceMs = look.nowMs;
+    if (!m_readerBehind && full && look.nowMs - m_fullSinceMs >= BehindLeastMs) {
+        m_readerBehind = true;
+        // Its pace is what it reads from now on: what its buffer took in
+        // on top of that while it filled is no part of it.
+        m_drained.reset();
+    } else if (m_readerBehind && held && fell <= 0) {
+        m_readerBehind = false;
+        m_drained.reset();
+    }
+    // Bytes waited for the link: here, in the system, or at the server's
+    // end for its reader; only then does what it acknowledged tell what it
+    // drains. A reader behind that found its buffer empty read less than
+    // it can.
+    const bool waited = m_readerBehind ? fell > 0 : look.queued || look.unsent > 0;
+    // A reader's own pace shows in the edge of what its window lets in,
+    // which moves on only as it reads, and which its system tells unasked
+    // once it has read enough: also while nothing is on its way to it.
+    const qint64 drained = m_readerBehind ? edge : look.acknowledged;
+    m_drained.look(look.nowMs, drained, waited, std::max(look.roundTripMs, PaceLeastMs));
+    m_last = look;
+    const qint64 sends = look.roundTripMs > 0 ? look.congestion * 1000 / look.roundTripMs : 0;
+    while (!m_sends.empty() && m_sends.back().sends <= sends)
+        m_sends.pop_back();
+    m_sends.push_back({look.nowMs, sends});
+    while (look.nowMs - m_sends.front().ms > CutHeldMs)
+        m_sends.pop_front();
+}
+
+qint64 ServerDrain::pace() const
+{
+    const qint64 drained = m_drained.measured() ? m_drained.rate() : 0;
+    if (m_readerBehind)
+        return drained;
+    // What the system sends a round trip: a link still speeding up (its
+    // congestion window grows every round trip) drains more than it was
+    // seen to over the seconds before.
+    return std::max(drained, m_sends.empty() ? 0 : m_sends.front().sends);
+}
+
+bool ServerDrain::paceKnown() const
+{
+    return pace() > 0 && (m_readerBehind ? m_drained.measured() : m_last.roundTripMs > 0);
+}
+
+qint64 ServerDrain::room() const
+{
+    const qint64 sendable = std::min(m_last.congestion, m_last.window);
+    qint64 room = std::max(Least, sendable) - m_last.unsent;
+    if (m_widest <= SetBufferMost)
+        room = std::min(room, m_last.window - m_last.onTheWay - m_last.unsent);
+    if (m_readerBehind) {
+        const qint64 reads =
+            paceKnown() ? pace() * (m_last.roundTripMs + BeyondRoundTripMs) / 1000 : 0;
+        // A buffer its system grows tells what its reader read only in
+        // steps of a few KB: handed less, its reader idles between them.
+        const qint64 least = m_widest <= SetBufferMost ? Least : GrowingLeast;
+        room =
+            std::min(room, std::max(least, reads) - (m_last.onTheWay + m_last.unsent + m_unread));
+    }
+    return std::max<qint64>(0, room);
+}
+
+bool ServerDrain::late(qint64 waitedMs, qint64 aheadHere) const
+{
+    if (!paceKnown())
+        return false;
+    // Behind a reader that is behind, what is on its way and unread there
+    // goes before it at the reader's pace; elsewhere what is on its way
+    // only travels, and the pace is what the system sends.
+    const qint64 ahead =
+        aheadHere + m_last.unsent + (m_readerBehind ? m_last.onTheWay + m_unread : 0);
+    return waitedMs + ahead * 1000 / pace() > CorrectionWaitMs;
+}
