@@ -34,6 +34,20 @@ void ServerDrain::look(const Look &look)
     // Without bytes on their way the window's last word may be long out of
     // date; a reader behind is still taken at it, less what it read since.
     m_unread = held || m_readerBehind ? std::max<qint64>(0, fell - readSince) : 0;
+    const qint64 shownUnread = m_unread;
+    // A small buffer's window holds its room while its system takes in a
+    // little more, and steps by a segment as its reader reads: what it
+    // shows unread may be short by as much. Behind a reader that is
+    // behind, what its server acknowledged went in and its pace went out.
+    if (m_readerBehind && paceKnown() && m_lastLookMs >= 0) {
+        m_held = std::max<qint64>(0, m_held - pace() * (look.nowMs - m_lastLookMs) / 1000) +
+                 (look.acknowledged - m_last.acknowledged);
+        m_held = std::min(m_held, m_widest + look.segment);
+        m_unread = std::max(m_unread, m_held);
+    } else {
+        m_held = m_unread;
+    }
+    m_lastLookMs = look.nowMs;
     // Half full, and for a while: more than a window's wavering while its
     // system grows the buffer under a fast reader. A reader behind shows
     // its buffer empty only once it has caught up, in the window it
@@ -56,7 +70,7 @@ void ServerDrain::look(const Look &look)
     // end for its reader; only then does what it acknowledged tell what it
     // drains. A reader behind that found its buffer empty read less than
     // it can.
-    const bool waited = m_readerBehind ? fell > 0 : look.queued || look.unsent > 0;
+    const bool waited = m_readerBehind ? shownUnread > 0 : look.queued || look.unsent > 0;
     // A reader's own pace shows in the edge of what its window lets in,
     // which moves on only as it reads, and which its system tells unasked
     // once it has read enough: also while nothing is on its way to it.

@@ -74,7 +74,8 @@ public:
     // What the server's end acknowledged and its reader has not read, as
     // far as its window shows it: how far the window fell from the widest
     // it offered, less what its reader read at its pace since its window
-    // last moved on.
+    // last moved on; behind a reader that is behind, no less than what was
+    // acknowledged less what its pace read since.
     qint64 unread() const { return m_unread; }
     // The server's reader reads less than it is handed: its buffer was
     // seen half full of what it has not read, or holding BehindMost unread,
@@ -119,6 +120,10 @@ private:
     // Each higher than any after it: the first is the most.
     std::deque<SendsAt> m_sends;
     bool m_readerBehind = false;
+    // What the server holds unread as its acknowledgements and its
+    // reader's pace tell, as of m_lastLookMs.
+    qint64 m_held = 0;
+    qint64 m_lastLookMs = -1;
 };
 
 #endif // SERVERDRAIN_H

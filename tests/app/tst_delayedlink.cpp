@@ -574,6 +574,7 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     constexpr int LearnedFrames = 100;
     int lateOnceLearned = 0;
     int firstLateOnceLearned = -1;
+    qint64 worstOnceLearned = 0;
     qint64 worst = 0;
     int worstFrame = -1;
     // Of the worst frame: what the reader had yet to read, it included,
@@ -595,6 +596,8 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
         delays.append(delayMs);
         if (i >= LearnedFrames && delayMs > boundMs && lateOnceLearned++ == 0)
             firstLateOnceLearned = i;
+        if (i >= LearnedFrames)
+            worstOnceLearned = std::max(worstOnceLearned, delayMs);
         if (delayMs > worst) {
             worst = delayMs;
             worstFrame = i;
@@ -606,12 +609,12 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     std::sort(delays.begin(), delays.end());
     const qint64 firstDropMs = firstSaidMs;
     qInfo("%d ms, %d B/s into %d B/s: %d of %d frames kept; delays median %.2f s, "
-          "90%% %.2f s, worst %.2f s (frame %d); first drop said at %.1f s; window fell: %s; rate "
+          "90%% %.2f s, worst %.2f s (frame %d), %.2f s once learned; first drop said at %.1f s; window fell: %s; rate "
           "%lld B/s, hand-ahead %lld; the reader lost %lld ms",
           roundTripMs, streamRate, readRate, int(kept.size()), frames,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() / 2) / 1000.0,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() * 9 / 10) / 1000.0, worst / 1000.0,
-          worstFrame, firstDropMs / 1000.0, serverHeld ? "yes" : "no", pace.pace(), pace.room(),
+          worstFrame, worstOnceLearned / 1000.0, firstDropMs / 1000.0, serverHeld ? "yes" : "no", pace.pace(), pace.room(),
           link.readingLostMs());
     QVERIFY(!delays.isEmpty());
     const Seen worstSeen = worstFrame >= 0 ? seen.at(worstFrame) : Seen{};
