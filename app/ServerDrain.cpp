@@ -35,19 +35,33 @@ void ServerDrain::look(const Look &look)
     // date; a reader behind is still taken at it, less what it read since.
     m_unread = held || m_readerBehind ? std::max<qint64>(0, fell - readSince) : 0;
     const qint64 shownUnread = m_unread;
+    // The window's word is fresh while bytes go its way, or went within a
+    // round trip and more: a server's system tells what its reader read
+    // unasked only once it has read much.
+    const bool fresh =
+        held || look.nowMs - m_acknowledgedMs <= look.roundTripMs + BeyondRoundTripMs;
     // A small buffer's window holds its room while its system takes in a
     // little more, and steps by a segment as its reader reads: what it
     // shows unread may be short by as much. Behind a reader that is
     // behind, what its server acknowledged went in and its pace went out.
     if (m_readerBehind && paceKnown() && m_lastLookMs >= 0) {
-        m_held = std::max<qint64>(0, m_held - pace() * (look.nowMs - m_lastLookMs) / 1000) +
+        m_held = std::max<qint64>(0, m_held - readerPace() * (look.nowMs - m_lastLookMs) / 1000) +
                  (look.acknowledged - m_last.acknowledged);
         m_held = std::min(m_held, m_widest + look.segment);
+        // With nothing on its way and nothing taken in for a round trip
+        // and more, the pace read may be a window's old word: the window's
+        // own fall stands, or nothing would go to bring a fresh one.
+        if (!fresh)
+            m_held = std::min(m_held, m_unread);
         m_unread = std::max(m_unread, m_held);
     } else {
         m_held = m_unread;
     }
     m_lastLookMs = look.nowMs;
+    if (!m_readerBehind || !held || fell > 0 || m_held < Least / 2)
+        m_emptySinceMs = look.nowMs;
+    if (look.acknowledged != m_last.acknowledged)
+        m_acknowledgedMs = look.nowMs;
     // Half full, and for a while: more than a window's wavering while its
     // system grows the buffer under a fast reader. A reader behind shows
     // its buffer empty only once it has caught up, in the window it
@@ -62,15 +76,23 @@ void ServerDrain::look(const Look &look)
         // Its pace is what it reads from now on: what its buffer took in
         // on top of that while it filled is no part of it.
         m_drained.reset();
-    } else if (m_readerBehind && held && fell <= 0) {
+        m_behindSinceMs = look.nowMs;
+        m_behindAcknowledged = look.acknowledged;
+    } else if (m_readerBehind && held && fell <= 0 &&
+               (look.onTheWay + look.unsent >= readerShare() ||
+                look.nowMs - m_emptySinceMs >= look.roundTripMs + EmptyLeastMs)) {
+        // Caught up with all it may be handed, or its window shows it
+        // empty for a while where its pace had it hold much: a reader the
+        // road kept short, its late corrections dropped, shows its buffer
+        // empty now and then too.
         m_readerBehind = false;
         m_drained.reset();
     }
     // Bytes waited for the link: here, in the system, or at the server's
     // end for its reader; only then does what it acknowledged tell what it
     // drains. A reader behind that found its buffer empty read less than
-    // it can.
-    const bool waited = m_readerBehind ? shownUnread > 0 : look.queued || look.unsent > 0;
+    // it can, and a window's old word tells nothing of what it read.
+    const bool waited = m_readerBehind ? shownUnread > 0 && fresh : look.queued || look.unsent > 0;
     // A reader's own pace shows in the edge of what its window lets in,
     // which moves on only as it reads, and which its system tells unasked
     // once it has read enough: also while nothing is on its way to it.
@@ -101,6 +123,28 @@ bool ServerDrain::paceKnown() const
     return pace() > 0 && (m_readerBehind ? m_drained.measured() : m_last.roundTripMs > 0);
 }
 
+qint64 ServerDrain::readerPace() const
+{
+    // A reader the road left idle now and then shows a pace no more than
+    // it was handed, and its corrections, judged by it, would be dropped
+    // ever more: it reads at least what its server took in over all the
+    // time it was behind.
+    const qint64 spanMs = m_last.nowMs - m_behindSinceMs;
+    const qint64 took = spanMs >= PaceLeastMs
+                            ? (m_last.acknowledged - m_behindAcknowledged) * 1000 / spanMs
+                            : 0;
+    return std::max<qint64>({1, pace(), took});
+}
+
+qint64 ServerDrain::readerShare() const
+{
+    const qint64 reads =
+        paceKnown() ? pace() * (m_last.roundTripMs + BeyondRoundTripMs) / 1000 : 0;
+    // A buffer its system grows tells what its reader read only in steps
+    // of a few KB: handed less, its reader idles between them.
+    return std::max(m_widest <= SetBufferMost ? Least : GrowingLeast, reads);
+}
+
 qint64 ServerDrain::room() const
 {
     const qint64 sendable = std::min(m_last.congestion, m_last.window);
@@ -108,13 +152,7 @@ qint64 ServerDrain::room() const
     if (m_widest <= SetBufferMost)
         room = std::min(room, m_last.window - m_last.onTheWay - m_last.unsent);
     if (m_readerBehind) {
-        const qint64 reads =
-            paceKnown() ? pace() * (m_last.roundTripMs + BeyondRoundTripMs) / 1000 : 0;
-        // A buffer its system grows tells what its reader read only in
-        // steps of a few KB: handed less, its reader idles between them.
-        const qint64 least = m_widest <= SetBufferMost ? Least : GrowingLeast;
-        room =
-            std::min(room, std::max(least, reads) - (m_last.onTheWay + m_last.unsent + m_unread));
+        room = std::min(room, readerShare() - (m_last.onTheWay + m_last.unsent + m_unread));
     }
     return std::max<qint64>(0, room);
 }
@@ -128,5 +166,5 @@ bool ServerDrain::late(qint64 waitedMs, qint64 aheadHere) const
     // only travels, and the pace is what the system sends.
     const qint64 ahead =
         aheadHere + m_last.unsent + (m_readerBehind ? m_last.onTheWay + m_unread : 0);
-    return waitedMs + ahead * 1000 / pace() > CorrectionWaitMs;
+    return waitedMs + ahead * 1000 / (m_readerBehind ? readerPace() : pace()) > CorrectionWaitMs;
 }

@@ -26,7 +26,7 @@ public:
     // longer, and never less than Least (GrowingLeast behind a buffer its
     // system grows): enough that it never waits for the next bytes, and
     // what a stop leaves on its way is no more.
-    static constexpr qint64 BeyondRoundTripMs = 1000;
+    static constexpr qint64 BeyondRoundTripMs = 1500;
     // A fast reader's system offers a smaller window for a moment now and
     // then (it counts its buffer in memory, not bytes); a reader that is
     // behind keeps it small.
@@ -42,6 +42,11 @@ public:
     // room it has, so what the system is handed beyond it waits there,
     // where nothing can be dropped.
     static constexpr qint64 SetBufferMost = 16 * 1024;
+    // A reader behind whose window shows it empty with bytes on their
+    // way, where its pace had it hold much, for a round trip and this
+    // long, reads faster than it did: a reader the road kept short shows
+    // its buffer empty only for moments.
+    static constexpr qint64 EmptyLeastMs = 3000;
     // A congestion window cut by a loss the system then finds spurious
     // comes back whole within a few round trips; what it sent before the
     // cut is still what the link carries, for this long.
@@ -124,6 +129,18 @@ private:
     // reader's pace tell, as of m_lastLookMs.
     qint64 m_held = 0;
     qint64 m_lastLookMs = -1;
+    // When what the server acknowledged last moved on.
+    qint64 m_acknowledgedMs = 0;
+    // Since when the window of a reader behind has shown it empty with
+    // bytes on their way, where its pace had it hold much.
+    qint64 m_emptySinceMs = 0;
+    // What a reader behind may have on its way and unread: what it reads
+    // in a round trip and BeyondRoundTripMs.
+    qint64 readerShare() const;
+    // When the reader was found behind, and all acknowledged then.
+    qint64 m_behindSinceMs = 0;
+    qint64 m_behindAcknowledged = 0;
+    qint64 readerPace() const;
 };
 
 #endif // SERVERDRAIN_H
