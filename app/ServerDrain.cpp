@@ -58,7 +58,9 @@ void ServerDrain::look(const Look &look)
         m_held = m_unread;
     }
     m_lastLookMs = look.nowMs;
-    if (!m_readerBehind || !held || fell > 0 || m_held < Least / 2)
+    // A window may stay short of the widest it offered by a little while
+    // its reader keeps up.
+    if (!m_readerBehind || !held || fell > look.segment / 2 || m_held < Least / 2)
         m_emptySinceMs = look.nowMs;
     if (look.acknowledged != m_last.acknowledged)
         m_acknowledgedMs = look.nowMs;
@@ -78,8 +80,8 @@ void ServerDrain::look(const Look &look)
         m_drained.reset();
         m_behindSinceMs = look.nowMs;
         m_behindAcknowledged = look.acknowledged;
-    } else if (m_readerBehind && held && fell <= 0 &&
-               (look.onTheWay + look.unsent >= readerShare() ||
+    } else if (m_readerBehind &&
+               ((held && fell <= 0 && look.onTheWay + look.unsent >= readerShare()) ||
                 look.nowMs - m_emptySinceMs >= look.roundTripMs + EmptyLeastMs)) {
         // Caught up with all it may be handed, or its window shows it
         // empty for a while where its pace had it hold much: a reader the
@@ -161,6 +163,11 @@ bool ServerDrain::late(qint64 waitedMs, qint64 aheadHere) const
 {
     if (!paceKnown())
         return false;
+    // The first in line to an idle link is judged by its wait alone: a
+    // pace read while the reader's window lagged would have every
+    // correction dropped, and none would go to bring a fresh word.
+    if (m_readerBehind && m_last.onTheWay + m_last.unsent == 0 && aheadHere <= Least / 2)
+        return waitedMs > CorrectionWaitMs;
     // Behind a reader that is behind, what is on its way and unread there
     // goes before it at the reader's pace; elsewhere what is on its way
     // only travels, and the pace is what the system sends.

@@ -42,11 +42,11 @@ public:
     // room it has, so what the system is handed beyond it waits there,
     // where nothing can be dropped.
     static constexpr qint64 SetBufferMost = 16 * 1024;
-    // A reader behind whose window shows it empty with bytes on their
-    // way, where its pace had it hold much, for a round trip and this
-    // long, reads faster than it did: a reader the road kept short shows
-    // its buffer empty only for moments.
-    static constexpr qint64 EmptyLeastMs = 3000;
+    // A reader behind whose window shows it empty, or short of its widest
+    // by no more than half a segment, where its pace had it hold much,
+    // for a round trip and this long, reads faster than it did: a reader
+    // the road kept short shows its buffer empty only for moments.
+    static constexpr qint64 EmptyLeastMs = 10000;
     // A congestion window cut by a loss the system then finds spurious
     // comes back whole within a few round trips; what it sent before the
     // cut is still what the link carries, for this long.
