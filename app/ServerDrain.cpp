@@ -37,9 +37,9 @@ void ServerDrain::look(const Look &look)
     const qint64 shownUnread = m_unread;
     // The window's word is fresh while bytes go its way, or went within a
     // round trip and more: a server's system tells what its reader read
-    // unasked only once it has read much.
-    const bool fresh =
-        held || look.nowMs - m_acknowledgedMs <= look.roundTripMs + BeyondRoundTripMs;
+    // unasked only once it has read much, or once a window it shut opens.
+    const bool fresh = held || look.window < look.segment ||
+                       look.nowMs - m_acknowledgedMs <= look.roundTripMs + BeyondRoundTripMs;
     // A small buffer's window holds its room while its system takes in a
     // little more, and steps by a segment as its reader reads: what it
     // shows unread may be short by as much. Behind a reader that is
