@@ -38,7 +38,7 @@ void ServerDrain::look(const Look &look)
     // The window's word is fresh while bytes go its way, or went within a
     // round trip and more: a server's system tells what its reader read
     // unasked only once it has read much, or once a window it shut opens.
-    const bool fresh = held || look.window < look.segment ||
+    const bool fresh = held || look.window <= 0 ||
                        look.nowMs - m_acknowledgedMs <= look.roundTripMs + BeyondRoundTripMs;
     // A small buffer's window holds its room while its system takes in a
     // little more, and steps by a segment as its reader reads: what it
