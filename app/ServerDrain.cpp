@@ -60,7 +60,7 @@ void ServerDrain::look(const Look &look)
     m_lastLookMs = look.nowMs;
     // A window may stay short of the widest it offered by a little while
     // its reader keeps up.
-    if (!m_readerBehind || !held || fell > look.segment / 2 || m_held < Least / 2)
+    if (!m_readerBehind || !held || fell > look.segment / 2)
         m_emptySinceMs = look.nowMs;
     if (look.acknowledged != m_last.acknowledged)
         m_acknowledgedMs = look.nowMs;
@@ -84,9 +84,8 @@ void ServerDrain::look(const Look &look)
                ((held && fell <= 0 && look.onTheWay + look.unsent >= readerShare()) ||
                 look.nowMs - m_emptySinceMs >= look.roundTripMs + EmptyLeastMs)) {
         // Caught up with all it may be handed, or its window shows it
-        // empty for a while where its pace had it hold much: a reader the
-        // road kept short, its late corrections dropped, shows its buffer
-        // empty now and then too.
+        // empty for seconds: a reader the road kept short, its late
+        // corrections dropped, shows its buffer empty now and then too.
         m_readerBehind = false;
         m_drained.reset();
     }

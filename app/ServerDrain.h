@@ -43,9 +43,9 @@ public:
     // where nothing can be dropped.
     static constexpr qint64 SetBufferMost = 16 * 1024;
     // A reader behind whose window shows it empty, or short of its widest
-    // by no more than half a segment, where its pace had it hold much,
-    // for a round trip and this long, reads faster than it did: a reader
-    // the road kept short shows its buffer empty only for moments.
+    // by no more than half a segment, with bytes on their way, for a round
+    // trip and this long, reads faster than it did: a reader the road kept
+    // short shows its buffer empty only for moments.
     static constexpr qint64 EmptyLeastMs = 10000;
     // A congestion window cut by a loss the system then finds spurious
     // comes back whole within a few round trips; what it sent before the
@@ -131,8 +131,8 @@ private:
     qint64 m_lastLookMs = -1;
     // When what the server acknowledged last moved on.
     qint64 m_acknowledgedMs = 0;
-    // Since when the window of a reader behind has shown it empty with
-    // bytes on their way, where its pace had it hold much.
+    // Since when the window of a reader behind has shown it empty, or all
+    // but half a segment, with bytes on their way.
     qint64 m_emptySinceMs = 0;
     // What a reader behind may have on its way and unread: what it reads
     // in a round trip and BeyondRoundTripMs.
