@@ -44,8 +44,9 @@ void ServerDrain::look(const Look &look)
     // little more, and steps by a segment as its reader reads: what it
     // shows unread may be short by as much. Behind a reader that is
     // behind, what its server acknowledged went in and its pace went out.
-    if (m_readerBehind && paceKnown() && m_lastLookMs >= 0) {
-        m_held = std::max<qint64>(0, m_held - readerPace() * (look.nowMs - m_lastLookMs) / 1000) +
+    // Found behind only after looks, so m_last is the look before.
+    if (m_readerBehind && paceKnown()) {
+        m_held = std::max<qint64>(0, m_held - readerPace() * (look.nowMs - m_last.nowMs) / 1000) +
                  (look.acknowledged - m_last.acknowledged);
         m_held = std::min(m_held, m_widest + look.segment);
         // With nothing on its way and nothing taken in for a round trip
@@ -57,7 +58,6 @@ void ServerDrain::look(const Look &look)
     } else {
         m_held = m_unread;
     }
-    m_lastLookMs = look.nowMs;
     // A window may stay short of the widest it offered by a little while
     // its reader keeps up.
     if (!m_readerBehind || !held || fell > look.segment / 2)

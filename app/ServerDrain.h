@@ -126,20 +126,22 @@ private:
     std::deque<SendsAt> m_sends;
     bool m_readerBehind = false;
     // What the server holds unread as its acknowledgements and its
-    // reader's pace tell, as of m_lastLookMs.
+    // reader's pace tell, as of the last look.
     qint64 m_held = 0;
-    qint64 m_lastLookMs = -1;
     // When what the server acknowledged last moved on.
     qint64 m_acknowledgedMs = 0;
     // Since when the window of a reader behind has shown it empty, or all
     // but half a segment, with bytes on their way.
     qint64 m_emptySinceMs = 0;
-    // What a reader behind may have on its way and unread: what it reads
-    // in a round trip and BeyondRoundTripMs.
-    qint64 readerShare() const;
     // When the reader was found behind, and all acknowledged then.
     qint64 m_behindSinceMs = 0;
     qint64 m_behindAcknowledged = 0;
+
+    // What a reader behind may have on its way and unread: what it reads
+    // in a round trip and BeyondRoundTripMs.
+    qint64 readerShare() const;
+    // The pace corrections to a reader behind are judged by: never below
+    // what its server took in over all the time it was behind.
     qint64 readerPace() const;
 };
 
