@@ -46,22 +46,29 @@ void ServerDrain::look(const Look &look)
     // behind, what its server acknowledged went in and its pace went out.
     // Found behind only after looks, so m_last is the look before.
     if (m_readerBehind && paceKnown()) {
-        m_held = std::max<qint64>(0, m_held - readerPace() * (look.nowMs - m_last.nowMs) / 1000) +
-                 (look.acknowledged - m_last.acknowledged);
-        m_held = std::min(m_held, m_widest + look.segment);
+        m_heldMilli =
+            std::max<qint64>(0, m_heldMilli - readerPace() * (look.nowMs - m_last.nowMs)) +
+            1000 * (look.acknowledged - m_last.acknowledged);
+        m_heldMilli = std::min(m_heldMilli, 1000 * (m_widest + look.segment));
         // With nothing on its way and nothing taken in for a round trip
         // and more, the pace read may be a window's old word: the window's
         // own fall stands, or nothing would go to bring a fresh one.
         if (!fresh)
-            m_held = std::min(m_held, m_unread);
-        m_unread = std::max(m_unread, m_held);
+            m_heldMilli = std::min(m_heldMilli, 1000 * m_unread);
+        m_unread = std::max(m_unread, m_heldMilli / 1000);
     } else {
-        m_held = m_unread;
+        m_heldMilli = 1000 * m_unread;
     }
     // A window may stay short of the widest it offered by a little while
-    // its reader keeps up.
-    if (!m_readerBehind || !held || fell > look.segment / 2)
+    // its reader keeps up. It hides no more than a segment of what its
+    // reader has yet to read: a reader that reads at the pace taken shows
+    // its buffer all but empty for long too, and only one that read much
+    // more than what its pace had it hold is faster than it was.
+    if (!m_readerBehind || !held || fell > look.segment / 2 ||
+        m_heldMilli / 1000 <= fell + look.segment)
         m_emptySinceMs = look.nowMs;
+    if (!held || fell > 0)
+        m_widestSinceMs = look.nowMs;
     if (look.acknowledged != m_last.acknowledged)
         m_acknowledgedMs = look.nowMs;
     // Half full, and for a while: more than a window's wavering while its
@@ -81,11 +88,14 @@ void ServerDrain::look(const Look &look)
         m_behindSinceMs = look.nowMs;
         m_behindAcknowledged = look.acknowledged;
     } else if (m_readerBehind &&
-               ((held && fell <= 0 && look.onTheWay + look.unsent >= readerShare()) ||
+               ((look.onTheWay + look.unsent >= readerShare() &&
+                 look.nowMs - m_widestSinceMs >= look.roundTripMs + BehindLeastMs) ||
                 look.nowMs - m_emptySinceMs >= look.roundTripMs + EmptyLeastMs)) {
-        // Caught up with all it may be handed, or its window shows it
-        // empty for seconds: a reader the road kept short, its late
-        // corrections dropped, shows its buffer empty now and then too.
+        // Caught up with all it may be handed, its window at its widest
+        // for longer than a round trip, or shown empty for seconds: a
+        // reader the road kept short, its late corrections dropped, shows
+        // its buffer empty now and then too, till what is on its way
+        // comes in.
         m_readerBehind = false;
         m_drained.reset();
     }
@@ -131,16 +141,14 @@ qint64 ServerDrain::readerPace() const
     // ever more: it reads at least what its server took in over all the
     // time it was behind.
     const qint64 spanMs = m_last.nowMs - m_behindSinceMs;
-    const qint64 took = spanMs >= PaceLeastMs
-                            ? (m_last.acknowledged - m_behindAcknowledged) * 1000 / spanMs
-                            : 0;
+    const qint64 took =
+        spanMs >= PaceLeastMs ? (m_last.acknowledged - m_behindAcknowledged) * 1000 / spanMs : 0;
     return std::max<qint64>({1, pace(), took});
 }
 
 qint64 ServerDrain::readerShare() const
 {
-    const qint64 reads =
-        paceKnown() ? pace() * (m_last.roundTripMs + BeyondRoundTripMs) / 1000 : 0;
+    const qint64 reads = paceKnown() ? pace() * (m_last.roundTripMs + BeyondRoundTripMs) / 1000 : 0;
     // A buffer its system grows tells what its reader read only in steps
     // of a few KB: handed less, its reader idles between them.
     return std::max(m_widest <= SetBufferMost ? Least : GrowingLeast, reads);

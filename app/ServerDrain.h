@@ -44,8 +44,9 @@ public:
     static constexpr qint64 SetBufferMost = 16 * 1024;
     // A reader behind whose window shows it empty, or short of its widest
     // by no more than half a segment, with bytes on their way, for a round
-    // trip and this long, reads faster than it did: a reader the road kept
-    // short shows its buffer empty only for moments.
+    // trip and this long, while what its server acknowledged less its pace
+    // has it hold more than a segment beyond, reads faster than it did: a
+    // reader the road kept short shows its buffer empty only for moments.
     static constexpr qint64 EmptyLeastMs = 10000;
     // A congestion window cut by a loss the system then finds spurious
     // comes back whole within a few round trips; what it sent before the
@@ -126,13 +127,19 @@ private:
     std::deque<SendsAt> m_sends;
     bool m_readerBehind = false;
     // What the server holds unread as its acknowledgements and its
-    // reader's pace tell, as of the last look.
-    qint64 m_held = 0;
+    // reader's pace tell, as of the last look, in thousandths of a byte:
+    // looks come every few milliseconds, and what a slow reader reads
+    // between two is a byte or so, whole bytes of which would drop as
+    // much as half its pace.
+    qint64 m_heldMilli = 0;
     // When what the server acknowledged last moved on.
     qint64 m_acknowledgedMs = 0;
     // Since when the window of a reader behind has shown it empty, or all
     // but half a segment, with bytes on their way.
     qint64 m_emptySinceMs = 0;
+    // Since when its window has shown it empty, at its widest, with bytes
+    // on their way.
+    qint64 m_widestSinceMs = 0;
     // When the reader was found behind, and all acknowledged then.
     qint64 m_behindSinceMs = 0;
     qint64 m_behindAcknowledged = 0;
