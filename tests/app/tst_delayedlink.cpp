@@ -609,13 +609,14 @@ void TestDelayedLink::slowReaderGetsFreshCorrections()
     std::sort(delays.begin(), delays.end());
     const qint64 firstDropMs = firstSaidMs;
     qInfo("%d ms, %d B/s into %d B/s: %d of %d frames kept; delays median %.2f s, "
-          "90%% %.2f s, worst %.2f s (frame %d), %.2f s once learned; first drop said at %.1f s; window fell: %s; rate "
+          "90%% %.2f s, worst %.2f s (frame %d), %.2f s once learned; first drop said at %.1f s; "
+          "window fell: %s; rate "
           "%lld B/s, hand-ahead %lld; the reader lost %lld ms",
           roundTripMs, streamRate, readRate, int(kept.size()), frames,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() / 2) / 1000.0,
           delays.isEmpty() ? 0.0 : delays.at(delays.size() * 9 / 10) / 1000.0, worst / 1000.0,
-          worstFrame, worstOnceLearned / 1000.0, firstDropMs / 1000.0, serverHeld ? "yes" : "no", pace.pace(), pace.room(),
-          link.readingLostMs());
+          worstFrame, worstOnceLearned / 1000.0, firstDropMs / 1000.0, serverHeld ? "yes" : "no",
+          pace.pace(), pace.room(), link.readingLostMs());
     QVERIFY(!delays.isEmpty());
     const Seen worstSeen = worstFrame >= 0 ? seen.at(worstFrame) : Seen{};
     // A stream faster than its reader, whose 4 KB buffer holds more than the
@@ -1348,8 +1349,8 @@ void TestDelayedLink::sideBySide()
             .arg(boundMs)
             .arg(link.readingLostMs(End::Window))
             .arg(link.readingLostMs(End::Relay));
-    qInfo("%d frames of %d B; %s; the rig gave %.0f ms", frames, size, qPrintable(counts),
-          link.heldRoundTripMs());
+    qInfo("%d frames of %d B; %s; the rig gave %.0f ms; %s", frames, size, qPrintable(counts),
+          link.heldRoundTripMs(), qPrintable(link.howItHeld()));
     QVERIFY2(r.fault.isEmpty(), qPrintable(QStringLiteral("relay: ") + r.fault));
     QVERIFY2(w.fault.isEmpty(), qPrintable(QStringLiteral("window: ") + w.fault));
     // The first frames the two sides took differently.
@@ -1366,9 +1367,9 @@ void TestDelayedLink::sideBySide()
             ++shown;
         }
     const int spare = (frames * 2 + 99) / 100;
-    QVERIFY2(
-        w.within >= r.within - spare && w.past <= r.past,
-        qPrintable(QStringLiteral("the window did worse than a plain relay: ") + counts + differ));
+    QVERIFY2(w.within >= r.within - spare && w.past <= r.past,
+             qPrintable(QStringLiteral("the window did worse than a plain relay: ") + counts +
+                        differ + QStringLiteral("; ") + link.howItHeld()));
     if (readRate > 0 && streamRate > readRate) {
         // What the reader takes, or less where the link carries less (a
         // small buffer over a long round trip): the pace the relay's reader

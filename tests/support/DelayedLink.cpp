@@ -43,6 +43,10 @@ const char *const productAddress = "10.77.0.1";
 
 using Clock = std::chrono::steady_clock;
 
+// A frame held this much beyond what was asked is told as held late: a
+// busy machine wakes the forwarder that late now and then.
+constexpr qint64 HeldLateUs = 50000;
+
 // Each end the stack sends from has a fixed hardware address and answers
 // no address questions: the forwarder puts the far end's address on every
 // frame it hands on, and no question waits a round trip.
@@ -257,6 +261,10 @@ struct DelayedLink::Rig
         std::vector<std::pair<qint64, Clock::time_point>> reads;
         double readingLost = 0;
         qint64 unread = 0;
+        // Where the segments toward it ended at most, and how many were
+        // sent again, as they passed the forwarder.
+        quint32 sentEnd = 0;
+        int resent = 0;
     };
 
     QString why;
@@ -277,6 +285,10 @@ struct DelayedLink::Rig
     // How long the forwarder held each frame it passed, in us, toward the
     // server [0] and back [1]: the most recent, a bounded number.
     std::vector<qint64> held[2];
+    // The most it held a frame beyond what was asked, in us, each way, and
+    // how many frames it held more than HeldLateUs beyond.
+    qint64 mostBeyondUs[2] = {0, 0};
+    int heldLate[2] = {0, 0};
     int receiveBuffer = 0;
     QString passage;
     int readRate = 0;
@@ -434,12 +446,26 @@ void DelayedLink::Rig::forward()
             return;
         // The window's connection only: the server's end of it is its port.
         const int serverSide = ipLength + (outward ? 2 : 0);
-        if (((quint8(p[serverSide]) << 8) | quint8(p[serverSide + 1])) != readers[0].port)
-            return;
+        const int port = (quint8(p[serverSide]) << 8) | quint8(p[serverSide + 1]);
         const int total = (quint8(p[2]) << 8) | quint8(p[3]);
         const int tcpLength = (quint8(p[ipLength + 12]) >> 4) * 4;
         const int payload = total - ipLength - tcpLength;
         std::lock_guard<std::mutex> g(lock);
+        // A segment toward the server that ends no later than one already
+        // seen is sent again, on either connection.
+        for (Reader &r : readers)
+            if (outward && payload > 0 && port == r.port) {
+                quint32 seq = 0;
+                for (int i = 4; i < 8; ++i)
+                    seq = (seq << 8) | quint8(p[ipLength + i]);
+                const quint32 end = seq + quint32(payload);
+                if (r.sentEnd != 0 && qint32(end - r.sentEnd) <= 0)
+                    ++r.resent;
+                else
+                    r.sentEnd = end;
+            }
+        if (port != readers[0].port)
+            return;
         if (!outward)
             passage += QLatin1Char('<');
         else if (payload > 0)
@@ -464,6 +490,14 @@ void DelayedLink::Rig::forward()
                     times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
                                         Clock::now() - queue->front().came)
                                         .count());
+                    const int way = outward ? 0 : 1;
+                    const qint64 beyond =
+                        times.back() -
+                        std::chrono::duration_cast<std::chrono::microseconds>(oneWay + heldLonger)
+                            .count();
+                    mostBeyondUs[way] = std::max(mostBeyondUs[way], beyond);
+                    if (beyond > HeldLateUs)
+                        ++heldLate[way];
                 }
                 queue->pop_front();
             }
@@ -745,6 +779,21 @@ qint64 DelayedLink::readByNs(qint64 ns, End end) const
             return t < read.second;
         });
     return past == reads.begin() ? 0 : std::prev(past)->first;
+}
+
+QString DelayedLink::howItHeld() const
+{
+    std::lock_guard<std::mutex> g(d->lock);
+    return QStringLiteral("the rig held frames up to %1 ms beyond what was asked toward the "
+                          "server and %2 ms back, %3 and %4 of them more than %5 ms; segments "
+                          "sent again: %6 on the window's connection, %7 on the relay's")
+        .arg(d->mostBeyondUs[0] / 1000.0, 0, 'f', 1)
+        .arg(d->mostBeyondUs[1] / 1000.0, 0, 'f', 1)
+        .arg(d->heldLate[0])
+        .arg(d->heldLate[1])
+        .arg(HeldLateUs / 1000)
+        .arg(d->readers[0].resent)
+        .arg(d->readers[1].resent);
 }
 
 double DelayedLink::heldRoundTripMs() const

@@ -105,6 +105,11 @@ public:
     // way). A busy machine may wake the forwarder late now and then; the
     // middle is what it gave the link.
     double heldRoundTripMs() const;
+    // How the rig held what it passed, in words for a row's report: the
+    // most it held a frame beyond what was asked each way, and the
+    // segments sent again on each connection. Where the window and the
+    // relay fared differently, this tells whether the link did.
+    QString howItHeld() const;
     // The least round trip the window's system has measured on its
     // connection to the server, in ms (-1: no such connection now). It
     // holds the server's own part too: a server's system that waits for
