@@ -435,6 +435,8 @@ void DelayedLink::Rig::forward()
     std::deque<Held> toServer;
     std::deque<Held> toProduct;
     std::vector<char> buffer(65536);
+    const qint64 askedUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(oneWay + heldLonger).count();
     auto note = [this](const std::vector<char> &frame, bool outward) {
         // IPv4 and TCP only; the payload's length from the headers.
         const char *p = frame.data() + ETH_HLEN;
@@ -444,7 +446,7 @@ void DelayedLink::Rig::forward()
         const int ipLength = (p[0] & 0x0f) * 4;
         if (frame.size() < size_t(ETH_HLEN + ipLength + 20))
             return;
-        // The window's connection only: the server's end of it is its port.
+        // The server's end of a connection is its port.
         const int serverSide = ipLength + (outward ? 2 : 0);
         const int port = (quint8(p[serverSide]) << 8) | quint8(p[serverSide + 1]);
         const int total = (quint8(p[2]) << 8) | quint8(p[3]);
@@ -453,17 +455,20 @@ void DelayedLink::Rig::forward()
         std::lock_guard<std::mutex> g(lock);
         // A segment toward the server that ends no later than one already
         // seen is sent again, on either connection.
-        for (Reader &r : readers)
-            if (outward && payload > 0 && port == r.port) {
-                quint32 seq = 0;
-                for (int i = 4; i < 8; ++i)
-                    seq = (seq << 8) | quint8(p[ipLength + i]);
-                const quint32 end = seq + quint32(payload);
-                if (r.sentEnd != 0 && qint32(end - r.sentEnd) <= 0)
-                    ++r.resent;
-                else
-                    r.sentEnd = end;
-            }
+        if (outward && payload > 0) {
+            quint32 seq = 0;
+            for (int i = 4; i < 8; ++i)
+                seq = (seq << 8) | quint8(p[ipLength + i]);
+            const quint32 end = seq + quint32(payload);
+            for (Reader &r : readers)
+                if (port == r.port) {
+                    if (r.sentEnd != 0 && qint32(end - r.sentEnd) <= 0)
+                        ++r.resent;
+                    else
+                        r.sentEnd = end;
+                }
+        }
+        // The passage is the window's connection's only.
         if (port != readers[0].port)
             return;
         if (!outward)
@@ -491,10 +496,7 @@ void DelayedLink::Rig::forward()
                                         Clock::now() - queue->front().came)
                                         .count());
                     const int way = outward ? 0 : 1;
-                    const qint64 beyond =
-                        times.back() -
-                        std::chrono::duration_cast<std::chrono::microseconds>(oneWay + heldLonger)
-                            .count();
+                    const qint64 beyond = times.back() - askedUs;
                     mostBeyondUs[way] = std::max(mostBeyondUs[way], beyond);
                     if (beyond > HeldLateUs)
                         ++heldLate[way];
