@@ -29,8 +29,15 @@ void ServerDrain::look(const Look &look)
         m_edge = edge;
         m_edgeMs = look.nowMs;
     }
-    const qint64 readSince =
-        m_readerBehind && paceKnown() ? pace() * (look.nowMs - m_edgeMs) / 1000 : 0;
+    // A buffer its system grows tells what its reader read only now and
+    // then: until its pace is measured its reader is taken to read as the
+    // slowest common line does, or nothing would go to bring the next word.
+    const bool growing = m_widest > SetBufferMost;
+    const qint64 readsAt = !m_readerBehind ? 0
+                           : paceKnown()   ? pace()
+                           : growing       ? LinkDrainRate::FirstRate
+                                           : 0;
+    const qint64 readSince = readsAt * (look.nowMs - m_edgeMs) / 1000;
     // Without bytes on their way the window's last word may be long out of
     // date; a reader behind is still taken at it, less what it read since.
     m_unread = held || m_readerBehind ? std::max<qint64>(0, fell - readSince) : 0;
@@ -55,7 +62,12 @@ void ServerDrain::look(const Look &look)
         // own fall stands, or nothing would go to bring a fresh one.
         if (!fresh)
             m_heldMilli = std::min(m_heldMilli, 1000 * m_unread);
-        m_unread = std::max(m_unread, m_heldMilli / 1000);
+        // A buffer its system grows may never offer its first window
+        // again, nor let it fall while bytes pile up: what its window shows
+        // fallen bounds what it holds, and what was handed less what its
+        // reader read since tells it.
+        m_unread = growing ? std::min(m_unread, m_heldMilli / 1000)
+                           : std::max(m_unread, m_heldMilli / 1000);
     } else {
         m_heldMilli = 1000 * m_unread;
     }
@@ -85,6 +97,7 @@ void ServerDrain::look(const Look &look)
         // Its pace is what it reads from now on: what its buffer took in
         // on top of that while it filled is no part of it.
         m_drained.reset();
+        m_word = Word();
         m_behindSinceMs = look.nowMs;
         m_behindAcknowledged = look.acknowledged;
     } else if (m_readerBehind &&
@@ -109,6 +122,8 @@ void ServerDrain::look(const Look &look)
     // once it has read enough: also while nothing is on its way to it.
     const qint64 drained = m_readerBehind ? edge : look.acknowledged;
     m_drained.look(look.nowMs, drained, waited, std::max(look.roundTripMs, PaceLeastMs));
+    if (m_readerBehind && growing)
+        countWord(look, edge);
     m_last = look;
     const qint64 sends = look.roundTripMs > 0 ? look.congestion * 1000 / look.roundTripMs : 0;
     while (!m_sends.empty() && m_sends.back().sends <= sends)
@@ -118,8 +133,37 @@ void ServerDrain::look(const Look &look)
         m_sends.pop_front();
 }
 
+void ServerDrain::countWord(const Look &look, qint64 edge)
+{
+    // A word of its window: an acknowledgement, or the edge moved on.
+    if (m_word.seen && edge == m_word.edge && look.acknowledged == m_word.acknowledged)
+        return;
+    // Its system tells what its reader read unasked only once the reader
+    // has freed much of its buffer, late after an acknowledgement, and a
+    // window that did not fall while bytes came in tells only that its
+    // reader took all it was fed. Only the span between two such unasked
+    // words tells its pace, and only once a third shows its reader still
+    // reading past the span's end.
+    const bool unasked = m_word.seen && look.acknowledged == m_word.acknowledged;
+    if (unasked && m_word.pendingMs > 0) {
+        m_word.countedMs += m_word.pendingMs;
+        m_word.read += m_word.pendingRead;
+    }
+    m_word.pendingMs = unasked && m_word.unasked ? look.nowMs - m_word.ms : 0;
+    m_word.pendingRead = edge - m_word.edge;
+    m_word.seen = true;
+    m_word.unasked = unasked;
+    m_word.edge = edge;
+    m_word.acknowledged = look.acknowledged;
+    m_word.ms = look.nowMs;
+}
+
 qint64 ServerDrain::pace() const
 {
+    if (m_readerBehind && m_widest > SetBufferMost)
+        return m_word.countedMs >= PaceLeastMs
+                   ? std::max<qint64>(1, m_word.read * 1000 / m_word.countedMs)
+                   : 0;
     const qint64 drained = m_drained.measured() ? m_drained.rate() : 0;
     if (m_readerBehind)
         return drained;
@@ -131,6 +175,8 @@ qint64 ServerDrain::pace() const
 
 bool ServerDrain::paceKnown() const
 {
+    if (m_readerBehind && m_widest > SetBufferMost)
+        return pace() > 0;
     return pace() > 0 && (m_readerBehind ? m_drained.measured() : m_last.roundTripMs > 0);
 }
 
@@ -141,8 +187,11 @@ qint64 ServerDrain::readerPace() const
     // ever more: it reads at least what its server took in over all the
     // time it was behind.
     const qint64 spanMs = m_last.nowMs - m_behindSinceMs;
-    const qint64 took =
-        spanMs >= PaceLeastMs ? (m_last.acknowledged - m_behindAcknowledged) * 1000 / spanMs : 0;
+    // Behind a buffer its system grows, what it took in is what it was
+    // handed, which tells nothing of its reader.
+    const qint64 took = spanMs >= PaceLeastMs && m_widest <= SetBufferMost
+                            ? (m_last.acknowledged - m_behindAcknowledged) * 1000 / spanMs
+                            : 0;
     return std::max<qint64>({1, pace(), took});
 }
 

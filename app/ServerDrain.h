@@ -140,10 +140,27 @@ private:
     // Since when its window has shown it empty, at its widest, with bytes
     // on their way.
     qint64 m_widestSinceMs = 0;
+    // The last word of a growing buffer's window, and what its edge moved
+    // over the spans from word to word that count for its reader's pace.
+    struct Word
+    {
+        bool seen = false;
+        qint64 edge = 0;
+        qint64 acknowledged = 0;
+        qint64 ms = 0;
+        bool unasked = false;
+        qint64 pendingMs = 0;
+        qint64 pendingRead = 0;
+        qint64 read = 0;
+        qint64 countedMs = 0;
+    };
+    Word m_word;
     // When the reader was found behind, and all acknowledged then.
     qint64 m_behindSinceMs = 0;
     qint64 m_behindAcknowledged = 0;
 
+    // Takes a word of a growing buffer's window into its reader's pace.
+    void countWord(const Look &look, qint64 edge);
     // What a reader behind may have on its way and unread: what it reads
     // in a round trip and BeyondRoundTripMs.
     qint64 readerShare() const;

@@ -1395,10 +1395,10 @@ void TestDelayedLink::sideBySide()
 
 // A 1 MB file in Timer mode, 1 KB every 90 ms, to a reader of 960 B/s
 // behind the server's default buffers over 300 ms, stopped after a minute
-// (ORBALYX_STOPPED_SEND_SECONDS): what of it was still on its way then is
-// little, 64 KB at most, however much the server's system would take
-// unread. Judged once the reader has been quiet, nothing waiting for it,
-// or as soon as more came.
+// (ORBALYX_STOPPED_SEND_SECONDS): the send keeps its reader's pace, and
+// what of it was still on its way then is little, 64 KB at most, however
+// much the server's system would take unread. Judged once the reader has
+// been quiet, nothing waiting for it, or as soon as more came.
 void TestDelayedLink::stoppedSendLeavesLittleOnItsWay()
 {
     const int readRate = 960;
@@ -1461,6 +1461,14 @@ void TestDelayedLink::stoppedSendLeavesLittleOnItsWay()
           "server then, %lld B in the window's road)",
           stopAfterMs / 1000.0, readAtStop, after, unreadAtStop, backlogAtStop);
     QVERIFY(file.startsWith(link.received()));
+    // Its system's window tells little of what its reader read: a send
+    // that waits for it to tell more leaves the reader idle most of the
+    // minute.
+    const qint64 lineTakes = qint64(readRate) * stopAfterMs / 1000;
+    QVERIFY2(readAtStop >= lineTakes * 4 / 5,
+             qPrintable(QStringLiteral("%1 B read by Stop, where the reader's line takes %2 B")
+                            .arg(readAtStop)
+                            .arg(lineTakes)));
     QVERIFY2(after <= most,
              qPrintable(QStringLiteral("%1 B read after Stop, %2 B at most; the server held %3 B "
                                        "unread at Stop, the window's road %4 B")
